@@ -1,0 +1,18 @@
+#include "app/main_routine.h"
+
+#include <shlwapi.h>
+
+#include "app/settings.h"
+
+int MainRoutine() {
+    char modulePath[1028];
+    GetModuleFileNameA(GetModuleHandleA(nullptr), modulePath, 1025);
+    PathRemoveFileSpecA(modulePath);
+    AppDirectory.Assign(modulePath);
+
+    LocalString settings(AppDirectory.data);
+    settings.AppendPath("lmv.ini");
+    OutputDebugStringA(settings.data);
+    SettingsPath.Assign(settings.data);
+    return 0;
+}

@@ -1,0 +1,5 @@
+// The main routine: finds the program's directory and settings file, then
+// runs the program. Returns the process exit code.
+#pragma once
+
+int MainRoutine();

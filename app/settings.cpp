@@ -1,0 +1,25 @@
+#include "app/settings.h"
+
+#include <shlwapi.h>
+
+OwnedString AppDirectory;
+OwnedString SettingsPath;
+
+void IniReadString(const OwnedString& path, const char* section, const char* key,
+                   const char* defaultText, char* buffer, DWORD size) {
+    GetPrivateProfileStringA(section, key, defaultText, buffer, size, path.data);
+}
+
+UINT IniReadInt(const OwnedString& path, const char* section, const char* key, int defaultValue) {
+    return GetPrivateProfileIntA(section, key, defaultValue, path.data);
+}
+
+void SettingsWriteString(const char* section, const char* key, const char* text) {
+    WritePrivateProfileStringA(section, key, text, SettingsPath.data);
+}
+
+void SettingsWriteInt(const char* section, const char* key, int value) {
+    char text[16];
+    wnsprintfA(text, sizeof text, "%d", value);
+    SettingsWriteString(section, key, text);
+}

@@ -1,0 +1,20 @@
+// Reading and writing lmv.ini (and reading SwrAddr.ini) through the
+// platform's INI functions. Failures are silent: a missing file or key gives
+// the default, a failed write is ignored.
+#pragma once
+
+#include "app/base.h"
+
+// Directory of the program file, no trailing backslash.
+extern OwnedString AppDirectory;
+// AppDirectory joined with lmv.ini.
+extern OwnedString SettingsPath;
+
+// The buffer receives at most size - 1 characters and a terminator.
+void IniReadString(const OwnedString& path, const char* section, const char* key,
+                   const char* defaultText, char* buffer, DWORD size);
+UINT IniReadInt(const OwnedString& path, const char* section, const char* key, int defaultValue);
+
+// Writes to SettingsPath; a null text deletes the key.
+void SettingsWriteString(const char* section, const char* key, const char* text);
+void SettingsWriteInt(const char* section, const char* key, int value);

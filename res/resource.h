@@ -1,0 +1,13 @@
+// Resource and control ids, shared by the .rc files and the code. The numbers
+// are fixed: settings, tests and users' habits rely on them.
+#pragma once
+
+// ---- application: menu and icons ------------------------------------------
+
+// ---- standard and Q-SR window (dialogs 101, 102) ---------------------------
+
+// ---- Q-IB window, detail window, opponent-profile table (108 ...) ----------
+
+// ---- custom period, history filter and history window (109, 114, 115) ------
+
+// ---- shortcut editor and entry dialog (112, 113) ---------------------------

@@ -1,0 +1,7 @@
+// The current database path, in the system code page and in UTF-8 for SQLite.
+#pragma once
+
+#include "app/base.h"
+
+extern OwnedString DatabasePathAnsi;
+extern OwnedString DatabasePathUtf8;

@@ -1,0 +1,20 @@
+// The main of every test program: the program's static objects exist before
+// the tests run, exactly as they do before the program's main routine.
+#include <gtest/gtest.h>
+
+#include "app/base.h"
+#include "app/static_objects.h"
+
+namespace testing_support {
+bool RunChildIfAsked(int argc, char** argv, int* exitCode);
+}
+
+int main(int argc, char** argv) {
+    RunStaticConstructors();
+    int code = 0;
+    if (testing_support::RunChildIfAsked(argc, argv, &code)) return code;
+    testing::InitGoogleTest(&argc, argv);
+    code = RUN_ALL_TESTS();
+    RunExitFunctions();
+    return code;
+}
