@@ -4,9 +4,12 @@
 
 #include "app/settings.h"
 
+HINSTANCE AppInstance;
+
 int MainRoutine() {
+    AppInstance = GetModuleHandleA(nullptr);
     char modulePath[1028];
-    GetModuleFileNameA(GetModuleHandleA(nullptr), modulePath, 1025);
+    GetModuleFileNameA(AppInstance, modulePath, 1025);
     PathRemoveFileSpecA(modulePath);
     AppDirectory.Assign(modulePath);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base.h"
+#include "app/main_routine.h"
 #include "app/static_objects.h"
 
 namespace testing_support {
@@ -11,6 +12,8 @@ bool RunChildIfAsked(int argc, char** argv, int* exitCode);
 
 int main(int argc, char** argv) {
     RunStaticConstructors();
+    // Dialog templates and icons are linked into every test program.
+    AppInstance = GetModuleHandleA(nullptr);
     int code = 0;
     if (testing_support::RunChildIfAsked(argc, argv, &code)) return code;
     testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,27 @@
+// Profile shortcuts: the list, its accelerator table (commands 50000 + i,
+// translated for the display window) and the shortcut editor.
+#pragma once
+
+#include <windows.h>
+
+#include "ui/shortcuts/shortcut_entry.h"
+
+const WORD kFirstShortcutCommand = 50000;
+
+// Makes the given entries the shortcut list and builds its accelerator table.
+bool RebuildShortcuts(const ShortcutEntry* entries, int count);
+// The table for the message loop, or null when the list is empty.
+HACCEL ShortcutAcceleratorTable();
+int ShortcutCount();
+// Copies entry index out; false when index is not below the count.
+bool ShortcutAt(int index, ShortcutEntry* out);
+void DestroyShortcutTable();
+
+// [Shortcut] in lmv.ini: reads the entries (stopping at the first zero key
+// or empty path, at most 32) and rebuilds; writes every entry and deletes the
+// key pair after the last.
+void LoadShortcutSettings();
+void SaveShortcutSettings();
+
+// Tray command 40017: the shortcut editor (dialog 112), one instance at a time.
+void OpenShortcutEditor(HWND mainWindow);
