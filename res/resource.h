@@ -7,6 +7,9 @@
 // ---- standard and Q-SR window (dialogs 101, 102) ---------------------------
 
 // ---- Q-IB window, detail window, opponent-profile table (108 ...) ----------
+// One template serves all three windows: a caption and a list filling it.
+#define IDD_QIB_LIST 108
+#define IDC_QIB_LIST 5003
 
 // ---- custom period, history filter and history window (109, 114, 115) ------
 
