@@ -1,6 +1,7 @@
 #include "ui/qib/rate_list.h"
 
 #include "app/base.h"
+#include "res/resource.h"
 
 const ListColumn kRateColumns[kRateColumnCount] = {
     {LVCFMT_LEFT, 80, "名前"},  {LVCFMT_RIGHT, 55, "対戦数"}, {LVCFMT_RIGHT, 55, "勝"},
@@ -78,4 +79,14 @@ LRESULT ShadeListRows(NMLVCUSTOMDRAW* draw) {
     default:
         return CDRF_DODEFAULT;
     }
+}
+
+LRESULT ListDrawResult(NMHDR* header) {
+    if (header->idFrom != IDC_QIB_LIST || header->code != NM_CUSTOMDRAW) return 0;
+    return ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+}
+
+INT_PTR ReplyToSender(HWND dialog, LRESULT result) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+    return TRUE;
 }

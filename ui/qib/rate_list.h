@@ -40,3 +40,8 @@ void WriteRecentRateCell(HWND list, int row, int wins, int losses);
 // NM_CUSTOMDRAW of a list: even rows get a pale green text background, odd
 // rows white. Returns the draw result for DWL_MSGRESULT.
 LRESULT ShadeListRows(NMLVCUSTOMDRAW* draw);
+
+// NM_CUSTOMDRAW from list 5003: ShadeListRows; any other notification: 0.
+LRESULT ListDrawResult(NMHDR* header);
+// Hands a result to the sender of the message (DWLP_MSGRESULT); returns TRUE.
+INT_PTR ReplyToSender(HWND dialog, LRESULT result);
