@@ -54,10 +54,13 @@ struct ClipboardHold {
 
 DWORD WINAPI HoldClipboard(void* context) {
     ClipboardHold* hold = static_cast<ClipboardHold*>(context);
-    hold->ok = OpenClipboard(nullptr) != FALSE;
+    // Opened for a window, as a program that copies something does.
+    HWND owner = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    hold->ok = OpenClipboard(owner) != FALSE;
     SetEvent(hold->opened);
     WaitForSingleObject(hold->release, 10000);
     if (hold->ok) CloseClipboard();
+    DestroyWindow(owner);
     return 0;
 }
 

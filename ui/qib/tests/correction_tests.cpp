@@ -12,6 +12,7 @@
 using namespace list_probe;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
+using qib_fixture::RightClickCaption;
 using testing_support::WaitFor;
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(CorrectionTest, LeftDoubleClickOnWinsAddsOneWinThatUndoAndRedoMove) {
     EXPECT_EQ(Count("p1name = '' AND p2name = '' AND p1id = 3 AND p2id = 5 AND p1win = 2 AND p2win = 0"), 1);
     EXPECT_EQ(Count("timestamp % 10000 <> 0"), 0);
 
-    SendMessageA(detail, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    RightClickCaption(detail, DetailDlg);
     HMENU menu = GetSystemMenu(detail, FALSE);
     EXPECT_EQ(MenuState(menu, 0xBEEF), 0u);
     EXPECT_EQ(MenuState(menu, 0xBEAF), static_cast<UINT>(MF_GRAYED));
@@ -90,14 +91,14 @@ TEST_F(CorrectionTest, LeftDoubleClickOnWinsAddsOneWinThatUndoAndRedoMove) {
     EXPECT_EQ(RowText(list, 5, 6), "妖夢|3|2|1|67%|(67%)");
     EXPECT_TRUE(QibRowBecomes(3, "アリス|3|2|1|67%|(67%)"));
     EXPECT_EQ(Count("p1win = 2 AND p2name = ''"), 0);
-    SendMessageA(detail, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    RightClickCaption(detail, DetailDlg);
     EXPECT_EQ(MenuState(menu, 0xBEEF), static_cast<UINT>(MF_GRAYED));
     EXPECT_EQ(MenuState(menu, 0xBEAF), 0u);
 
     // Redo from the Q-IB window acts on the same journal.
     SysCommand(qib_, 0xC001);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|3|1|75%|(75%)");
-    SendMessageA(qib_, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    RightClickCaption(qib_, QIBDlg);
     EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC000), 0u);
     EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
     SysCommand(detail, 0xDEAD);

@@ -173,6 +173,11 @@ SeenMessageBox AnswerMessageBox(Action action) {
     return watch.seen;
 }
 
+// A right-click on the caption as the window's own procedure sees it. The
+// system's default handling that follows would wait for the button to come
+// up and open the menu, so the procedure is called directly.
+inline void RightClickCaption(HWND window, DLGPROC procedure) { procedure(window, WM_NCRBUTTONDOWN, HTCAPTION, 0); }
+
 class QibTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -17,6 +17,7 @@ using namespace list_probe;
 namespace {
 
 using qib_fixture::QibTest;
+using qib_fixture::RightClickCaption;
 
 class QibWindowTest : public QibTest {
 protected:
@@ -283,7 +284,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(Figures(list(), 1), "0|0|0|0%|(0%)");
     EXPECT_EQ(Figures(list(), 6), "1|0|1|0%|(0%)");
     EXPECT_FALSE(CanUndo());
-    SendMessageA(qib_, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    RightClickCaption(qib_, QIBDlg);
     EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC000), static_cast<UINT>(MF_GRAYED));
     EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
     RebuildShortcuts(nullptr, 0);
