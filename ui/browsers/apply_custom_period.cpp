@@ -1,7 +1,6 @@
 #include "app/main_routine.h"
 #include "res/resource.h"
 #include "ui/browsers/browsers.h"
-#include "ui/browsers/conditions.h"
 #include "ui/browsers/custom_period_dialog.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
-#include "ui/browsers/conditions.h"
 #include "ui/browsers/history_filter_dialog.h"
 
 namespace {
@@ -84,7 +83,7 @@ void SetCell(HWND list, int column, const char* text) {
 }
 
 // Rows arrive newest first; putting each on top lists them oldest first.
-bool AddHistoryRow(const MatchRecord& record, void* context) {
+void AddHistoryRow(const MatchRecord& record, void* context) {
     HWND list = static_cast<HWND>(context);
     char text[1000];
     FormatTimestamp(record.timestamp, text);
@@ -102,7 +101,6 @@ bool AddHistoryRow(const MatchRecord& record, void* context) {
     FormatCharacter(record.p2id, text);
     SetCell(list, 5, text);
     SetCell(list, 6, FormatText(text, "%d", record.p2win));
-    return true;
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {

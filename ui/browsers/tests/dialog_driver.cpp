@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app/window_messages.h"
 #include "tests/test_support.h"
 
@@ -42,6 +44,7 @@ const char* StandInClass() {
 
 struct OwnedSearch {
     HWND owner;
+    const std::vector<HWND>* ignored;
     HWND found;
 };
 
@@ -50,9 +53,24 @@ BOOL CALLBACK FindOwned(HWND window, LPARAM context) {
     char className[32] = {};
     GetClassNameA(window, className, sizeof className);
     if (lstrcmpA(className, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner &&
-        IsWindowVisible(window)) {
+        IsWindowVisible(window) &&
+        std::find(search->ignored->begin(), search->ignored->end(), window) == search->ignored->end()) {
         search->found = window;
         return FALSE;
+    }
+    return TRUE;
+}
+
+struct OwnedList {
+    HWND owner;
+    bool visibleOnly;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK ListOwned(HWND window, LPARAM context) {
+    auto* list = reinterpret_cast<OwnedList*>(context);
+    if (GetWindow(window, GW_OWNER) == list->owner && (!list->visibleOnly || IsWindowVisible(window))) {
+        list->found.push_back(window);
     }
     return TRUE;
 }
@@ -112,24 +130,30 @@ bool StatisticsStandIn::Checked(UINT command) const {
     return (GetMenuState(GetSystemMenu(window_, FALSE), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
-HWND OwnedDialog(HWND owner) {
-    OwnedSearch search = {owner, nullptr};
+HWND OwnedDialog(HWND owner, const std::vector<HWND>& ignored) {
+    OwnedSearch search = {owner, &ignored, nullptr};
     EnumThreadWindows(TestThread, FindOwned, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
-HWND WaitForOwnedDialog(HWND owner, DWORD timeoutMs) {
+std::vector<HWND> OwnedWindows(HWND owner, bool visibleOnly) {
+    OwnedList list = {owner, visibleOnly, {}};
+    EnumThreadWindows(TestThread, ListOwned, reinterpret_cast<LPARAM>(&list));
+    return list.found;
+}
+
+HWND WaitForOwnedDialog(HWND owner, DWORD timeoutMs, const std::vector<HWND>& ignored) {
     HWND found = nullptr;
-    testing_support::WaitFor([&] { return (found = OwnedDialog(owner)) != nullptr; }, timeoutMs);
+    testing_support::WaitFor([&] { return (found = OwnedDialog(owner, ignored)) != nullptr; }, timeoutMs);
     return found;
 }
 
 ModalDriver::ModalDriver(HWND owner, std::function<bool()> steps)
-    : owner_(owner), thread_([owner, steps] {
+    : owner_(owner), thread_([owner, steps, before = OwnedWindows(owner, true)] {
           if (steps()) return;
-          // Whatever is still open: first the message box, then its dialog.
+          // Whatever the steps left open: first the message box, then its dialog.
           for (int round = 0; round < 4; ++round) {
-              HWND dialog = OwnedDialog(owner);
+              HWND dialog = OwnedDialog(owner, before);
               if (!dialog) break;
               HWND box = OwnedDialog(dialog);
               HWND target = box ? box : dialog;

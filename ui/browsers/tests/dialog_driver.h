@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace browsers_testing {
 
@@ -48,8 +49,10 @@ private:
 
 // The visible dialog (or message box) owned by the window, created by the
 // test thread; null when none appears within the deadline.
-HWND WaitForOwnedDialog(HWND owner, DWORD timeoutMs = 10000);
-HWND OwnedDialog(HWND owner);
+HWND WaitForOwnedDialog(HWND owner, DWORD timeoutMs = 10000, const std::vector<HWND>& ignored = {});
+HWND OwnedDialog(HWND owner, const std::vector<HWND>& ignored = {});
+// Every window of the test thread the window owns, or only the visible ones.
+std::vector<HWND> OwnedWindows(HWND owner, bool visibleOnly);
 
 // A user's click on a button or check box (delivered synchronously).
 void Click(HWND dialog, int id);
