@@ -29,34 +29,10 @@ void OnOk(HWND dialog) {
     answer.opponentNameUsed = Ticked(dialog, IDX_OPPONENT_NAME);
     answer.firstDayUsed = Ticked(dialog, IDX_FIRST_DAY);
     answer.lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
-    if (answer.firstDayUsed) answer.firstDay = PickerDayStart(dialog, IDC_FIRST_DAY);
-    if (answer.lastDayUsed) {
-        answer.lastDay = PickerDayEnd(dialog, IDC_LAST_DAY);
-        if (answer.firstDayUsed && answer.firstDay > answer.lastDay) {
-            WarnRefused(dialog, "始点は終点より前にしてください");
-            return;
-        }
-    }
+    if (!ReadDayRange(dialog, answer.firstDayUsed, answer.lastDayUsed, &answer.firstDay, &answer.lastDay)) return;
     if (answer.opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName);
     CustomPeriodInput = answer;
     EndDialog(dialog, IDOK);
-}
-
-INT_PTR OnCommand(HWND dialog, int id) {
-    switch (id) {
-    case IDOK:
-        OnOk(dialog);
-        break;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        break;
-    default:
-        for (const BoxPartner& box : kBoxPartners) {
-            if (box.box == id) OnBoxClicked(dialog, box);
-        }
-        break;
-    }
-    return DialogResult(dialog, 0);
 }
 
 }  // namespace
@@ -66,7 +42,8 @@ INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
         return OnInitDialog(dialog);
     case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam));
+        return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
+                               OnBoxClicked);
     default:
         return FALSE;
     }

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "res/resource.h"
+
 namespace {
 
 int64_t PickerTicks(HWND dialog, int pickerId, WORD hour, WORD minute, WORD second, WORD millisecond) {
@@ -20,9 +22,16 @@ int64_t PickerTicks(HWND dialog, int pickerId, WORD hour, WORD minute, WORD seco
 
 bool Ticked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED; }
 
-int64_t PickerDayStart(HWND dialog, int pickerId) { return PickerTicks(dialog, pickerId, 0, 0, 0, 0); }
-
-int64_t PickerDayEnd(HWND dialog, int pickerId) { return PickerTicks(dialog, pickerId, 23, 59, 59, 999); }
+bool ReadDayRange(HWND dialog, bool firstUsed, bool lastUsed, int64_t* firstDay, int64_t* lastDay) {
+    if (firstUsed) *firstDay = PickerTicks(dialog, IDC_FIRST_DAY, 0, 0, 0, 0);
+    if (!lastUsed) return true;
+    *lastDay = PickerTicks(dialog, IDC_LAST_DAY, 23, 59, 59, 999);
+    if (firstUsed && *firstDay > *lastDay) {
+        WarnRefused(dialog, "始点は終点より前にしてください");
+        return false;
+    }
+    return true;
+}
 
 void LimitToProfileName(HWND dialog, int editId) {
     SendDlgItemMessageA(dialog, editId, EM_LIMITTEXT, kProfileNameSize - 1, 0);
@@ -44,6 +53,20 @@ void ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]) {
 }
 
 void WarnRefused(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }
+
+INT_PTR OnFilterCommand(HWND dialog, int id, void (*onOk)(HWND), const BoxPartner* boxes, int boxCount,
+                        void (*onBoxClicked)(HWND, const BoxPartner&)) {
+    if (id == IDOK) {
+        onOk(dialog);
+    } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+    } else {
+        for (int i = 0; i < boxCount; ++i) {
+            if (boxes[i].box == id) onBoxClicked(dialog, boxes[i]);
+        }
+    }
+    return DialogResult(dialog, 0);
+}
 
 INT_PTR DialogResult(HWND dialog, LRESULT result) {
     SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);

@@ -59,13 +59,8 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
         answer->opponentCharacter =
             static_cast<int8_t>(SendDlgItemMessageA(dialog, IDL_OPPONENT_CHARACTER, CB_GETCURSEL, 0, 0));
     }
-    if (answer->firstDayUsed) answer->firstDay = PickerDayStart(dialog, IDC_FIRST_DAY);
-    if (answer->lastDayUsed) {
-        answer->lastDay = PickerDayEnd(dialog, IDC_LAST_DAY);
-        if (answer->firstDayUsed && answer->firstDay > answer->lastDay) {
-            WarnRefused(dialog, "始点は終点より前にしてください");
-            return false;
-        }
+    if (!ReadDayRange(dialog, answer->firstDayUsed, answer->lastDayUsed, &answer->firstDay, &answer->lastDay)) {
+        return false;
     }
     if (answer->maxCountUsed) {
         // A text that is no number, or lies outside the range, is an error
@@ -88,23 +83,6 @@ void OnOk(HWND dialog) {
     EndDialog(dialog, IDOK);
 }
 
-INT_PTR OnCommand(HWND dialog, int id) {
-    switch (id) {
-    case IDOK:
-        OnOk(dialog);
-        break;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        break;
-    default:
-        for (const BoxPartner& box : kBoxPartners) {
-            if (box.box == id) OnBoxClicked(dialog, box);
-        }
-        break;
-    }
-    return DialogResult(dialog, 0);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -112,7 +90,8 @@ INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, L
     case WM_INITDIALOG:
         return OnInitDialog(dialog);
     case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam));
+        return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
+                               OnBoxClicked);
     default:
         return FALSE;
     }

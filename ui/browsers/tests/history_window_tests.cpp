@@ -13,6 +13,7 @@
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/tests/dialog_driver.h"
 #include "ui/browsers/tests/history_database.h"
+#include "ui/qib/tests/list_probe.h"
 
 using namespace browsers_testing;
 
@@ -50,20 +51,9 @@ HWND List(HWND window) { return GetDlgItem(window, IDC_HISTORY_LIST); }
 
 std::vector<Cells> ListRows(HWND window) {
     HWND list = List(window);
-    std::vector<Cells> rows;
-    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        Cells cells;
-        for (int column = 0; column < 7; ++column) {
-            char text[256] = {};
-            LVITEMA item = {};
-            item.iSubItem = column;
-            item.pszText = text;
-            item.cchTextMax = sizeof text;
-            SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
-            cells.push_back(text);
-        }
-        rows.push_back(cells);
+    std::vector<Cells> rows(list_probe::RowCount(list));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int column = 0; column < 7; ++column) rows[i].push_back(list_probe::CellText(list, i, column));
     }
     return rows;
 }
@@ -141,24 +131,19 @@ TEST(HistoryWindow, ColumnsAndListStylesAsLaidOut) {
         int format;
         int width;
         std::string title;
-        bool operator==(const Column& o) const { return format == o.format && width == o.width && title == o.title; }
     };
-    const std::vector<Column> expected = {
+    const Column expected[] = {
         {LVCFMT_LEFT, 130, "タイムスタンプ"}, {LVCFMT_LEFT, 100, "1Pプロフ"}, {LVCFMT_LEFT, 60, "1Pキャラ"},
         {LVCFMT_RIGHT, 40, "1P勝"},           {LVCFMT_LEFT, 100, "2Pプロフ"}, {LVCFMT_LEFT, 60, "2Pキャラ"},
         {LVCFMT_RIGHT, 40, "2P勝"},
     };
-    std::vector<Column> seen;
-    for (int i = 0;; ++i) {
-        char title[64] = {};
-        LVCOLUMNA column = {};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-        column.pszText = title;
-        column.cchTextMax = sizeof title;
-        if (!SendMessageA(List(window), LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column))) break;
-        seen.push_back({column.fmt & LVCFMT_JUSTIFYMASK, column.cx, title});
+    std::vector<list_probe::ColumnInfo> seen = list_probe::Columns(List(window));
+    ASSERT_EQ(7u, seen.size());
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(expected[i].format, seen[i].format) << i;
+        EXPECT_EQ(expected[i].width, seen[i].width) << i;
+        EXPECT_EQ(expected[i].title, seen[i].title) << i;
     }
-    EXPECT_TRUE(expected == seen);
     DWORD extended = static_cast<DWORD>(SendMessageA(List(window), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
     EXPECT_EQ(static_cast<DWORD>(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), extended);
     DestroyWindow(window);
