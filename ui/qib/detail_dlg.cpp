@@ -59,9 +59,7 @@ void SetCaption(HWND dialog, const RecordFilter& filter) {
         const FilterCondition& condition = filter.data[i];
         switch (condition.kind) {
         case P1Id:
-            if (condition.id >= 0 && condition.id < kCharacterCount) {
-                caption.Append(FormatText(piece, "1P(%s) ", kCharacterNames[condition.id].shortName));
-            }
+            caption.Append(FormatText(piece, "1P(%s) ", kCharacterNames[condition.id].shortName));
             break;
         case P2Name:
             caption.Append(FormatText(piece, "2P[%s] ", condition.name));

@@ -11,6 +11,7 @@
 #include "store/record_filter.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "ui/browsers/browsers.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/matchup_sums.h"
@@ -152,6 +153,14 @@ void UseShortcut(HWND dialog, int index) {
     if (ShortcutAt(index, &entry)) LoadProfile(dialog, entry.path);
 }
 
+// Asks on every use, also when the custom period is already the current one.
+void ChooseCustomPeriod(HWND dialog) {
+    CustomPeriodCommands commands = {kCmdPeriodFirst + kPeriodCustom, kCmdPeriodFirst + kPeriodAll,
+                                     kCmdPeriodFirst + kPeriodYesterday};
+    int custom = kPeriodCustom;
+    ApplyCustomPeriod(dialog, QibCustomFilter, commands, Qib.period, custom);
+}
+
 // The detail window takes a snapshot of the period: today stays the day it was opened.
 void OpenMatchupDetail(HWND dialog) {
     int mark = static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0));
@@ -221,6 +230,9 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case kCmdPeriodFirst + kPeriodYesterday:
         ChoosePeriod(dialog, static_cast<int>(command - kCmdPeriodFirst));
         break;
+    case kCmdPeriodFirst + kPeriodCustom:
+        ChooseCustomPeriod(dialog);
+        break;
     case kCmdUndo:
         UndoCorrection();
         Refresh(dialog);
@@ -231,6 +243,9 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     case kCmdOpponentProfiles:
         OpenOpponentProfileTable(dialog);
+        break;
+    case kCmdHistory:
+        OpenHistoryWindow(dialog);
         break;
     case kCmdCopyList:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
