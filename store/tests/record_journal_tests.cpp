@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "store/record_journal.h"
+#include "store/tests/store_fixture.h"
+
+namespace {
+
+typedef std::vector<int64_t> Stamps;
+
+Stamps StackStamps(const RecordArray& stack) {
+    Stamps stamps;
+    for (uint32_t i = 0; i < stack.count; ++i) stamps.push_back(stack.data[i].timestamp);
+    return stamps;
+}
+
+MatchRecord Correction(int64_t timestamp) { return MakeRecord(timestamp, "", 4, -2, "", 7, 0); }
+MatchRecord Capture(int64_t timestamp) { return MakeRecord(timestamp, "me", 4, 2, "rival", 7, 1); }
+
+}  // namespace
+
+class JournalTest : public StoreTest {
+protected:
+    // As the count cells and the detail window make a correction.
+    bool Correct(int64_t timestamp) {
+        MatchRecord record = Correction(timestamp);
+        if (!Insert(record)) return false;
+        PushCorrection(record);
+        return true;
+    }
+    void ExpectStacks(const Stamps& undo, const Stamps& redo) {
+        EXPECT_EQ(StackStamps(UndoStack), undo);
+        EXPECT_EQ(StackStamps(RedoStack), redo);
+        EXPECT_EQ(CanUndo(), !undo.empty());
+        EXPECT_EQ(CanRedo(), !redo.empty());
+    }
+};
+
+enum StepKind { MakeCorrection, CaptureMatch, Undo, Redo, Clear };
+
+struct JournalStep {
+    StepKind kind;
+    int64_t timestamp;  // for MakeCorrection and CaptureMatch
+    bool result;
+    Stamps rows;
+    Stamps undo;
+    Stamps redo;
+};
+
+TEST_F(JournalTest, UndoAndRedoMoveCorrectionsOneAtATimeAndNeverTouchCapturedMatches) {
+    const int64_t A = 100000, M = 150000, B = 200000, C = 300000;
+    const JournalStep script[] = {
+        {MakeCorrection, A, true, {A}, {A}, {}},
+        {CaptureMatch, M, true, {A, M}, {A}, {}},
+        {MakeCorrection, B, true, {A, M, B}, {A, B}, {}},
+        {Undo, 0, true, {A, M}, {A}, {B}},
+        {Undo, 0, true, {M}, {}, {B, A}},
+        {Undo, 0, false, {M}, {}, {B, A}},
+        {Redo, 0, true, {A, M}, {A}, {B}},
+        {MakeCorrection, C, true, {A, M, C}, {A, C}, {}},
+        {Redo, 0, false, {A, M, C}, {A, C}, {}},
+        {Undo, 0, true, {A, M}, {A}, {C}},
+        {Clear, 0, true, {A, M}, {}, {}},
+        {Undo, 0, false, {A, M}, {}, {}},
+        {Redo, 0, false, {A, M}, {}, {}},
+    };
+    int n = 0;
+    for (const JournalStep& step : script) {
+        SCOPED_TRACE(testing::Message() << "step " << ++n);
+        bool result = true;
+        switch (step.kind) {
+            case MakeCorrection: result = Correct(step.timestamp); break;
+            case CaptureMatch: result = Insert(Capture(step.timestamp)); break;
+            case Undo: result = UndoCorrection(); break;
+            case Redo: result = RedoCorrection(); break;
+            case Clear: ClearJournal(); break;
+        }
+        EXPECT_EQ(result, step.result);
+        EXPECT_EQ(StoredTimestamps(path_), step.rows);
+        ExpectStacks(step.undo, step.redo);
+        // Every step ends its own transaction.
+        EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0);
+    }
+    // The redone correction came back as it was made.
+    std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].p1win, -2);
+    EXPECT_EQ(rows[0].p1id, 4);
+    EXPECT_EQ(rows[0].p2id, 7);
+    EXPECT_EQ(rows[0].p1name, "");
+    EXPECT_EQ(rows[1].p1name, "me");
+}
+
+TEST_F(JournalTest, RedoOntoATakenTimestampFailsAndKeepsTheCorrectionForLater) {
+    ASSERT_TRUE(Correct(100000));
+    ASSERT_TRUE(UndoCorrection());
+    // The clock was set back and a match got the very same tick.
+    ASSERT_TRUE(Insert(Capture(100000)));
+    EXPECT_FALSE(RedoCorrection());
+    ExpectStacks({}, {100000});
+    EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0);
+    std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].p1name, "me");
+}
+
+TEST_F(JournalTest, UndoOfACorrectionWhoseRowIsGoneStillMovesIt) {
+    ASSERT_TRUE(Correct(100000));
+    ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord"));
+    EXPECT_TRUE(UndoCorrection());
+    ExpectStacks({}, {100000});
+}
+
+TEST_F(JournalTest, WithoutAConnectionUndoAndRedoFailAndKeepBothStacks) {
+    ASSERT_TRUE(Correct(100000));
+    ASSERT_TRUE(Correct(200000));
+    ASSERT_TRUE(UndoCorrection());
+    CloseTrackrecord();
+    EXPECT_FALSE(UndoCorrection());
+    EXPECT_FALSE(RedoCorrection());
+    ExpectStacks({100000}, {200000});
+}
