@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shlwapi.h>
 
 #include "app/database_file_dialog.h"
 #include "app/match_record.h"
@@ -147,7 +148,7 @@ BOOL OnInitDialog(HWND dialog) {
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
     ApplySavedPosition(dialog);
-    StandardWindow.period = kPeriodAll;
+    StandardWindow.period = Period::All;
     return RefreshStandardWindow(dialog, StandardWindow.tabValue) ? TRUE : FALSE;
 }
 
@@ -221,8 +222,8 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_PERIOD_LAST100:
     case IDM_PERIOD_TODAY:
     case IDM_PERIOD_YESTERDAY:
-        if (StandardWindow.period != static_cast<int>(command - IDM_PERIOD_ALL)) {
-            SelectStandardPeriod(dialog, static_cast<int>(command - IDM_PERIOD_ALL));
+        if (StandardWindow.period != static_cast<Period>(command - IDM_PERIOD_ALL)) {
+            SelectStandardPeriod(dialog, static_cast<Period>(command - IDM_PERIOD_ALL));
         }
         break;
     case IDM_PERIOD_CUSTOM:
@@ -264,8 +265,10 @@ void SetResult(HWND dialog, LONG_PTR result) { SetWindowLongPtrA(dialog, DWLP_MS
 
 }  // namespace
 
-void SelectStandardPeriod(HWND dialog, int period) {
-    for (int p = 0; p < kStandardPeriodCount; ++p) CheckSystemItem(IDM_PERIOD_ALL + p, p == period);
+void SelectStandardPeriod(HWND dialog, Period period) {
+    for (int p = 0; p < kStandardPeriodCount; ++p) {
+        CheckSystemItem(IDM_PERIOD_ALL + p, p == static_cast<int>(period));
+    }
     StandardWindow.period = period;
     RefreshStandardWindow(dialog, StandardWindow.tabValue);
 }

@@ -13,19 +13,28 @@
 
 namespace {
 
-const int kRecentLimits[] = {0, 30, 50, 100};
-
-bool QueryPeriod(int period) {
+bool QueryPeriod(Period period) {
     BeginTransaction();
     bool ok;
-    if (period == kPeriodAll) {
+    switch (period) {
+    case Period::All:
         ok = QueryMatchups(nullptr, 0);
-    } else if (period <= kPeriodLast100) {
-        ok = QueryRecentMatchups(nullptr, 0, kRecentLimits[period]);
-    } else {
+        break;
+    case Period::Last30:
+        ok = QueryRecentMatchups(nullptr, 0, 30);
+        break;
+    case Period::Last50:
+        ok = QueryRecentMatchups(nullptr, 0, 50);
+        break;
+    case Period::Last100:
+        ok = QueryRecentMatchups(nullptr, 0, 100);
+        break;
+    default: {
         LocalArray<FilterCondition> filter;
-        AddStandardPeriodConditions(period, filter);
-        ok = QueryMatchups(filter.data, filter.count);
+        AddPeriodConditions(period, filter);
+        ok = QueryMatchups(filter);
+        break;
+    }
     }
     EndTransaction(!ok);
     return ok;

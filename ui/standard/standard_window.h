@@ -4,16 +4,9 @@
 
 #include <windows.h>
 
-// Periods in this window's numbering; the menu commands are 56992 + period.
-enum StandardPeriod {
-    kPeriodAll = 0,
-    kPeriodLast30 = 1,
-    kPeriodLast50 = 2,
-    kPeriodLast100 = 3,
-    kPeriodToday = 4,
-    kPeriodYesterday = 5,
-    kPeriodCustom = 6,
-};
+#include "store/record_filter.h"
+
+// The period commands are 56992 + the Period number.
 const int kStandardPeriodCount = 7;
 
 // One DefaultDlg exists at a time, so its state exists once.
@@ -22,7 +15,7 @@ struct StandardWindowState {
     int tabValue;
     // true: 自分別 (tabs select the own character); false: 相手別.
     bool ownDirection;
-    int period;
+    Period period;
     HMENU systemMenu;
 };
 extern StandardWindowState StandardWindow;
@@ -31,7 +24,7 @@ extern StandardWindowState StandardWindow;
 // false (display unchanged) when the query failed.
 bool RefreshStandardWindow(HWND dialog, int tabValue);
 // Checks the period's menu item, unchecks the others, makes it current and refreshes.
-void SelectStandardPeriod(HWND dialog, int period);
+void SelectStandardPeriod(HWND dialog, Period period);
 // Switches the database file; on failure the previous one stays and the user is told.
 void LoadStandardProfile(HWND dialog, const char* path);
 

@@ -1,7 +1,10 @@
 // The tab control of the standard window: a click selects a tab at once, and
 // dragging a tab with the left button moves it to another position. The
 // window saves the resulting order when it is destroyed.
+#include <windows.h>
 #include <commctrl.h>
+
+#include "app/base.h"
 
 #include "res/resource.h"
 #include "ui/standard/standard_window.h"
