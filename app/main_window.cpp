@@ -94,7 +94,9 @@ LRESULT OnCreate(HWND window) {
     return 0;
 }
 
-void OnDestroy() {
+// Takes down what exists; every step may find its part never set up or
+// already gone, so this serves a refused creation as well as the end.
+void TakeDown() {
     if (DisplayWindow) {
         DestroyWindow(DisplayWindow);
         DisplayWindow = nullptr;
@@ -104,12 +106,20 @@ void OnDestroy() {
         SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterOn ? 1 : 0);
         SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings();
+        SettingsRead = false;
     }
     RemoveTrayIcon();
     StopGameWatcher();
     DestroyShortcutTable();
     CloseTrackrecord();
-    PostQuitMessage(0);
+}
+
+// Not every platform destroys a window whose creation was refused with a
+// WM_DESTROY, so a refused creation takes itself down at once.
+LRESULT OnCreateOrTakeDown(HWND window) {
+    LRESULT result = OnCreate(window);
+    if (result == -1) TakeDown();
+    return result;
 }
 
 void SwitchDisplayMode(HWND window, int mode) {
@@ -190,9 +200,10 @@ void ShowDisplayWindow() {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        return OnCreate(window);
+        return OnCreateOrTakeDown(window);
     case WM_DESTROY:
-        OnDestroy();
+        TakeDown();
+        PostQuitMessage(0);
         return 0;
     case WM_COMMAND:
         OnCommand(window, LOWORD(wParam));

@@ -1,5 +1,6 @@
 #include "app/tray_icon.h"
 
+#include "app/base.h"
 #include "app/main_routine.h"
 #include "app/main_window.h"
 #include "app/program_title.h"
@@ -38,7 +39,9 @@ void RestoreTrayIcon() {
 }
 
 void RemoveTrayIcon() {
-    if (TrayRecordFilled()) Shell_NotifyIconA(NIM_DELETE, &TrayIconRecord);
+    if (!TrayRecordFilled()) return;
+    Shell_NotifyIconA(NIM_DELETE, &TrayIconRecord);
+    ZeroFill(&TrayIconRecord, sizeof TrayIconRecord);
 }
 
 void UpdateTrayIcon(int linkState) {
