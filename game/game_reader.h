@@ -1,0 +1,43 @@
+// Reads one value of the running game out of its process memory, following
+// the pointer chain of a GameValue selector through SwrProfile. Every read
+// goes to the game afresh; -1 (0xFFFFFFFF) means a read along the chain
+// failed, and a value that is itself 0xFFFFFFFF cannot be told from that.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+enum GameValue : uint32_t {
+    SceneId = 0,
+    CommMode = 1,
+    BattleMode = 2,
+    LeftCharId = 3,
+    RightCharId = 4,
+    LeftWins = 5,
+    RightWins = 6,
+    PeerAddress = 7,
+    TargetAddress = 8,
+    // 9 reads nothing.
+    LeftProfileName = 10,
+    RightProfileName = 11,
+};
+
+const uint32_t kGameReadFailed = 0xFFFFFFFFu;
+// The selectors the watcher polls: 0 to 8.
+const uint32_t kPolledValueCount = 9;
+const uint32_t kProfileNameBytes = 32;
+
+// Selectors 0 to 8 give the value (a win count widened with zeros); 10 and
+// 11 give the address of the reader's one 32-byte name buffer, which the
+// next name read overwrites and which need not hold a terminator.
+uint32_t ReadGameValue(uint32_t selector);
+
+// The attached game process, shared by the watcher (which sets and closes
+// it) and the main thread (which reads through it when a match ends). A read
+// holds the handle for its whole chain, so detaching waits for a read in
+// progress and a later read fails with -1 instead of meeting a closed or
+// reused handle.
+// Takes ownership of the handle; a handle attached before is closed.
+void AttachGameProcess(HANDLE process);
+// Closes the attached handle, if any.
+void DetachGameProcess();

@@ -1,0 +1,39 @@
+// A simulated game attached to this process's reader, as the watcher would
+// attach it, with the default address profile (AppDirectory points at an
+// empty folder, so SwrAddr.ini is missing).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "game/address_profile.h"
+#include "game/game_reader.h"
+#include "game/game_watcher.h"
+#include "game/tests/sim_game.h"
+#include "tests/test_support.h"
+
+class AttachedGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDirectory_ = AppDirectory.data;
+        AppDirectory.Assign(folder_.path().c_str());
+        LoadSwrAddressProfile();
+        ASSERT_TRUE(game_.Start());
+        HANDLE process = OpenProcess(kGameProcessAccess, FALSE, game_.pid());
+        ASSERT_NE(process, nullptr);
+        AttachGameProcess(process);
+    }
+    void TearDown() override {
+        DetachGameProcess();
+        AppDirectory.Assign(savedDirectory_.c_str());
+    }
+    // Sends a command the test relies on.
+    void Game(const std::string& line) {
+        std::string reply;
+        ASSERT_TRUE(game_.Send(line, &reply)) << line << " -> " << reply;
+    }
+
+    testing_support::TempDir folder_;
+    testing_support::SimGame game_;
+    std::string savedDirectory_;
+};

@@ -1,0 +1,157 @@
+// The reader against the simulated game in another process.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/tests/attached_game.h"
+
+namespace {
+
+const uint32_t kFailed = kGameReadFailed;
+
+std::string NameAt(uint32_t address) {
+    return std::string(reinterpret_cast<const char*>(static_cast<uintptr_t>(address)), kProfileNameBytes);
+}
+
+using GameReader = AttachedGame;
+
+TEST_F(GameReader, EverySelectorFollowsItsChain) {
+    Game("set scene 13");
+    Game("set comm 5");
+    Game("set battle 4");
+    Game("set lchar 3");
+    Game("set rchar 14");
+    Game("set lwins 2");
+    Game("set rwins 1");
+    Game("set peerend 0");
+    Game("set peer 0x0100007F");
+    Game("set targetfamily 2");
+    Game("set target 0x0200A8C0");
+    const struct {
+        uint32_t selector;
+        uint32_t expected;
+    } kCases[] = {
+        {SceneId, 13}, {CommMode, 5}, {BattleMode, 4}, {LeftCharId, 3}, {RightCharId, 14},
+        {LeftWins, 2}, {RightWins, 1}, {PeerAddress, 0x0100007F}, {TargetAddress, 0x0200A8C0},
+        {9, kFailed}, {12, kFailed}, {0x10000, kFailed},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(ReadGameValue(c.selector), c.expected) << "selector " << c.selector;
+}
+
+TEST_F(GameReader, PointersAreFollowedWhereverTheObjectsLie) {
+    // A second battle manager and character object, and a network object
+    // elsewhere: the reads must go through the pointers, not fixed places.
+    Game("poke 0x740088 9");           // battle mode in the new manager
+    Game("poke 0x74000C 0x741000");    // its left character
+    Game("poke 0x740010 0x742000");    // its right character
+    Game("pokeb 0x7414E8 1");          // left rounds
+    Game("pokeb 0x7424E8 0xFF");       // right rounds: a byte, widened with zeros
+    Game("poke 0x6E6244 0x740000");
+    Game("poke 0x7504B0 0x751000");    // address list of the new network object
+    Game("poke 0x751010 0");
+    Game("poke 0x751004 0x0A0B0C0D");
+    Game("poke 0x7503E0 0");           // no destination
+    Game("poke 0x750004 0x6F6C6C48");  // "Hllo" at the left name
+    Game("poke 0x6E62FC 0x750000");
+    EXPECT_EQ(ReadGameValue(BattleMode), 9u);
+    EXPECT_EQ(ReadGameValue(LeftWins), 1u);
+    EXPECT_EQ(ReadGameValue(RightWins), 0xFFu);
+    EXPECT_EQ(ReadGameValue(PeerAddress), 0x0A0B0C0Du);
+    EXPECT_EQ(ReadGameValue(TargetAddress), 0x0A0B0C0Du);
+    uint32_t name = ReadGameValue(LeftProfileName);
+    ASSERT_NE(name, kFailed);
+    EXPECT_EQ(NameAt(name).substr(0, 5), std::string("Hllo\0", 5));
+}
+
+TEST_F(GameReader, ANullBattleManagerFailsOnlyItsOwnChains) {
+    Game("set scene 13");
+    Game("set comm 4");
+    Game("set lchar 1");
+    Game("set rchar 2");
+    Game("set battle 4");
+    Game("set battlemgr 0");
+    EXPECT_EQ(ReadGameValue(BattleMode), kFailed);
+    EXPECT_EQ(ReadGameValue(LeftWins), kFailed);
+    EXPECT_EQ(ReadGameValue(RightWins), kFailed);
+    EXPECT_EQ(ReadGameValue(SceneId), 13u);
+    EXPECT_EQ(ReadGameValue(CommMode), 4u);
+    EXPECT_EQ(ReadGameValue(LeftCharId), 1u);
+    EXPECT_EQ(ReadGameValue(RightCharId), 2u);
+}
+
+TEST_F(GameReader, TargetAddressFallsBackToThePeerAddress) {
+    Game("set peerend 0");
+    Game("set peer 0x11223344");
+    Game("set target 0x55667788");
+    const struct {
+        const char* why;
+        const char* setup;
+        uint32_t toAddrOfs;
+        uint32_t expected;
+    } kCases[] = {
+        {"destination present", "set targetfamily 2", SwrProfile.toAddrOfs, 0x55667788},
+        {"destination field 0", "set targetfamily 0", SwrProfile.toAddrOfs, 0x11223344},
+        {"destination unreadable", "set targetfamily 2", 0x7FFF0000, 0x11223344},
+        {"peer list ended too", "set peerend -1", 0x7FFF0000, kFailed},
+    };
+    uint32_t savedOffset = SwrProfile.toAddrOfs;
+    for (const auto& c : kCases) {
+        Game(c.setup);
+        SwrProfile.toAddrOfs = c.toAddrOfs;
+        EXPECT_EQ(ReadGameValue(TargetAddress), c.expected) << c.why;
+        SwrProfile.toAddrOfs = savedOffset;
+    }
+}
+
+TEST_F(GameReader, AnEndedAddressListGivesMinusOne) {
+    Game("set peer 0x11223344");
+    Game("set peerend 0");
+    EXPECT_EQ(ReadGameValue(PeerAddress), 0x11223344u);
+    Game("set peerend -1");
+    EXPECT_EQ(ReadGameValue(PeerAddress), kFailed);
+    Game("set netobj 0");
+    EXPECT_EQ(ReadGameValue(PeerAddress), kFailed);
+    EXPECT_EQ(ReadGameValue(TargetAddress), kFailed);
+    EXPECT_EQ(ReadGameValue(LeftProfileName), kFailed);
+}
+
+TEST_F(GameReader, NamesShareOneBufferOfThirtyTwoBytes) {
+    // The left name fills all 32 bytes, without a terminator.
+    std::string left = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    Game("set lname " + left);
+    Game("set rname \x83\x7D\x83\x8A\x83\x54");  // "マリサ"
+    uint32_t first = ReadGameValue(LeftProfileName);
+    ASSERT_NE(first, kFailed);
+    EXPECT_EQ(NameAt(first), left);
+    uint32_t second = ReadGameValue(RightProfileName);
+    EXPECT_EQ(second, first) << "one buffer for both names";
+    EXPECT_EQ(NameAt(second), std::string("\x83\x7D\x83\x8A\x83\x54") + std::string(26, '\0'));
+}
+
+TEST_F(GameReader, EveryReadFailsWithoutAGame) {
+    Game("set scene 13");
+    ASSERT_EQ(ReadGameValue(SceneId), 13u);
+    ASSERT_TRUE(game_.Quit());
+    // The handle is still attached, but its process has ended.
+    for (uint32_t s = 0; s <= 12; ++s) EXPECT_EQ(ReadGameValue(s), kFailed) << "ended game, selector " << s;
+    DetachGameProcess();
+    for (uint32_t s = 0; s <= 12; ++s) EXPECT_EQ(ReadGameValue(s), kFailed) << "detached, selector " << s;
+}
+
+TEST_F(GameReader, AddressesComeFromTheProfile) {
+    // SwrAddr.ini moves the scene onto the communication mode's address and
+    // the battle mode to another offset.
+    ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"),
+                                                "[SwrAddress]\r\nSWR_ADDR_SCENEID=7234284\r\n"
+                                                "SWR_ADDR_BTLMODEOFS=144\r\n"));
+    LoadSwrAddressProfile();
+    Game("set comm 6");
+    Game("set battle 4");
+    Game("poke 0x720090 11");  // battle manager + 144 in the game's own layout
+    EXPECT_EQ(ReadGameValue(SceneId), 6u);
+    EXPECT_EQ(ReadGameValue(BattleMode), 11u);
+    DeleteFileA(folder_.File("SwrAddr.ini").c_str());
+    LoadSwrAddressProfile();
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "store/html_export.h"
+
+#include "app/base.h"
+#include "app/match_record.h"
+#include "store/queries.h"
+
+namespace {
+
+// Every row of the table spans this many columns: the header column, 15
+// opponent pairs and the subtotal pair.
+const int kTableColumns = 1 + 2 * kCharacterCount + 2;
+// The empty cell left of the grand total's two-column header and its two counts.
+const int kGrandTotalPad = kTableColumns - 4;
+
+void WriteText(FileWriter& out, const char* text) { out.Write(text, static_cast<DWORD>(lstrlenA(text))); }
+
+// Rates as the grid shows them: wins per games in hundredths of a percent,
+// rounded half up.
+void WriteRate(FileWriter& out, int32_t wins, int32_t losses, const char* tail) {
+    if (wins + losses == 0) {
+        WriteText(out, "<TD colspan=\"2\">--.--%</TD>");
+    } else {
+        int v = MulDiv(wins, 10000, wins + losses);
+        out.Print("<TD colspan=\"2\">%d.%02d%%</TD>", v / 100, v % 100);
+    }
+    WriteText(out, tail);
+}
+
+}  // namespace
+
+void ExportMatrixHtml(const char* path) {
+    FileWriter out;
+    if (out.Open(path, CREATE_ALWAYS) != S_OK) return;
+    WriteText(out,
+              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+              "\"http://www.w3.org/TR/html4/loose.dtd\">");
+    out.Print(
+        "<HTML><HEAD><TITLE></TITLE><META http-equiv=\"content-type\" content=\"text/html; charset=Shift_JIS\">"
+        "<STYLE type=\"text/css\">TABLE{width:%dem;empty-cells:hide;}TH{width:6em;}TD{text-align:center;}</STYLE>"
+        "</HEAD><BODY><TABLE border=\"1\"><TR><TH></TH>",
+        96);
+    for (int c = 0; c < kCharacterCount; ++c) out.Print("<TH colspan=\"2\">%s</TH>", kCharacterNames[c].shortName);
+    WriteText(out, "<TH COLSPAN=\"2\">小計</TH></TR>");
+
+    int32_t totalWins = 0, totalLosses = 0;
+    for (int r = 0; r < kCharacterCount; ++r) {
+        int32_t rowWins = 0, rowLosses = 0;
+        out.Print("<TR><TH rowspan=\"2\">%s</TH>", kCharacterNames[r].shortName);
+        for (int c = 0; c < kCharacterCount; ++c) {
+            out.Print("<TD>%d</TD>", MatchupCount(r, c, 0));
+            out.Print("<TD>%d</TD>", MatchupCount(r, c, 1));
+            rowWins += MatchupCount(r, c, 0);
+            rowLosses += MatchupCount(r, c, 1);
+        }
+        out.Print("<TD>%d</TD>", rowWins);
+        out.Print("<TD>%d</TD>", rowLosses);
+        WriteText(out, "</TR><TR>");
+        for (int c = 0; c < kCharacterCount; ++c) WriteRate(out, MatchupCount(r, c, 0), MatchupCount(r, c, 1), "");
+        WriteRate(out, rowWins, rowLosses, "</TR>");
+        totalWins += rowWins;
+        totalLosses += rowLosses;
+    }
+
+    out.Print("<TR><TD colspan=\"%d\"></TD><TH colspan=\"2\" rowspan=\"2\">合計</TH>", kGrandTotalPad);
+    out.Print("<TD>%d</TD><TD>%d</TD></TR>", totalWins, totalLosses);
+    // The same width as the row above; the rowspan header fills the rest.
+    out.Print("<TR><TD colspan=\"%d\"></TD>", kGrandTotalPad);
+    WriteRate(out, totalWins, totalLosses, "</TR>");
+    WriteText(out, "</TABLE></BODY></HTML>");
+    CloseHandle(out.handle);
+}

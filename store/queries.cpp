@@ -1,0 +1,150 @@
+#include "store/queries.h"
+
+#include <shlwapi.h>
+#include <sqlite3.h>
+
+#include "store/trackrecord_db.h"
+
+MatchupMatrix WorkingMatrix;
+MatchupMatrix PublishedMatrix;
+
+namespace {
+
+int32_t ParseInt(const char* text) { return text ? StrToIntA(text) : 0; }
+
+int64_t ParseInt64(const char* text) {
+    LONGLONG value = 0;
+    if (!text || !StrToInt64ExA(text, STIF_DEFAULT, &value)) return 0;
+    return value;
+}
+
+// Names longer than the field are cut; NULL reads as the empty name.
+void CopyName(char (&field)[36], const char* text) {
+    ZeroFill(field, sizeof field);
+    if (!text) return;
+    for (int i = 0; i < static_cast<int>(sizeof field) - 1 && text[i] != '\0'; ++i) field[i] = text[i];
+}
+
+int MatrixRow(void*, int columns, char** values, char**) {
+    if (columns != 4) return 1;
+    int32_t own = ParseInt(values[0]);
+    int32_t opponent = ParseInt(values[1]);
+    // One row nobody can show makes the whole matrix untrustworthy.
+    if (own < 0 || own >= kCharacterCount || opponent < 0 || opponent >= kCharacterCount) return 1;
+    int32_t wins = ParseInt(values[2]);
+    int32_t losses = ParseInt(values[3]);
+    WorkingMatrix.cells[own][opponent].wins = wins < 0 ? 0 : wins;
+    WorkingMatrix.cells[own][opponent].losses = losses < 0 ? 0 : losses;
+    return 0;
+}
+
+bool RunMatrixStatement(char* sql) {
+    if (!sql) return false;
+    int rc = sqlite3_exec(TrackrecordDb, sql, MatrixRow, nullptr, nullptr);
+    sqlite3_free(sql);
+    return rc == SQLITE_OK;
+}
+
+struct RowSink {
+    RecordRowFunction rowFunction;
+    void* context;
+};
+
+int Deliver(void* context, const MatchRecord& record) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    sink->rowFunction(record, sink->context);
+    return 0;
+}
+
+int OpponentRow(void* context, int columns, char** values, char**) {
+    if (columns != 3) return 1;
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    CopyName(record.p2name, values[0]);
+    record.p1win = ParseInt(values[1]);
+    record.p2win = ParseInt(values[2]);
+    return Deliver(context, record);
+}
+
+int HistoryRow(void* context, int columns, char** values, char**) {
+    if (columns != 7) return 1;
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    record.timestamp = ParseInt64(values[0]);
+    CopyName(record.p1name, values[1]);
+    record.p1id = ParseInt(values[2]);
+    record.p1win = ParseInt(values[3]);
+    CopyName(record.p2name, values[4]);
+    record.p2id = ParseInt(values[5]);
+    record.p2win = ParseInt(values[6]);
+    return Deliver(context, record);
+}
+
+bool RunRowStatement(char* sql, sqlite3_callback callback, RowSink* sink) {
+    if (!sql) return false;
+    int rc = sqlite3_exec(TrackrecordDb, sql, callback, sink, nullptr);
+    sqlite3_free(sql);
+    return rc == SQLITE_OK;
+}
+
+}  // namespace
+
+bool QueryMatchups(const FilterCondition* items, uint32_t count) {
+    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+    if (!TrackrecordDb) return false;
+    LocalString clause;
+    BuildWhereClause(items, count, clause);
+    char* sql = sqlite3_mprintf(
+        "SELECT T.p1id, T.p2id, sum(T.p1win/2), sum(T.p2win/2) FROM trackrecord AS T %s GROUP BY T.p1id, T.p2id;",
+        clause.data);
+    if (!RunMatrixStatement(sql)) return false;
+    PublishedMatrix = WorkingMatrix;
+    return true;
+}
+
+bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
+    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+    if (!TrackrecordDb) return false;
+    LocalString clause;
+    BuildWhereClause(items, count, clause);
+    // The own character joins the filter's WHERE clause; the limit inside
+    // the subselect makes N count per own character.
+    const char* format =
+        count == 0 ? "SELECT p1id, p2id, sum(p1win/2), sum(p2win/2) FROM (SELECT p1id, p2id, p1win, p2win FROM "
+                     "trackrecord %s WHERE p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;"
+                   : "SELECT p1id, p2id, sum(p1win/2), sum(p2win/2) FROM (SELECT p1id, p2id, p1win, p2win FROM "
+                     "trackrecord %s AND p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;";
+    for (int own = 0; own < kCharacterCount; ++own) {
+        if (!RunMatrixStatement(sqlite3_mprintf(format, clause.data, own, limit))) return false;
+    }
+    PublishedMatrix = WorkingMatrix;
+    return true;
+}
+
+int32_t MatchupCount(int own, int opponent, int which) {
+    const MatchupCell& cell = PublishedMatrix.cells[own][opponent];
+    return which == 0 ? cell.wins : cell.losses;
+}
+
+bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context) {
+    if (!TrackrecordDb) return false;
+    LocalString clause;
+    BuildWhereClause(nullptr, 0, clause);
+    RowSink sink = {rowFunction, context};
+    return RunRowStatement(
+        sqlite3_mprintf("SELECT T.p2name, sum(T.p1win/2), sum(T.p2win/2) FROM trackrecord AS T %s GROUP BY p2name",
+                        clause.data),
+        OpponentRow, &sink);
+}
+
+bool QueryHistory(const FilterCondition* items, uint32_t count, int limit, RecordRowFunction rowFunction,
+                  void* context) {
+    if (!TrackrecordDb) return false;
+    LocalString clause;
+    BuildWhereClause(items, count, clause);
+    char* sql = limit >= 1
+                    ? sqlite3_mprintf("SELECT * FROM trackrecord %s ORDER BY timestamp DESC LIMIT %d", clause.data, limit)
+                    : sqlite3_mprintf("SELECT * FROM trackrecord %s ORDER BY timestamp DESC", clause.data);
+    RowSink sink = {rowFunction, context};
+    return RunRowStatement(sql, HistoryRow, &sink);
+}

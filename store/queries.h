@@ -1,0 +1,43 @@
+// Every read of trackrecord: the matchup matrix over a filter or over each
+// own character's most recent matches, the totals per opponent name, and the
+// rows themselves. Each counts p1win/2 as wins and p2win/2 as losses.
+#pragma once
+
+#include "app/match_record.h"
+#include "store/record_filter.h"
+
+struct MatchupCell {
+    int32_t wins;
+    int32_t losses;
+};
+
+// Indexed [own CharacterId][opponent CharacterId]; counts are never below 0.
+struct MatchupMatrix {
+    MatchupCell cells[kCharacterCount][kCharacterCount];
+};
+
+// A query fills the working copy and publishes it only when it succeeded
+// as a whole, so a failed query leaves what the windows read untouched.
+extern MatchupMatrix WorkingMatrix;
+extern MatchupMatrix PublishedMatrix;
+
+bool QueryMatchups(const FilterCondition* items, uint32_t count);
+// Counts only the 'limit' newest rows of each own character that pass the filter.
+bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit);
+// which: 0 wins, 1 losses, of the published matrix.
+int32_t MatchupCount(int own, int opponent, int which);
+
+inline bool QueryMatchups(const RecordFilter& filter) { return QueryMatchups(filter.data, filter.count); }
+inline bool QueryRecentMatchups(const RecordFilter& filter, int limit) {
+    return QueryRecentMatchups(filter.data, filter.count, limit);
+}
+
+// Receives each row as it arrives; the record is valid only during the call.
+typedef void (*RecordRowFunction)(const MatchRecord& record, void* context);
+
+// One row per opponent name: p2name, p1win = wins, p2win = losses, as summed
+// (a total below zero is passed on). No order.
+bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context);
+// The rows that pass the filter, newest first; a limit below 1 means all.
+bool QueryHistory(const FilterCondition* items, uint32_t count, int limit, RecordRowFunction rowFunction,
+                  void* context);
