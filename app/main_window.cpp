@@ -81,8 +81,7 @@ LRESULT OnCreate(HWND window) {
     if (!CreateDisplayWindow(mode)) return -1;
     if (!StartGameWatcher(window)) return -1;
 
-    LimiterOn = IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0;
-    LimiterCount = 0;
+    SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterOn) SetMenuCheck(IDM_LIMITER, true);
 
     char shacho[kShachoBufferSize];
@@ -144,8 +143,7 @@ void OnCommand(HWND window, WORD command) {
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
         break;
     case IDM_LIMITER:
-        LimiterOn = !LimiterOn;
-        LimiterCount = 0;
+        SetLimiterOn(!LimiterOn);
         SetMenuCheck(IDM_LIMITER, LimiterOn);
         break;
     case IDM_SHORTCUTS:
