@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/database_file_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/main_routine.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"

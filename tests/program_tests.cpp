@@ -33,6 +33,20 @@ std::string Settings(const char* mode, const std::string& profile = "") {
     return s;
 }
 
+// The start-up's message that the database cannot be opened: checked and
+// closed; the file dialog that follows it is returned.
+HWND DismissMappingError(RunningProgram& program) {
+    HWND box = program.WaitForOwnedBox();
+    EXPECT_TRUE(box);
+    if (!box) return nullptr;
+    EXPECT_NE(StaticTexts(box).find("プロファイルのマッピングに失敗しました。"), std::string::npos);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
+    HWND fileDialog = program.WaitForOwnedBox();
+    EXPECT_TRUE(fileDialog);
+    return fileDialog;
+}
+
 }  // namespace
 
 TEST(ProgramTest, FirstStartCreatesDefaultDbAndQuitWritesTheSettings) {
@@ -101,12 +115,7 @@ TEST_P(RefusedStartTest, EndsWithMinusOneAndLeavesTheSettingsAsTheyWere) {
     ASSERT_TRUE(WriteFileBytes(program.Ini(), settings));
     ASSERT_TRUE(program.Start());
     if (c.unopenableDatabase) {
-        HWND box = program.WaitForOwnedBox();
-        ASSERT_TRUE(box);
-        EXPECT_NE(StaticTexts(box).find("プロファイルのマッピングに失敗しました。"), std::string::npos);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
-        HWND fileDialog = program.WaitForOwnedBox();
+        HWND fileDialog = DismissMappingError(program);
         ASSERT_TRUE(fileDialog);
         AnswerFileDialog(fileDialog, "");
     }
@@ -131,12 +140,7 @@ TEST(ProgramTest, DatabaseDialogRepeatsUntilAFileOpens) {
     ASSERT_TRUE(WriteFileBytes(dir.File("Text.db"), std::string(4096, 'x')));
     ASSERT_TRUE(program.Start());
     for (const std::string& answer : {dir.File("Text.db"), dir.File("Chosen.db")}) {
-        HWND box = program.WaitForOwnedBox();
-        ASSERT_TRUE(box);
-        EXPECT_NE(StaticTexts(box).find("プロファイルのマッピングに失敗しました。"), std::string::npos);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
-        HWND fileDialog = program.WaitForOwnedBox();
+        HWND fileDialog = DismissMappingError(program);
         ASSERT_TRUE(fileDialog);
         AnswerFileDialog(fileDialog, answer);
         if (answer == dir.File("Chosen.db")) {

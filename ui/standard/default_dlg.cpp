@@ -7,7 +7,7 @@
 #include <commdlg.h>
 #include <shlwapi.h>
 
-#include "app/database_file_dialog.h"
+#include "app/file_dialogs.h"
 #include "app/match_record.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
@@ -197,16 +197,10 @@ void OpenProfile(HWND dialog) {
 // The matrix of the last successful refresh, so the file shows what the window shows.
 void ExportHtml(HWND dialog) {
     char path[kPathBufferSize] = "";
-    OPENFILENAMEA save;
-    ZeroFill(&save, sizeof save);
-    save.lStructSize = sizeof save;
-    save.hwndOwner = dialog;
-    save.lpstrFilter = "HTMLファイル (*.html)\0*.html\0";
-    save.lpstrFile = path;
-    save.nMaxFile = kPathBufferSize;
-    save.lpstrDefExt = "html";
-    save.Flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-    if (GetSaveFileNameA(&save)) ExportMatrixHtml(path);
+    if (AskFileName(dialog, true, "HTMLファイル (*.html)\0*.html\0", "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
+                    path)) {
+        ExportMatrixHtml(path);
+    }
 }
 
 // wParam is compared whole: these ids are the window's own, not SC_ values.
