@@ -70,14 +70,14 @@ void RunModal(DWORD thread, HWND owner, const std::function<void()>& trigger,
               const std::function<void()>& script) {
     std::thread helper([&] {
         script();
-        // Close whatever is left: message boxes first, then the dialogs under them.
+        // Close whatever is left, innermost first (a message box over a
+        // dialog over the owner), so that the trigger always returns.
         for (int i = 0; i < 8; ++i) {
-            HWND open = FindOwnedDialog(thread, owner, nullptr);
-            if (!open) break;
-            HWND box = FindOwnedDialog(thread, open, nullptr);
-            PostMessageA(box ? box : open, WM_COMMAND, box ? IDOK : IDCANCEL, 0);
-            HWND gone = box ? box : open;
-            testing_support::WaitFor([&] { return !IsWindow(gone); }, 5000);
+            HWND innermost = FindOwnedDialog(thread, owner, nullptr);
+            if (!innermost) break;
+            while (HWND inner = FindOwnedDialog(thread, innermost, nullptr)) innermost = inner;
+            PostMessageA(innermost, WM_CLOSE, 0, 0);
+            testing_support::WaitFor([&] { return !IsWindow(innermost) || !IsWindowVisible(innermost); }, 5000);
         }
     });
     trigger();

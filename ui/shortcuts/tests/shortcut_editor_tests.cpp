@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include "res/resource.h"
 #include "tests/test_support.h"
@@ -336,4 +337,26 @@ TEST_F(ShortcutEditorTest, AMessageCarryingAnAddressWritesNothing) {
     // The question itself is asked by a direct call.
     EXPECT_TRUE(ShortcutEditorHasKey(editor_, kCtrl1));
     EXPECT_FALSE(ShortcutEditorHasKey(editor_, kCtrl2));
+}
+
+TEST_F(ShortcutEditorTest, BrowsingPutsTheChosenFileIntoThePathEdit) {
+    Open({});
+    std::string typed = other_;
+    std::string chosen, pathText;
+    RunModal(thread_, editor_, [&] { Command(IDB_SHORTCUT_ADD); }, [&] {
+        HWND entry = WaitForOwnedDialog(thread_, editor_, kEntryCaption);
+        if (!entry) return;
+        PostMessageA(entry, WM_COMMAND, IDB_SHORTCUT_BROWSE, 0);
+        HWND files = WaitForOwnedDialog(thread_, entry, nullptr);
+        if (!files) return;
+        // The file name box is edt1 or, in the newer layout, the combo cmb13.
+        SetDlgItemTextA(files, edt1, typed.c_str());
+        SetDlgItemTextA(files, cmb13, typed.c_str());
+        PostMessageA(files, WM_COMMAND, IDOK, 0);
+        testing_support::WaitFor([&] { return !IsWindow(files); }, 10000);
+        char text[1100] = "";
+        GetDlgItemTextA(entry, IDE_SHORTCUT_PATH, text, sizeof text);
+        pathText = text;
+    });
+    EXPECT_EQ(pathText, other_);
 }
