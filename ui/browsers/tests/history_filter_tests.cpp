@@ -168,15 +168,32 @@ TEST(HistoryFilterDialog, CountArrowsRaiseAndLowerFromAnAcceptableStart) {
     EXPECT_EQ(1, seen.atFloor);
 }
 
-TEST(HistoryFilterDialog, OkAcceptsTheStartingCount) {
+TEST(HistoryFilterDialog, OkAcceptsTheCountsTheArrowsOffer) {
+    struct CountCase {
+        const char* text;  // null: the starting count
+        int presses;       // of the up arrow
+        int expected;
+    };
+    // Past 999 the control writes a thousands separator into the box.
+    const CountCase cases[] = {{nullptr, 0, kInitialMaxCount}, {"999", 1, 1000}, {"1", 0, 1}};
     StatisticsStandIn owner;
-    INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
-        Click(dialog, IDX_MAX_COUNT);
-        return OkCloses(dialog);
-    });
-    ASSERT_EQ(IDOK, result);
-    EXPECT_TRUE(HistoryFilterInput.maxCountUsed);
-    EXPECT_EQ(kInitialMaxCount, HistoryFilterInput.maxCount);
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string shown;
+        INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
+            Click(dialog, IDX_MAX_COUNT);
+            if (c.text) SetText(dialog, IDE_MAX_COUNT, c.text);
+            for (int i = 0; i < c.presses; ++i) {
+                SendDlgItemMessageA(dialog, IDE_MAX_COUNT, WM_KEYDOWN, VK_UP, 0);
+                SendDlgItemMessageA(dialog, IDE_MAX_COUNT, WM_KEYUP, VK_UP, 0);
+            }
+            shown = ItemText(dialog, IDE_MAX_COUNT);
+            return OkCloses(dialog);
+        });
+        ASSERT_EQ(IDOK, result) << shown;
+        EXPECT_TRUE(HistoryFilterInput.maxCountUsed);
+        EXPECT_EQ(c.expected, HistoryFilterInput.maxCount);
+    }
 }
 
 struct RefusalCase {
