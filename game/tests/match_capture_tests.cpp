@@ -324,15 +324,19 @@ TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
     HWND main = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(main, nullptr);
     CsvLogOn = true;
+    // The game already shows the end of a match when the watcher starts:
+    // the first poll posts battle mode 4 and that match counts.
+    Game("match play=0 comm=3 lchar=5 rchar=6 lwins=1 rwins=2 lname=Early rname=Bird");
     ASSERT_TRUE(StartGameWatcher(main));
-    Game("match comm=4 peer=0x0100007F " + std::string(kWin21));
     EXPECT_TRUE(WaitFor([&] { return Rows().size() == 1; }, 20000));
-    Game("match comm=5 peer=0x0100007F lchar=14 rchar=8 lwins=0 rwins=2 lname=%82%A0 rname=Me scene=14");
+    Game("match comm=4 peer=0x0100007F " + std::string(kWin21));
     EXPECT_TRUE(WaitFor([&] { return Rows().size() == 2; }, 20000));
-    const std::vector<Row> expected = {kAliceBob, {"Me", 8, 2, "\x82\xA0", 14, 0}};
+    Game("match comm=5 peer=0x0100007F lchar=14 rchar=8 lwins=0 rwins=2 lname=%82%A0 rname=Me scene=14");
+    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 3; }, 20000));
+    const std::vector<Row> expected = {{"Early", 5, 1, "Bird", 6, 2}, kAliceBob, {"Me", 8, 2, "\x82\xA0", 14, 0}};
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(CsvRows(), expected);
-    EXPECT_EQ(PendingRefreshes(), 2);
+    EXPECT_EQ(PendingRefreshes(), 3);
     StopGameWatcher();
     DestroyWindow(main);
 }
