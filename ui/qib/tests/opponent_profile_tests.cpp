@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/qib/tests/list_probe.h"
+#include "ui/standard/default_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using namespace list_probe;
@@ -101,4 +102,20 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
     SysCommand(second, SC_CLOSE);
     EXPECT_FALSE(IsWindow(second));
     EXPECT_TRUE(IsWindow(first));
+}
+
+TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
+    UseDatabase(ProfileFixture());
+    HWND standard = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(101), nullptr, DefaultDlg, 0);
+    ASSERT_TRUE(standard);
+    for (int i = 0; i < 2; ++i) SysCommand(standard, 65261);
+    std::vector<HWND> tables = qib_fixture::OwnedWindows(standard);
+    ASSERT_EQ(tables.size(), 2u);
+    for (HWND table : tables) {
+        EXPECT_EQ(qib_fixture::WindowText(table), "相手プロファイル");
+        EXPECT_TRUE(IsWindowVisible(table));
+        EXPECT_EQ(Rows(table).front(), "相手|1|1|0|100");
+    }
+    DestroyWindow(standard);
+    for (HWND table : tables) EXPECT_FALSE(IsWindow(table));
 }
