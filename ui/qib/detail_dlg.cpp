@@ -149,7 +149,7 @@ INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
     InsertMenuItems(menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
-    for (int opponent = 0; opponent < kCharacterCount; ++opponent) AppendListRow(list, kCharacterNames[opponent].shortName);
+    AppendCharacterRows(list);
     Refresh(dialog);
     return TRUE;
 }
@@ -187,11 +187,7 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
-void UpdateUndoItems(HWND dialog) {
-    HMENU menu = GetSystemMenu(dialog, FALSE);
-    EnableMenuItem(menu, kCmdUndo, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
-    EnableMenuItem(menu, kCmdRedo, MF_BYCOMMAND | (CanRedo() ? MF_ENABLED : MF_GRAYED));
-}
+void UpdateUndoItems(HWND dialog) { EnableUndoItems(GetSystemMenu(dialog, FALSE), kCmdUndo, kCmdRedo); }
 
 void OnDestroy(HWND dialog) {
     RecordFilter* filter = WindowFilter(dialog);

@@ -174,10 +174,7 @@ void OpenMatchupDetail(HWND dialog) {
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
-void UpdateUndoItems() {
-    EnableMenuItem(Qib.menu, kCmdUndo, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
-    EnableMenuItem(Qib.menu, kCmdRedo, MF_BYCOMMAND | (CanRedo() ? MF_ENABLED : MF_GRAYED));
-}
+void UpdateUndoItems() { EnableUndoItems(Qib.menu, kCmdUndo, kCmdRedo); }
 
 void MoveToSavedPosition(HWND dialog) {
     int x = static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_X, kNoPosition));
@@ -187,7 +184,7 @@ void MoveToSavedPosition(HWND dialog) {
 }
 
 void SetUpRows(HWND list) {
-    for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, kCharacterNames[c].shortName);
+    AppendCharacterRows(list);
     for (const char* label : kSummaryLabels) AppendListRow(list, label);
 }
 

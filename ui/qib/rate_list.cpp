@@ -1,6 +1,8 @@
 #include "ui/qib/rate_list.h"
 
 #include "app/base.h"
+#include "app/match_record.h"
+#include "store/record_journal.h"
 #include "res/resource.h"
 
 const ListColumn kRateColumns[kRateColumnCount] = {
@@ -16,6 +18,11 @@ void InsertMenuItems(HMENU menu, const MenuItem* items, int count) {
             InsertMenuA(menu, i, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
         }
     }
+}
+
+void EnableUndoItems(HMENU menu, UINT undoCommand, UINT redoCommand) {
+    EnableMenuItem(menu, undoCommand, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, redoCommand, MF_BYCOMMAND | (CanRedo() ? MF_ENABLED : MF_GRAYED));
 }
 
 void SetUpList(HWND list, const ListColumn* columns, int count) {
@@ -40,6 +47,10 @@ void AppendListRow(HWND list, const char* text) {
         item.pszText = const_cast<char*>(text);
     }
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void AppendCharacterRows(HWND list) {
+    for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, kCharacterNames[c].shortName);
 }
 
 void SetCellText(HWND list, int row, int column, const char* text) {
