@@ -50,6 +50,12 @@ struct RowSink {
     void* context;
 };
 
+int Deliver(void* context, const MatchRecord& record) {
+    RowSink* sink = static_cast<RowSink*>(context);
+    sink->rowFunction(record, sink->context);
+    return 0;
+}
+
 int OpponentRow(void* context, int columns, char** values, char**) {
     if (columns != 3) return 1;
     MatchRecord record;
@@ -57,9 +63,7 @@ int OpponentRow(void* context, int columns, char** values, char**) {
     CopyName(record.p2name, values[0]);
     record.p1win = ParseInt(values[1]);
     record.p2win = ParseInt(values[2]);
-    RowSink* sink = static_cast<RowSink*>(context);
-    sink->rowFunction(record, sink->context);
-    return 0;
+    return Deliver(context, record);
 }
 
 int HistoryRow(void* context, int columns, char** values, char**) {
@@ -73,9 +77,7 @@ int HistoryRow(void* context, int columns, char** values, char**) {
     CopyName(record.p2name, values[4]);
     record.p2id = ParseInt(values[5]);
     record.p2win = ParseInt(values[6]);
-    RowSink* sink = static_cast<RowSink*>(context);
-    sink->rowFunction(record, sink->context);
-    return 0;
+    return Deliver(context, record);
 }
 
 bool RunRowStatement(char* sql, sqlite3_callback callback, RowSink* sink) {

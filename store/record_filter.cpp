@@ -40,10 +40,19 @@ void FormatFragment(const FilterCondition& c, char (&fragment)[kFragmentSize]) {
 
 }  // namespace
 
-FilterCondition NameCondition(ConditionKind kind, const char* name) {
+namespace {
+
+FilterCondition EmptyCondition(ConditionKind kind) {
     FilterCondition c;
     ZeroFill(&c, sizeof c);
     c.kind = kind;
+    return c;
+}
+
+}  // namespace
+
+FilterCondition NameCondition(ConditionKind kind, const char* name) {
+    FilterCondition c = EmptyCondition(kind);
     int n = 0;
     while (name[n] != '\0') {
         int width = IsDBCSLeadByte(static_cast<BYTE>(name[n])) && name[n + 1] != '\0' ? 2 : 1;
@@ -55,17 +64,13 @@ FilterCondition NameCondition(ConditionKind kind, const char* name) {
 }
 
 FilterCondition IdCondition(ConditionKind kind, int32_t id) {
-    FilterCondition c;
-    ZeroFill(&c, sizeof c);
-    c.kind = kind;
+    FilterCondition c = EmptyCondition(kind);
     c.id = id;
     return c;
 }
 
 FilterCondition TicksCondition(ConditionKind kind, int64_t ticks) {
-    FilterCondition c;
-    ZeroFill(&c, sizeof c);
-    c.kind = kind;
+    FilterCondition c = EmptyCondition(kind);
     c.ticks = ticks;
     return c;
 }

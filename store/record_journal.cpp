@@ -10,6 +10,26 @@ void DropLast(RecordArray& stack) {
     stack.count -= 1;
 }
 
+bool DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
+
+// Applies the newest record of one stack to the database in a transaction
+// of its own and moves it to the other stack only when that worked. A redo
+// inserts the record with the timestamp it was first made with, so a later
+// undo finds the row again.
+bool MoveNewest(RecordArray& from, RecordArray& to, bool (*apply)(const MatchRecord& record)) {
+    if (from.count == 0) return false;
+    BeginTransaction();
+    MatchRecord record = from.At(from.count - 1);
+    if (!apply(record)) {
+        EndTransaction(true);
+        return false;
+    }
+    to.Push(record);
+    DropLast(from);
+    EndTransaction(false);
+    return true;
+}
+
 }  // namespace
 
 void PushCorrection(const MatchRecord& record) {
@@ -17,35 +37,8 @@ void PushCorrection(const MatchRecord& record) {
     UndoStack.Push(record);
 }
 
-bool UndoCorrection() {
-    if (UndoStack.count == 0) return false;
-    BeginTransaction();
-    MatchRecord record = UndoStack.At(UndoStack.count - 1);
-    if (!DeleteRecord(record.timestamp)) {
-        EndTransaction(true);
-        return false;
-    }
-    RedoStack.Push(record);
-    DropLast(UndoStack);
-    EndTransaction(false);
-    return true;
-}
-
-bool RedoCorrection() {
-    if (RedoStack.count == 0) return false;
-    BeginTransaction();
-    // The row comes back with the timestamp it was first made with, so a
-    // later undo finds it again.
-    MatchRecord record = RedoStack.At(RedoStack.count - 1);
-    if (!InsertRecord(record)) {
-        EndTransaction(true);
-        return false;
-    }
-    UndoStack.Push(record);
-    DropLast(RedoStack);
-    EndTransaction(false);
-    return true;
-}
+bool UndoCorrection() { return MoveNewest(UndoStack, RedoStack, DeleteRow); }
+bool RedoCorrection() { return MoveNewest(RedoStack, UndoStack, InsertRecord); }
 
 void ClearJournal() {
     UndoStack.Clear();

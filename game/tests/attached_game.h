@@ -18,7 +18,9 @@ protected:
         savedDirectory_ = AppDirectory.data;
         AppDirectory.Assign(folder_.path().c_str());
         LoadSwrAddressProfile();
-        ASSERT_TRUE(game_.Start());
+        // A title of its own: no other test's watcher may take this game.
+        title_ = testing_support::SimGame::UniqueTitle();
+        ASSERT_TRUE(game_.Start("--title \"" + title_ + "\""));
         HANDLE process = OpenProcess(kGameProcessAccess, FALSE, game_.pid());
         ASSERT_NE(process, nullptr);
         AttachGameProcess(process);
@@ -36,4 +38,5 @@ protected:
     testing_support::TempDir folder_;
     testing_support::SimGame game_;
     std::string savedDirectory_;
+    std::string title_;
 };

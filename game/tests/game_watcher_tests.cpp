@@ -90,6 +90,15 @@ protected:
     bool WaitForEvent(const Event& e, DWORD timeoutMs = 20000) {
         return WaitFor([&] { return ArrivedSince(0, e); }, timeoutMs);
     }
+    // A fresh game of this test's title, attached, with every event of the
+    // attach in.
+    void StartAttached(SimGame& game) {
+        ASSERT_TRUE(game.Start(TitleArgument()));
+        Game(game, "set targetfamily 2");
+        ASSERT_TRUE(StartGameWatcher(sink_));
+        ASSERT_TRUE(WaitForEvent(kAttached));
+        Barrier(game);
+    }
     // Hands every event already posted to the sink.
     void DrainEvents() {
         MSG msg;
@@ -134,11 +143,7 @@ TEST_F(Watcher, AttachPostsTheLinkThenOneEventPerNonZeroValue) {
 
 TEST_F(Watcher, PostsEachChangeOnceAndAgainAfterAnUnreadableSpell) {
     SimGame game;
-    ASSERT_TRUE(game.Start(TitleArgument()));
-    Game(game, "set targetfamily 2");
-    ASSERT_TRUE(StartGameWatcher(sink_));
-    ASSERT_TRUE(WaitForEvent(kAttached));
-    Barrier(game);
+    ASSERT_NO_FATAL_FAILURE(StartAttached(game));
     ASSERT_EQ(events_, std::vector<Event>{kAttached}) << "a fresh game reads 0 everywhere";
     const struct {
         const char* command;
@@ -203,11 +208,7 @@ bool StopWithin(DWORD timeoutMs, DWORD* tookMs) {
 
 TEST_F(Watcher, StopEndsTheThreadWhileTheGameRuns) {
     SimGame game;
-    ASSERT_TRUE(game.Start(TitleArgument()));
-    Game(game, "set targetfamily 2");
-    ASSERT_TRUE(StartGameWatcher(sink_));
-    ASSERT_TRUE(WaitForEvent(kAttached));
-    Barrier(game);
+    ASSERT_NO_FATAL_FAILURE(StartAttached(game));
     DWORD took = 0;
     ASSERT_TRUE(StopWithin(10000, &took));
     printf("[ figure ] StopGameWatcher with the game attached: %lu ms\n", took);

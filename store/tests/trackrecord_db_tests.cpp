@@ -241,3 +241,25 @@ TEST(CurrentLocalTicksTest, ReadsTheLocalClockToTheMillisecond) {
     EXPECT_LE(now, LocalTicks(after));
     EXPECT_EQ(now % 10000, 0);
 }
+
+// A folder in the place of the rollback journal makes the CREATE TABLE fail
+// after SQLite has opened (and so made) the file.
+class CreateFailureTest : public StoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CreateFailureTest, RemovesOnlyAFileTheOpenMadeAndKeepsThePreviousDatabase) {
+    bool existedEmpty = GetParam();
+    std::string other = dir_.File("blocked.db");
+    ASSERT_TRUE(CreateDirectoryA((other + "-journal").c_str(), nullptr));
+    if (existedEmpty) ASSERT_TRUE(WriteFileBytes(other, ""));
+
+    EXPECT_FALSE(Switch(other));
+    EXPECT_EQ(FileExists(other), existedEmpty);
+    SetDatabasePath(path_.c_str());
+    ASSERT_TRUE(Insert(MakeRecord(10000, "", 0, 2, "", 1, 0)));
+    EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CreateFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ExistingEmptyFile" : "NewFile");
+                         });

@@ -358,11 +358,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// --class NAME and --title TEXT override the window's class and title.
-void ReadArguments(int argc, char** argv, const char** className, const char** title) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (strcmp(argv[i], "--class") == 0) *className = argv[++i];
-        else if (strcmp(argv[i], "--title") == 0) *title = argv[++i];
+// --class NAME and --title TEXT override the window's class and title;
+// --show shows the window (hidden, it cannot take the focus from tests that
+// type into windows of their own).
+void ReadArguments(int argc, char** argv, const char** className, const char** title, bool* show) {
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--show") == 0) *show = true;
+        else if (i + 1 < argc && strcmp(argv[i], "--class") == 0) *className = argv[++i];
+        else if (i + 1 < argc && strcmp(argv[i], "--title") == 0) *title = argv[++i];
     }
 }
 
@@ -372,7 +375,8 @@ int main(int argc, char** argv) {
     InitializeCriticalSection(&OutputLock);
     const char* className = "th105_106";
     const char* title = "東方緋想天 Ver1.06";
-    ReadArguments(argc, argv, &className, &title);
+    bool show = false;
+    ReadArguments(argc, argv, &className, &title, &show);
 
     if (!Covers(kPBattleMgr, 4) || !Covers(kSceneId, 4) || !Covers(kNetObjectAt + 0x1000, 4)) {
         Reply("error memory block at 0x%X does not cover the game's addresses", MemoryBase());
@@ -397,7 +401,7 @@ int main(int argc, char** argv) {
         Reply("error cannot create the window");
         return 2;
     }
-    ShowWindow(MainWindow, SW_SHOWNOACTIVATE);
+    if (show) ShowWindow(MainWindow, SW_SHOWNOACTIVATE);
     Reply("ready pid=%lu hwnd=0x%lX", GetCurrentProcessId(), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(MainWindow)));
 
     HANDLE input = CreateThread(nullptr, 0, InputThread, nullptr, 0, nullptr);

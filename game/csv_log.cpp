@@ -1,0 +1,58 @@
+#include "game/csv_log.h"
+
+#include <shlwapi.h>
+
+#include "app/settings.h"
+#include "store/trackrecord_db.h"
+
+namespace {
+
+// True when the directory exists or could be made.
+bool EnsureDirectory(const char* path) {
+    return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr);
+}
+
+// Copies a name field, doubling each double quote. Shift_JIS trail bytes
+// never take the value of '"', so a byte-wise scan is safe.
+void QuoteField(const char (&name)[36], char (&out)[2 * 36 + 1]) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < sizeof name && name[i]; ++i) {
+        if (name[i] == '"') out[n++] = '"';
+        out[n++] = name[i];
+    }
+    out[n] = '\0';
+}
+
+}  // namespace
+
+void AppendCsvLog(const MatchRecord& record) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    AppendCsvLogAt(record, now);
+}
+
+void AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
+    LocalString stripped(GetDatabasePath());
+    PathStripPathA(stripped.data);
+    PathRemoveExtensionA(stripped.data);
+    LocalString baseName(stripped.data);
+
+    LocalString path(AppDirectory.data);
+    path.AppendPath("Log");
+    if (!EnsureDirectory(path.data)) return;
+    path.AppendPath(baseName.data);
+    if (!EnsureDirectory(path.data)) return;
+    char fileName[1000];
+    path.AppendPath(FormatText(fileName, "%04d%02d%02d.csv", now.wYear, now.wMonth, now.wDay));
+
+    FileWriter file;
+    if (file.Open(path.data, OPEN_ALWAYS) != S_OK) return;
+    SetFilePointer(file.handle, 0, nullptr, FILE_END);
+    char p1name[2 * 36 + 1];
+    char p2name[2 * 36 + 1];
+    QuoteField(record.p1name, p1name);
+    QuoteField(record.p2name, p2name);
+    file.Print("\"%02d:%02d:%02d\",\"%s\",%d,%d,\"%s\",%d,%d\r\n", now.wHour, now.wMinute, now.wSecond, p1name,
+               record.p1id, record.p1win, p2name, record.p2id, record.p2win);
+    CloseHandle(file.handle);
+}

@@ -1,0 +1,16 @@
+// The optional daily CSV log of recorded matches:
+// AppDirectory\Log\<database base name>\YYYYMMDD.csv, one line per match,
+//   "hh:mm:ss","p1name",p1id,p1win,"p2name",p2id,p2win CR LF
+// in the system code page, no header, no byte-order mark. A double quote
+// inside a name is doubled, so every CSV reader gets the same seven fields.
+#pragma once
+
+#include <windows.h>
+
+#include "app/match_record.h"
+
+// Appends the record's line; every failure ends it quietly.
+void AppendCsvLog(const MatchRecord& record);
+// The same for a given clock reading: both the file's day and the line's
+// time come from it, not from the record's timestamp.
+void AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now);

@@ -1,0 +1,109 @@
+#include "game/match_capture.h"
+
+#include "app/base.h"
+#include "app/main_window.h"
+#include "app/match_record.h"
+#include "app/window_messages.h"
+#include "game/csv_log.h"
+#include "game/game_reader.h"
+#include "store/local_time.h"
+#include "store/trackrecord_db.h"
+
+bool LimiterOn;
+uint32_t LimiterCount;
+uint32_t LastOpponentKey;
+bool CsvLogOn;
+
+namespace {
+
+const uint32_t kModeNotRecorded = 6;
+const uint32_t kModeWithPeer = 4;
+const uint32_t kModeWithTarget = 5;  // the local player is on the right
+const uint32_t kMaxRounds = 2;
+const uint32_t kMaxCharacterId = kCharacterCount - 1;
+const uint32_t kStoredNameBytes = 31;
+
+// False when this match is one too many against the same opponent.
+bool CountAgainstLimit() {
+    uint32_t mode = ReadGameValue(CommMode);
+    // Outside modes 4 and 5 every match counts as a new opponent.
+    uint32_t key = mode == kModeWithPeer     ? ReadGameValue(PeerAddress)
+                   : mode == kModeWithTarget ? ReadGameValue(TargetAddress)
+                                             : LastOpponentKey + 1;
+    if (key != LastOpponentKey) {
+        LimiterCount = 0;
+        LastOpponentKey = key;
+    }
+    LimiterCount += 1;
+    return LimiterCount <= kConsecutiveMatchLimit;
+}
+
+// Copies a profile name out of the reader's buffer before the next name
+// read overwrites it; empty when it cannot be read.
+void CopyProfileName(uint32_t selector, char (&out)[36]) {
+    ZeroFill(out, sizeof out);
+    uint32_t at = ReadGameValue(selector);
+    if (at == kGameReadFailed) return;
+    memcpy(out, reinterpret_cast<const char*>(static_cast<uintptr_t>(at)), kStoredNameBytes);
+    out[kStoredNameBytes] = '\0';
+}
+
+void Debug(const char* format, ...) {
+    char line[1000];
+    va_list args;
+    va_start(args, format);
+    OutputDebugStringA(FormatTextV(line, format, args));
+    va_end(args);
+}
+
+void SetSide(char (&name)[36], int32_t* id, int32_t* win, const char (&fromName)[36], uint32_t fromId,
+             uint32_t fromWin) {
+    memcpy(name, fromName, sizeof name);
+    *id = static_cast<int32_t>(fromId);
+    *win = static_cast<int32_t>(fromWin);
+}
+
+}  // namespace
+
+void SetLimiterOn(bool on) {
+    LimiterOn = on;
+    LimiterCount = 0;
+}
+
+void Swr_OnKO() {
+    uint32_t mode = ReadGameValue(CommMode);
+    if (mode == kModeNotRecorded) return;
+    Debug("Swr_OnKO() : comm=%d", mode);
+    if (LimiterOn && !CountAgainstLimit()) return;
+
+    char left[36], right[36];
+    CopyProfileName(LeftProfileName, left);
+    CopyProfileName(RightProfileName, right);
+    uint32_t lwin = ReadGameValue(LeftWins);
+    uint32_t rwin = ReadGameValue(RightWins);
+    uint32_t lid = ReadGameValue(LeftCharId);
+    uint32_t rid = ReadGameValue(RightCharId);
+    Debug("Swr_OnKO() : checking threshold...");
+    Debug("lwin=%d rwin=%d lid=%d rid=%d", lwin, rwin, lid, rid);
+    // Unsigned, so a failed read (-1) is out of range too.
+    if (lwin > kMaxRounds || rwin > kMaxRounds || lid > kMaxCharacterId || rid > kMaxCharacterId) return;
+
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    record.timestamp = CurrentLocalTicks();
+    if (mode == kModeWithTarget) {
+        SetSide(record.p1name, &record.p1id, &record.p1win, right, rid, rwin);
+        SetSide(record.p2name, &record.p2id, &record.p2win, left, lid, lwin);
+    } else {
+        SetSide(record.p1name, &record.p1id, &record.p1win, left, lid, lwin);
+        SetSide(record.p2name, &record.p2id, &record.p2win, right, rid, rwin);
+    }
+    Debug("Swr_OnKO() : reflesh trackrecord...");
+    BeginTransaction();
+    bool ok = InsertRecord(record);
+    EndTransaction(!ok);
+    // Until the first display window exists there is nobody to refresh; a
+    // post to no window would land in this thread's own queue.
+    if (ok && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (CsvLogOn) AppendCsvLog(record);
+}

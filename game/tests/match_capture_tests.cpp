@@ -1,0 +1,344 @@
+// Match capture against the simulated game: what ends up in the database
+// file (read through another connection), on the display window's queue and
+// in the CSV log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/window_messages.h"
+#include "game/game_events.h"
+#include "game/match_capture.h"
+#include "game/tests/attached_game.h"
+#include "store/local_time.h"
+#include "store/tests/store_fixture.h"
+#include "store/trackrecord_db.h"
+
+#ifdef LUMB_DISPLAY_WINDOW_STAND_IN
+// Until the main window (which defines the display window handle) is part of
+// the program, this one stands in.
+HWND DisplayWindow;
+#endif
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::WaitFor;
+
+int Refreshes;
+
+LRESULT CALLBACK DisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WMU_REFRESH) {
+        ++Refreshes;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+struct Row {
+    std::string p1name;
+    int p1id;
+    int p1win;
+    std::string p2name;
+    int p2id;
+    int p2win;
+    bool operator==(const Row& o) const {
+        return p1name == o.p1name && p1id == o.p1id && p1win == o.p1win && p2name == o.p2name && p2id == o.p2id &&
+               p2win == o.p2win;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& r) {
+    return out << "{" << r.p1name << " " << r.p1id << " " << r.p1win << " | " << r.p2name << " " << r.p2id << " "
+               << r.p2win << "}";
+}
+
+// A fresh database and CSV log folder, a display window that counts its
+// refreshes, and the limiter and log switches off.
+class MatchCapture : public AttachedGame {
+protected:
+    void SetUp() override {
+        AttachedGame::SetUp();
+        if (HasFatalFailure()) return;
+        database_ = folder_.File("Default.db");
+        SetDatabasePath(database_.c_str());
+        ASSERT_TRUE(OpenTrackrecord());
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DisplayProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "LumbDisplayStandIn";
+        RegisterClassA(&wc);
+        DisplayWindow = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        wc.hInstance, nullptr);
+        ASSERT_NE(DisplayWindow, nullptr);
+        Refreshes = 0;
+        SetLimiterOn(false);
+        LastOpponentKey = 0;
+        CsvLogOn = false;
+    }
+    void TearDown() override {
+        StopGameWatcher();
+        CloseTrackrecord();
+        DestroyWindow(DisplayWindow);
+        DisplayWindow = nullptr;
+        CsvLogOn = false;
+        SetLimiterOn(false);
+        AttachedGame::TearDown();
+    }
+    // The match's end, as the main window calls it; a new millisecond each
+    // time, since the timestamp is the row's key.
+    void KnockOut() {
+        ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
+        Swr_OnKO();
+        lastTicks_ = CurrentLocalTicks();
+    }
+    int PendingRefreshes() {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        return Refreshes;
+    }
+    std::vector<Row> Rows() {
+        std::vector<Row> rows;
+        for (const StoredRow& r : ReadRowsElsewhere(database_)) {
+            rows.push_back({r.p1name, r.p1id, r.p1win, r.p2name, r.p2id, r.p2win});
+        }
+        return rows;
+    }
+    // Every line of the log's files for this database, split into fields.
+    std::vector<Row> CsvRows() {
+        std::vector<Row> rows;
+        std::string dir = folder_.File("Log\\Default");
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "\\*.csv").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return rows;
+        do {
+            std::string text = ReadFileBytes(dir + "\\" + fd.cFileName);
+            size_t start = 0;
+            for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+                char p1[64] = "", p2[64] = "";
+                int v[4];
+                std::string line = text.substr(start, end - start);
+                // Names in these cases hold no quotes or commas.
+                if (sscanf(line.c_str(), "\"%*d:%*d:%*d\",\"%63[^\"]\",%d,%d,\"%63[^\"]\",%d,%d", p1, &v[0], &v[1], p2,
+                           &v[2], &v[3]) == 6) {
+                    rows.push_back({p1, v[0], v[1], p2, v[2], v[3]});
+                } else {
+                    rows.push_back({"unparsed: " + line, 0, 0, "", 0, 0});
+                }
+            }
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return rows;
+    }
+
+    std::string database_;
+    int64_t lastTicks_ = 0;
+};
+
+// Between two matches of a case: nothing, toggling the limiter off and on,
+// or closing the database so that the insert fails.
+enum Between { Nothing, ToggleLimiter, CloseDatabase };
+
+struct Step {
+    std::vector<std::string> commands;  // to the game, before the knock-out
+    Between before;
+};
+
+struct Case {
+    const char* why;
+    bool limiter;
+    bool csv;
+    std::vector<Step> steps;
+    std::vector<Row> rows;
+    int refreshes;
+    std::vector<Row> csvRows;
+};
+
+Step Match(const std::string& args, Between before = Nothing) { return {{"match play=0 " + args}, before}; }
+
+const char kWin21[] = "lchar=0 rchar=3 lwins=2 rwins=1 lname=Alice rname=Bob";
+const Row kAliceBob = {"Alice", 0, 2, "Bob", 3, 1};
+const Row kBobAlice = {"Bob", 3, 1, "Alice", 0, 2};
+
+std::vector<Step> Repeat(int n, const Step& step) { return std::vector<Step>(n, step); }
+std::vector<Row> Repeat(int n, const Row& row) { return std::vector<Row>(n, row); }
+template <typename T>
+std::vector<T> Join(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::string kPeerA = std::string(kWin21) + " peer=0x0100007F";
+const std::string kPeerB = std::string(kWin21) + " peer=0x0200007F";
+
+const Case kCases[] = {
+    {"a 2-1 win on the left in mode 4", false, true, {Match(kWin21 + std::string(" comm=4"))}, {kAliceBob}, 1,
+     {kAliceBob}},
+    {"mode 5 puts the right side on side 1", false, true, {Match(kWin21 + std::string(" comm=5"))}, {kBobAlice}, 1,
+     {kBobAlice}},
+    {"mode 6 leaves no row, no refresh, no line", true, true, {Match(kWin21 + std::string(" comm=6"))}, {}, 0, {}},
+    {"limiter in mode 4: three matches per peer, then a new peer counts again", true, false,
+     Join(Repeat(4, Match(kPeerA + " comm=4")), {Match(kPeerB + " comm=4")}), Repeat(4, kAliceBob), 4, {}},
+    {"limiter in mode 5 keys on the destination", true, false,
+     Join(Repeat(4, Match(kPeerA + " comm=5")), {Match(kPeerB + " comm=5")}), Repeat(4, kBobAlice), 4, {}},
+    {"limiter outside modes 4 and 5 takes every match as a new opponent", true, false,
+     Repeat(5, Match(kPeerA + " comm=3")), Repeat(5, kAliceBob), 5, {}},
+    {"toggling the limiter restarts the count", true, false,
+     Join(Repeat(3, Match(kPeerA + " comm=4")),
+          {Match(kPeerA + " comm=4", ToggleLimiter), Match(kPeerA + " comm=4"), Match(kPeerA + " comm=4")}),
+     Repeat(6, kAliceBob), 6, {}},
+    {"without the limiter nothing is dropped", false, false, Repeat(4, Match(kPeerA + " comm=4")),
+     Repeat(4, kAliceBob), 4, {}},
+    {"matches the range test rejects still count against the limit", true, false,
+     Join(Repeat(3, Match("lwins=3 rwins=1 lchar=0 rchar=3 comm=4 peer=5")), {Match(kWin21 + std::string(" comm=4 peer=5"))}),
+     {}, 0, {}},
+    {"impossible rounds or characters leave no row", false, false,
+     {Match("lwins=3 rwins=1 lchar=0 rchar=3 comm=4"), Match("lwins=2 rwins=3 lchar=0 rchar=3 comm=4"),
+      Match("lwins=2 rwins=1 lchar=15 rchar=3 comm=4"), Match("lwins=2 rwins=1 lchar=0 rchar=15 comm=4"),
+      Match("lwins=2 rwins=1 lchar=0 rchar=-1 comm=4"), Match("lwins=2 rwins=2 lchar=14 rchar=14 comm=4 lname=L rname=R")},
+     {{"L", 14, 2, "R", 14, 2}}, 1, {}},
+    {"rounds unreadable (no battle manager) leave no row", false, false,
+     {{{"match play=0 comm=4 " + std::string(kWin21), "set battlemgr 0"}, Nothing}}, {}, 0, {}},
+    {"empty or unreadable names give a row with empty names", false, false,
+     {Match("lwins=2 rwins=0 lchar=1 rchar=2 comm=4 lname= rname="),
+      {{"match play=0 lwins=0 rwins=2 lchar=1 rchar=2 comm=4 lname=x rname=y", "set netobj 0"}, Nothing}},
+     {{"", 1, 2, "", 2, 0}, {"", 1, 0, "", 2, 2}}, 2, {}},
+    {"names keep at most 31 bytes", false, false,
+     {Match("lwins=2 rwins=0 lchar=1 rchar=2 comm=4 lname=ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 rname=%83%7D")},
+     {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 1, 2, "\x83\x7D", 2, 0}}, 1, {}},
+    {"a failed insert refreshes nothing but still writes the line", false, true,
+     {Match(kWin21 + std::string(" comm=4"), CloseDatabase)}, {}, 0, {kAliceBob}},
+};
+
+TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        // A new database and log for each case.
+        CloseTrackrecord();
+        DeleteFileA(database_.c_str());
+        testing_support::RemoveTree(folder_.File("Log"));
+        ASSERT_TRUE(OpenTrackrecord());
+        PendingRefreshes();
+        Refreshes = 0;
+        SetLimiterOn(c.limiter);
+        LastOpponentKey = 0;
+        CsvLogOn = c.csv;
+        for (const Step& step : c.steps) {
+            if (step.before == ToggleLimiter) {
+                SetLimiterOn(false);
+                SetLimiterOn(true);
+            }
+            if (step.before == CloseDatabase) CloseTrackrecord();
+            for (const std::string& command : step.commands) Game(command);
+            KnockOut();
+            // The next match sees the game's objects in place again.
+            Game("set battlemgr 0x720000");
+            Game("set netobj 0x730000");
+        }
+        if (!TrackrecordDb) {
+            ASSERT_TRUE(OpenTrackrecord());
+        }
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(PendingRefreshes(), c.refreshes);
+        EXPECT_EQ(CsvRows(), c.csvRows);
+    }
+}
+
+TEST_F(MatchCapture, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
+    const struct {
+        int selector;
+        int value;
+        int scene;
+        bool recorded;
+    } kEvents[] = {
+        {BattleMode, 4, 13, true}, {BattleMode, 4, 14, true}, {BattleMode, 4, 12, false},
+        {BattleMode, 4, 15, false}, {BattleMode, 3, 13, false}, {SceneId, 4, 13, false},
+        {CommMode, 4, 13, false},   {LeftWins, 4, 14, false},
+    };
+    Game("match play=0 comm=4 " + std::string(kWin21));
+    size_t expected = 0;
+    for (const auto& e : kEvents) {
+        Game("set scene " + std::to_string(e.scene));
+        ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
+        OnGameValueEvent(e.selector, e.value);
+        lastTicks_ = CurrentLocalTicks();
+        if (e.recorded) ++expected;
+        EXPECT_EQ(Rows().size(), expected) << "selector " << e.selector << " value " << e.value << " scene " << e.scene;
+    }
+}
+
+// Lines given to OutputDebugStringA reach a vectored handler as the
+// exception the debugger would see.
+std::vector<std::string>* DebugLines;
+
+LONG CALLBACK CatchDebugLine(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* r = info->ExceptionRecord;
+    if (r->ExceptionCode != DBG_PRINTEXCEPTION_C || !DebugLines || r->NumberParameters < 2) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    const char* text = reinterpret_cast<const char*>(r->ExceptionInformation[1]);
+    size_t length = static_cast<size_t>(r->ExceptionInformation[0]);
+    DebugLines->push_back(std::string(text, length && text[length - 1] == '\0' ? length - 1 : length));
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST_F(MatchCapture, WritesFourDebugLinesPerCapturedMatch) {
+    std::vector<std::string> lines;
+    DebugLines = &lines;
+    PVOID handler = AddVectoredExceptionHandler(1, CatchDebugLine);
+    Game("match play=0 comm=5 " + std::string(kWin21));
+    KnockOut();
+    Game("match play=0 comm=4 lwins=3 rwins=1 lchar=0 rchar=-1");
+    KnockOut();
+    Game("match play=0 comm=6 " + std::string(kWin21));
+    KnockOut();
+    RemoveVectoredExceptionHandler(handler);
+    DebugLines = nullptr;
+    const std::vector<std::string> expected = {
+        "Swr_OnKO() : comm=5", "Swr_OnKO() : checking threshold...", "lwin=2 rwin=1 lid=0 rid=3",
+        "Swr_OnKO() : reflesh trackrecord...",
+        // A rejected match stops after the values; mode 6 before any line.
+        "Swr_OnKO() : comm=4", "Swr_OnKO() : checking threshold...", "lwin=3 rwin=1 lid=0 rid=-1",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// The watcher's events go where the main window would route them.
+LRESULT CALLBACK MainStandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WMU_GAMEEVENT) {
+        if (LOWORD(wParam) == ValueChanged) OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
+    ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"),
+                                                "[SwrName]\r\nSWR_WINDOW_TEXT=" + title_ + "\r\n"));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = MainStandInProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LumbMainStandIn";
+    RegisterClassA(&wc);
+    HWND main = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(main, nullptr);
+    CsvLogOn = true;
+    // The game already shows the end of a match when the watcher starts:
+    // the first poll posts battle mode 4 and that match counts.
+    Game("match play=0 comm=3 lchar=5 rchar=6 lwins=1 rwins=2 lname=Early rname=Bird");
+    ASSERT_TRUE(StartGameWatcher(main));
+    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 1; }, 20000));
+    Game("match comm=4 peer=0x0100007F " + std::string(kWin21));
+    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 2; }, 20000));
+    Game("match comm=5 peer=0x0100007F lchar=14 rchar=8 lwins=0 rwins=2 lname=%82%A0 rname=Me scene=14");
+    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 3; }, 20000));
+    const std::vector<Row> expected = {{"Early", 5, 1, "Bird", 6, 2}, kAliceBob, {"Me", 8, 2, "\x82\xA0", 14, 0}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(CsvRows(), expected);
+    EXPECT_EQ(PendingRefreshes(), 3);
+    StopGameWatcher();
+    DestroyWindow(main);
+}
+
+}  // namespace

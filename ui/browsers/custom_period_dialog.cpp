@@ -1,0 +1,50 @@
+#include "ui/browsers/custom_period_dialog.h"
+
+#include "res/resource.h"
+
+CustomPeriodAnswer CustomPeriodInput;
+
+namespace {
+
+const BoxPartner kBoxPartners[] = {
+    {IDX_OPPONENT_NAME, IDE_OPPONENT_NAME},
+    {IDX_FIRST_DAY, IDC_FIRST_DAY},
+    {IDX_LAST_DAY, IDC_LAST_DAY},
+};
+
+INT_PTR OnInitDialog(HWND dialog) {
+    LimitToProfileName(dialog, IDE_OPPONENT_NAME);
+    return TRUE;
+}
+
+// The boxes are not automatic: the click turns the box and its partner over.
+void OnBoxClicked(HWND dialog, const BoxPartner& box) {
+    bool wasTicked = Ticked(dialog, box.box);
+    CheckDlgButton(dialog, box.box, wasTicked ? BST_UNCHECKED : BST_CHECKED);
+    EnableWindow(GetDlgItem(dialog, box.partner), !wasTicked);
+}
+
+void OnOk(HWND dialog) {
+    CustomPeriodAnswer answer = {};
+    answer.opponentNameUsed = Ticked(dialog, IDX_OPPONENT_NAME);
+    answer.firstDayUsed = Ticked(dialog, IDX_FIRST_DAY);
+    answer.lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
+    if (!ReadDayRange(dialog, answer.firstDayUsed, answer.lastDayUsed, &answer.firstDay, &answer.lastDay)) return;
+    if (answer.opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName);
+    CustomPeriodInput = answer;
+    EndDialog(dialog, IDOK);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
+                               OnBoxClicked);
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,74 @@
+#include "ui/browsers/dialog_fields.h"
+
+#include <commctrl.h>
+
+#include "res/resource.h"
+
+namespace {
+
+int64_t PickerTicks(HWND dialog, int pickerId, WORD hour, WORD minute, WORD second, WORD millisecond) {
+    SYSTEMTIME day = {};
+    SendDlgItemMessageA(dialog, pickerId, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day));
+    day.wHour = hour;
+    day.wMinute = minute;
+    day.wSecond = second;
+    day.wMilliseconds = millisecond;
+    FILETIME ticks = {};
+    SystemTimeToFileTime(&day, &ticks);
+    return static_cast<int64_t>((static_cast<uint64_t>(ticks.dwHighDateTime) << 32) | ticks.dwLowDateTime);
+}
+
+}  // namespace
+
+bool Ticked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED; }
+
+bool ReadDayRange(HWND dialog, bool firstUsed, bool lastUsed, int64_t* firstDay, int64_t* lastDay) {
+    if (firstUsed) *firstDay = PickerTicks(dialog, IDC_FIRST_DAY, 0, 0, 0, 0);
+    if (!lastUsed) return true;
+    *lastDay = PickerTicks(dialog, IDC_LAST_DAY, 23, 59, 59, 999);
+    if (firstUsed && *firstDay > *lastDay) {
+        WarnRefused(dialog, "始点は終点より前にしてください");
+        return false;
+    }
+    return true;
+}
+
+void LimitToProfileName(HWND dialog, int editId) {
+    SendDlgItemMessageA(dialog, editId, EM_LIMITTEXT, kProfileNameSize - 1, 0);
+}
+
+void ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]) {
+    // Read more than fits, then cut: a cut inside the platform's copy could
+    // leave half of a double-byte character at the end.
+    char text[256] = {};
+    GetDlgItemTextA(dialog, editId, text, sizeof text);
+    int length = 0;
+    while (text[length]) {
+        int step = (IsDBCSLeadByte(static_cast<BYTE>(text[length])) && text[length + 1]) ? 2 : 1;
+        if (length + step > kProfileNameSize - 1) break;
+        length += step;
+    }
+    memcpy(name, text, length);
+    name[length] = '\0';
+}
+
+void WarnRefused(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }
+
+INT_PTR OnFilterCommand(HWND dialog, int id, void (*onOk)(HWND), const BoxPartner* boxes, int boxCount,
+                        void (*onBoxClicked)(HWND, const BoxPartner&)) {
+    if (id == IDOK) {
+        onOk(dialog);
+    } else if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+    } else {
+        for (int i = 0; i < boxCount; ++i) {
+            if (boxes[i].box == id) onBoxClicked(dialog, boxes[i]);
+        }
+    }
+    return DialogResult(dialog, 0);
+}
+
+INT_PTR DialogResult(HWND dialog, LRESULT result) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+    return TRUE;
+}

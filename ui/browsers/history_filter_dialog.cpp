@@ -1,0 +1,98 @@
+#include "ui/browsers/history_filter_dialog.h"
+
+#include <commctrl.h>
+#include <limits.h>
+
+#include "app/match_record.h"
+#include "res/resource.h"
+
+HistoryFilterAnswer HistoryFilterInput;
+
+namespace {
+
+const BoxPartner kBoxPartners[] = {
+    {IDX_OWN_NAME, IDE_OWN_NAME},
+    {IDX_OWN_CHARACTER, IDL_OWN_CHARACTER},
+    {IDX_OPPONENT_NAME, IDE_OPPONENT_NAME},
+    {IDX_OPPONENT_CHARACTER, IDL_OPPONENT_CHARACTER},
+    {IDX_FIRST_DAY, IDC_FIRST_DAY},
+    {IDX_LAST_DAY, IDC_LAST_DAY},
+    {IDX_MAX_COUNT, IDE_MAX_COUNT},
+};
+
+INT_PTR OnInitDialog(HWND dialog) {
+    const int lists[] = {IDL_OWN_CHARACTER, IDL_OPPONENT_CHARACTER};
+    for (int list : lists) {
+        for (const CharacterName& name : kCharacterNames) {
+            SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.full));
+        }
+        SendDlgItemMessageA(dialog, list, CB_SETCURSEL, 0, 0);
+    }
+    LimitToProfileName(dialog, IDE_OWN_NAME);
+    LimitToProfileName(dialog, IDE_OPPONENT_NAME);
+    // The control's default range runs from 100 down to 0, which turns its
+    // arrows around and offers a count the OK check refuses.
+    SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_SETRANGE32, 1, INT_MAX);
+    SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_SETPOS32, 0, kInitialMaxCount);
+    return TRUE;
+}
+
+void OnBoxClicked(HWND dialog, const BoxPartner& box) {
+    EnableWindow(GetDlgItem(dialog, box.partner), Ticked(dialog, box.box));
+}
+
+// False, after telling the user why, when the answer cannot be used.
+bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
+    answer->ownNameUsed = Ticked(dialog, IDX_OWN_NAME);
+    answer->opponentNameUsed = Ticked(dialog, IDX_OPPONENT_NAME);
+    answer->ownCharacterUsed = Ticked(dialog, IDX_OWN_CHARACTER);
+    answer->opponentCharacterUsed = Ticked(dialog, IDX_OPPONENT_CHARACTER);
+    answer->firstDayUsed = Ticked(dialog, IDX_FIRST_DAY);
+    answer->lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
+    answer->maxCountUsed = Ticked(dialog, IDX_MAX_COUNT);
+    if (answer->ownNameUsed) ReadProfileName(dialog, IDE_OWN_NAME, answer->ownName);
+    if (answer->opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer->opponentName);
+    if (answer->ownCharacterUsed) {
+        answer->ownCharacter = static_cast<int8_t>(SendDlgItemMessageA(dialog, IDL_OWN_CHARACTER, CB_GETCURSEL, 0, 0));
+    }
+    if (answer->opponentCharacterUsed) {
+        answer->opponentCharacter =
+            static_cast<int8_t>(SendDlgItemMessageA(dialog, IDL_OPPONENT_CHARACTER, CB_GETCURSEL, 0, 0));
+    }
+    if (!ReadDayRange(dialog, answer->firstDayUsed, answer->lastDayUsed, &answer->firstDay, &answer->lastDay)) {
+        return false;
+    }
+    if (answer->maxCountUsed) {
+        // A text that is no number, or lies outside the range, is an error
+        // rather than whatever position the control last held.
+        BOOL failed = FALSE;
+        answer->maxCount = static_cast<int32_t>(
+            SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+        if (failed || answer->maxCount < 1) {
+            WarnRefused(dialog, "件数は１件以上にしてください");
+            return false;
+        }
+    }
+    return true;
+}
+
+void OnOk(HWND dialog) {
+    HistoryFilterAnswer answer = {};
+    if (!ReadAnswer(dialog, &answer)) return;
+    HistoryFilterInput = answer;
+    EndDialog(dialog, IDOK);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
+                               OnBoxClicked);
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,319 @@
+// The custom period of a statistics window: the dialog from its real
+// template answered by a user, the filter it leaves, the check marks, the
+// refresh, and the rows the filter then selects.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "res/resource.h"
+#include "store/queries.h"
+#include "store/record_filter.h"
+#include "ui/browsers/browsers.h"
+#include "ui/browsers/tests/dialog_driver.h"
+#include "ui/browsers/tests/history_database.h"
+
+using namespace browsers_testing;
+
+namespace {
+
+// The standard window's numbering: 56992 + period, the custom one last.
+const UINT kFirstPeriodCommand = 56992;
+const UINT kCustomCommand = 56998;
+const int kCustomPeriod = 6;
+const CustomPeriodCommands kCommands = {kCustomCommand, kFirstPeriodCommand, kCustomCommand - 1};
+
+struct Condition {
+    int kind;
+    std::string name;
+    int64_t ticks;
+    bool operator==(const Condition& o) const { return kind == o.kind && name == o.name && ticks == o.ticks; }
+};
+
+void PrintTo(const Condition& c, std::ostream* out) { *out << "{" << c.kind << ", '" << c.name << "', " << c.ticks << "}"; }
+
+std::vector<Condition> Conditions(RecordFilter& filter) {
+    std::vector<Condition> conditions;
+    for (uint32_t i = 0; i < filter.count; ++i) {
+        const FilterCondition& c = ConditionAt(filter, i);
+        if (c.kind == P2Name || c.kind == P1Name) {
+            conditions.push_back({c.kind, std::string(c.name, strnlen(c.name, sizeof c.name)), 0});
+        } else {
+            conditions.push_back({c.kind, "", c.ticks});
+        }
+    }
+    return conditions;
+}
+
+class CustomPeriod : public testing::Test {
+protected:
+    void SetUp() override {
+        owner.AddPeriodCommands(kFirstPeriodCommand, kCustomCommand);
+        HoldEarlierAnswer();
+    }
+    // A filter left by an earlier confirmation, which OK must replace.
+    void HoldEarlierAnswer() {
+        filter.Clear();
+        filter.Push(NameCondition(P2Name, "earlier answer"));
+    }
+    void TearDown() override { filter.Clear(); }
+
+    // Runs ApplyCustomPeriod with the steps answering the dialog.
+    bool Apply(const std::function<bool(HWND)>& steps) {
+        ModalDriver driver(owner.window(), [&] {
+            HWND dialog = WaitForOwnedDialog(owner.window());
+            return dialog && steps(dialog);
+        });
+        return ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period, kCustomPeriod);
+    }
+
+    void ExpectCustomSelected() {
+        EXPECT_EQ(kCustomPeriod, owner.period);
+        EXPECT_EQ(1, owner.refreshes());
+        EXPECT_EQ(kCustomPeriod, owner.periodAtRefresh());
+        EXPECT_TRUE(owner.Checked(kCustomCommand));
+        for (UINT command = kFirstPeriodCommand; command < kCustomCommand; ++command) {
+            EXPECT_FALSE(owner.Checked(command)) << command;
+        }
+    }
+
+    StatisticsStandIn owner;
+    RecordFilter filter = {&DefaultAllocator, nullptr, 0, 0};
+};
+
+bool OkCloses(HWND dialog) {
+    PostOk(dialog);
+    return WaitUntilClosed(dialog);
+}
+
+struct AnswerCase {
+    const char* name;
+    std::function<void(HWND)> answer;
+    std::vector<Condition> expected;
+};
+
+const char kLongName[] = "あいうえおかきくけこさしすせそA";
+
+}  // namespace
+
+TEST_F(CustomPeriod, OpensWithNothingTickedAndRoomForAWholeName) {
+    struct Seen {
+        std::string caption;
+        bool anyTicked = true, anyPartnerEnabled = true;
+        LRESULT nameLimit = 0;
+    } seen;
+    bool applied = Apply([&](HWND dialog) {
+        seen.caption = Text(dialog);
+        seen.anyTicked = IsDlgButtonChecked(dialog, IDX_OPPONENT_NAME) || IsDlgButtonChecked(dialog, IDX_FIRST_DAY) ||
+                         IsDlgButtonChecked(dialog, IDX_LAST_DAY);
+        seen.anyPartnerEnabled = Enabled(dialog, IDE_OPPONENT_NAME) || Enabled(dialog, IDC_FIRST_DAY) ||
+                                 Enabled(dialog, IDC_LAST_DAY);
+        seen.nameLimit = SendDlgItemMessageA(dialog, IDE_OPPONENT_NAME, EM_GETLIMITTEXT, 0, 0);
+        PostCancel(dialog);
+        return WaitUntilClosed(dialog);
+    });
+    EXPECT_FALSE(applied);
+    EXPECT_EQ("カスタム戦績", seen.caption);
+    EXPECT_FALSE(seen.anyTicked);
+    EXPECT_FALSE(seen.anyPartnerEnabled);
+    EXPECT_EQ(31, seen.nameLimit);
+}
+
+TEST_F(CustomPeriod, BoxesTurnThemselvesAndTheirPartnersOver) {
+    const int boxes[][2] = {{IDX_OPPONENT_NAME, IDE_OPPONENT_NAME}, {IDX_FIRST_DAY, IDC_FIRST_DAY},
+                            {IDX_LAST_DAY, IDC_LAST_DAY}};
+    std::vector<bool> seen;
+    Apply([&](HWND dialog) {
+        for (const auto& box : boxes) {
+            Click(dialog, box[0]);
+            seen.push_back(IsDlgButtonChecked(dialog, box[0]) == BST_CHECKED);
+            seen.push_back(Enabled(dialog, box[1]));
+            Click(dialog, box[0]);
+            seen.push_back(IsDlgButtonChecked(dialog, box[0]) == BST_CHECKED);
+            seen.push_back(Enabled(dialog, box[1]));
+        }
+        PostCancel(dialog);
+        return WaitUntilClosed(dialog);
+    });
+    EXPECT_EQ((std::vector<bool>{true, true, false, false, true, true, false, false, true, true, false, false}),
+              seen);
+}
+
+TEST_F(CustomPeriod, OkRebuildsTheFilterFromTheTickedBoxesInOrder) {
+    const int64_t mayThirdStart = Ticks(2009, 5, 3);
+    const int64_t mayThirdEnd = Ticks(2009, 5, 3, 23, 59, 59, 999);
+    const AnswerCase cases[] = {
+        {"nothing ticked", [](HWND) {}, {}},
+        {"only the last day",
+         [](HWND d) {
+             Click(d, IDX_LAST_DAY);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 3);
+         },
+         {{TimeTo, "", mayThirdEnd}}},
+        {"first and last on one day",
+         [](HWND d) {
+             Click(d, IDX_FIRST_DAY);
+             Click(d, IDX_LAST_DAY);
+             SetDate(d, IDC_FIRST_DAY, 2009, 5, 3);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 3);
+         },
+         {{TimeFrom, "", mayThirdStart}, {TimeTo, "", mayThirdEnd}}},
+        {"profile ticked and empty", [](HWND d) { Click(d, IDX_OPPONENT_NAME); }, {{P2Name, "", 0}}},
+        {"name typed, box unticked again",
+         [](HWND d) {
+             Click(d, IDX_OPPONENT_NAME);
+             Type(d, IDE_OPPONENT_NAME, "rival");
+             Click(d, IDX_OPPONENT_NAME);
+         },
+         {}},
+        {"everything, in the fixed order",
+         [](HWND d) {
+             Click(d, IDX_LAST_DAY);
+             Click(d, IDX_FIRST_DAY);
+             Click(d, IDX_OPPONENT_NAME);
+             Type(d, IDE_OPPONENT_NAME, "O'K");
+             SetDate(d, IDC_FIRST_DAY, 2009, 5, 3);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 3);
+         },
+         {{P2Name, "O'K", 0}, {TimeFrom, "", mayThirdStart}, {TimeTo, "", mayThirdEnd}}},
+        {"a name of 31 bytes, whole",
+         [](HWND d) {
+             Click(d, IDX_OPPONENT_NAME);
+             Type(d, IDE_OPPONENT_NAME, kLongName);
+         },
+         {{P2Name, kLongName, 0}}},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldEarlierAnswer();
+        int refreshesBefore = owner.refreshes();
+        bool applied = Apply([&](HWND dialog) {
+            c.answer(dialog);
+            return OkCloses(dialog);
+        });
+        EXPECT_TRUE(applied);
+        EXPECT_EQ(c.expected, Conditions(filter));
+        EXPECT_EQ(refreshesBefore + 1, owner.refreshes());
+    }
+}
+
+TEST_F(CustomPeriod, OkSelectsTheCustomPeriodAndRefreshes) {
+    bool applied = Apply(OkCloses);
+    EXPECT_TRUE(applied);
+    ExpectCustomSelected();
+}
+
+TEST_F(CustomPeriod, StartAfterEndIsRefusedAndTheInputStays) {
+    SeenMessage message;
+    bool stillOpen = false, boxesStayed = false;
+    SYSTEMTIME lastDay = {};
+    bool applied = Apply([&](HWND dialog) {
+        Click(dialog, IDX_FIRST_DAY);
+        Click(dialog, IDX_LAST_DAY);
+        SetDate(dialog, IDC_FIRST_DAY, 2009, 5, 4);
+        SetDate(dialog, IDC_LAST_DAY, 2009, 5, 3);
+        PostOk(dialog);
+        message = TakeMessageBox(dialog);
+        SendMessageA(dialog, WM_NULL, 0, 0);
+        stillOpen = IsWindowVisible(dialog) != FALSE;
+        boxesStayed = IsDlgButtonChecked(dialog, IDX_FIRST_DAY) && IsDlgButtonChecked(dialog, IDX_LAST_DAY);
+        SendDlgItemMessageA(dialog, IDC_LAST_DAY, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&lastDay));
+        // Corrected by the user, then accepted.
+        SetDate(dialog, IDC_LAST_DAY, 2009, 5, 5);
+        return OkCloses(dialog);
+    });
+    EXPECT_TRUE(message.shown);
+    EXPECT_EQ("始点は終点より前にしてください", message.text);
+    EXPECT_TRUE(message.warningIcon);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(boxesStayed);
+    EXPECT_EQ(3, lastDay.wDay);
+    EXPECT_TRUE(applied);
+    EXPECT_EQ((std::vector<Condition>{{TimeFrom, "", Ticks(2009, 5, 4)},
+                                      {TimeTo, "", Ticks(2009, 5, 5, 23, 59, 59, 999)}}),
+              Conditions(filter));
+}
+
+TEST_F(CustomPeriod, CancelKeepsThePreviousCustomFilterAndMarks) {
+    ASSERT_TRUE(Apply([](HWND dialog) {
+        Click(dialog, IDX_OPPONENT_NAME);
+        Type(dialog, IDE_OPPONENT_NAME, "rival");
+        return OkCloses(dialog);
+    }));
+    std::vector<Condition> confirmed = Conditions(filter);
+    bool applied = Apply([](HWND dialog) {
+        Click(dialog, IDX_LAST_DAY);
+        Click(dialog, IDX_OPPONENT_NAME);
+        PostCancel(dialog);
+        return WaitUntilClosed(dialog);
+    });
+    EXPECT_FALSE(applied);
+    EXPECT_EQ((std::vector<Condition>{{P2Name, "rival", 0}}), confirmed);
+    EXPECT_EQ(confirmed, Conditions(filter));
+    ExpectCustomSelected();
+}
+
+namespace {
+
+void CollectTimestamp(const MatchRecord& record, void* context) {
+    static_cast<std::vector<int64_t>*>(context)->push_back(record.timestamp);
+}
+
+// The rows the standard window's custom period then covers, newest first.
+std::vector<int64_t> CustomRows() {
+    LocalArray<FilterCondition> period;
+    AddPeriodConditions(Period::Custom, period);
+    std::vector<int64_t> rows;
+    QueryHistory(period.data, period.count, 0, CollectTimestamp, &rows);
+    return rows;
+}
+
+}  // namespace
+
+TEST(CustomPeriodRows, TheConfirmedPeriodSelectsItsRows) {
+    const int64_t dayEnd = Ticks(2009, 5, 3, 23, 59, 59, 999);
+    const int64_t nextDay = Ticks(2009, 5, 4);
+    const int64_t match = Ticks(2009, 5, 3, 12);
+    const int64_t correction = Ticks(2009, 5, 3, 13);
+    HistoryDatabase db;
+    db.Add({match, "me", 0, 2, "rival", 1, 0});
+    db.Add({correction, "", 0, 2, "", 1, 0});
+    db.Add({dayEnd, "me", 0, 0, "rival", 1, 2});
+    db.Add({nextDay, "me", 0, 0, "other", 1, 2});
+    ASSERT_TRUE(db.Open());
+    struct RowsCase {
+        const char* name;
+        std::function<void(HWND)> answer;
+        std::vector<int64_t> expected;
+    };
+    const RowsCase cases[] = {
+        {"nothing ticked", [](HWND) {}, {nextDay, dayEnd, correction, match}},
+        {"only the last day",
+         [](HWND d) {
+             Click(d, IDX_LAST_DAY);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 3);
+         },
+         {dayEnd, correction, match}},
+        {"empty profile: only the corrections", [](HWND d) { Click(d, IDX_OPPONENT_NAME); }, {correction}},
+    };
+    StatisticsStandIn owner;
+    int period = 0;
+    for (const RowsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool applied;
+        {
+            ModalDriver driver(owner.window(), [&] {
+                HWND dialog = WaitForOwnedDialog(owner.window());
+                if (!dialog) return false;
+                c.answer(dialog);
+                return OkCloses(dialog);
+            });
+            applied = ApplyCustomPeriod(owner.window(), StandardCustomFilter, kCommands, period, kCustomPeriod);
+        }
+        EXPECT_TRUE(applied);
+        EXPECT_EQ(c.expected, CustomRows());
+    }
+    StandardCustomFilter.Clear();
+}

@@ -1,0 +1,311 @@
+// History windows opened as a statistics window opens them, with the filter
+// dialog answered by a user, over small databases written for each case.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "res/resource.h"
+#include "ui/browsers/browsers.h"
+#include "ui/browsers/tests/dialog_driver.h"
+#include "ui/browsers/tests/history_database.h"
+#include "ui/qib/tests/list_probe.h"
+
+using namespace browsers_testing;
+
+namespace {
+
+typedef std::vector<std::string> Cells;
+
+// Opens a history window; 'answer' sets the filter dialog up before OK.
+// Returns the new visible window, or null.
+HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confirm = true) {
+    std::vector<HWND> before = OwnedWindows(owner, true);
+    {
+        ModalDriver driver(owner, [&] {
+            HWND dialog = WaitForOwnedDialog(owner, 10000, before);
+            if (!dialog) return false;
+            answer(dialog);
+            if (confirm) {
+                PostOk(dialog);
+            } else {
+                PostCancel(dialog);
+            }
+            return WaitUntilClosed(dialog);
+        });
+        if (!OpenHistoryWindow(owner)) return nullptr;
+    }
+    for (HWND window : OwnedWindows(owner, true)) {
+        if (std::find(before.begin(), before.end(), window) == before.end()) return window;
+    }
+    return nullptr;
+}
+
+void NoAnswer(HWND) {}
+
+HWND List(HWND window) { return GetDlgItem(window, IDC_HISTORY_LIST); }
+
+std::vector<Cells> ListRows(HWND window) {
+    HWND list = List(window);
+    std::vector<Cells> rows(list_probe::RowCount(list));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (int column = 0; column < 7; ++column) rows[i].push_back(list_probe::CellText(list, i, column));
+    }
+    return rows;
+}
+
+std::vector<std::string> FirstColumn(HWND window) {
+    std::vector<std::string> texts;
+    for (const Cells& row : ListRows(window)) texts.push_back(row[0]);
+    return texts;
+}
+
+// The background each row is painted with, sampled beside the right-aligned
+// number of column 3 after the list has painted itself into a bitmap.
+std::vector<COLORREF> RowBackgrounds(HWND window) {
+    HWND list = List(window);
+    RECT client;
+    GetClientRect(list, &client);
+    HDC screen = GetDC(list);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<COLORREF> colours;
+    int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        RECT cell = {};
+        cell.top = 3;
+        cell.left = LVIR_BOUNDS;
+        SendMessageA(list, LVM_GETSUBITEMRECT, i, reinterpret_cast<LPARAM>(&cell));
+        colours.push_back(GetPixel(memory, cell.left + 4, (cell.top + cell.bottom) / 2));
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(list, screen);
+    return colours;
+}
+
+const COLORREF kPaleGreen = RGB(208, 220, 208);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+// Minutes after 2009-05-03 00:00 local time.
+int64_t At(int minutes) { return Ticks(2009, 5, 3) + static_cast<int64_t>(minutes) * 600000000; }
+
+}  // namespace
+
+TEST(HistoryWindow, NoBoxTickedListsEveryMatchOldestFirst) {
+    HistoryDatabase db;
+    db.Add({Ticks(2009, 5, 4, 8, 0, 1), "me", 2, 1, "O'K", 10, 2});
+    db.Add({Ticks(2009, 5, 3, 21, 7, 42, 123), "me", 0, 2, "rival", 14, 1});
+    db.Add({Ticks(2009, 5, 5, 0, 0, 0), "me", 15, 2, "edited", -1, 0});
+    db.Add({Ticks(2008, 12, 31, 23, 59, 59, 999), "me", 13, 0, "rival", 8, 2});
+    ASSERT_TRUE(db.Open());
+    StatisticsStandIn owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    EXPECT_EQ("対戦履歴", Text(window));
+    const std::vector<Cells> expected = {
+        {"2008/12/31 23:59:59", "me", "衣玖", "0", "rival", "紫", "2"},
+        {"2009/05/03 21:07:42", "me", "霊夢", "2", "rival", "天子", "1"},
+        {"2009/05/04 08:00:01", "me", "咲夜", "1", "O'K", "鈴仙", "2"},
+        // Ids no character has, from a file edited by another tool.
+        {"2009/05/05 00:00:00", "me", "15", "2", "edited", "-1", "0"},
+    };
+    EXPECT_EQ(expected, ListRows(window));
+    DestroyWindow(window);
+}
+
+TEST(HistoryWindow, ColumnsAndListStylesAsLaidOut) {
+    HistoryDatabase db;
+    ASSERT_TRUE(db.Open());
+    StatisticsStandIn owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    struct Column {
+        int format;
+        int width;
+        std::string title;
+    };
+    const Column expected[] = {
+        {LVCFMT_LEFT, 130, "タイムスタンプ"}, {LVCFMT_LEFT, 100, "1Pプロフ"}, {LVCFMT_LEFT, 60, "1Pキャラ"},
+        {LVCFMT_RIGHT, 40, "1P勝"},           {LVCFMT_LEFT, 100, "2Pプロフ"}, {LVCFMT_LEFT, 60, "2Pキャラ"},
+        {LVCFMT_RIGHT, 40, "2P勝"},
+    };
+    std::vector<list_probe::ColumnInfo> seen = list_probe::Columns(List(window));
+    ASSERT_EQ(7u, seen.size());
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(expected[i].format, seen[i].format) << i;
+        EXPECT_EQ(expected[i].width, seen[i].width) << i;
+        EXPECT_EQ(expected[i].title, seen[i].title) << i;
+    }
+    DWORD extended = static_cast<DWORD>(SendMessageA(List(window), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    EXPECT_EQ(static_cast<DWORD>(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), extended);
+    DestroyWindow(window);
+}
+
+TEST(HistoryWindow, MaximumCountKeepsTheNewestStillOldestOnTop) {
+    HistoryDatabase db;
+    for (int i = 0; i < 20; ++i) db.Add({At(i), "me", i % 15, 2, "them", 0, 0});
+    ASSERT_TRUE(db.Open());
+    StatisticsStandIn owner;
+    HWND window = OpenHistory(owner.window(), [](HWND dialog) {
+        Click(dialog, IDX_MAX_COUNT);
+        SetText(dialog, IDE_MAX_COUNT, "5");
+    });
+    ASSERT_TRUE(window);
+    EXPECT_EQ((std::vector<std::string>{"2009/05/03 00:15:00", "2009/05/03 00:16:00", "2009/05/03 00:17:00",
+                                        "2009/05/03 00:18:00", "2009/05/03 00:19:00"}),
+              FirstColumn(window));
+    DestroyWindow(window);
+}
+
+// The names share their first 29 bytes; only a condition that holds the
+// whole 31 bytes tells them apart.
+const char kLongName[] = "あいうえおかきくけこさしすせそA";
+const char kLongNameTwin[] = "あいうえおかきくけこさしすせんA";
+
+struct NarrowCase {
+    const char* name;
+    std::function<void(HWND)> answer;
+    std::vector<std::string> expected;  // first-column texts, top to bottom
+};
+
+TEST(HistoryWindow, EachTickedBoxNarrowsTheList) {
+    HistoryDatabase db;
+    db.Add({Ticks(2009, 5, 1, 0, 0, 0, 0), "me", 0, 2, "O'K", 1, 0});
+    db.Add({Ticks(2009, 5, 1, 23, 59, 59, 999), "you", 0, 0, "O'K", 2, 2});
+    db.Add({Ticks(2009, 5, 2, 0, 0, 0, 0), "me", 3, 2, "rival", 1, 1});
+    db.Add({Ticks(2009, 5, 2, 12, 0, 0, 0), kLongName, 3, 2, "rival", 2, 0});
+    db.Add({Ticks(2009, 5, 3, 12, 0, 0, 0), kLongNameTwin, 14, 0, "O'", 1, 2});
+    ASSERT_TRUE(db.Open());
+    const char* first = "2009/05/01 00:00:00";
+    const char* second = "2009/05/01 23:59:59";
+    const char* third = "2009/05/02 00:00:00";
+    const char* fourth = "2009/05/02 12:00:00";
+    const char* fifth = "2009/05/03 12:00:00";
+    const NarrowCase cases[] = {
+        {"own name", [](HWND d) { Click(d, IDX_OWN_NAME); Type(d, IDE_OWN_NAME, "me"); }, {first, third}},
+        {"own name of 31 bytes", [](HWND d) { Click(d, IDX_OWN_NAME); Type(d, IDE_OWN_NAME, kLongName); },
+         {fourth}},
+        {"opponent name with a quote",
+         [](HWND d) { Click(d, IDX_OPPONENT_NAME); Type(d, IDE_OPPONENT_NAME, "O'K"); }, {first, second}},
+        {"own character",
+         [](HWND d) {
+             Click(d, IDX_OWN_CHARACTER);
+             SendDlgItemMessageA(d, IDL_OWN_CHARACTER, CB_SETCURSEL, 3, 0);
+         },
+         {third, fourth}},
+        {"own character left at the first entry", [](HWND d) { Click(d, IDX_OWN_CHARACTER); }, {first, second}},
+        {"opponent character",
+         [](HWND d) {
+             Click(d, IDX_OPPONENT_CHARACTER);
+             SendDlgItemMessageA(d, IDL_OPPONENT_CHARACTER, CB_SETCURSEL, 2, 0);
+         },
+         {second, fourth}},
+        {"first day",
+         [](HWND d) {
+             Click(d, IDX_FIRST_DAY);
+             SetDate(d, IDC_FIRST_DAY, 2009, 5, 2);
+         },
+         {third, fourth, fifth}},
+        {"last day",
+         [](HWND d) {
+             Click(d, IDX_LAST_DAY);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 1);
+         },
+         {first, second}},
+        {"first and last on one day",
+         [](HWND d) {
+             Click(d, IDX_FIRST_DAY);
+             Click(d, IDX_LAST_DAY);
+             SetDate(d, IDC_FIRST_DAY, 2009, 5, 2);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 2);
+         },
+         {third, fourth}},
+        {"every condition at once",
+         [](HWND d) {
+             Click(d, IDX_OWN_NAME);
+             Type(d, IDE_OWN_NAME, "me");
+             Click(d, IDX_OPPONENT_NAME);
+             Type(d, IDE_OPPONENT_NAME, "rival");
+             Click(d, IDX_OWN_CHARACTER);
+             SendDlgItemMessageA(d, IDL_OWN_CHARACTER, CB_SETCURSEL, 3, 0);
+             Click(d, IDX_OPPONENT_CHARACTER);
+             SendDlgItemMessageA(d, IDL_OPPONENT_CHARACTER, CB_SETCURSEL, 1, 0);
+             Click(d, IDX_FIRST_DAY);
+             Click(d, IDX_LAST_DAY);
+             SetDate(d, IDC_FIRST_DAY, 2009, 5, 2);
+             SetDate(d, IDC_LAST_DAY, 2009, 5, 3);
+             Click(d, IDX_MAX_COUNT);
+             SetText(d, IDE_MAX_COUNT, "1");
+         },
+         {third}},
+    };
+    StatisticsStandIn owner;
+    for (const NarrowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = OpenHistory(owner.window(), c.answer);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(c.expected, FirstColumn(window));
+        DestroyWindow(window);
+    }
+}
+
+TEST(HistoryWindow, WonRowsArePaleGreenBySignedComparison) {
+    HistoryDatabase db;
+    // Captured matches, then corrections: +2 or -2 on one side, 0 on the other.
+    db.Add({At(1), "me", 0, 2, "them", 0, 1});
+    db.Add({At(2), "me", 0, 1, "them", 0, 2});
+    db.Add({At(3), "", 0, 2, "", 0, 0});
+    db.Add({At(4), "", 0, 0, "", 0, -2});
+    db.Add({At(5), "", 0, 0, "", 0, 2});
+    db.Add({At(6), "", 0, -2, "", 0, 0});
+    ASSERT_TRUE(db.Open());
+    StatisticsStandIn owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    std::vector<Cells> rows = ListRows(window);
+    ASSERT_EQ(6u, rows.size());
+    EXPECT_EQ((Cells{"2009/05/03 00:04:00", "", "霊夢", "0", "", "霊夢", "-2"}), rows[3]);
+    EXPECT_EQ((Cells{"2009/05/03 00:06:00", "", "霊夢", "-2", "", "霊夢", "0"}), rows[5]);
+    EXPECT_EQ((std::vector<COLORREF>{kPaleGreen, kWhite, kPaleGreen, kPaleGreen, kWhite, kWhite}),
+              RowBackgrounds(window));
+    DestroyWindow(window);
+}
+
+TEST(HistoryWindow, CancelledFilterShowsNothingAndLetsTheWindowGo) {
+    HistoryDatabase db;
+    db.Add({At(1), "me", 0, 2, "them", 0, 1});
+    ASSERT_TRUE(db.Open());
+    StatisticsStandIn owner;
+    EXPECT_EQ(nullptr, OpenHistory(owner.window(), NoAnswer, false));
+    // The hidden window is destroyed once its creation is over.
+    EXPECT_TRUE(testing_support::WaitFor([&] { return OwnedWindows(owner.window(), false).empty(); }, 10000));
+}
+
+TEST(HistoryWindow, WindowsStaySideBySideEachASnapshot) {
+    HistoryDatabase db;
+    db.Add({At(1), "me", 0, 2, "them", 0, 1});
+    ASSERT_TRUE(db.Open());
+    auto owner = std::make_unique<StatisticsStandIn>();
+    HWND earlier = OpenHistory(owner->window(), NoAnswer);
+    ASSERT_TRUE(earlier);
+    db.Add({At(2), "me", 0, 2, "them", 0, 1});
+    HWND later = OpenHistory(owner->window(), NoAnswer);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(1u, ListRows(earlier).size());
+    EXPECT_EQ(2u, ListRows(later).size());
+    // The close box sends IDCANCEL: that window goes, the other stays.
+    SendMessageA(earlier, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(IsWindow(earlier));
+    EXPECT_TRUE(IsWindowVisible(later));
+    // Both go with their owner.
+    owner.reset();
+    EXPECT_FALSE(IsWindow(later));
+}
