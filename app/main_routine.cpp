@@ -2,9 +2,62 @@
 
 #include <shlwapi.h>
 
+#include "app/main_window.h"
 #include "app/settings.h"
+#include "ui/shortcuts/shortcuts.h"
 
 HINSTANCE AppInstance;
+
+namespace {
+
+const char kMainWindowClass[] = "Brennart";
+const char kInstanceMutexName[] = "Lumbreval";
+
+bool RegisterMainWindowClass() {
+    WNDCLASSA windowClass;
+    ZeroFill(&windowClass, sizeof windowClass);
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = AppInstance;
+    windowClass.lpszClassName = kMainWindowClass;
+    return RegisterClassA(&windowClass) != 0;
+}
+
+void RunMessageLoop() {
+    MSG message;
+    // GetMessageA answers -1 on failure; that ends the loop as WM_QUIT does.
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        // Shortcut keys go to the display window whichever window has the focus.
+        if (TranslateAcceleratorA(DisplayWindow, ShortcutAcceleratorTable(), &message)) continue;
+        if (IsDialogMessageA(message.hwnd, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// The mutex is tested before the main window exists: a second instance must
+// not open the database, add a tray icon or start a watcher, since it would
+// leave without taking any of it down again.
+int RunSingleInstance() {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return 0;
+    }
+    int result = -1;
+    if (RegisterMainWindowClass() &&
+        CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, nullptr, nullptr, AppInstance, nullptr)) {
+        RunMessageLoop();
+        result = 0;
+    }
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    return result;
+}
+
+}  // namespace
 
 int MainRoutine() {
     AppInstance = GetModuleHandleA(nullptr);
@@ -17,5 +70,5 @@ int MainRoutine() {
     settings.AppendPath("lmv.ini");
     OutputDebugStringA(settings.data);
     SettingsPath.Assign(settings.data);
-    return 0;
+    return RunSingleInstance();
 }

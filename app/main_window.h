@@ -8,6 +8,10 @@
 extern int DisplayMode;
 // The current display window; null before the first one exists.
 extern HWND DisplayWindow;
+// Sub-menu 0 of menu 201.
+extern HMENU TrayMenu;
+// "自動カウントしない": game events are dropped while on; off at every start, never stored.
+extern bool NoAutoCount;
 
 bool CreateDisplayWindow(int mode);
 // 0: icon 110 (no game), 1: icon 111 (game attached); other values change nothing.

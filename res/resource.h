@@ -3,8 +3,48 @@
 #pragma once
 
 // ---- application: menu and icons ------------------------------------------
+#define IDI_NOGAME 110
+#define IDI_GAME 111
+#define IDR_TRAYMENU 201
+#define IDM_SHOW 40003
+#define IDM_QUIT 40004
+#define IDM_NOAUTOCOUNT 40006
+#define IDM_LIMITER 40008
+#define IDM_SHORTCUTS 40017
+// 41000 + DisplayMode
+#define IDM_MODE_STANDARD 41000
+#define IDM_MODE_QSR 41001
+#define IDM_MODE_QIB 41002
 
 // ---- standard and Q-SR window (dialogs 101, 102) ---------------------------
+#define IDD_STANDARD 101
+#define IDD_QSR 102
+#define IDC_TABS 1001
+// Row i: won cell 2000 + 2i, lost cell 2001 + 2i, caption 3000 + i, rate 4000 + i.
+#define IDC_FIRST_CELL 2000
+#define IDC_TOTAL_WON 2030
+#define IDC_TOTAL_LOST 2031
+#define IDC_FIRST_CAPTION 3000
+#define IDC_TOTAL_CAPTION 3015
+#define IDC_FIRST_RATE 4000
+#define IDC_TOTAL_RATE 4015
+// System-menu commands of the window.
+#define IDM_OPEN_PROFILE 57059
+#define IDM_UNDO 48879
+#define IDM_REDO 48815
+#define IDM_DIR_OWN 56544
+#define IDM_DIR_OPPONENT 56545
+// 56992 + period
+#define IDM_PERIOD_ALL 56992
+#define IDM_PERIOD_LAST30 56993
+#define IDM_PERIOD_LAST50 56994
+#define IDM_PERIOD_LAST100 56995
+#define IDM_PERIOD_TODAY 56996
+#define IDM_PERIOD_YESTERDAY 56997
+#define IDM_PERIOD_CUSTOM 56998
+#define IDM_OPPONENT_TABLE 65261
+#define IDM_HISTORY 65262
+#define IDM_EXPORT_HTML 57058
 
 // ---- Q-IB window, detail window, opponent-profile table (108 ...) ----------
 // One template serves all three windows: a caption and a list filling it.

@@ -1,0 +1,28 @@
+#include "app/file_dialogs.h"
+
+#include <commdlg.h>
+
+#include "app/base.h"
+#include "app/settings_keys.h"
+
+bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path) {
+    OPENFILENAMEA dialog;
+    ZeroFill(&dialog, sizeof dialog);
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = kPathBufferSize;
+    dialog.lpstrDefExt = defaultExtension;
+    dialog.Flags = flags;
+    return (save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog)) != FALSE;
+}
+
+bool ChooseDatabaseFile(HWND owner, char* path) {
+    return AskFileName(owner, false, "Trackrecord Database (*.db)\0*.db\0", "db", OFN_CREATEPROMPT | OFN_NOCHANGEDIR,
+                       path);
+}
+
+void ShowProfileMappingError(HWND owner) {
+    MessageBoxA(owner, "プロファイルのマッピングに失敗しました。", nullptr, MB_ICONERROR);
+}

@@ -1,0 +1,17 @@
+// The common file dialogs the program shows, and the message that a
+// database file (profile) could not be opened.
+#pragma once
+
+#include <windows.h>
+
+// An open (or, with save, a save) dialog owned by owner. filter holds pairs of
+// zero-terminated texts; path (at least 1025 bytes) gives the starting name
+// and receives the choice. False when cancelled.
+bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path);
+
+// The open dialog for "*.db" files; a name that does not exist is accepted
+// after the dialog's question (the file is then created).
+bool ChooseDatabaseFile(HWND owner, char* path);
+
+// "プロファイルのマッピングに失敗しました。" with the error icon, owned by owner.
+void ShowProfileMappingError(HWND owner);

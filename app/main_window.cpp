@@ -1,0 +1,221 @@
+#include "app/main_window.h"
+
+#include "app/file_dialogs.h"
+#include "app/main_routine.h"
+#include "app/settings.h"
+#include "app/settings_keys.h"
+#include "app/tray_icon.h"
+#include "app/window_messages.h"
+#include "game/game_events.h"
+#include "game/game_watcher.h"
+#include "game/match_capture.h"
+#include "res/resource.h"
+#include "store/trackrecord_db.h"
+#include "ui/qib/qib_dlg.h"
+#include "ui/shortcuts/shortcuts.h"
+#include "ui/standard/default_dlg.h"
+
+int DisplayMode;
+HWND DisplayWindow;
+HMENU TrayMenu;
+bool NoAutoCount;
+
+namespace {
+
+UINT TaskbarCreatedMessage;
+// Set once the creation sequence has read every setting. A refused start
+// writes nothing, so that settings it never read are not overwritten with
+// defaults.
+bool SettingsRead;
+
+struct DisplayKind {
+    int dialogId;
+    DLGPROC procedure;
+};
+const DisplayKind kDisplayKinds[] = {
+    {IDD_STANDARD, DefaultDlg},
+    {IDD_QSR, DefaultDlg},
+    {IDD_QIB_LIST, QIBDlg},
+};
+const int kDisplayKindCount = sizeof kDisplayKinds / sizeof kDisplayKinds[0];
+
+void SetMenuCheck(UINT command, bool checked) {
+    CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// The configured database, or Default.db beside the program; while it cannot
+// be opened the user is told and may choose another file or give up.
+bool OpenStartDatabase(HWND window) {
+    char profile[kPathBufferSize];
+    IniReadString(SettingsPath, INI_GENERAL, INI_PROFILE, "", profile, sizeof profile);
+    if (profile[0] == '\0') {
+        LocalString defaultPath(AppDirectory.data);
+        defaultPath.AppendPath("Default.db");
+        SetDatabasePath(defaultPath.data);
+    } else {
+        SetDatabasePath(profile);
+    }
+    while (!OpenTrackrecord()) {
+        ShowProfileMappingError(window);
+        if (!ChooseDatabaseFile(window, profile)) return false;
+        SetDatabasePath(profile);
+    }
+    return true;
+}
+
+bool LoadTrayMenu() {
+    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_TRAYMENU));
+    if (!menu) return false;
+    TrayMenu = GetSubMenu(menu, 0);
+    return TrayMenu != nullptr;
+}
+
+LRESULT OnCreate(HWND window) {
+    if (!OpenStartDatabase(window)) return -1;
+    TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
+    if (!AddTrayIcon(window)) return -1;
+    if (!LoadTrayMenu()) return -1;
+
+    int mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
+    if (mode >= 0 && mode < kDisplayKindCount) SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    if (!CreateDisplayWindow(mode)) return -1;
+    if (!StartGameWatcher(window)) return -1;
+
+    SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
+    if (LimiterOn) SetMenuCheck(IDM_LIMITER, true);
+
+    char shacho[kShachoBufferSize];
+    IniReadString(SettingsPath, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
+    CsvLogOn = lstrcmpiA(shacho, "Piyo") == 0;
+
+    LoadShortcutSettings();
+    SettingsRead = true;
+    return 0;
+}
+
+// Takes down what exists; every step may find its part never set up or
+// already gone, so this serves a refused creation as well as the end.
+void TakeDown() {
+    if (DisplayWindow) {
+        DestroyWindow(DisplayWindow);
+        DisplayWindow = nullptr;
+    }
+    if (SettingsRead) {
+        SettingsWriteString(INI_GENERAL, INI_PROFILE, GetDatabasePath());
+        SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterOn ? 1 : 0);
+        SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
+        SaveShortcutSettings();
+        SettingsRead = false;
+    }
+    RemoveTrayIcon();
+    StopGameWatcher();
+    DestroyShortcutTable();
+    CloseTrackrecord();
+}
+
+// Not every platform destroys a window whose creation was refused with a
+// WM_DESTROY, so a refused creation takes itself down at once.
+LRESULT OnCreateOrTakeDown(HWND window) {
+    LRESULT result = OnCreate(window);
+    if (result == -1) TakeDown();
+    return result;
+}
+
+void SwitchDisplayMode(HWND window, int mode) {
+    for (int m = 0; m < kDisplayKindCount; ++m) SetMenuCheck(IDM_MODE_STANDARD + m, m == mode);
+    if (mode == DisplayMode) return;
+    // The old window writes its position and arrangement as it goes.
+    if (DisplayWindow) DestroyWindow(DisplayWindow);
+    DisplayWindow = nullptr;
+    if (!CreateDisplayWindow(mode)) DestroyWindow(window);
+}
+
+void OnCommand(HWND window, WORD command) {
+    switch (command) {
+    case IDM_SHOW:
+        ShowDisplayWindow();
+        break;
+    case IDM_QUIT:
+        DestroyWindow(window);
+        break;
+    case IDM_NOAUTOCOUNT:
+        NoAutoCount = !NoAutoCount;
+        SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
+        break;
+    case IDM_LIMITER:
+        SetLimiterOn(!LimiterOn);
+        SetMenuCheck(IDM_LIMITER, LimiterOn);
+        break;
+    case IDM_SHORTCUTS:
+        OpenShortcutEditor(window);
+        break;
+    case IDM_MODE_STANDARD:
+    case IDM_MODE_QSR:
+    case IDM_MODE_QIB:
+        SwitchDisplayMode(window, command - IDM_MODE_STANDARD);
+        break;
+    }
+}
+
+void OnTrayIcon(HWND window, UINT mouseMessage) {
+    if (mouseMessage == WM_RBUTTONDOWN) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        // Without the foreground the menu would not close when the user clicks elsewhere.
+        SetForegroundWindow(window);
+        TrackPopupMenu(TrayMenu, 0, cursor.x, cursor.y, 0, window, nullptr);
+        SendMessageA(window, WM_NULL, 0, 0);
+    } else if (mouseMessage == WM_LBUTTONDBLCLK) {
+        ShowDisplayWindow();
+    }
+}
+
+void OnGameEvent(WPARAM wParam, LPARAM lParam) {
+    // The switch silences the game entirely, the icon included.
+    if (NoAutoCount) return;
+    if (LOWORD(wParam) == 0) {
+        UpdateTrayIcon(HIWORD(wParam));
+    } else if (LOWORD(wParam) == 1) {
+        OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+    }
+}
+
+}  // namespace
+
+bool CreateDisplayWindow(int mode) {
+    DisplayMode = mode;
+    if (mode < 0 || mode >= kDisplayKindCount) return false;
+    const DisplayKind& kind = kDisplayKinds[mode];
+    DisplayWindow = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(kind.dialogId), nullptr, kind.procedure, 0);
+    return DisplayWindow != nullptr;
+}
+
+void ShowDisplayWindow() {
+    ShowWindow(DisplayWindow, SW_SHOW);
+    SetForegroundWindow(DisplayWindow);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return OnCreateOrTakeDown(window);
+    case WM_DESTROY:
+        TakeDown();
+        PostQuitMessage(0);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(window, LOWORD(wParam));
+        return 0;
+    case WMU_TRAYICON:
+        OnTrayIcon(window, static_cast<UINT>(lParam));
+        return 1;
+    case WMU_GAMEEVENT:
+        OnGameEvent(wParam, lParam);
+        return 0;
+    }
+    if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {
+        RestoreTrayIcon();
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

@@ -1,0 +1,120 @@
+// The main window's creation and destruction in a process of their own.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "app/main_routine.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "tests/test_support.h"
+
+using testing_support::ChildArgument;
+using testing_support::ReadFileBytes;
+using testing_support::RunChild;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+// Windows follows a creation refused with -1 by WM_DESTROY (Wine does not),
+// so the destruction sequence meets whatever the creation had set up.
+LRESULT CALLBACK DestroyAfterRefusal(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = MainWindowProc(window, message, wParam, lParam);
+    if (message == WM_CREATE && result == -1) MainWindowProc(window, WM_DESTROY, 0, 0);
+    return result;
+}
+
+}  // namespace
+
+LUMB_CHILD(CreateMainWindowIn) {
+    AppDirectory.Assign(ChildArgument().c_str());
+    SettingsPath.Assign((ChildArgument() + "\\lmv.ini").c_str());
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DestroyAfterRefusal;
+    windowClass.hInstance = AppInstance;
+    windowClass.lpszClassName = "BrennartUnderTest";
+    if (!RegisterClassA(&windowClass)) return 2;
+    HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppInstance, nullptr);
+    return window ? 1 : 0;
+}
+
+TEST(MainWindowTest, RefusedCreationWritesNoSetting) {
+    // Every key the destruction sequence writes, with values a default would change.
+    for (const char* mode : {"3", "-2", "2147483647"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        std::string settings = std::string("[General]\r\nProfile=") + dir.File("Mine.db") + "\r\nMode=" + mode +
+                               "\r\ntcgLimit=5\r\n[Shortcut]\r\nKey0=116\r\nPath0=C:\\x.db\r\n";
+        ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), settings));
+        EXPECT_EQ(RunChild("CreateMainWindowIn", dir.path()), 0u) << "creation is refused";
+        EXPECT_EQ(ReadFileBytes(dir.File("lmv.ini")), settings);
+    }
+}
+
+namespace {
+
+// Bit n of the answer: the check mark of kMenuItems[n].
+const UINT kMenuItems[] = {40006, 40008, 41000, 41001, 41002};
+
+int MenuChecks() {
+    int bits = 0;
+    for (int n = 0; n < 5; ++n) {
+        if (GetMenuState(TrayMenu, kMenuItems[n], MF_BYCOMMAND) & MF_CHECKED) bits |= 1 << n;
+    }
+    return bits;
+}
+
+}  // namespace
+
+// Runs the real main window in the child's folder, sends it the commands in
+// the argument (comma-separated after the folder) and answers the check
+// marks of the tray menu, plus 32 times the display mode.
+LUMB_CHILD(MenuChecksAfterCommands) {
+    std::string argument = ChildArgument();
+    size_t bar = argument.find('|');
+    std::string folder = argument.substr(0, bar);
+    AppDirectory.Assign(folder.c_str());
+    SettingsPath.Assign((folder + "\\lmv.ini").c_str());
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = AppInstance;
+    windowClass.lpszClassName = "BrennartUnderTest";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppInstance, nullptr);
+    if (!window) return -1;
+    std::string commands = bar == std::string::npos ? "" : argument.substr(bar + 1);
+    for (size_t at = 0; at < commands.size();) {
+        size_t comma = commands.find(',', at);
+        if (comma == std::string::npos) comma = commands.size();
+        SendMessageA(window, WM_COMMAND, atoi(commands.substr(at, comma - at).c_str()), 0);
+        at = comma + 1;
+    }
+    int answer = MenuChecks() + 32 * DisplayMode;
+    DestroyWindow(window);
+    return answer;
+}
+
+TEST(MainWindowTest, TrayMenuChecksFollowTheSwitchesAndTheMode) {
+    struct {
+        const char* settings;
+        const char* commands;
+        int checks;  // bits: 自動カウントしない, 連戦リミッタ, スタンダード, Q-SR, Q-IB
+        int mode;
+    } cases[] = {
+        {"", "", 0b00100, 0},
+        {"[General]\r\nMode=1\r\ntcgLimit=9\r\n", "", 0b01010, 1},
+        {"[General]\r\nMode=1\r\n", "40006,40008", 0b01011, 1},
+        {"[General]\r\nMode=1\r\ntcgLimit=1\r\n", "40006,40008,40006", 0b01000, 1},
+        {"", "41002", 0b10000, 2},
+        {"", "41002,41002,41001", 0b01000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " / " + c.commands);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), c.settings));
+        DWORD answer = RunChild("MenuChecksAfterCommands", dir.path() + "|" + c.commands);
+        EXPECT_EQ(static_cast<int>(answer & 31), c.checks);
+        EXPECT_EQ(static_cast<int>(answer >> 5), c.mode);
+    }
+}

@@ -1,0 +1,51 @@
+#include "app/tray_icon.h"
+
+#include "app/base.h"
+#include "app/main_routine.h"
+#include "app/main_window.h"
+#include "app/program_title.h"
+#include "app/window_messages.h"
+#include "res/resource.h"
+
+NOTIFYICONDATAA TrayIconRecord;
+
+namespace {
+
+// The record of shell version 5 (no GUID, no balloon icon), which every shell takes.
+const DWORD kTrayRecordSize = 488;
+static_assert(NOTIFYICONDATAA_V2_SIZE == kTrayRecordSize, "tray record size");
+
+HICON LoadTrayImage(int resourceId) {
+    return static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
+}
+
+bool TrayRecordFilled() { return TrayIconRecord.cbSize != 0; }
+
+}  // namespace
+
+bool AddTrayIcon(HWND mainWindow) {
+    TrayIconRecord.cbSize = kTrayRecordSize;
+    TrayIconRecord.hWnd = mainWindow;
+    TrayIconRecord.uID = 0;
+    TrayIconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconRecord.uCallbackMessage = WMU_TRAYICON;
+    TrayIconRecord.hIcon = LoadTrayImage(IDI_NOGAME);
+    lstrcpynA(TrayIconRecord.szTip, PROGRAM_TITLE, sizeof TrayIconRecord.szTip);
+    return Shell_NotifyIconA(NIM_ADD, &TrayIconRecord) != FALSE;
+}
+
+void RestoreTrayIcon() {
+    if (TrayRecordFilled()) Shell_NotifyIconA(NIM_ADD, &TrayIconRecord);
+}
+
+void RemoveTrayIcon() {
+    if (!TrayRecordFilled()) return;
+    Shell_NotifyIconA(NIM_DELETE, &TrayIconRecord);
+    ZeroFill(&TrayIconRecord, sizeof TrayIconRecord);
+}
+
+void UpdateTrayIcon(int linkState) {
+    if (linkState == 0) TrayIconRecord.hIcon = LoadTrayImage(IDI_NOGAME);
+    if (linkState == 1) TrayIconRecord.hIcon = LoadTrayImage(IDI_GAME);
+    Shell_NotifyIconA(NIM_MODIFY, &TrayIconRecord);
+}

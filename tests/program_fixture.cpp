@@ -1,0 +1,174 @@
+#include "tests/program_fixture.h"
+
+#include <stdlib.h>
+
+using testing_support::StartProcess;
+using testing_support::WaitFor;
+
+namespace {
+
+// LUMB_EXE holds the Unix path; Wine maps / to drive Z:.
+std::string ProgramFile() {
+    const char* unixPath = getenv("LUMB_EXE");
+    std::string path = unixPath ? unixPath : "";
+    if (!path.empty() && path[0] == '/') {
+        std::string windows = "Z:";
+        for (char c : path) windows += c == '/' ? '\\' : c;
+        return windows;
+    }
+    return path;
+}
+
+struct Search {
+    DWORD pid;
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK Collect(HWND window, LPARAM p) {
+    auto* search = reinterpret_cast<Search*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[64];
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == search->pid && lstrcmpA(cls, search->className) == 0) search->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD pid, const char* className) {
+    Search search = {pid, className, {}};
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::string& folder) : folder_(folder) {
+    CopyFileA(ProgramFile().c_str(), (folder_ + "\\Lumbreval.exe").c_str(), FALSE);
+}
+
+RunningProgram::~RunningProgram() {
+    if (process_) {
+        if (Running()) {
+            if (main_) PostMessageA(main_, WM_COMMAND, 40004, 0);
+            if (WaitForSingleObject(process_, 10000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+        }
+        CloseHandle(process_);
+    }
+}
+
+bool RunningProgram::Start() {
+    process_ = StartProcess("\"" + folder_ + "\\Lumbreval.exe\"", folder_);
+    if (!process_) return false;
+    pid_ = GetProcessId(process_);
+    return true;
+}
+
+HWND RunningProgram::WaitForMainWindow(DWORD timeoutMs) {
+    WaitFor(
+        [&] {
+            std::vector<HWND> mains = WindowsOf(pid_, "Brennart");
+            main_ = mains.empty() ? nullptr : mains[0];
+            // Creation is over once the display window exists beside it.
+            return main_ != nullptr && DisplayWindow() != nullptr;
+        },
+        timeoutMs);
+    // A sent message is answered once the creation is over and the loop runs.
+    DWORD_PTR answer = 0;
+    if (main_ && !SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer)) main_ = nullptr;
+    return main_;
+}
+
+DWORD RunningProgram::WaitForExit(DWORD timeoutMs) {
+    DWORD code = STILL_ACTIVE;
+    if (process_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process_, &code);
+    return code;
+}
+
+DWORD RunningProgram::Quit() {
+    PostMessageA(main_, WM_COMMAND, 40004, 0);
+    return WaitForExit();
+}
+
+bool RunningProgram::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+std::vector<HWND> RunningProgram::Dialogs() const { return WindowsOf(pid_, "#32770"); }
+
+HWND RunningProgram::DisplayWindow() const {
+    for (HWND w : Dialogs()) {
+        if (!GetWindow(w, GW_OWNER)) return w;
+    }
+    return nullptr;
+}
+
+HWND RunningProgram::WaitForOwnedBox(DWORD timeoutMs) const {
+    HWND box = nullptr;
+    WaitFor(
+        [&] {
+            box = nullptr;
+            for (HWND w : Dialogs()) {
+                if (GetWindow(w, GW_OWNER) && IsWindowVisible(w)) box = w;
+            }
+            return box != nullptr;
+        },
+        timeoutMs);
+    return box;
+}
+
+std::string WindowText(HWND window) {
+    char text[1100] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+static BOOL CALLBACK CollectStatic(HWND child, LPARAM out) {
+    char cls[16];
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0) *reinterpret_cast<std::string*>(out) += WindowText(child);
+    return TRUE;
+}
+
+std::string StaticTexts(HWND box) {
+    std::string texts;
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+void AnswerFileDialog(HWND dialog, const std::string& path) {
+    if (path.empty()) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    // The name box: cmb13 in the explorer layout, edt1 in the classic one.
+    int nameBox = GetDlgItem(dialog, 0x47c) ? 0x47c : 0x480;
+    SetDlgItemTextA(dialog, nameBox, path.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+HWND WaitForBoxOwnedBy(HWND owner, DWORD timeoutMs) {
+    HWND box = nullptr;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(owner, &pid);
+    WaitFor(
+        [&] {
+            box = nullptr;
+            for (HWND w : WindowsOf(pid, "#32770")) {
+                if (GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w)) box = w;
+            }
+            return box != nullptr;
+        },
+        timeoutMs);
+    return box;
+}
+
+std::string ReadIni(const std::string& ini, const char* section, const char* key) {
+    char text[1100];
+    GetPrivateProfileStringA(section, key, "<absent>", text, sizeof text, ini.c_str());
+    return text;
+}

@@ -1,0 +1,287 @@
+// The whole program under Wine: start-up, the single instance, refused
+// starts, the database dialog loop, quitting, mode switches, the tray
+// commands and the shortcut keys, each checked by the windows it leaves and
+// the files it writes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/program_fixture.h"
+#include "tests/test_support.h"
+
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::WaitFor;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+const DWORD kRefused = 0xFFFFFFFF;
+const UINT kTrayIconMessage = 0x8001;
+
+// A settings file whose every key a refused start could overwrite.
+const char kFullSettings[] =
+    "[General]\r\nProfile=C:\\users\\keep\\mine.db\r\nMode=%s\r\ntcgLimit=7\r\n"
+    "[Shortcut]\r\nKey0=116\r\nPath0=C:\\users\\keep\\other.db\r\n"
+    "[DefaultDlg.Display]\r\nX=11\r\nY=12\r\n";
+
+std::string Settings(const char* mode, const std::string& profile = "") {
+    char text[1024];
+    wsprintfA(text, kFullSettings, mode);
+    std::string s = text;
+    if (!profile.empty()) s.replace(s.find("C:\\users\\keep\\mine.db"), 21, profile);
+    return s;
+}
+
+// The start-up's message that the database cannot be opened: checked and
+// closed; the file dialog that follows it is returned.
+HWND DismissMappingError(RunningProgram& program) {
+    HWND box = program.WaitForOwnedBox();
+    EXPECT_TRUE(box);
+    if (!box) return nullptr;
+    EXPECT_NE(StaticTexts(box).find("プロファイルのマッピングに失敗しました。"), std::string::npos);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
+    HWND fileDialog = program.WaitForOwnedBox();
+    EXPECT_TRUE(fileDialog);
+    return fileDialog;
+}
+
+}  // namespace
+
+TEST(ProgramTest, FirstStartCreatesDefaultDbAndQuitWritesTheSettings) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    EXPECT_TRUE(FileExists(dir.File("Default.db")));
+    HWND display = program.DisplayWindow();
+    EXPECT_FALSE(IsWindowVisible(display)) << "the display window starts hidden";
+    EXPECT_EQ(WindowText(display), "Lumbreval Rev.1008 Test 勝手に改造Ver - Default");
+    EXPECT_FALSE(FileExists(program.Ini())) << "nothing is written while running";
+
+    EXPECT_EQ(program.Quit(), 0u);
+    std::string ini = program.Ini();
+    EXPECT_EQ(ReadIni(ini, "General", "Profile"), dir.File("Default.db"));
+    EXPECT_EQ(ReadIni(ini, "General", "Mode"), "0");
+    EXPECT_EQ(ReadIni(ini, "General", "tcgLimit"), "0");
+    EXPECT_EQ(ReadIni(ini, "Shortcut", "Key0"), "<absent>");
+    EXPECT_EQ(ReadIni(ini, "DefaultDlg.Tab.Arrangement", "0"), "0");
+    EXPECT_EQ(ReadIni(ini, "DefaultDlg.Tab.Arrangement", "15"), "15");
+    EXPECT_NE(ReadIni(ini, "DefaultDlg.Display", "X"), "<absent>");
+    EXPECT_NE(ReadIni(ini, "DefaultDlg.Display", "Y"), "<absent>");
+}
+
+// The second copy lives in a folder of its own: had it set anything up
+// before noticing the first, that folder would hold a new Default.db.
+TEST(ProgramTest, SecondInstanceCreatesNothingAndEndsWithZero) {
+    TempDir first, second;
+    RunningProgram running(first.path());
+    ASSERT_TRUE(running.Start());
+    ASSERT_TRUE(running.WaitForMainWindow());
+    HWND display = running.DisplayWindow();
+
+    RunningProgram another(second.path());
+    ASSERT_TRUE(another.Start());
+    EXPECT_EQ(another.WaitForExit(), 0u);
+    EXPECT_FALSE(FileExists(second.File("Default.db")));
+    EXPECT_FALSE(FileExists(second.File("lmv.ini")));
+
+    EXPECT_TRUE(running.Running());
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(running.main(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+    EXPECT_EQ(running.DisplayWindow(), display);
+    EXPECT_EQ(running.Quit(), 0u);
+}
+
+namespace {
+
+struct RefusedStart {
+    const char* name;
+    const char* mode;
+    bool unopenableDatabase;
+};
+
+}  // namespace
+
+class RefusedStartTest : public ::testing::TestWithParam<RefusedStart> {};
+
+TEST_P(RefusedStartTest, EndsWithMinusOneAndLeavesTheSettingsAsTheyWere) {
+    const RefusedStart& c = GetParam();
+    TempDir dir;
+    RunningProgram program(dir.path());
+    std::string profile = c.unopenableDatabase ? dir.File("no such folder\\x.db") : dir.File("Mine.db");
+    std::string settings = Settings(c.mode, profile);
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), settings));
+    ASSERT_TRUE(program.Start());
+    if (c.unopenableDatabase) {
+        HWND fileDialog = DismissMappingError(program);
+        ASSERT_TRUE(fileDialog);
+        AnswerFileDialog(fileDialog, "");
+    }
+    EXPECT_EQ(program.WaitForExit(), kRefused);
+    EXPECT_EQ(ReadFileBytes(program.Ini()), settings);
+    EXPECT_TRUE(program.Dialogs().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RefusedStartTest,
+                         ::testing::Values(RefusedStart{"ModeThree", "3", false},
+                                           RefusedStart{"ModeNegative", "-1", false},
+                                           RefusedStart{"DatabaseDialogCancelled", "0", true}),
+                         [](const ::testing::TestParamInfo<RefusedStart>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ProgramTest, DatabaseDialogRepeatsUntilAFileOpens) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\nProfile=" + dir.File("gone\\a.db") + "\r\n"));
+    // Not a database at all.
+    ASSERT_TRUE(WriteFileBytes(dir.File("Text.db"), std::string(4096, 'x')));
+    ASSERT_TRUE(program.Start());
+    for (const std::string& answer : {dir.File("Text.db"), dir.File("Chosen.db")}) {
+        HWND fileDialog = DismissMappingError(program);
+        ASSERT_TRUE(fileDialog);
+        AnswerFileDialog(fileDialog, answer);
+        if (answer == dir.File("Chosen.db")) {
+            // A new file is created after the dialog's question.
+            HWND question = WaitForBoxOwnedBy(fileDialog);
+            ASSERT_TRUE(question);
+            PostMessageA(question, WM_COMMAND, IDYES, 0);
+        }
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(fileDialog); }, 10000));
+    }
+    ASSERT_TRUE(program.WaitForMainWindow());
+    EXPECT_EQ(WindowText(program.DisplayWindow()), "Lumbreval Rev.1008 Test 勝手に改造Ver - Chosen");
+    EXPECT_EQ(program.Quit(), 0u);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), dir.File("Chosen.db"));
+}
+
+TEST(ProgramTest, ModeSwitchesKeepOneDisplayWindowAndItsPosition) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    HWND standard = program.DisplayWindow();
+    SetWindowPos(standard, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT standardRect;
+    GetWindowRect(standard, &standardRect);
+
+    SendMessageA(program.main(), WM_COMMAND, 41001, 0);
+    ASSERT_EQ(program.Dialogs().size(), 1u);
+    HWND qsr = program.DisplayWindow();
+    EXPECT_FALSE(IsWindow(standard));
+    RECT qsrRect;
+    GetWindowRect(qsr, &qsrRect);
+    EXPECT_EQ(qsrRect.left, 40);
+    EXPECT_EQ(qsrRect.top, 50);
+    EXPECT_GT(qsrRect.right - qsrRect.left, standardRect.right - standardRect.left) << "the wider Q-SR layout";
+    EXPECT_FALSE(IsWindowVisible(qsr));
+
+    SendMessageA(program.main(), WM_COMMAND, 41001, 0);
+    EXPECT_EQ(program.DisplayWindow(), qsr) << "choosing the current mode changes nothing";
+
+    SendMessageA(program.main(), WM_COMMAND, 41002, 0);
+    ASSERT_EQ(program.Dialogs().size(), 1u);
+    HWND qib = program.DisplayWindow();
+    EXPECT_NE(qib, qsr);
+    EXPECT_EQ(ReadIni(program.Ini(), "DefaultDlg.Display", "X"), "40");
+
+    SendMessageA(program.main(), WM_COMMAND, 41000, 0);
+    ASSERT_EQ(program.Dialogs().size(), 1u);
+    RECT back;
+    GetWindowRect(program.DisplayWindow(), &back);
+    EXPECT_EQ(back.left, 40);
+    EXPECT_EQ(program.Quit(), 0u);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Mode"), "0");
+}
+
+TEST(ProgramTest, TrayCommandsShowTheWindowAndTheLimiterIsWrittenBack) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\ntcgLimit=7\r\nMode=1\r\n"));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    HWND display = program.DisplayWindow();
+    SendMessageA(program.main(), kTrayIconMessage, 0, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(display));
+    SendMessageA(display, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindowVisible(display));
+    EXPECT_TRUE(IsWindow(display));
+    SendMessageA(program.main(), WM_COMMAND, 40003, 0);
+    EXPECT_TRUE(IsWindowVisible(display));
+    // Other mouse messages at the icon do nothing.
+    SendMessageA(display, WM_SYSCOMMAND, SC_CLOSE, 0);
+    SendMessageA(program.main(), kTrayIconMessage, 0, WM_LBUTTONUP);
+    EXPECT_FALSE(IsWindowVisible(display));
+    EXPECT_EQ(program.Quit(), 0u);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "tcgLimit"), "1");
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Mode"), "1");
+
+    RunningProgram again(dir.path());
+    ASSERT_TRUE(again.Start());
+    ASSERT_TRUE(again.WaitForMainWindow());
+    SendMessageA(again.main(), WM_COMMAND, 40008, 0);
+    EXPECT_EQ(again.Quit(), 0u);
+    EXPECT_EQ(ReadIni(again.Ini(), "General", "tcgLimit"), "0");
+}
+
+// The accelerator table sends the key to the display window, whichever
+// window of the program the key message was meant for.
+TEST(ProgramTest, ShortcutKeyLoadsItsProfileInTheDisplayWindow) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    std::string other = dir.File("Other.db");
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[Shortcut]\r\nKey0=116\r\nPath0=" + other + "\r\n"));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    HWND display = program.DisplayWindow();
+    PostMessageA(GetDlgItem(display, 2000), WM_KEYDOWN, VK_F5, 0x003F0001);
+    PostMessageA(GetDlgItem(display, 2000), WM_KEYUP, VK_F5, 0xC03F0001);
+    EXPECT_TRUE(WaitFor([&] { return WindowText(display) == "Lumbreval Rev.1008 Test 勝手に改造Ver - Other"; }, 10000))
+        << WindowText(display);
+    EXPECT_EQ(program.Quit(), 0u);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), other);
+    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Key0"), "116");
+    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path0"), other);
+}
+
+namespace {
+
+struct MenuSearch {
+    DWORD pid;
+    HWND menu;
+};
+
+BOOL CALLBACK FindVisibleMenu(HWND window, LPARAM p) {
+    auto* search = reinterpret_cast<MenuSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char cls[16];
+    GetClassNameA(window, cls, sizeof cls);
+    if (owner == search->pid && lstrcmpA(cls, "#32768") == 0 && IsWindowVisible(window)) search->menu = window;
+    return TRUE;
+}
+
+}  // namespace
+
+// The menu that a right click at the icon opens is menu 201: its last item,
+// reached from the top by one step up, is 終了する.
+TEST(ProgramTest, RightClickAtTheIconOpensTheTrayMenuWhoseLastItemQuits) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    PostMessageA(program.main(), kTrayIconMessage, 0, WM_RBUTTONDOWN);
+    MenuSearch search = {program.pid(), nullptr};
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            EnumWindows(FindVisibleMenu, reinterpret_cast<LPARAM>(&search));
+            return search.menu != nullptr;
+        },
+        20000));
+    PostMessageA(program.main(), WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(program.main(), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Mode"), "0") << "ended through its destruction";
+}

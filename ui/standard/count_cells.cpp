@@ -1,0 +1,78 @@
+// Corrections by double-click on the count cells 2000..2029: a left
+// double-click adds one match to the clicked count, a right one takes one
+// away. The correction is an extra trackrecord row of +2 or -2 rounds on the
+// journal, so counts keep coming from the table alone and undo can take it back.
+#include "app/match_record.h"
+#include "res/resource.h"
+#include "store/local_time.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
+#include "ui/standard/standard_window.h"
+
+namespace {
+
+const char kEditProcProperty[] = "lmbvEditProc";
+const int kCountCellCount = 30;
+
+void Correct(HWND cell, int amount) {
+    if (StandardWindow.tabValue == 0) return;
+    int offset = GetDlgCtrlID(cell) - IDC_FIRST_CELL;
+    int slot = offset / 2;
+    bool lostCell = offset % 2 == 1;
+    int tabCharacter = StandardWindow.tabValue - 1;
+
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    record.timestamp = CurrentLocalTicks();
+    record.p1id = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
+    record.p2id = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
+    // The won cell counts the own side's wins, the lost cell its losses.
+    record.p1win = lostCell ? 0 : amount;
+    record.p2win = lostCell ? amount : 0;
+
+    BeginTransaction();
+    bool ok = InsertRecord(record);
+    EndTransaction(!ok);
+    if (!ok) return;
+    PushCorrection(record);
+    RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
+}
+
+LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(cell, kEditProcProperty));
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        Correct(cell, 2);
+        return 0;
+    case WM_RBUTTONDBLCLK:
+        Correct(cell, -2);
+        return 0;
+    // No context menu, and a right click does not take the focus.
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return 1;
+    }
+    return CallWindowProcA(previous, cell, message, wParam, lParam);
+}
+
+}  // namespace
+
+void InstallCountCells(HWND dialog) {
+    for (int i = 0; i < kCountCellCount; ++i) {
+        HWND cell = GetDlgItem(dialog, IDC_FIRST_CELL + i);
+        if (!cell) continue;
+        LONG_PTR previous = GetWindowLongPtrA(cell, GWLP_WNDPROC);
+        SetPropA(cell, kEditProcProperty, reinterpret_cast<HANDLE>(previous));
+        SetWindowLongPtrA(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCellProc));
+    }
+}
+
+void RemoveCountCells(HWND dialog) {
+    for (int i = 0; i < kCountCellCount; ++i) {
+        HWND cell = GetDlgItem(dialog, IDC_FIRST_CELL + i);
+        HANDLE previous = cell ? GetPropA(cell, kEditProcProperty) : nullptr;
+        if (!previous) continue;
+        SetWindowLongPtrA(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropA(cell, kEditProcProperty);
+    }
+}

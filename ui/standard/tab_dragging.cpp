@@ -1,0 +1,119 @@
+// The tab control of the standard window: a click selects a tab at once, and
+// dragging a tab with the left button moves it to another position. The
+// window saves the resulting order when it is destroyed.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/base.h"
+
+#include "res/resource.h"
+#include "ui/standard/standard_window.h"
+
+namespace {
+
+WNDPROC PreviousTabProc;
+
+struct TabDrag {
+    bool active;
+    HCURSOR keptCursor;
+    int source;
+};
+TabDrag Drag;
+
+int TabAt(HWND tabs, LPARAM point) {
+    TCHITTESTINFO hit;
+    hit.pt.x = static_cast<short>(LOWORD(point));
+    hit.pt.y = static_cast<short>(HIWORD(point));
+    hit.flags = 0;
+    return static_cast<int>(SendMessageA(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+// TCM_SETCURSEL announces nothing, so the window is told as the control would.
+void SelectTab(HWND tabs, int position) {
+    TabCtrl_SetCurSel(tabs, position);
+    NMHDR header;
+    header.hwndFrom = tabs;
+    header.idFrom = IDC_TABS;
+    header.code = static_cast<UINT>(TCN_SELCHANGE);
+    SendMessageA(GetParent(tabs), WM_NOTIFY, IDC_TABS, reinterpret_cast<LPARAM>(&header));
+}
+
+void MoveTab(HWND tabs, int from, int to) {
+    char text[64];
+    TCITEMA item;
+    ZeroFill(&item, sizeof item);
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    text[0] = '\0';
+    SendMessageA(tabs, TCM_GETITEMA, from, reinterpret_cast<LPARAM>(&item));
+    item.pszText = text;
+    TabCtrl_DeleteItem(tabs, from);
+    SendMessageA(tabs, TCM_INSERTITEMA, to, reinterpret_cast<LPARAM>(&item));
+}
+
+void OnMouseMove(HWND tabs, WPARAM keys, LPARAM point) {
+    // Only the left button, without Shift, Ctrl or another button, drags.
+    if (keys != MK_LBUTTON) return;
+    int position = TabAt(tabs, point);
+    if (!Drag.active) {
+        if (position < 0) return;
+        Drag.keptCursor = SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        Drag.active = true;
+        Drag.source = position;
+        SelectTab(tabs, position);
+        SetCapture(tabs);
+        return;
+    }
+    if (position < 0) {
+        SetCursor(LoadCursorA(nullptr, IDC_NO));
+        return;
+    }
+    SetCursor(LoadCursorA(nullptr, IDC_HAND));
+    if (position != Drag.source) {
+        MoveTab(tabs, Drag.source, position);
+        Drag.source = position;
+    }
+}
+
+void OnButtonUp() {
+    if (!Drag.active) return;
+    ReleaseCapture();
+    SetCursor(Drag.keptCursor);
+    Drag.keptCursor = nullptr;
+    Drag.active = false;
+}
+
+LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        int position = TabAt(tabs, lParam);
+        if (position < 0) return CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+        SelectTab(tabs, position);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        OnMouseMove(tabs, wParam, lParam);
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp();
+        CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+        return 0;
+    }
+    return CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+}
+
+}  // namespace
+
+void InstallTabDragging(HWND dialog) {
+    HWND tabs = GetDlgItem(dialog, IDC_TABS);
+    PreviousTabProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabProc)));
+}
+
+void RemoveTabDragging(HWND dialog) {
+    if (!PreviousTabProc) return;
+    SetWindowLongPtrA(GetDlgItem(dialog, IDC_TABS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousTabProc));
+    PreviousTabProc = nullptr;
+    Drag.active = false;
+}

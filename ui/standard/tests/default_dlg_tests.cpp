@@ -1,0 +1,467 @@
+// The standard window driven as the user drives it: tabs, direction and
+// period commands, corrections by double-click, undo and redo, tab dragging,
+// profile switches, and the settings it reads and writes.
+#include <windows.h>
+#include <commctrl.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "app/settings_keys.h"
+#include "app/window_messages.h"
+#include "res/resource.h"
+#include "store/local_time.h"
+#include "store/record_journal.h"
+#include "ui/shortcuts/shortcuts.h"
+#include "ui/standard/default_dlg.h"
+#include "ui/standard/tests/standard_fixture.h"
+
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::WaitFor;
+
+namespace {
+
+const int kReimu = 0, kMarisa = 1, kSakuya = 2, kYoumu = 5;
+
+struct RowExpectation {
+    int slot;
+    const char* row;  // won/lost/rate
+};
+
+struct RefreshCase {
+    const char* name;
+    bool ownDirection;
+    int tabPosition;  // 0 全体, 1 霊夢 with the default arrangement
+    const char* firstCaption;
+    const char* totalCaption;
+    RowExpectation rows[5];
+};
+
+}  // namespace
+
+class RefreshTableTest : public StandardWindowTest, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(RefreshTableTest, ShowsTheCountsAndLabelsOfDirectionAndTab) {
+    const RefreshCase& c = GetParam();
+    // 霊夢 against 咲夜 2:1 and against 魔理沙 1:7; 妖夢 against 霊夢 1:31.
+    AddMatches(kReimu, kSakuya, 2, 1);
+    AddMatches(kReimu, kMarisa, 1, 7);
+    AddMatches(kYoumu, kReimu, 1, 31);
+    ASSERT_TRUE(Open());
+    if (!c.ownDirection) SysCommand(IDM_DIR_OPPONENT);
+    ClickTab(c.tabPosition);
+    EXPECT_EQ(Text(IDC_FIRST_CAPTION), c.firstCaption);
+    EXPECT_EQ(Text(IDC_TOTAL_CAPTION), c.totalCaption);
+    for (const RowExpectation& row : c.rows) {
+        if (!row.row) break;
+        EXPECT_EQ(Row(row.slot), row.row) << "slot " << row.slot;
+    }
+    EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Fixture");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DirectionAndTab, RefreshTableTest,
+    ::testing::Values(
+        RefreshCase{"OwnAll", true, 0, "with 博麗霊夢", "合計",
+                    {{SlotOf(kReimu), "3/8/27.27%"}, {SlotOf(kYoumu), "1/31/3.13%"},
+                     {SlotOf(kSakuya), "0/0/--.--%"}, {15, "4/39/9.30%"}}},
+        RefreshCase{"OwnReimu", true, 1, "vs 博麗霊夢", "小計",
+                    {{SlotOf(kSakuya), "2/1/66.67%"}, {SlotOf(kMarisa), "1/7/12.50%"},
+                     {SlotOf(kReimu), "0/0/--.--%"}, {SlotOf(kYoumu), "0/0/--.--%"}, {15, "3/8/27.27%"}}},
+        RefreshCase{"OpponentAll", false, 0, "vs 博麗霊夢", "小計",
+                    {{SlotOf(kSakuya), "2/1/66.67%"}, {SlotOf(kMarisa), "1/7/12.50%"},
+                     {SlotOf(kReimu), "1/31/3.13%"}, {SlotOf(kYoumu), "0/0/--.--%"}, {15, "4/39/9.30%"}}},
+        RefreshCase{"OpponentReimu", false, 1, "with 博麗霊夢", "合計",
+                    {{SlotOf(kYoumu), "1/31/3.13%"}, {SlotOf(kReimu), "0/0/--.--%"},
+                     {SlotOf(kSakuya), "0/0/--.--%"}, {15, "1/31/3.13%"}}}),
+    [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StandardWindowTest, EmptyDatabaseShowsZerosAndNoRates) {
+    ASSERT_TRUE(Open(IDD_QSR));
+    for (int slot = 0; slot < 16; ++slot) EXPECT_EQ(Row(slot), "0/0/--.--%") << slot;
+    EXPECT_EQ(Text(IDC_FIRST_CAPTION), "with 博麗霊夢");
+    EXPECT_TRUE(GetWindowLongA(GetDlgItem(dialog_, IDC_FIRST_CELL + 7), GWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(StandardWindowTest, EachPeriodCountsItsOwnMatches) {
+    // 霊夢: 40 old losses, then 20 newer wins; 咲夜 10 old wins; one win of
+    // レミリア yesterday and two losses of 八雲紫 today.
+    AddMatches(kReimu, kMarisa, 0, 40);
+    AddMatches(kReimu, kMarisa, 20, 0);
+    AddMatches(kSakuya, 4, 10, 0);
+    int64_t now = CurrentLocalTicks();
+    AddMatch(now - TicksPerDay, 6, 7, 2, 0);
+    AddMatch(now, 8, 9, 0, 2);
+    AddMatch(now + 10000, 8, 9, 1, 2);
+    ASSERT_TRUE(Open());
+    struct {
+        WPARAM command;
+        const char* total;
+    } steps[] = {
+        {IDM_PERIOD_ALL, "31/42/42.47%"},   {IDM_PERIOD_LAST30, "31/12/72.09%"},
+        {IDM_PERIOD_LAST50, "31/32/49.21%"}, {IDM_PERIOD_LAST100, "31/42/42.47%"},
+        {IDM_PERIOD_TODAY, "0/2/0.00%"},     {IDM_PERIOD_YESTERDAY, "1/0/100.00%"},
+        {IDM_PERIOD_ALL, "31/42/42.47%"},
+    };
+    EXPECT_EQ(Row(15), steps[0].total);
+    for (const auto& step : steps) {
+        SysCommand(step.command);
+        EXPECT_EQ(Row(15), step.total) << "command " << step.command;
+    }
+}
+
+TEST_F(StandardWindowTest, ChoosingTheCurrentPeriodOrDirectionAgainDoesNotRequery) {
+    ASSERT_TRUE(Open());
+    AddMatches(kReimu, kSakuya, 1, 0);
+    SysCommand(IDM_PERIOD_ALL);
+    SysCommand(IDM_DIR_OWN);
+    EXPECT_EQ(Row(15), "0/0/--.--%");
+    SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+    EXPECT_EQ(Row(15), "1/0/100.00%");
+}
+
+namespace {
+
+struct StoredCorrection {
+    int p1id, p1win, p2id, p2win;
+    std::string names;
+};
+
+StoredCorrection NewestRow(const std::string& path) {
+    StoredCorrection row = {-1, -1, -1, -1, ""};
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(
+        db, "SELECT p1id, p1win, p2id, p2win, p1name || '|' || p2name FROM trackrecord ORDER BY timestamp DESC LIMIT 1",
+        [](void* out, int, char** v, char**) {
+            auto* r = static_cast<StoredCorrection*>(out);
+            *r = {atoi(v[0]), atoi(v[1]), atoi(v[2]), atoi(v[3]), v[4] ? v[4] : "NULL"};
+            return 0;
+        },
+        &row, nullptr);
+    sqlite3_close(db);
+    return row;
+}
+
+struct CorrectionCase {
+    const char* name;
+    bool ownDirection;
+    int cell;
+    UINT button;
+    StoredCorrection stored;
+    const char* before;
+    const char* after;
+};
+
+}  // namespace
+
+class CorrectionTest : public StandardWindowTest, public ::testing::WithParamInterface<CorrectionCase> {};
+
+// With the 霊夢 tab, cell 2002/2003 is the row of 十六夜咲夜 (slot 1).
+TEST_P(CorrectionTest, DoubleClickStoresOneCorrectionAndShowsIt) {
+    const CorrectionCase& c = GetParam();
+    AddMatches(kReimu, kSakuya, 3, 3);
+    ASSERT_TRUE(Open());
+    if (!c.ownDirection) SysCommand(IDM_DIR_OPPONENT);
+    ClickTab(1);
+    EXPECT_EQ(Text(c.cell), c.before);
+    int rows = RowCount();
+    SendDlgItemMessageA(dialog_, c.cell, c.button, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(RowCount(), rows + 1);
+    StoredCorrection got = NewestRow(db_);
+    EXPECT_EQ(got.p1id, c.stored.p1id);
+    EXPECT_EQ(got.p2id, c.stored.p2id);
+    EXPECT_EQ(got.p1win, c.stored.p1win);
+    EXPECT_EQ(got.p2win, c.stored.p2win);
+    EXPECT_EQ(got.names, "|");
+    EXPECT_EQ(Text(c.cell), c.after);
+
+    SysCommand(IDM_UNDO);
+    EXPECT_EQ(Text(c.cell), c.before);
+    EXPECT_EQ(RowCount(), rows);
+    SysCommand(IDM_REDO);
+    EXPECT_EQ(Text(c.cell), c.after);
+    EXPECT_EQ(RowCount(), rows + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothDirections, CorrectionTest,
+    ::testing::Values(CorrectionCase{"OwnWon", true, 2002, WM_LBUTTONDBLCLK, {0, 2, 2, 0, ""}, "3", "4"},
+                      CorrectionCase{"OwnLostTakenAway", true, 2003, WM_RBUTTONDBLCLK, {0, 0, 2, -2, ""}, "3", "2"},
+                      CorrectionCase{"OpponentWon", false, 2002, WM_LBUTTONDBLCLK, {2, 2, 0, 0, ""}, "0", "1"},
+                      CorrectionCase{"OpponentLostBelowZero", false, 2003, WM_RBUTTONDBLCLK, {2, 0, 0, -2, ""}, "0",
+                                     "0"}),
+    [](const ::testing::TestParamInfo<CorrectionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StandardWindowTest, AllTabAndTotalCellsTakeNoCorrection) {
+    AddMatches(kReimu, kSakuya, 1, 1);
+    ASSERT_TRUE(Open());
+    int rows = RowCount();
+    SendDlgItemMessageA(dialog_, 2000, WM_LBUTTONDBLCLK, 0, 0);
+    ClickTab(1);
+    SendDlgItemMessageA(dialog_, IDC_TOTAL_WON, WM_LBUTTONDBLCLK, 0, 0);
+    SendDlgItemMessageA(dialog_, IDC_TOTAL_LOST, WM_RBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(RowCount(), rows);
+    EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(StandardWindowTest, CaptionRightClickEnablesUndoAndRedoByTheJournal) {
+    ASSERT_TRUE(Open());
+    HMENU menu = GetSystemMenu(dialog_, FALSE);
+    auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    DefaultDlg(dialog_, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    EXPECT_TRUE(grayed(IDM_UNDO));
+    EXPECT_TRUE(grayed(IDM_REDO));
+    ClickTab(1);
+    SendDlgItemMessageA(dialog_, 2004, WM_LBUTTONDBLCLK, 0, 0);
+    DefaultDlg(dialog_, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    EXPECT_FALSE(grayed(IDM_UNDO));
+    EXPECT_TRUE(grayed(IDM_REDO));
+    SysCommand(IDM_UNDO);
+    DefaultDlg(dialog_, WM_NCRBUTTONDOWN, HTCAPTION, 0);
+    EXPECT_TRUE(grayed(IDM_UNDO));
+    EXPECT_FALSE(grayed(IDM_REDO));
+    // Only a right click on the caption changes the state.
+    SysCommand(IDM_REDO);
+    DefaultDlg(dialog_, WM_NCRBUTTONDOWN, HTCLIENT, 0);
+    EXPECT_TRUE(grayed(IDM_UNDO));
+}
+
+TEST_F(StandardWindowTest, SystemMenuCarriesTheWindowCommandsAboveTheStandardItems) {
+    ASSERT_TRUE(Open());
+    HMENU menu = GetSystemMenu(dialog_, FALSE);
+    const struct {
+        UINT id;
+        const char* text;
+    } items[] = {{IDM_OPEN_PROFILE, "プロファイルを読み込む"}, {0, ""}, {IDM_UNDO, "元に戻す"},
+                 {IDM_REDO, "やり直し"}, {0, ""}, {IDM_DIR_OWN, "自分別戦績"}, {IDM_DIR_OPPONENT, "相手別戦績"},
+                 {0, ""}, {IDM_PERIOD_ALL, "全ての対戦"}, {IDM_PERIOD_LAST30, "過去３０回の対戦"},
+                 {IDM_PERIOD_LAST50, "過去５０回の対戦"}, {IDM_PERIOD_LAST100, "過去１００回の対戦"},
+                 {IDM_PERIOD_TODAY, "今日の対戦"}, {IDM_PERIOD_YESTERDAY, "昨日の対戦"},
+                 {IDM_PERIOD_CUSTOM, "カスタム対戦"}, {0, ""}, {IDM_OPPONENT_TABLE, "相手プロファイル表"},
+                 {IDM_HISTORY, "過去対戦履歴表"}, {0, ""}, {IDM_EXPORT_HTML, "表をHTMLにして書き出す"}, {0, ""}};
+    int position = 0;
+    for (const auto& item : items) {
+        char text[64] = "";
+        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        EXPECT_EQ(GetMenuItemID(menu, position), item.id == 0 ? 0u : item.id) << position;
+        EXPECT_STREQ(text, item.text) << position;
+        ++position;
+    }
+    EXPECT_EQ(GetMenuItemID(menu, position), static_cast<UINT>(SC_RESTORE) & 0xFFFF) << "standard items follow";
+    auto checked = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    EXPECT_TRUE(checked(IDM_DIR_OWN));
+    EXPECT_FALSE(checked(IDM_DIR_OPPONENT));
+    EXPECT_TRUE(checked(IDM_PERIOD_ALL));
+    SysCommand(IDM_PERIOD_TODAY);
+    SysCommand(IDM_DIR_OPPONENT);
+    for (UINT id = IDM_PERIOD_ALL; id <= IDM_PERIOD_CUSTOM; ++id) EXPECT_EQ(checked(id), id == IDM_PERIOD_TODAY) << id;
+    EXPECT_FALSE(checked(IDM_DIR_OWN));
+    EXPECT_TRUE(checked(IDM_DIR_OPPONENT));
+}
+
+TEST_F(StandardWindowTest, CloseOnlyHides) {
+    ASSERT_TRUE(Open());
+    ShowWindow(dialog_, SW_SHOW);
+    SendMessageA(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(dialog_));
+    EXPECT_FALSE(IsWindowVisible(dialog_));
+    SendMessageA(dialog_, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindow(dialog_));
+}
+
+namespace {
+
+LPARAM TabCentre(HWND tabs, int position) {
+    RECT r = {};
+    TabCtrl_GetItemRect(tabs, position, &r);
+    return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+}  // namespace
+
+TEST_F(StandardWindowTest, DraggedTabMovesAndTheArrangementIsWrittenAtDestruction) {
+    AddMatches(kMarisa, kReimu, 1, 0);
+    ASSERT_TRUE(Open());
+    HWND tabs = GetDlgItem(dialog_, IDC_TABS);
+    // Shift or Ctrl with the button neither starts a drag nor selects.
+    SendMessageA(tabs, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, TabCentre(tabs, 2));
+    SendMessageA(tabs, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, TabCentre(tabs, 2));
+    EXPECT_EQ(TabCtrl_GetCurSel(tabs), 0);
+
+    SendMessageA(tabs, WM_MOUSEMOVE, MK_LBUTTON, TabCentre(tabs, 2));
+    EXPECT_EQ(TabCtrl_GetCurSel(tabs), 2);
+    EXPECT_EQ(GetCapture(), tabs);
+    EXPECT_EQ(Row(SlotOf(kReimu)), "1/0/100.00%") << "the dragged tab is selected at once";
+    SendMessageA(tabs, WM_MOUSEMOVE, MK_LBUTTON, TabCentre(tabs, 1));
+    SendMessageA(tabs, WM_MOUSEMOVE, MK_LBUTTON, TabCentre(tabs, 0));
+    SendMessageA(tabs, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2000));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_NO));
+    SendMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(2, 2000));
+    EXPECT_NE(GetCapture(), tabs);
+    EXPECT_EQ(TabText(0), "魔理沙");
+    EXPECT_EQ(TabText(1), "全体");
+    EXPECT_EQ(TabText(2), "霊夢");
+    // The window still shows the dragged tab's character.
+    EXPECT_EQ(Row(SlotOf(kReimu)), "1/0/100.00%");
+    Close();
+    const char* expected[16] = {"2", "0", "1", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"};
+    for (int n = 0; n < 16; ++n) {
+        EXPECT_EQ(ReadSetting(INI_TAB_ARRANGEMENT, std::to_string(n).c_str()), expected[n]) << n;
+    }
+}
+
+TEST_F(StandardWindowTest, SavedArrangementIsClampedAndAFirstCharacterTabWorksAtOnce) {
+    WriteSetting(INI_TAB_ARRANGEMENT, "0", "3");
+    WriteSetting(INI_TAB_ARRANGEMENT, "1", "-4");
+    WriteSetting(INI_TAB_ARRANGEMENT, "2", "99");
+    WriteSetting(INI_TAB_ARRANGEMENT, "3", "3");
+    AddMatches(kSakuya, kReimu, 2, 0);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(TabText(0), "咲夜");
+    EXPECT_EQ(TabText(1), "全体");
+    EXPECT_EQ(TabText(2), "天子");
+    EXPECT_EQ(TabText(3), "咲夜");
+    EXPECT_EQ(TabText(4), "アリス");
+    EXPECT_EQ(Text(IDC_FIRST_CAPTION), "vs 博麗霊夢");
+    EXPECT_EQ(Row(SlotOf(kReimu)), "2/0/100.00%");
+    SendDlgItemMessageA(dialog_, IDC_FIRST_CELL + 2 * SlotOf(kReimu), WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(Row(SlotOf(kReimu)), "3/0/100.00%");
+    Close();
+    EXPECT_EQ(ReadSetting(INI_TAB_ARRANGEMENT, "1"), "0");
+    EXPECT_EQ(ReadSetting(INI_TAB_ARRANGEMENT, "2"), "15");
+}
+
+TEST_F(StandardWindowTest, PositionIsUsedOnlyWhenBothEdgesAreSaved) {
+    ASSERT_TRUE(Open());
+    RECT centred;
+    GetWindowRect(dialog_, &centred);
+    Close();
+    WriteSetting(INI_DEFAULT_DISPLAY, INI_X, "37");
+    WriteSetting(INI_DEFAULT_DISPLAY, INI_Y, NULL);
+    ASSERT_TRUE(Open());
+    RECT r;
+    GetWindowRect(dialog_, &r);
+    EXPECT_EQ(r.left, centred.left);
+    EXPECT_EQ(r.top, centred.top);
+    Close();
+    EXPECT_EQ(ReadSetting(INI_DEFAULT_DISPLAY, INI_X), std::to_string(centred.left));
+    WriteSetting(INI_DEFAULT_DISPLAY, INI_X, "37");
+    WriteSetting(INI_DEFAULT_DISPLAY, INI_Y, "41");
+    ASSERT_TRUE(Open(IDD_QSR));
+    GetWindowRect(dialog_, &r);
+    EXPECT_EQ(r.left, 37);
+    EXPECT_EQ(r.top, 41);
+}
+
+TEST_F(StandardWindowTest, DirectionComesFromDirLeft) {
+    WriteSetting(INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, "0");
+    AddMatches(kYoumu, kReimu, 1, 0);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Text(IDC_FIRST_CAPTION), "vs 博麗霊夢");
+    EXPECT_EQ(Row(SlotOf(kReimu)), "1/0/100.00%");
+}
+
+namespace {
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM out) {
+    char cls[16], text[256];
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(child, text, sizeof text) > 0) {
+        *reinterpret_cast<std::string*>(out) += text;
+    }
+    return TRUE;
+}
+
+// Runs action on the next dialog box owned by owner (a message box or a file
+// dialog), from another thread while this one sits in the box's modal loop.
+class OwnedDialogHandler {
+public:
+    OwnedDialogHandler(HWND owner, std::function<void(HWND)> action) : owner_(owner) {
+        thread_ = std::thread([this, action] {
+            HWND box = nullptr;
+            WaitFor(
+                [&] {
+                    EnumWindows(FindOwned, reinterpret_cast<LPARAM>(this));
+                    box = found_;
+                    return box != nullptr;
+                },
+                20000);
+            if (!box) return;
+            EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&texts_));
+            action(box);
+        });
+    }
+    ~OwnedDialogHandler() { Join(); }
+    // The static texts of the box once it has been handled.
+    const std::string& Join() {
+        if (thread_.joinable()) thread_.join();
+        return texts_;
+    }
+
+private:
+    static BOOL CALLBACK FindOwned(HWND w, LPARAM p) {
+        auto* self = reinterpret_cast<OwnedDialogHandler*>(p);
+        char cls[16];
+        GetClassNameA(w, cls, sizeof cls);
+        if (lstrcmpA(cls, "#32770") == 0 && GetWindow(w, GW_OWNER) == self->owner_ && IsWindowVisible(w)) {
+            self->found_ = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    HWND owner_;
+    std::atomic<HWND> found_{nullptr};
+    std::string texts_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurrentOne) {
+    ShortcutEntry entries[2] = {};
+    lstrcpyA(entries[0].path, dir_.File("Other.db").c_str());
+    entries[0].key = VK_F5;
+    lstrcpyA(entries[1].path, dir_.File("no such folder\\Broken.db").c_str());
+    entries[1].key = VK_F6;
+    ASSERT_TRUE(RebuildShortcuts(entries, 2));
+    AddMatches(kReimu, kSakuya, 1, 0);
+    ASSERT_TRUE(Open());
+    ClickTab(1);
+    SendDlgItemMessageA(dialog_, 2002, WM_LBUTTONDBLCLK, 0, 0);
+    ASSERT_TRUE(CanUndo());
+
+    SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 0, 0);
+    EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Other");
+    EXPECT_TRUE(FileExists(dir_.File("Other.db")));
+    EXPECT_FALSE(CanUndo()) << "the journal belongs to the previous file";
+    EXPECT_EQ(Row(15), "0/0/--.--%");
+
+    OwnedDialogHandler handler(dialog_, [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+    SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 1, 0);
+    EXPECT_NE(handler.Join().find("プロファイルのマッピングに失敗しました。"), std::string::npos);
+    EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Other");
+    EXPECT_STREQ(GetDatabasePath(), dir_.File("Other.db").c_str());
+    // An index without an entry is ignored.
+    SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 2, 0);
+    EXPECT_STREQ(GetDatabasePath(), dir_.File("Other.db").c_str());
+    RebuildShortcuts(nullptr, 0);
+}
+
+TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
+    AddMatches(kReimu, kSakuya, 2, 1);
+    ASSERT_TRUE(Open());
+    std::string target = dir_.File("matrix.html");
+    OwnedDialogHandler handler(dialog_, [&](HWND box) {
+        SetDlgItemTextA(box, 0x480, target.c_str());
+        SetDlgItemTextA(box, 0x47c, target.c_str());
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    SysCommand(IDM_EXPORT_HTML);
+    handler.Join();
+    std::string html = ReadFileBytes(target);
+    EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
+}
