@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "app/match_record.h"
 #include "app/static_objects.h"
 #include "game/tests/sim_game.h"
 #include "store/trackrecord_db.h"
 
 #include <sqlite3.h>
+#include "tests/history_fixture.h"
 #include "tests/program_fixture.h"
 #include "tests/test_support.h"
 
@@ -43,41 +43,11 @@ double Seconds() {
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// A history like a player's: three main characters, 300 opponents, one match
-// every four minutes up to an hour ago, about 55% won.
-bool BuildHistory(const std::string& path, int n) {
+// What an index for the matchup query would save; never made by the program.
+bool AddMatchupIndex(const std::string& path) {
     if (!SetDatabasePath(path.c_str()) || !OpenTrackrecord()) return false;
-    const int mains[] = {0, 4, 10};
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    int64_t now = (static_cast<int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    int64_t t = now - 36000000000LL - static_cast<int64_t>(n) * 2400000000LL;
-    uint32_t seed = 12345;
-    auto next = [&](uint32_t below) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % below;
-    };
-    BeginTransaction();
-    bool ok = true;
-    for (int i = 0; i < n && ok; ++i) {
-        MatchRecord r = {};
-        r.timestamp = t + static_cast<int64_t>(i) * 2400000000LL;
-        lstrcpyA(r.p1name, "Player");
-        r.p1id = mains[next(3)];
-        wsprintfA(r.p2name, "Opponent%03u", next(300));
-        r.p2id = static_cast<int32_t>(next(15));
-        bool won = next(100) < 55;
-        r.p1win = won ? 2 : static_cast<int32_t>(next(2));
-        r.p2win = won ? static_cast<int32_t>(next(2)) : 2;
-        ok = InsertRecord(r);
-    }
-    EndTransaction(!ok);
-    if (ok && WithIndex) {
-        ok = sqlite3_exec(TrackrecordDb, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
-                          nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
+    bool ok = sqlite3_exec(TrackrecordDb, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
     CloseTrackrecord();
     return ok;
 }
@@ -86,7 +56,7 @@ bool Measure(int n) {
     TempDir dir;
     std::string db = dir.File("History.db");
     double built = Seconds();
-    if (!BuildHistory(db, n)) {
+    if (!BuildHistory(db, n) || (WithIndex && !AddMatchupIndex(db))) {
         printf("%9d  could not build the database\n", n);
         return false;
     }
