@@ -289,3 +289,32 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
     RebuildShortcuts(nullptr, 0);
 }
+
+namespace {
+
+int TraceStatement(unsigned type, void* context, void* statement, void*) {
+    if (type == SQLITE_TRACE_STMT) {
+        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        static_cast<std::vector<std::string>*>(context)->push_back(text ? text : "");
+        sqlite3_free(text);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(QibWindowTest, OneRefreshIsOneTransactionOfTwoHundredSeventyOneQueries) {
+    UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_STMT, TraceStatement, &statements);
+    SendMessageA(qib_, 0x8002, 0, 0);
+    sqlite3_trace_v2(TrackrecordDb, 0, nullptr, nullptr);
+    ASSERT_GE(statements.size(), 2u);
+    EXPECT_EQ(statements.front(), "BEGIN");
+    EXPECT_EQ(statements.back(), "COMMIT");
+    int selects = 0;
+    for (const std::string& s : statements) selects += s.compare(0, 6, "SELECT") == 0;
+    EXPECT_EQ(selects, 1 + 18 * 15);
+    EXPECT_EQ(statements.size(), 1u + 18 * 15 + 2);
+}
