@@ -15,12 +15,6 @@
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 
-#ifdef LUMB_DISPLAY_WINDOW_STAND_IN
-// Until the main window (which defines the display window handle) is part of
-// the program, this one stands in.
-HWND DisplayWindow;
-#endif
-
 namespace {
 
 using testing_support::ReadFileBytes;

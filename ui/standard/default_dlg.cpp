@@ -16,6 +16,7 @@
 #include "store/html_export.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "ui/browsers/browsers.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
@@ -221,6 +222,8 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         }
         break;
     case IDM_PERIOD_CUSTOM:
+        ApplyCustomPeriod(dialog, StandardCustomFilter, {IDM_PERIOD_CUSTOM, IDM_PERIOD_ALL, IDM_PERIOD_YESTERDAY},
+                          StandardWindow.period, Period::Custom);
         break;
     case IDM_EXPORT_HTML:
         ExportHtml(dialog);
@@ -245,6 +248,7 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_OPPONENT_TABLE:
         break;
     case IDM_HISTORY:
+        OpenHistoryWindow(dialog);
         break;
     }
 }
