@@ -2,11 +2,31 @@
 # The run command: sets up and builds, then starts Lumbreval under Wine inside
 # a Wine desktop window (whose taskbar holds the tray icon). The database
 # Default.db is made beside the program on first start.
+#
+#   bash tools/run.sh          the program alone
+#   bash tools/run.sh --demo   also the simulated game, playing a match every
+#                              few seconds: the icon turns green, the counts grow
 set -euo pipefail
+demo=0
+case "${1:-}" in
+  "") ;;
+  --demo) demo=1 ;;
+  *) echo "usage: bash tools/run.sh [--demo]" >&2; exit 2 ;;
+esac
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMB_BUILD:-$src/build}
 bash "$src/tools/setup/build.sh" "$build"
 source "$src/tools/setup/display.sh"
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 cd "$build"
-wine explorer /desktop=Lumbreval,1024x768 "$build/Lumbreval.exe"
+desktop=/desktop=Lumbreval,1024x768
+if [ "$demo" = 0 ]; then
+  exec wine explorer "$desktop" "$build/Lumbreval.exe"
+fi
+wine explorer "$desktop" "$build/Lumbreval.exe" &
+app=$!
+# The game joins the same Wine desktop: the watcher finds its window there.
+bash "$src/tools/demo-matches.sh" | wine explorer "$desktop" "$build/tools/simgame.exe" >/dev/null &
+game=$!
+wait "$app" || true
+kill "$game" 2>/dev/null || true

@@ -1,0 +1,124 @@
+// Times what a player waits for: from the end of a match in the simulated
+// game to the statistics window showing one more count, with N matches
+// already recorded. The program runs as a user runs it (its own folder, its
+// watcher polling the game every 100 ms), so the figure includes the poll
+// interval (0 to 100 ms, 50 ms on average), the insert and the refresh.
+//
+//   refresh_bench.exe [--index] [N ...]     default 10000 100000 1000000
+//
+// --index adds a covering index for the matchup query to each database, to
+// measure what it would save; the program itself never creates one.
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/static_objects.h"
+#include "game/tests/sim_game.h"
+#include "store/trackrecord_db.h"
+
+#include <sqlite3.h>
+#include "tests/history_fixture.h"
+#include "tests/program_fixture.h"
+#include "tests/test_support.h"
+
+using testing_support::SimGame;
+using testing_support::TempDir;
+using testing_support::WaitFor;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+const int kTotalWonCell = 2030;
+const int kMatches = 9;
+bool WithIndex = false;
+
+double Seconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// What an index for the matchup query would save; never made by the program.
+bool AddMatchupIndex(const std::string& path) {
+    if (!SetDatabasePath(path.c_str()) || !OpenTrackrecord()) return false;
+    bool ok = sqlite3_exec(TrackrecordDb, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    CloseTrackrecord();
+    return ok;
+}
+
+bool Measure(int n) {
+    TempDir dir;
+    std::string db = dir.File("History.db");
+    double built = Seconds();
+    if (!BuildHistory(db, n) || (WithIndex && !AddMatchupIndex(db))) {
+        printf("%9d  could not build the database\n", n);
+        return false;
+    }
+    built = Seconds() - built;
+
+    std::string title = SimGame::UniqueTitle();
+    WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n");
+    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
+    RunningProgram program(dir.path());
+    if (!program.Start() || !program.WaitForMainWindow(120000)) {
+        printf("%9d  the program did not start\n", n);
+        return false;
+    }
+    HWND display = program.DisplayWindow();
+    PostMessageA(program.main(), WM_COMMAND, 40003, 0);
+    SimGame game;
+    if (!game.Start("--title \"" + title + "\"")) {
+        printf("%9d  the simulated game did not start\n", n);
+        return false;
+    }
+    std::vector<double> waits;
+    for (int i = 0; i < kMatches; ++i) {
+        std::string before = ItemText(display, kTotalWonCell);
+        char command[160];
+        wsprintfA(command, "match lchar=%d rchar=%d lwins=2 rwins=1 comm=3 play=250 lname=Player rname=Bench",
+                  i % 15, (i * 7) % 15);
+        if (!game.Send(command)) break;
+        // The reply comes once the game has written the end of the match.
+        double ended = Seconds();
+        if (!WaitFor([&] { return ItemText(display, kTotalWonCell) != before; }, 60000)) break;
+        waits.push_back((Seconds() - ended) * 1000.0);
+    }
+    game.Quit();
+    program.Quit();
+    if (waits.size() != static_cast<size_t>(kMatches)) {
+        printf("%9d  a match was not shown in time\n", n);
+        return false;
+    }
+    std::sort(waits.begin(), waits.end());
+    printf("%9d  %8.0f ms  %8.0f ms  %8.0f ms  %8.1f s\n", n, waits[kMatches / 2], waits.front(), waits.back(),
+           built);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunStaticConstructors();
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (lstrcmpA(argv[i], "--index") == 0) {
+            WithIndex = true;
+        } else {
+            sizes.push_back(atoi(argv[i]));
+        }
+    }
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    printf("From the end of a match to the refreshed window, standard window, period All\n");
+    printf("(%d matches each; includes the watcher's 100 ms poll interval)%s\n", kMatches,
+           WithIndex ? ", with a covering index on (p1id, p2id, p1win, p2win)" : "");
+    printf("  matches    median       min       max   db build\n");
+    bool ok = true;
+    for (int n : sizes) ok = Measure(n) && ok;
+    return ok ? 0 : 1;
+}

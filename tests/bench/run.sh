@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything, then times the end of a match to the refreshed window:
+#   bash tests/bench/run.sh [N ...]     (default: 10000 100000 1000000)
+set -euo pipefail
+src=$(cd "$(dirname "$0")/../.." && pwd)
+build=${LUMB_BUILD:-$src/build}
+bash "$src/tools/setup/build.sh" "$build" >/dev/null
+source "$src/tools/setup/display.sh"
+export LUMB_EXE=$build/Lumbreval.exe LUMB_TOOLS=$build/tools
+"$build/wine-run" "$build/tools/refresh_bench.exe" "$@"

@@ -1,0 +1,191 @@
+// Takes the README's screenshots from the real program: it starts
+// Lumbreval.exe (a copy in a folder of its own, on a fixture history), opens
+// each window as a user would, and saves each window's pixels as a BMP.
+// Run inside a Wine desktop, so that the windows have their title bars:
+//
+//   wine explorer /desktop=Shots,1024x768 screenshots.exe OUTDIR
+#include <windows.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "app/static_objects.h"
+#include "tests/history_fixture.h"
+#include "tests/program_fixture.h"
+#include "tests/test_support.h"
+
+using testing_support::TempDir;
+using testing_support::WaitFor;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+const UINT kShowDisplay = 40003;
+const UINT kModeQsr = 41001;
+const UINT kModeQib = 41002;
+const UINT kQibHistory = 0xE001;
+const int kQibList = 5003;
+
+bool SaveWindow(HWND window, const std::string& file) {
+    RECT r;
+    GetWindowRect(window, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    DWORD stride = ((w * 3 + 3) / 4) * 4;
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = header.bfOffBits + stride * h;
+    std::string bytes(reinterpret_cast<char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    bytes.append(static_cast<char*>(bits), stride * h);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    bool ok = WriteFileBytes(file, bytes);
+    printf("%s %s (%dx%d)\n", ok ? "saved" : "could not save", file.c_str(), w, h);
+    return ok;
+}
+
+// Lets the window finish painting before its pixels are read.
+void Settle(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    DWORD_PTR answer;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    Sleep(400);
+}
+
+struct OwnedSearch {
+    DWORD pid;
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwned(HWND window, LPARAM p) {
+    auto* s = reinterpret_cast<OwnedSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == s->pid && GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window)) s->found.push_back(window);
+    return TRUE;
+}
+
+HWND WaitForOwned(DWORD pid, HWND owner, HWND except = nullptr) {
+    HWND result = nullptr;
+    WaitFor(
+        [&] {
+            OwnedSearch s = {pid, owner, {}};
+            EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&s));
+            for (HWND w : s.found) {
+                if (w != except) result = w;
+            }
+            return result != nullptr;
+        },
+        20000);
+    return result;
+}
+
+HWND ShowDisplay(RunningProgram& program, HWND previous) {
+    HWND display = nullptr;
+    WaitFor(
+        [&] {
+            display = program.DisplayWindow();
+            return display != nullptr && display != previous;
+        },
+        20000);
+    PostMessageA(program.main(), WM_COMMAND, kShowDisplay, 0);
+    WaitFor([&] { return IsWindowVisible(display) != FALSE; }, 20000);
+    SetWindowPos(display, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+    Settle(display);
+    return display;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunStaticConstructors();
+    if (argc < 2) {
+        printf("usage: screenshots.exe OUTDIR\n");
+        return 2;
+    }
+    std::string out = argv[1];
+    TempDir dir;
+    std::string db = dir.File("Trackrecord.db");
+    if (!BuildHistory(db, 1500)) return 1;
+    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
+    RunningProgram program(dir.path());
+    if (!program.Start() || !program.WaitForMainWindow(120000)) return 1;
+
+    bool ok = true;
+    HWND standard = ShowDisplay(program, nullptr);
+    ok = SaveWindow(standard, out + "\\standard.bmp") && ok;
+
+    PostMessageA(program.main(), WM_COMMAND, kModeQsr, 0);
+    HWND qsr = ShowDisplay(program, standard);
+    ok = SaveWindow(qsr, out + "\\qsr.bmp") && ok;
+
+    PostMessageA(program.main(), WM_COMMAND, kModeQib, 0);
+    HWND qib = ShowDisplay(program, qsr);
+    ok = SaveWindow(qib, out + "\\qib.bmp") && ok;
+
+    // A double click on the first row opens that character's detail window.
+    HWND list = GetDlgItem(qib, kQibList);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, 0x101F /* LVM_GETHEADER */, 0, 0));
+    RECT h = {};
+    GetWindowRect(header, &h);
+    POINT row = {h.left + 20, h.bottom + 6};
+    ScreenToClient(list, &row);
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    PostMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(row.x, row.y));
+    PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.x, row.y));
+    PostMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(row.x, row.y));
+    HWND detail = WaitForOwned(program.pid(), qib);
+    if (detail) {
+        SetWindowPos(detail, HWND_TOP, 120, 80, 0, 0, SWP_NOSIZE);
+        Settle(detail);
+        ok = SaveWindow(detail, out + "\\detail.bmp") && ok;
+        PostMessageA(detail, WM_CLOSE, 0, 0);
+    } else {
+        printf("no detail window appeared\n");
+        ok = false;
+    }
+
+    // The history command asks for its filter first; OK lists every match.
+    PostMessageA(qib, WM_SYSCOMMAND, kQibHistory, 0);
+    HWND filter = WaitForOwned(program.pid(), qib, detail);
+    if (filter) {
+        PostMessageA(filter, WM_COMMAND, IDOK, 0);
+        HWND history = nullptr;
+        WaitFor(
+            [&] {
+                history = WaitForOwned(program.pid(), qib, detail);
+                return history != nullptr && history != filter;
+            },
+            20000);
+        if (history && history != filter) {
+            SetWindowPos(history, HWND_TOP, 60, 20, 0, 0, SWP_NOSIZE);
+            Settle(history);
+            ok = SaveWindow(history, out + "\\history.bmp") && ok;
+        } else {
+            printf("no history window appeared\n");
+            ok = false;
+        }
+    } else {
+        printf("no history filter dialog appeared\n");
+        ok = false;
+    }
+    program.Quit();
+    return ok ? 0 : 1;
+}
