@@ -45,13 +45,17 @@ HWND EditorOf(const RunningProgram& program) {
 
 }  // namespace
 
-TEST(ShortcutProgramTest, BoundKeysSwitchTheDatabaseFromTheDisplayWindowAndTheEditor) {
+// Every display mode: 0 Standard, 1 Q-SR, 2 Q-IB.
+class ShortcutProgramTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShortcutProgramTest, BoundKeysSwitchTheDatabaseFromTheDisplayWindowAndTheEditor) {
     TempDir dir;
     RunningProgram program(dir.path());
     std::string first = dir.File("First.db"), second = dir.File("対戦表.db"), broken = dir.File("Broken.db");
     ASSERT_TRUE(WriteFileBytes(broken, std::string(4096, 'x')));  // a file, but no database
     // Ctrl+F2, Ctrl+F3, Ctrl+F4 as stored: FCONTROL 0x08 in the high byte.
-    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\nProfile=" + first +
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\nMode=" + std::to_string(GetParam()) +
+                                                  "\r\nProfile=" + first +
                                                   "\r\n[Shortcut]\r\nKey0=2161\r\nPath0=" + second +
                                                   "\r\nKey1=2162\r\nPath1=" + broken +
                                                   "\r\nKey2=2163\r\nPath2=" + first + "\r\n"));
@@ -101,3 +105,5 @@ TEST(ShortcutProgramTest, BoundKeysSwitchTheDatabaseFromTheDisplayWindowAndTheEd
     EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path2"), first);
     EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Key3"), "<absent>");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShortcutProgramTest, ::testing::Values(0, 1, 2));
