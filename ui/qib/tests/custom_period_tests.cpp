@@ -1,6 +1,6 @@
-// The Q-IB window's commands served by the record browsers: the custom period
-// chosen in the real custom period
-// dialog as a user does, and the detail windows opened under it.
+// The Q-IB window's commands served by the record browsers: the custom
+// period chosen in the real dialog as a user does (and the detail windows
+// opened under it), and the history filter the history command asks for.
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
