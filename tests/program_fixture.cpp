@@ -1,5 +1,7 @@
 #include "tests/program_fixture.h"
 
+#include "game/tests/sim_game.h"
+
 #include <stdlib.h>
 
 using testing_support::StartProcess;
@@ -7,16 +9,10 @@ using testing_support::WaitFor;
 
 namespace {
 
-// LUMB_EXE holds the Unix path; Wine maps / to drive Z:.
+// LUMB_EXE holds the Unix path.
 std::string ProgramFile() {
     const char* unixPath = getenv("LUMB_EXE");
-    std::string path = unixPath ? unixPath : "";
-    if (!path.empty() && path[0] == '/') {
-        std::string windows = "Z:";
-        for (char c : path) windows += c == '/' ? '\\' : c;
-        return windows;
-    }
-    return path;
+    return testing_support::WindowsPathOf(unixPath ? unixPath : "");
 }
 
 struct Search {

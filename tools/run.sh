@@ -28,5 +28,16 @@ app=$!
 # The game joins the same Wine desktop: the watcher finds its window there.
 bash "$src/tools/demo-matches.sh" | wine explorer "$desktop" "$build/tools/simgame.exe" >/dev/null &
 game=$!
+# Double-click the tray icon (bottom right of the Wine desktop's taskbar) so
+# that the statistics window shows without a search for the icon.
+for _ in $(seq 1 60); do
+  desk=$(xdotool search --name '^Lumbreval - Wine desktop$' 2>/dev/null | head -n 1 || true)
+  [ -n "$desk" ] && break
+  sleep 0.5
+done
+if [ -n "${desk:-}" ]; then
+  sleep 3
+  xdotool mousemove --window "$desk" 1013 756 click --repeat 2 --delay 80 1 || true
+fi
 wait "$app" || true
 kill "$game" 2>/dev/null || true

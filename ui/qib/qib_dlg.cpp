@@ -7,13 +7,22 @@
 #include "app/settings_keys.h"
 #include "app/window_messages.h"
 #include "res/resource.h"
-#include "store/database_path.h"
+#include "store/queries.h"
+#include "store/record_filter.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
+#include "ui/browsers/browsers.h"
+#include "ui/qib/clipboard_text.h"
+#include "ui/qib/detail_dlg.h"
+#include "ui/qib/matchup_sums.h"
+#include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/shortcuts/shortcuts.h"
 
 namespace {
 
 // The window's periods, numbered as its period commands are.
-enum QibPeriod { kPeriodAll = 0, kPeriodToday = 1, kPeriodYesterday = 2, kPeriodCustom = 3 };
+enum { kPeriodAll = 0, kPeriodToday = 1, kPeriodYesterday = 2, kPeriodCustom = 3 };
 
 const UINT kCmdOpenProfile = 0xB000;
 const UINT kCmdPeriodFirst = 0xD000;  // 0xD000 + period
@@ -51,28 +60,121 @@ const char* const kSummaryLabels[] = {nullptr, "総合", "過去30戦", "過去5
 // Only one Q-IB window exists at a time.
 struct QibState {
     HMENU menu;
-    int period;
+    int period;  // a QibPeriod
 };
 QibState Qib;
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_QIB_LIST); }
 
-// A result that must reach the sender goes through DWLP_MSGRESULT.
-INT_PTR Handled(HWND dialog, LRESULT result) {
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
-    return TRUE;
-}
 
 void SetCaption(HWND dialog) {
     char base[kPathBufferSize + 1];
-    lstrcpynA(base, DatabasePathAnsi.data ? DatabasePathAnsi.data : "", sizeof base);
+    lstrcpynA(base, GetDatabasePath(), sizeof base);
     PathStripPathA(base);
     PathRemoveExtensionA(base);
     char caption[1000];
     SetWindowTextA(dialog, FormatText(caption, "Lumbreval Rev.1008 Test 勝手に改造Ver - %s", base));
 }
 
-void Refresh(HWND dialog) { SetCaption(dialog); }
+// The period's conditions; a fresh reading of the clock for today and yesterday.
+void AddQibPeriod(RecordFilter& filter) { AddPeriodConditions(static_cast<QibPeriod>(Qib.period), filter); }
+
+void WriteSummaryRow(HWND list, int row, WinLoss total) { WriteCountCells(list, row, total.wins, total.losses); }
+
+// Every query of one refresh, 1 + 18 x 15 statements, in the caller's
+// transaction. Cells written before a failure keep their new texts.
+bool QueryIntoList(HWND list) {
+    LocalArray<FilterCondition> period;
+    AddQibPeriod(period);
+    if (!QueryMatchups(period.data, period.count)) return false;
+    for (int own = 0; own < kCharacterCount; ++own) {
+        WinLoss total = OwnCharacterTotal(own);
+        WriteCountCells(list, own, total.wins, total.losses);
+    }
+    WriteSummaryRow(list, kTotalRow, MatrixTotal());
+
+    // The own character goes first, in the one slot changed between the queries.
+    LocalArray<FilterCondition> recent;
+    AddCondition(recent, IdCondition(P1Id, 0));
+    AddQibPeriod(recent);
+    for (int own = 0; own < kCharacterCount; ++own) {
+        ConditionAt(recent, 0).id = own;
+        if (!QueryRecentMatchups(recent.data, recent.count, 30)) return false;
+        WinLoss total = OwnCharacterTotal(own);
+        WriteRecentRateCell(list, own, total.wins, total.losses);
+    }
+
+    // The three summary rows ignore the period.
+    const int limits[] = {30, 50, 100};
+    for (int i = 0; i < 3; ++i) {
+        if (!QueryRecentMatchups(nullptr, 0, limits[i])) return false;
+        WriteSummaryRow(list, kRecentRowFirst + i, MatrixTotal());
+    }
+    return true;
+}
+
+void Refresh(HWND dialog) {
+    SetCaption(dialog);
+    BeginTransaction();
+    bool ok = QueryIntoList(List(dialog));
+    EndTransaction(!ok);
+    if (!ok) MessageBoxA(dialog, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+}
+
+// A file that cannot be opened leaves the previous path and connection current.
+void LoadProfile(HWND dialog, const char* path) {
+    LocalString previous(GetDatabasePath());
+    SetDatabasePath(path);
+    if (OpenTrackrecord()) {
+        ClearJournal();
+        Refresh(dialog);
+        return;
+    }
+    SetDatabasePath(previous.data);
+    MessageBoxA(dialog, "プロファイルのマッピングに失敗しました。", nullptr, MB_ICONERROR | MB_OK);
+}
+
+void OpenProfile(HWND dialog) {
+    char path[kPathBufferSize] = "";
+    OPENFILENAMEA dialogInfo;
+    ZeroFill(&dialogInfo, sizeof dialogInfo);
+    dialogInfo.lStructSize = sizeof dialogInfo;
+    dialogInfo.hwndOwner = dialog;
+    dialogInfo.lpstrFilter = "Trackrecord Database (*.db)\0*.db\0";
+    dialogInfo.lpstrFile = path;
+    dialogInfo.nMaxFile = sizeof path;
+    dialogInfo.lpstrDefExt = "db";
+    dialogInfo.Flags = OFN_CREATEPROMPT | OFN_NOCHANGEDIR;
+    if (GetOpenFileNameA(&dialogInfo)) LoadProfile(dialog, path);
+}
+
+void UseShortcut(HWND dialog, int index) {
+    ShortcutEntry entry;
+    if (ShortcutAt(index, &entry)) LoadProfile(dialog, entry.path);
+}
+
+// Asks on every use, also when the custom period is already the current one.
+void ChooseCustomPeriod(HWND dialog) {
+    CustomPeriodCommands commands = {kCmdPeriodFirst + kPeriodCustom, kCmdPeriodFirst + kPeriodAll,
+                                     kCmdPeriodFirst + kPeriodYesterday};
+    int custom = kPeriodCustom;
+    ApplyCustomPeriod(dialog, QibCustomFilter, commands, Qib.period, custom);
+}
+
+// The detail window takes a snapshot of the period: today stays the day it was opened.
+void OpenMatchupDetail(HWND dialog) {
+    int mark = static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0));
+    if (mark < 0 || mark >= kCharacterCount) return;
+    RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    if (!filter) return;
+    *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    AddCondition(*filter, IdCondition(P1Id, mark));
+    AddQibPeriod(*filter);
+    OpenDetailWindow(dialog, filter);
+}
+
+// Undo and redo are enabled from the journal only when the caption is right-clicked.
+void UpdateUndoItems() { EnableUndoItems(Qib.menu, kCmdUndo, kCmdRedo); }
 
 void MoveToSavedPosition(HWND dialog) {
     int x = static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_X, kNoPosition));
@@ -82,7 +184,7 @@ void MoveToSavedPosition(HWND dialog) {
 }
 
 void SetUpRows(HWND list) {
-    for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, kCharacterNames[c].shortName);
+    AppendCharacterRows(list);
     for (const char* label : kSummaryLabels) AppendListRow(list, label);
 }
 
@@ -117,10 +219,33 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case SC_CLOSE:
         ShowWindow(dialog, SW_HIDE);
         break;
+    case kCmdOpenProfile:
+        OpenProfile(dialog);
+        break;
     case kCmdPeriodFirst + kPeriodAll:
     case kCmdPeriodFirst + kPeriodToday:
     case kCmdPeriodFirst + kPeriodYesterday:
         ChoosePeriod(dialog, static_cast<int>(command - kCmdPeriodFirst));
+        break;
+    case kCmdPeriodFirst + kPeriodCustom:
+        ChooseCustomPeriod(dialog);
+        break;
+    case kCmdUndo:
+        UndoCorrection();
+        Refresh(dialog);
+        break;
+    case kCmdRedo:
+        RedoCorrection();
+        Refresh(dialog);
+        break;
+    case kCmdOpponentProfiles:
+        OpenOpponentProfileTable(dialog);
+        break;
+    case kCmdHistory:
+        OpenHistoryWindow(dialog);
+        break;
+    case kCmdCopyList:
+        CopyListAsText(dialog, kRateColumns, kRateColumnCount);
         break;
     default:
         break;
@@ -128,11 +253,18 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
-    LRESULT result = 0;
-    if (header->idFrom == IDC_QIB_LIST && header->code == NM_CUSTOMDRAW) {
-        result = ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+    if (header->idFrom == IDC_QIB_LIST && header->code == NM_DBLCLK) {
+        OpenMatchupDetail(dialog);
+        return ReplyToSender(dialog, 1);
     }
-    return Handled(dialog, result);
+    return ReplyToSender(dialog, ListDrawResult(header));
+}
+
+INT_PTR OnCommand(HWND dialog, WORD id) {
+    if (id >= kFirstShortcutCommand && id < kFirstShortcutCommand + kMaxShortcuts) {
+        UseShortcut(dialog, id - kFirstShortcutCommand);
+    }
+    return ReplyToSender(dialog, 0);
 }
 
 void SavePosition(HWND dialog) {
@@ -151,16 +283,19 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
-        return Handled(dialog, 0);
+        return OnCommand(dialog, LOWORD(wParam));
     case WM_SYSCOMMAND:
         OnSysCommand(dialog, wParam);
+        return FALSE;
+    case WM_NCRBUTTONDOWN:
+        if (wParam == HTCAPTION) UpdateUndoItems();
         return FALSE;
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;
     case WM_DESTROY:
         SavePosition(dialog);
-        return Handled(dialog, 0);
+        return ReplyToSender(dialog, 0);
     default:
         return FALSE;
     }

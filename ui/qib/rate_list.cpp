@@ -1,6 +1,9 @@
 #include "ui/qib/rate_list.h"
 
 #include "app/base.h"
+#include "app/match_record.h"
+#include "store/record_journal.h"
+#include "res/resource.h"
 
 const ListColumn kRateColumns[kRateColumnCount] = {
     {LVCFMT_LEFT, 80, "名前"},  {LVCFMT_RIGHT, 55, "対戦数"}, {LVCFMT_RIGHT, 55, "勝"},
@@ -15,6 +18,11 @@ void InsertMenuItems(HMENU menu, const MenuItem* items, int count) {
             InsertMenuA(menu, i, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
         }
     }
+}
+
+void EnableUndoItems(HMENU menu, UINT undoCommand, UINT redoCommand) {
+    EnableMenuItem(menu, undoCommand, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, redoCommand, MF_BYCOMMAND | (CanRedo() ? MF_ENABLED : MF_GRAYED));
 }
 
 void SetUpList(HWND list, const ListColumn* columns, int count) {
@@ -39,6 +47,10 @@ void AppendListRow(HWND list, const char* text) {
         item.pszText = const_cast<char*>(text);
     }
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void AppendCharacterRows(HWND list) {
+    for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, kCharacterNames[c].shortName);
 }
 
 void SetCellText(HWND list, int row, int column, const char* text) {
@@ -78,4 +90,14 @@ LRESULT ShadeListRows(NMLVCUSTOMDRAW* draw) {
     default:
         return CDRF_DODEFAULT;
     }
+}
+
+LRESULT ListDrawResult(NMHDR* header) {
+    if (header->idFrom != IDC_QIB_LIST || header->code != NM_CUSTOMDRAW) return 0;
+    return ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+}
+
+INT_PTR ReplyToSender(HWND dialog, LRESULT result) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
+    return TRUE;
 }

@@ -17,6 +17,7 @@
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
+#include "ui/qib/opponent_profile_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
@@ -246,6 +247,7 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
         break;
     case IDM_OPPONENT_TABLE:
+        OpenOpponentProfileTable(dialog);
         break;
     case IDM_HISTORY:
         OpenHistoryWindow(dialog);

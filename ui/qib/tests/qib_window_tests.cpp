@@ -5,39 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "app/main_routine.h"
-#include "app/settings.h"
+#include <windows.h>
+
 #include "app/settings_keys.h"
-#include "tests/test_support.h"
-#include "ui/qib/qib_dlg.h"
+#include "ui/shortcuts/shortcuts.h"
 #include "ui/qib/tests/list_probe.h"
+#include "ui/qib/tests/qib_fixture.h"
 
 using namespace list_probe;
-using testing_support::TempDir;
 
 namespace {
 
-class QibWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
-        InitCommonControlsEx(&controls);
-        savedSettings_ = SettingsPath.data;
-        SettingsPath.Assign(dir_.File("lmv.ini").c_str());
-    }
-    void TearDown() override {
-        if (dialog_) DestroyWindow(dialog_);
-        SettingsPath.Assign(savedSettings_.c_str());
-    }
-    HWND Open() {
-        dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(108), nullptr, QIBDlg, 0);
-        return dialog_;
-    }
-    HWND list() { return GetDlgItem(dialog_, 5003); }
+using qib_fixture::QibTest;
+using qib_fixture::RightClickCaption;
 
-    TempDir dir_;
-    std::string savedSettings_;
-    HWND dialog_ = nullptr;
+class QibWindowTest : public QibTest {
+protected:
+    HWND Open() {
+        UseDatabase({});
+        return OpenQib();
+    }
+    HWND list() { return qibList(); }
 };
 
 }  // namespace
@@ -62,12 +50,12 @@ TEST_F(QibWindowTest, ListHasItsColumnsAndTwentyLabelledRows) {
     for (int row = 0; row < 20; ++row) EXPECT_EQ(CellText(list(), row, 0), labels[row]) << row;
     LONG_PTR extended = SendMessageA(list(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
     EXPECT_EQ(extended, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    EXPECT_FALSE(IsWindowVisible(dialog_));
+    EXPECT_FALSE(IsWindowVisible(qib_));
 }
 
 TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
-    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(dialog_, FALSE), 15);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 15);
     const MenuEntry expected[] = {
         {"プロファイルを読み込む", 0xB000, 0}, {"", 0, 0},
         {"全ての対戦", 0xD000, MFS_CHECKED},   {"今日の対戦", 0xD001, 0},
@@ -89,32 +77,33 @@ TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
 TEST_F(QibWindowTest, RowsAreShadedGreenAndWhiteByIndex) {
     ASSERT_TRUE(Open());
     COLORREF background = 0;
-    EXPECT_EQ(DrawResult(dialog_, CDDS_PREPAINT, 0, nullptr), CDRF_NOTIFYITEMDRAW);
+    EXPECT_EQ(DrawResult(qib_, CDDS_PREPAINT, 0, nullptr), CDRF_NOTIFYITEMDRAW);
     struct { DWORD_PTR row; COLORREF colour; } rows[] = {
         {0, RGB(208, 220, 208)}, {1, RGB(255, 255, 255)}, {15, RGB(255, 255, 255)}, {16, RGB(208, 220, 208)}};
     for (const auto& r : rows) {
-        EXPECT_EQ(DrawResult(dialog_, CDDS_ITEMPREPAINT, r.row, &background), CDRF_NOTIFYSUBITEMDRAW) << r.row;
+        EXPECT_EQ(DrawResult(qib_, CDDS_ITEMPREPAINT, r.row, &background), CDRF_NOTIFYSUBITEMDRAW) << r.row;
         EXPECT_EQ(background, r.colour) << r.row;
     }
-    EXPECT_EQ(DrawResult(dialog_, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, &background), CDRF_DODEFAULT);
+    EXPECT_EQ(DrawResult(qib_, CDDS_ITEMPREPAINT | CDDS_SUBITEM, 0, &background), CDRF_DODEFAULT);
     EXPECT_EQ(background, 0x123456u);
 }
 
 TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStored) {
     struct Case { const char* x; const char* y; bool moved; } cases[] = {
         {"37", "41", true}, {"37", nullptr, false}, {nullptr, "41", false}, {nullptr, nullptr, false}};
+    UseDatabase({});
     for (const Case& c : cases) {
         WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
         if (c.x) SettingsWriteString(INI_QIB_DISPLAY, INI_X, c.x);
         if (c.y) SettingsWriteString(INI_QIB_DISPLAY, INI_Y, c.y);
-        ASSERT_TRUE(Open());
+        ASSERT_TRUE(OpenQib());
         RECT frame;
-        GetWindowRect(dialog_, &frame);
+        GetWindowRect(qib_, &frame);
         EXPECT_EQ(frame.left == 37 && frame.top == 41, c.moved) << (c.x ? c.x : "-") << (c.y ? c.y : "-");
         // Destruction writes the position back.
-        SetWindowPos(dialog_, nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        DestroyWindow(dialog_);
-        dialog_ = nullptr;
+        SetWindowPos(qib_, nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        DestroyWindow(qib_);
+        qib_ = nullptr;
         EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_X, 0)), 12);
         EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_Y, 0)), 34);
     }
@@ -122,11 +111,210 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStored) {
 
 TEST_F(QibWindowTest, CloseOnlyHidesAndEnterAndEscapeAreIgnored) {
     ASSERT_TRUE(Open());
-    ShowWindow(dialog_, SW_SHOW);
-    SendMessageA(dialog_, WM_COMMAND, IDOK, 0);
-    SendMessageA(dialog_, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(IsWindowVisible(dialog_));
-    SendMessageA(dialog_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(IsWindow(dialog_));
-    EXPECT_FALSE(IsWindowVisible(dialog_));
+    ShowWindow(qib_, SW_SHOW);
+    SendMessageA(qib_, WM_COMMAND, IDOK, 0);
+    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindowVisible(qib_));
+    SendMessageA(qib_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindow(qib_));
+    EXPECT_FALSE(IsWindowVisible(qib_));
+}
+
+namespace {
+
+using qib_fixture::DayTicks;
+using qib_fixture::Row;
+
+// パチュリー (4): 5 losses yesterday, then 45 matches today whose newest 30
+// hold 20 wins; 咲夜 (2): 60 matches three days ago, the newest 30 lost, the
+// 20 before them won, the oldest 10 won; 霊夢 (0): 2 wins and 1 loss
+// yesterday. Opponents vary so that every row sums several cells.
+std::vector<Row> PeriodFixture() {
+    std::vector<Row> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back({DayTicks(1, 10, 0, i), 4, 0, i, 2, "b"});
+    for (int i = 0; i < 15; ++i) rows.push_back({DayTicks(0, 0, 0, i), 4, 2, i, 1, "a"});
+    for (int i = 0; i < 30; ++i) {
+        bool won = i % 3 != 0;  // 20 wins, 10 losses
+        rows.push_back({DayTicks(0, 0, 1, i), 4, won ? 2 : 0, (i * 7) % 15, won ? 0 : 2, "a"});
+    }
+    for (int i = 0; i < 60; ++i) {
+        bool won = i < 30;  // the oldest 30 won, the newest 30 lost
+        rows.push_back({DayTicks(3, 12, 0, i), 2, won ? 2 : 1, i % 15, won ? 0 : 2, "c"});
+    }
+    rows.push_back({DayTicks(1, 9, 0, 0), 0, 2, 3, 0, "d"});
+    rows.push_back({DayTicks(1, 9, 0, 1), 0, 2, 8, 1, "d"});
+    rows.push_back({DayTicks(1, 9, 0, 2), 0, 1, 8, 2, "d"});
+    return rows;
+}
+
+struct PeriodCase {
+    const char* name;
+    UINT command;
+    // Columns 1 to 5 of rows 0, 2, 4 and 16; every other character row is empty.
+    const char* row0;
+    const char* row2;
+    const char* row4;
+    const char* row16;
+};
+
+const PeriodCase kPeriodCases[] = {
+    {"all", 0xD000, "3|2|1|67%|(67%)", "60|30|30|50%|(0%)", "50|35|15|70%|(67%)", "113|67|46|59%|"},
+    {"today", 0xD001, "0|0|0|0%|(0%)", "0|0|0|0%|(0%)", "45|35|10|78%|(67%)", "45|35|10|78%|"},
+    {"yesterday", 0xD002, "3|2|1|67%|(67%)", "0|0|0|0%|(0%)", "5|0|5|0%|(0%)", "8|2|6|25%|"},
+};
+
+std::string Figures(HWND list, int row) { return RowText(list, row, 6).substr(CellText(list, row, 0).size() + 1); }
+
+}  // namespace
+
+TEST_F(QibWindowTest, EmptyDatabaseShowsZerosInEveryFigureRow) {
+    ASSERT_TRUE(Open());
+    for (int row = 0; row < 20; ++row) {
+        const char* expected = row < 15 ? "0|0|0|0%|(0%)" : row == 15 ? "|||||" : "0|0|0|0%|";
+        EXPECT_EQ(row == 15 ? RowText(list(), row, 6) : Figures(list(), row), expected) << row;
+    }
+}
+
+TEST_F(QibWindowTest, RowsFollowThePeriodAndTheRecentRowsIgnoreIt) {
+    UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    // Chosen in an order that leaves each period from a different one.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const PeriodCase& c : kPeriodCases) {
+            SysCommand(qib_, c.command);
+            EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), c.command), static_cast<UINT>(MF_CHECKED)) << c.name;
+            EXPECT_EQ(Figures(list(), 0), c.row0) << c.name;
+            EXPECT_EQ(Figures(list(), 2), c.row2) << c.name;
+            EXPECT_EQ(Figures(list(), 4), c.row4) << c.name;
+            EXPECT_EQ(Figures(list(), 16), c.row16) << c.name;
+            for (int row : {1, 3, 5, 14}) EXPECT_EQ(Figures(list(), row), "0|0|0|0%|(0%)") << c.name << row;
+            // Newest 30/50/100 of each character: 霊夢 3, 咲夜 30/50/60, パチュリー 30/50/50.
+            EXPECT_EQ(Figures(list(), 17), "63|22|41|35%|") << c.name;
+            EXPECT_EQ(Figures(list(), 18), "103|57|46|55%|") << c.name;
+            EXPECT_EQ(Figures(list(), 19), "113|67|46|59%|") << c.name;
+            for (const PeriodCase& other : kPeriodCases) {
+                if (other.command != c.command) {
+                    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), other.command), 0u) << c.name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
+    std::string path = UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    SysCommand(qib_, 0xD001);
+    ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    // A match recorded behind the window's back shows only when it re-queries.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
+    char sql[200];
+    wsprintfA(sql, "INSERT INTO trackrecord VALUES(%I64d,'',4,2,'',0,0)", DayTicks(0, 0, 2, 0));
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SysCommand(qib_, 0xD001);
+    EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    SendMessageA(qib_, 0x8002, 0, 0);
+    EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
+}
+
+TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {
+    UseDatabase({}, "My Record.v2.db");
+    ASSERT_TRUE(OpenQib());
+    EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - My Record.v2");
+}
+
+TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
+    // A stored character id outside 0..14 makes every matrix query fail.
+    std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 15, 2, 0, 0, ""}});
+    qib_fixture::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
+    ASSERT_TRUE(qib_);
+    EXPECT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, "戦績表示の更新に失敗しました");
+    EXPECT_EQ(seen.owner, qib_);
+    EXPECT_TRUE(seen.errorIcon);
+    // The failed refresh left no transaction open: a write from another connection goes through.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM trackrecord", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SendMessageA(qib_, 0x8002, 0, 0);
+    EXPECT_EQ(Figures(list(), 16), "0|0|0|0%|");
+}
+
+TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
+    std::string first = UseDatabase({{DayTicks(0, 1, 0, 0), 1, 2, 0, 0, "a"}}, "first.db");
+    std::string second = dir_.File("second.db");
+    qib_fixture::WriteTrackrecord(second, {{DayTicks(0, 1, 0, 0), 6, 0, 0, 2, "a"}});
+    std::string broken = dir_.File("broken.db");
+    testing_support::WriteFileBytes(broken, std::string(4096, 'x'));
+    ShortcutEntry entries[2] = {};
+    lstrcpyA(entries[0].path, broken.c_str());
+    entries[0].key = 'B' | (FCONTROL << 8);
+    lstrcpyA(entries[1].path, second.c_str());
+    entries[1].key = 'S' | (FCONTROL << 8);
+    ASSERT_TRUE(RebuildShortcuts(entries, 2));
+    ASSERT_TRUE(OpenQib());
+    MatchRecord correction = {};
+    PushCorrection(correction);
+    const std::string firstCaption = "Lumbreval Rev.1008 Test 勝手に改造Ver - first";
+
+    // No entry 5: nothing happens.
+    SendMessageA(qib_, WM_COMMAND, 50005, 0);
+    EXPECT_EQ(GetDatabasePath(), first);
+
+    // A file that is no database: the message, and the old profile stays with its journal.
+    qib_fixture::SeenMessageBox seen =
+        qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, 50000, 0); });
+    EXPECT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
+    EXPECT_EQ(seen.owner, qib_);
+    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_EQ(GetDatabasePath(), first);
+    EXPECT_EQ(qib_fixture::WindowText(qib_), firstCaption);
+    EXPECT_TRUE(CanUndo());
+    SendMessageA(qib_, 0x8002, 0, 0);
+    EXPECT_EQ(Figures(list(), 1), "1|1|0|100%|(100%)");
+
+    // A good file: its name in the caption, its figures, and an empty journal.
+    SendMessageA(qib_, WM_COMMAND, 50001, 0);
+    EXPECT_EQ(GetDatabasePath(), second);
+    EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - second");
+    EXPECT_EQ(Figures(list(), 1), "0|0|0|0%|(0%)");
+    EXPECT_EQ(Figures(list(), 6), "1|0|1|0%|(0%)");
+    EXPECT_FALSE(CanUndo());
+    RightClickCaption(qib_, QIBDlg);
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC000), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
+    RebuildShortcuts(nullptr, 0);
+}
+
+namespace {
+
+int TraceStatement(unsigned type, void* context, void* statement, void*) {
+    if (type == SQLITE_TRACE_STMT) {
+        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        static_cast<std::vector<std::string>*>(context)->push_back(text ? text : "");
+        sqlite3_free(text);
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(QibWindowTest, OneRefreshIsOneTransactionOfTwoHundredSeventyOneQueries) {
+    UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_STMT, TraceStatement, &statements);
+    SendMessageA(qib_, 0x8002, 0, 0);
+    sqlite3_trace_v2(TrackrecordDb, 0, nullptr, nullptr);
+    ASSERT_GE(statements.size(), 2u);
+    EXPECT_EQ(statements.front(), "BEGIN");
+    EXPECT_EQ(statements.back(), "COMMIT");
+    int selects = 0;
+    for (const std::string& s : statements) selects += s.compare(0, 6, "SELECT") == 0;
+    EXPECT_EQ(selects, 1 + 18 * 15);
+    EXPECT_EQ(statements.size(), 1u + 18 * 15 + 2);
 }

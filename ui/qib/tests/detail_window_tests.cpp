@@ -1,0 +1,157 @@
+// Matchup detail windows opened from the Q-IB window: which row opens one,
+// the filter snapshot behind it, its caption and its figures.
+#include <gtest/gtest.h>
+
+#include "store/record_filter.h"
+#include "ui/qib/detail_dlg.h"
+#include "ui/qib/tests/list_probe.h"
+#include "ui/qib/tests/qib_fixture.h"
+
+using namespace list_probe;
+using qib_fixture::DayTicks;
+using qib_fixture::Row;
+using qib_fixture::WindowText;
+
+namespace {
+
+// アリス (3) against 妖夢 (5): a win yesterday, a win and a loss today; against
+// 霊夢 (0): a loss today; against 幽々子 (7): 5 losses three days ago, then 30
+// wins two days ago. One win of パチュリー (4) against 妖夢 must not count.
+std::vector<Row> DetailFixture() {
+    std::vector<Row> rows = {
+        {DayTicks(1, 20, 0, 0), 3, 2, 5, 0, "x"}, {DayTicks(0, 0, 0, 1), 3, 2, 5, 1, "x"},
+        {DayTicks(0, 0, 0, 2), 3, 1, 5, 2, "x"},  {DayTicks(0, 0, 0, 3), 3, 0, 0, 2, "y"},
+        {DayTicks(0, 0, 0, 4), 4, 2, 5, 0, "x"},
+    };
+    for (int i = 0; i < 5; ++i) rows.push_back({DayTicks(3, 8, 0, i), 3, 0, 7, 2, "z"});
+    for (int i = 0; i < 30; ++i) rows.push_back({DayTicks(2, 8, 0, i), 3, 2, 7, 0, "z"});
+    return rows;
+}
+
+std::string DateText(int daysAgo) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    FILETIME ticks;
+    int64_t value = qib_fixture::DayTicks(daysAgo, 12, 0, 0);
+    ticks.dwLowDateTime = static_cast<DWORD>(value);
+    ticks.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    FileTimeToSystemTime(&ticks, &now);
+    char text[32];
+    wsprintfA(text, "%d/%02d/%02d", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+class DetailWindowTest : public qib_fixture::QibTest {
+protected:
+    // Double-clicks the Q-IB list with the given selection mark; returns the
+    // detail window that opened, if any.
+    HWND DoubleClickRow(int mark) {
+        std::vector<HWND> before = qib_fixture::OwnedWindows(qib_);
+        SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, mark);
+        NMITEMACTIVATE click = {};
+        click.hdr.hwndFrom = qibList();
+        click.hdr.idFrom = 5003;
+        click.hdr.code = NM_DBLCLK;
+        click.iItem = -1;  // the row under the cursor must not matter
+        SendMessageA(qib_, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(GetWindowLongPtrA(qib_, DWLP_MSGRESULT), 1);
+        for (HWND window : qib_fixture::OwnedWindows(qib_)) {
+            bool old = false;
+            for (HWND b : before) old = old || b == window;
+            if (!old) return window;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(DetailWindowTest, OnlyCharacterRowsOpenADetailWindow) {
+    UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    for (int mark : {-1, 15, 16, 17, 18, 19}) EXPECT_EQ(DoubleClickRow(mark), nullptr) << mark;
+    HWND detail = DoubleClickRow(3);
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(IsWindowVisible(detail));
+    EXPECT_EQ(WindowText(detail), "詳細 - 1P(アリス) ");
+    // Several at once, each its own window.
+    HWND second = DoubleClickRow(3);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, detail);
+}
+
+TEST_F(DetailWindowTest, FiguresArePerOpponentWithinTheSnapshotOfThePeriod) {
+    UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND all = DoubleClickRow(3);
+    SysCommand(qib_, 0xD001);
+    HWND today = DoubleClickRow(3);
+    ASSERT_TRUE(all && today);
+    EXPECT_EQ(WindowText(today), "詳細 - 1P(アリス) " + DateText(0) + "から" + DateText(0) + "まで");
+    // The snapshot holds: a later period change in the Q-IB window reaches neither.
+    SysCommand(qib_, 0xD002);
+    SysCommand(all, 0xDEAD);
+    SysCommand(today, 0xDEAD);
+    struct Expect { int row; const char* all; const char* today; } rows[] = {
+        {0, "霊夢|1|0|1|0%|(0%)", "霊夢|1|0|1|0%|(0%)"},
+        {5, "妖夢|3|2|1|67%|(67%)", "妖夢|2|1|1|50%|(50%)"},
+        {7, "幽々子|35|30|5|86%|(100%)", "幽々子|0|0|0|0%|(0%)"},
+        {4, "パチュリー|0|0|0|0%|(0%)", "パチュリー|0|0|0|0%|(0%)"},
+        {14, "天子|0|0|0|0%|(0%)", "天子|0|0|0|0%|(0%)"},
+    };
+    HWND allList = GetDlgItem(all, 5003), todayList = GetDlgItem(today, 5003);
+    EXPECT_EQ(RowCount(allList), 15);
+    for (const Expect& e : rows) {
+        EXPECT_EQ(RowText(allList, e.row, 6), e.all) << e.row;
+        EXPECT_EQ(RowText(todayList, e.row, 6), e.today) << e.row;
+    }
+}
+
+TEST_F(DetailWindowTest, CaptionNamesEveryConditionInTheFiltersOrder) {
+    UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    SYSTEMTIME first = {2009, 5, 0, 1, 0, 0, 0, 0}, last = {2009, 5, 0, 3, 23, 59, 59, 999};
+    struct Case {
+        std::vector<FilterCondition> conditions;
+        const char* caption;
+    } cases[] = {
+        {{IdCondition(P1Id, 4)}, "詳細 - 1P(パチュリー) "},
+        {{IdCondition(P1Id, 3), NameCondition(P2Name, "相手A"), TicksCondition(TimeFrom, LocalTicks(first)),
+          TicksCondition(TimeTo, LocalTicks(last))},
+         "詳細 - 1P(アリス) 2P[相手A] 2009/05/01から2009/05/03まで"},
+        {{IdCondition(P1Id, 14), TicksCondition(TimeTo, LocalTicks(last))}, "詳細 - 1P(天子) 2009/05/03まで"},
+    };
+    for (const Case& c : cases) {
+        RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+        *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+        for (const FilterCondition& condition : c.conditions) AddCondition(*filter, condition);
+        HWND detail = OpenDetailWindow(qib_, filter);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(WindowText(detail), c.caption);
+        EXPECT_EQ(GetPropA(detail, "lmbvFlt"), filter);
+        SysCommand(detail, SC_CLOSE);
+        EXPECT_FALSE(IsWindow(detail));
+    }
+}
+
+TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
+    UseDatabase({});
+    ASSERT_TRUE(OpenQib());
+    HWND detail = DoubleClickRow(0);
+    ASSERT_TRUE(detail);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(detail, FALSE), 7);
+    const MenuEntry expected[] = {
+        {"最新の情報に更新", 0xDEAD, 0}, {"", 0, 0}, {"元に戻す", 0xBEEF, 0}, {"やり直し", 0xBEAF, 0},
+        {"", 0, 0}, {"クリップボードに送る", 0xFF00, 0}, {"", 0, 0},
+    };
+    ASSERT_EQ(entries.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(entries[i].text, expected[i].text) << i;
+        EXPECT_EQ(entries[i].id, expected[i].id) << i;
+    }
+    // Enter and Esc do nothing; closing destroys it.
+    SendMessageA(detail, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindow(detail));
+    SysCommand(detail, SC_CLOSE);
+    EXPECT_FALSE(IsWindow(detail));
+}

@@ -1,0 +1,121 @@
+// The opponent-profile tables: one row per opponent name in descending name
+// order, refreshed only on request, each window on its own.
+#include <gtest/gtest.h>
+
+#include "ui/qib/tests/list_probe.h"
+#include "ui/standard/default_dlg.h"
+#include "ui/qib/tests/qib_fixture.h"
+
+using namespace list_probe;
+using qib_fixture::DayTicks;
+using qib_fixture::Row;
+
+namespace {
+
+class OpponentProfileTest : public qib_fixture::QibTest {
+protected:
+    HWND OpenTable() {
+        std::vector<HWND> before = qib_fixture::OwnedWindows(qib_);
+        SysCommand(qib_, 0xE000);
+        for (HWND window : qib_fixture::OwnedWindows(qib_)) {
+            bool old = false;
+            for (HWND b : before) old = old || b == window;
+            if (!old) return window;
+        }
+        return nullptr;
+    }
+    static std::vector<std::string> Rows(HWND table) {
+        HWND list = GetDlgItem(table, 5003);
+        std::vector<std::string> rows;
+        for (int i = 0; i < RowCount(list); ++i) rows.push_back(RowText(list, i, 5));
+        return rows;
+    }
+};
+
+// "相手" sorts after the ASCII names byte-wise; the empty name of the
+// corrections first of all, so it comes last in the list.
+std::vector<Row> ProfileFixture() {
+    return {
+        {DayTicks(0, 1, 0, 0), 0, 2, 1, 0, "alice"}, {DayTicks(0, 1, 0, 1), 3, 2, 2, 1, "alice"},
+        {DayTicks(0, 1, 0, 2), 5, 2, 3, 0, "alice"}, {DayTicks(0, 1, 0, 3), 0, 0, 4, 2, "alice"},
+        {DayTicks(0, 1, 0, 4), 0, 1, 4, 2, "bob"},   {DayTicks(0, 1, 0, 5), 0, 2, 4, 0, "相手"},
+        {DayTicks(0, 1, 0, 6), 0, -2, 4, 0, ""},     {DayTicks(0, 1, 0, 7), 0, 0, 4, -2, ""},
+    };
+}
+
+}  // namespace
+
+TEST_F(OpponentProfileTest, ListsEachNameOnceInDescendingOrder) {
+    UseDatabase(ProfileFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(IsWindowVisible(table));
+    EXPECT_EQ(qib_fixture::WindowText(table), "相手プロファイル");
+    std::vector<ColumnInfo> columns = Columns(GetDlgItem(table, 5003));
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(columns[0].title, "相手");
+    EXPECT_EQ(columns[0].width, 100);
+    EXPECT_EQ(columns[4].title, "勝率");
+    EXPECT_EQ(columns[4].format, LVCFMT_RIGHT);
+    // Negative sums of corrections are shown as they are.
+    std::vector<std::string> expected = {"相手|1|1|0|100", "bob|1|0|1|0", "alice|4|3|1|75", "|-2|-1|-1|50"};
+    EXPECT_EQ(Rows(table), expected);
+    std::vector<MenuEntry> menu = MenuEntries(GetSystemMenu(table, FALSE), 2);
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0].text, "最新の情報に更新");
+    EXPECT_EQ(menu[0].id, 0xEE00u);
+    EXPECT_EQ(menu[1].text, "");
+}
+
+TEST_F(OpponentProfileTest, EmptyDatabaseGivesAnEmptyList) {
+    UseDatabase({});
+    ASSERT_TRUE(OpenQib());
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(Rows(table).empty());
+}
+
+TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
+    std::string path = UseDatabase(ProfileFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND first = OpenTable(), second = OpenTable();
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    std::vector<std::string> before = Rows(first);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO trackrecord VALUES(5,'me',1,2,'bob',2,0);"
+                               "INSERT INTO trackrecord VALUES(6,'me',1,2,'carol',2,0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    // Neither a refresh of the Q-IB window nor WMU_REFRESH reaches a table.
+    SendMessageA(qib_, 0x8002, 0, 0);
+    SendMessageA(first, 0x8002, 0, 0);
+    EXPECT_EQ(Rows(first), before);
+    SysCommand(first, 0xEE00);
+    std::vector<std::string> refreshed = {"相手|1|1|0|100", "carol|1|1|0|100", "bob|2|1|1|50", "alice|4|3|1|75",
+                                          "|-2|-1|-1|50"};
+    EXPECT_EQ(Rows(first), refreshed);
+    EXPECT_EQ(Rows(second), before);
+    SysCommand(second, SC_CLOSE);
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_TRUE(IsWindow(first));
+}
+
+TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
+    UseDatabase(ProfileFixture());
+    HWND standard = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(101), nullptr, DefaultDlg, 0);
+    ASSERT_TRUE(standard);
+    for (int i = 0; i < 2; ++i) SysCommand(standard, 65261);
+    std::vector<HWND> tables = qib_fixture::OwnedWindows(standard);
+    ASSERT_EQ(tables.size(), 2u);
+    for (HWND table : tables) {
+        EXPECT_EQ(qib_fixture::WindowText(table), "相手プロファイル");
+        EXPECT_TRUE(IsWindowVisible(table));
+        EXPECT_EQ(Rows(table).front(), "相手|1|1|0|100");
+    }
+    DestroyWindow(standard);
+    for (HWND table : tables) EXPECT_FALSE(IsWindow(table));
+}
