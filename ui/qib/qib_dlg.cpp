@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "app/file_dialogs.h"
 #include "app/match_record.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
@@ -131,21 +132,12 @@ void LoadProfile(HWND dialog, const char* path) {
         return;
     }
     SetDatabasePath(previous.data);
-    MessageBoxA(dialog, "プロファイルのマッピングに失敗しました。", nullptr, MB_ICONERROR | MB_OK);
+    ShowProfileMappingError(dialog);
 }
 
 void OpenProfile(HWND dialog) {
     char path[kPathBufferSize] = "";
-    OPENFILENAMEA dialogInfo;
-    ZeroFill(&dialogInfo, sizeof dialogInfo);
-    dialogInfo.lStructSize = sizeof dialogInfo;
-    dialogInfo.hwndOwner = dialog;
-    dialogInfo.lpstrFilter = "Trackrecord Database (*.db)\0*.db\0";
-    dialogInfo.lpstrFile = path;
-    dialogInfo.nMaxFile = sizeof path;
-    dialogInfo.lpstrDefExt = "db";
-    dialogInfo.Flags = OFN_CREATEPROMPT | OFN_NOCHANGEDIR;
-    if (GetOpenFileNameA(&dialogInfo)) LoadProfile(dialog, path);
+    if (ChooseDatabaseFile(dialog, path)) LoadProfile(dialog, path);
 }
 
 void UseShortcut(HWND dialog, int index) {
