@@ -1,5 +1,6 @@
-// The custom period of the Q-IB window, chosen in the real custom period
-// dialog as a user does, and the detail windows opened under it.
+// The Q-IB window's commands served by the record browsers: the custom
+// period chosen in the real dialog as a user does (and the detail windows
+// opened under it), and the history filter the history command asks for.
 #include <gtest/gtest.h>
 
 #include "res/resource.h"
@@ -13,7 +14,7 @@ using browsers_testing::Ticks;
 
 namespace {
 
-class QibCustomPeriodTest : public qib_fixture::QibTest {
+class QibBrowserCommandsTest : public qib_fixture::QibTest {
 protected:
     void SetUp() override {
         QibTest::SetUp();
@@ -59,7 +60,7 @@ void NameAndDays(HWND dialog) {
 
 }  // namespace
 
-TEST_F(QibCustomPeriodTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWindows) {
+TEST_F(QibBrowserCommandsTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWindows) {
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|2|2|50%|(50%)");
     ASSERT_TRUE(ChooseCustom(NameAndDays));
     HMENU menu = GetSystemMenu(qib_, FALSE);
@@ -86,4 +87,21 @@ TEST_F(QibCustomPeriodTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWindo
     SysCommand(qib_, 0xD000);
     EXPECT_EQ(MenuState(menu, 0xD003), 0u);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|2|2|50%|(50%)");
+}
+
+TEST_F(QibBrowserCommandsTest, HistoryCommandAsksForTheHistoryFilterOwnedByTheWindow) {
+    std::string caption;
+    {
+        browsers_testing::ModalDriver driver(qib_, [&] {
+            HWND dialog = browsers_testing::WaitForOwnedDialog(qib_);
+            if (!dialog) return false;
+            caption = qib_fixture::WindowText(dialog);
+            browsers_testing::PostCancel(dialog);
+            return browsers_testing::WaitUntilClosed(dialog);
+        });
+        SysCommand(qib_, 0xE001);
+    }
+    EXPECT_EQ(caption, "対戦履歴フィルタの設定");
+    // Cancelled: no history window stays.
+    EXPECT_TRUE(browsers_testing::OwnedWindows(qib_, true).empty());
 }

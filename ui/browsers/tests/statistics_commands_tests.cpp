@@ -1,5 +1,5 @@
-// The standard window's "カスタム対戦" and "過去対戦履歴表" commands, chosen in
-// the real window and answered in the real dialogs.
+// The statistics windows' "カスタム対戦" and "過去対戦履歴表" commands, chosen
+// in the real windows and answered in the real dialogs.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include "store/record_filter.h"
 #include "ui/browsers/tests/dialog_driver.h"
 #include "ui/qib/tests/list_probe.h"
+#include "ui/qib/tests/qib_fixture.h"
 #include "ui/standard/tests/standard_fixture.h"
 
 using namespace browsers_testing;
@@ -92,4 +93,30 @@ TEST_F(StandardCommands, HistoryCommandOpensAWindowOwnedByTheStandardWindow) {
     HWND list = GetDlgItem(windows[0], IDC_HISTORY_LIST);
     ASSERT_EQ(1, list_probe::RowCount(list));
     EXPECT_EQ("2009/05/03 21:07:42|me|霊夢|2|you|天子|1", list_probe::RowText(list, 0, 7));
+}
+
+namespace {
+
+class QibCommands : public qib_fixture::QibTest {};
+
+}  // namespace
+
+TEST_F(QibCommands, HistoryCommandOpensAWindowOwnedByTheQibWindow) {
+    UseDatabase({{Ticks(2009, 5, 3, 12), 0, 2, 1, 0, "x"}, {Ticks(2009, 5, 3, 13), 3, 0, 4, 2, "y"}});
+    ASSERT_TRUE(OpenQib());
+    {
+        ModalDriver driver(qib_, [&] {
+            HWND dialog = WaitForOwnedDialog(qib_);
+            if (!dialog) return false;
+            Click(dialog, IDX_OPPONENT_NAME);
+            Type(dialog, IDE_OPPONENT_NAME, "y");
+            return OkCloses(dialog);
+        });
+        SysCommand(qib_, 0xE001);
+    }
+    std::vector<HWND> windows = OwnedWindows(qib_, true);
+    ASSERT_EQ(1u, windows.size());
+    HWND list = GetDlgItem(windows[0], IDC_HISTORY_LIST);
+    ASSERT_EQ(1, list_probe::RowCount(list));
+    EXPECT_EQ("2009/05/03 13:00:00|me|アリス|0|y|パチュリー|2", list_probe::RowText(list, 0, 7));
 }
