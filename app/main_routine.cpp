@@ -1,5 +1,6 @@
 #include "app/main_routine.h"
 
+#include <commctrl.h>
 #include <shlwapi.h>
 
 #include "app/main_window.h"
@@ -70,5 +71,11 @@ int MainRoutine() {
     settings.AppendPath("lmv.ini");
     OutputDebugStringA(settings.data);
     SettingsPath.Assign(settings.data);
+
+    // The dialogs hold tab, list-view, date, hot-key and up-down controls;
+    // their classes must be registered before the first dialog is made.
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                          ICC_DATE_CLASSES | ICC_HOTKEY_CLASS | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
     return RunSingleInstance();
 }

@@ -6,6 +6,7 @@
 // the tray icon, the CSV files and lmv.ini.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <sqlite3.h>
 
@@ -323,9 +324,74 @@ void MoveWindowTo(HWND window, int x, int y) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ExpectTabArrangementUntouched(const std::string& ini) {
+// Sends a tab-control message whose lParam points to a structure, through a
+// copy of it in the program's own process; the structure comes back in *data.
+template <typename T>
+bool SendWithBuffer(HWND tabs, UINT message, WPARAM wParam, T* data) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tabs, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(T), MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && WriteProcessMemory(process, remote, data, sizeof(T), nullptr) &&
+              SendMessageA(tabs, message, wParam, reinterpret_cast<LPARAM>(remote)) &&
+              ReadProcessMemory(process, remote, data, sizeof(T), nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok;
+}
+
+// What tab n shows: 0 for all characters, else CharacterId + 1; -1 when unreadable.
+int TabValueAt(HWND tabs, int n) {
+    TCITEMA item = {};
+    item.mask = TCIF_PARAM;
+    return SendWithBuffer(tabs, TCM_GETITEMA, n, &item) ? static_cast<int>(item.lParam) : -1;
+}
+
+bool TabCentre(HWND tabs, int n, POINT* centre) {
+    RECT rect = {};
+    bool ok = SendWithBuffer(tabs, TCM_GETITEMRECT, n, &rect);
+    centre->x = (rect.left + rect.right) / 2;
+    centre->y = (rect.top + rect.bottom) / 2;
+    return ok && ClientToScreen(tabs, centre);
+}
+
+void MouseTo(const POINT& at) {
+    SetCursorPos(at.x, at.y);
+    mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+}
+
+HWND CaptureOf(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndCapture : nullptr;
+}
+
+// Drags tab `from` onto tab `to` with the real mouse, one step at a time:
+// mouse moves not yet taken are merged into one.
+bool DragTab(HWND display, int from, int to) {
+    HWND tabs = GetDlgItem(display, IDC_TABS);
+    POINT source, target;
+    if (!TabCentre(tabs, from, &source) || !TabCentre(tabs, to, &target)) return false;
+    MouseTo(source);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    if (!WaitFor([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == from; }, 10000)) return false;
+    MouseTo({source.x + 2, source.y});
+    if (!WaitFor([&] { return CaptureOf(tabs) == tabs; }, 10000)) return false;
+    MouseTo(target);
+    bool moved = WaitFor([&] { return TabValueAt(tabs, to) == from; }, 10000);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    return WaitFor([&] { return CaptureOf(tabs) == nullptr; }, 10000) && moved;
+}
+
+// Tab 1 (the first character) dragged onto tab 3: the tabs between move up.
+const int kDraggedArrangement[16] = {0, 2, 3, 1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+void ExpectDraggedTabArrangement(const std::string& ini) {
     for (int n = 0; n < 16; ++n) {
-        EXPECT_EQ(ReadIni(ini, "DefaultDlg.Tab.Arrangement", std::to_string(n).c_str()), std::to_string(n));
+        EXPECT_EQ(ReadIni(ini, "DefaultDlg.Tab.Arrangement", std::to_string(n).c_str()),
+                  std::to_string(kDraggedArrangement[n]))
+            << "tab " << n;
     }
     EXPECT_EQ(ReadIni(ini, "DefaultDlg.Tab.Arrangement", "16"), "<absent>");
 }
@@ -389,6 +455,8 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
         ASSERT_TRUE(game.Quit());
         EXPECT_TRUE(TrayShowsNoGame(&red)) << "the icon did not turn red again";
         MoveWindowTo(display, 40, 50);
+        ASSERT_TRUE(Foreground(display));
+        ASSERT_TRUE(DragTab(display, 1, 3));
         EXPECT_EQ(program.Quit(), 0u);
 
         const std::string ini = program.Ini();
@@ -398,7 +466,7 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
         EXPECT_EQ(ReadIni(ini, "Shortcut", "Key0"), "<absent>");
         EXPECT_EQ(ReadIni(ini, "DefaultDlg.Display", "X"), "40");
         EXPECT_EQ(ReadIni(ini, "DefaultDlg.Display", "Y"), "50");
-        ExpectTabArrangementUntouched(ini);
+        ExpectDraggedTabArrangement(ini);
         ExpectRows(defaultDb, session.Rows(defaultDb));
         EXPECT_FALSE(FileExists(dir.File("Log"))) << "no CSV log unless switched on";
 
@@ -485,6 +553,7 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
         EXPECT_EQ(ReadIni(ini, "Gxxxxo", "Shacho"), "Piyo") << "set by hand, never written";
         EXPECT_EQ(ReadIni(ini, "DefaultDlg.Display", "X"), "60");
         EXPECT_EQ(ReadIni(ini, "DefaultDlg.Display", "Y"), "70");
-        ExpectTabArrangementUntouched(ini);
+        // Read back at the second start and kept through the switch to Q-SR.
+        ExpectDraggedTabArrangement(ini);
     }
 }
