@@ -3,6 +3,8 @@
 #include <shlwapi.h>
 
 #include "store/database_path.h"
+#include "store/history_snapshot.h"
+#include "store/opponent_sums.h"
 
 sqlite3* TrackrecordDb = nullptr;
 
@@ -103,13 +105,15 @@ bool OpenTrackrecord() {
         return false;
     }
     // The old connection goes only now, so a failed switch keeps it current.
-    if (TrackrecordDb) sqlite3_close(TrackrecordDb);
+    CloseTrackrecord();
     TrackrecordDb = db;
+    BuildOpponentSums();
     return true;
 }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    DetachHistorySnapshots();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
 }

@@ -5,7 +5,7 @@
 #include "app/main_routine.h"
 #include "app/match_record.h"
 #include "res/resource.h"
-#include "store/queries.h"
+#include "store/history_snapshot.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/history_filter_dialog.h"
@@ -75,32 +75,80 @@ void FormatCharacter(int32_t id, char* text) {
     }
 }
 
-void SetCell(HWND list, int column, const char* text) {
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = const_cast<char*>(text);
-    SendMessageA(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+const char kSnapshotProperty[] = "lmbvHist";
+
+HistorySnapshot* SnapshotOf(HWND dialog) { return static_cast<HistorySnapshot*>(GetPropA(dialog, kSnapshotProperty)); }
+
+// The text of one cell. A row another program deleted before the list read
+// it shows only its time.
+void FormatCell(HistorySnapshot* snapshot, int row, int column, char* text) {
+    text[0] = '\0';
+    if (column == 0) {
+        FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
+        return;
+    }
+    MatchRecord record;
+    if (!HistoryRowAt(snapshot, row, record)) return;
+    switch (column) {
+        case 1: lstrcpynA(text, record.p1name, 1000); break;
+        case 2: FormatCharacter(record.p1id, text); break;
+        case 3: FormatText(text, "%d", record.p1win); break;
+        case 4: lstrcpynA(text, record.p2name, 1000); break;
+        case 5: FormatCharacter(record.p2id, text); break;
+        case 6: FormatText(text, "%d", record.p2win); break;
+        default: break;
+    }
 }
 
-// Rows arrive newest first; putting each on top lists them oldest first.
-void AddHistoryRow(const MatchRecord& record, void* context) {
-    HWND list = static_cast<HWND>(context);
+// The list holds no rows of its own (LVS_OWNERDATA): it asks for each text
+// it paints or is asked for, also by another process.
+void OnGetDisplayInfo(HWND dialog, NMLVDISPINFOA* info) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
     char text[1000];
-    FormatTimestamp(record.timestamp, text);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = 0;
-    item.pszText = text;
-    item.lParam = record.p1win > record.p2win ? 1 : 0;
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    SetCell(list, 1, record.p1name);
-    FormatCharacter(record.p1id, text);
-    SetCell(list, 2, text);
-    SetCell(list, 3, FormatText(text, "%d", record.p1win));
-    SetCell(list, 4, record.p2name);
-    FormatCharacter(record.p2id, text);
-    SetCell(list, 5, text);
-    SetCell(list, 6, FormatText(text, "%d", record.p2win));
+    FormatCell(snapshot, info->item.iItem, info->item.iSubItem, text);
+    lstrcpynA(info->item.pszText, text, info->item.cchTextMax);
+}
+
+void OnGetDisplayInfoWide(HWND dialog, NMLVDISPINFOW* info) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
+    char text[1000];
+    FormatCell(snapshot, info->item.iItem, info->item.iSubItem, text);
+    if (!MultiByteToWideChar(CP_ACP, 0, text, -1, info->item.pszText, info->item.cchTextMax)) {
+        info->item.pszText[info->item.cchTextMax - 1] = L'\0';
+    }
+}
+
+// Typing in the list jumps to the next row whose time text begins with what
+// was typed, as in a list that holds its texts.
+LRESULT OnFindItem(HWND dialog, NMLVFINDITEMA* find) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return -1;
+    int count = static_cast<int>(HistoryRowCount(snapshot));
+    if (count == 0) return -1;
+    int length = lstrlenA(find->lvfi.psz);
+    bool partial = (find->lvfi.flags & LVFI_PARTIAL) != 0;
+    int start = find->iStart >= 0 && find->iStart < count ? find->iStart : 0;
+    for (int n = 0; n < count; ++n) {
+        int row = (start + n) % count;
+        if (row < start && !(find->lvfi.flags & LVFI_WRAP)) break;
+        char text[1000];
+        FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, find->lvfi.psz,
+                           length) == CSTR_EQUAL) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// An own win is p1win greater than p2win, compared signed: a correction that
+// adds a win or takes a loss away is green too.
+bool OwnWin(HWND dialog, DWORD_PTR row) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    MatchRecord record;
+    return snapshot && HistoryRowAt(snapshot, static_cast<uint32_t>(row), record) && record.p1win > record.p2win;
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
@@ -116,17 +164,19 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     BuildHistoryFilter(HistoryFilterInput, filter);
     int limit = HistoryFilterInput.maxCountUsed ? HistoryFilterInput.maxCount : 0;
     // A failed query leaves what arrived before it; there is nothing to add.
-    QueryHistory(filter.data, filter.count, limit, AddHistoryRow, list);
+    HistorySnapshot* snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
+    SetPropA(dialog, kSnapshotProperty, snapshot);
+    SendMessageA(list, LVM_SETITEMCOUNT, HistoryRowCount(snapshot), 0);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
 }
 
-LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw) {
+LRESULT OnCustomDraw(HWND dialog, NMLVCUSTOMDRAW* draw) {
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-        draw->clrTextBk = draw->nmcd.lItemlParam ? kWonRowColour : kOtherRowColour;
+        draw->clrTextBk = OwnWin(dialog, draw->nmcd.dwItemSpec) ? kWonRowColour : kOtherRowColour;
         return CDRF_NOTIFYSUBITEMDRAW;
     default:
         return CDRF_DODEFAULT;
@@ -134,10 +184,26 @@ LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw) {
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
-    if (header->idFrom == IDC_HISTORY_LIST && header->code == NM_CUSTOMDRAW) {
-        return DialogResult(dialog, OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+    if (header->idFrom != IDC_HISTORY_LIST) return DialogResult(dialog, 0);
+    switch (header->code) {
+    case NM_CUSTOMDRAW:
+        return DialogResult(dialog, OnCustomDraw(dialog, reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+    case LVN_GETDISPINFOA:
+        OnGetDisplayInfo(dialog, reinterpret_cast<NMLVDISPINFOA*>(header));
+        return DialogResult(dialog, 0);
+    case LVN_GETDISPINFOW:
+        OnGetDisplayInfoWide(dialog, reinterpret_cast<NMLVDISPINFOW*>(header));
+        return DialogResult(dialog, 0);
+    case LVN_ODFINDITEMA:
+        return DialogResult(dialog, OnFindItem(dialog, reinterpret_cast<NMLVFINDITEMA*>(header)));
+    default:
+        return DialogResult(dialog, 0);
     }
-    return DialogResult(dialog, 0);
+}
+
+void OnDestroy(HWND dialog) {
+    ReleaseHistorySnapshot(SnapshotOf(dialog));
+    RemovePropA(dialog, kSnapshotProperty);
 }
 
 INT_PTR OnCommand(HWND dialog, int id) {
@@ -155,6 +221,9 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
+    case WM_DESTROY:
+        OnDestroy(dialog);
+        return FALSE;
     default:
         return FALSE;
     }

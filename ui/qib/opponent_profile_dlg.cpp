@@ -3,7 +3,7 @@
 #include "app/main_routine.h"
 #include "app/match_record.h"
 #include "res/resource.h"
-#include "store/queries.h"
+#include "store/opponent_sums.h"
 #include "ui/qib/rate_list.h"
 
 namespace {
@@ -39,7 +39,7 @@ void AddProfileRow(const MatchRecord& row, void* context) {
 }
 
 // A failed query leaves what was delivered before it; nothing is shown.
-void Fill(HWND list) { QueryOpponentProfiles(AddProfileRow, list); }
+void Fill(HWND list) { QueryKeptOpponentProfiles(AddProfileRow, list); }
 
 INT_PTR OnInitDialog(HWND dialog) {
     SetWindowTextA(dialog, "相手プロファイル");
