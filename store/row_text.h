@@ -3,7 +3,7 @@
 // same row read by a prepared statement give the very same record.
 #pragma once
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 
 // Decimal text as the row readers parse it: NULL and text that does not
 // parse read as 0.

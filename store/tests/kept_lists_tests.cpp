@@ -307,8 +307,12 @@ TEST_F(KeptListsTest, OpponentSumsGainAndLoseNamesAsTheGroupedStatementDoes) {
         path_ = dir_.File(std::string("names-") + std::to_string(&c - cases) + ".db");
         ASSERT_TRUE(Switch(path_));
         for (const NameStep& step : c.steps) {
-            if (step.outside) ASSERT_TRUE(ExecElsewhere(path_, step.outside));
-            if (step.insert) ASSERT_TRUE(Insert(MakeRecord(step.insert, "me", 0, 2, step.name, 1, 0)));
+            if (step.outside) {
+                ASSERT_TRUE(ExecElsewhere(path_, step.outside));
+            }
+            if (step.insert) {
+                ASSERT_TRUE(Insert(MakeRecord(step.insert, "me", 0, 2, step.name, 1, 0)));
+            }
             if (step.remove) {
                 BeginTransaction();
                 ASSERT_TRUE(DeleteRecord(step.remove));
@@ -412,7 +416,9 @@ TEST_F(KeptListsTest, ASnapshotListsWhatTheFullStatementListedWhenItWasTaken) {
                         TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit);
                     taken.push_back({name, snapshot, ReferenceHistory(c.filter, limit)});
                     // Half are read at once, half only after the writes below.
-                    if (taken.size() % 2) ASSERT_EQ(taken.back().expected, SnapshotRows(snapshot)) << name;
+                    if (taken.size() % 2) {
+                        ASSERT_EQ(taken.back().expected, SnapshotRows(snapshot)) << name;
+                    }
                 }
             }
             for (int i = 0; i < 4; ++i) RandomStep(random, false);

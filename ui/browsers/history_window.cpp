@@ -2,26 +2,20 @@
 
 #include <commctrl.h>
 
-#include "app/main_routine.h"
-#include "app/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
 #include "res/resource.h"
+#include "store/local_time.h"
 #include "store/history_snapshot.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/history_filter_dialog.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/list_view.h"
 
 namespace {
 
-const COLORREF kWonRowColour = RGB(208, 220, 208);
-const COLORREF kOtherRowColour = RGB(255, 255, 255);
-
-struct Column {
-    int format;
-    int width;
-    const char* title;
-};
-
-const Column kColumns[] = {
+const ListColumn kColumns[] = {
     {LVCFMT_LEFT, 130, "タイムスタンプ"},
     {LVCFMT_LEFT, 100, "1Pプロフ"},
     {LVCFMT_LEFT, 60, "1Pキャラ"},
@@ -30,20 +24,6 @@ const Column kColumns[] = {
     {LVCFMT_LEFT, 60, "2Pキャラ"},
     {LVCFMT_RIGHT, 40, "2P勝"},
 };
-
-void InsertColumns(HWND list) {
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    int index = 0;
-    for (const Column& column : kColumns) {
-        LVCOLUMNA item = {};
-        item.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-        item.fmt = column.format;
-        item.cx = column.width;
-        item.pszText = const_cast<char*>(column.title);
-        item.cchTextMax = 256;
-        SendMessageA(list, LVM_INSERTCOLUMNA, index++, reinterpret_cast<LPARAM>(&item));
-    }
-}
 
 // The order of the conditions is fixed: names, characters, then days.
 void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter) {
@@ -56,11 +36,7 @@ void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter)
 }
 
 void FormatTimestamp(int64_t timestamp, char* text) {
-    FILETIME ticks;
-    ticks.dwLowDateTime = static_cast<DWORD>(timestamp);
-    ticks.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(timestamp) >> 32);
-    SYSTEMTIME time = {};
-    FileTimeToSystemTime(&ticks, &time);
+    SYSTEMTIME time = LocalTimeOfTicks(timestamp);
     FormatText(text, "%d/%02d/%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                time.wSecond);
 }
@@ -143,26 +119,18 @@ LRESULT OnFindItem(HWND dialog, NMLVFINDITEMA* find) {
     return -1;
 }
 
-// An own win is p1win greater than p2win, compared signed: a correction that
-// adds a win or takes a loss away is green too.
-bool OwnWin(HWND dialog, DWORD_PTR row) {
-    HistorySnapshot* snapshot = SnapshotOf(dialog);
-    MatchRecord record;
-    return snapshot && HistoryRowAt(snapshot, static_cast<uint32_t>(row), record) && record.p1win > record.p2win;
-}
-
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
-    if (DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_HISTORY_FILTER), statisticsWindow, HistoryFilterDialog, 0) !=
-        IDOK) {
+    HistoryFilterAnswer answer;
+    if (!AskHistoryFilter(statisticsWindow, &answer)) {
         // Never shown and never used again: let it go once creation is over.
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
-    InsertColumns(list);
+    SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
     LocalArray<FilterCondition> filter;
-    BuildHistoryFilter(HistoryFilterInput, filter);
-    int limit = HistoryFilterInput.maxCountUsed ? HistoryFilterInput.maxCount : 0;
+    BuildHistoryFilter(answer, filter);
+    int limit = answer.maxCountUsed ? answer.maxCount : 0;
     // A failed query leaves what arrived before it; there is nothing to add.
     HistorySnapshot* snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
     SetPropA(dialog, kSnapshotProperty, snapshot);
@@ -171,33 +139,30 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     return TRUE;
 }
 
-LRESULT OnCustomDraw(HWND dialog, NMLVCUSTOMDRAW* draw) {
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-        draw->clrTextBk = OwnWin(dialog, draw->nmcd.dwItemSpec) ? kWonRowColour : kOtherRowColour;
-        return CDRF_NOTIFYSUBITEMDRAW;
-    default:
-        return CDRF_DODEFAULT;
-    }
+// An own win is p1win greater than p2win, compared signed: a correction that
+// adds a win or takes a loss away is green too.
+bool WonRow(const NMCUSTOMDRAW& row) {
+    HistorySnapshot* snapshot = SnapshotOf(GetParent(row.hdr.hwndFrom));
+    MatchRecord record;
+    return snapshot && HistoryRowAt(snapshot, static_cast<uint32_t>(row.dwItemSpec), record) &&
+           record.p1win > record.p2win;
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
-    if (header->idFrom != IDC_HISTORY_LIST) return DialogResult(dialog, 0);
+    if (header->idFrom != IDC_HISTORY_LIST) return DialogReply(dialog, 0);
     switch (header->code) {
     case NM_CUSTOMDRAW:
-        return DialogResult(dialog, OnCustomDraw(dialog, reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+        return DialogReply(dialog, ShadeRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header), WonRow));
     case LVN_GETDISPINFOA:
         OnGetDisplayInfo(dialog, reinterpret_cast<NMLVDISPINFOA*>(header));
-        return DialogResult(dialog, 0);
+        return DialogReply(dialog, 0);
     case LVN_GETDISPINFOW:
         OnGetDisplayInfoWide(dialog, reinterpret_cast<NMLVDISPINFOW*>(header));
-        return DialogResult(dialog, 0);
+        return DialogReply(dialog, 0);
     case LVN_ODFINDITEMA:
-        return DialogResult(dialog, OnFindItem(dialog, reinterpret_cast<NMLVFINDITEMA*>(header)));
+        return DialogReply(dialog, OnFindItem(dialog, reinterpret_cast<NMLVFINDITEMA*>(header)));
     default:
-        return DialogResult(dialog, 0);
+        return DialogReply(dialog, 0);
     }
 }
 
@@ -208,7 +173,7 @@ void OnDestroy(HWND dialog) {
 
 INT_PTR OnCommand(HWND dialog, int id) {
     if (id == IDOK || id == IDCANCEL) DestroyWindow(dialog);
-    return DialogResult(dialog, 0);
+    return DialogReply(dialog, 0);
 }
 
 }  // namespace
@@ -230,6 +195,6 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
-    return CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
+    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(statisticsWindow)) != nullptr;
 }
