@@ -1,6 +1,7 @@
 #include "store/history_snapshot.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
 #include "store/byte_key_table.h"
 #include "store/own_schema.h"
@@ -23,6 +24,9 @@ struct KeptRow {
 
 const uint32_t kGoneName = 0xFFFFFFFFu;
 const uint32_t kCacheSize = 256;
+// Rows are read in aligned blocks, all of a block in one read transaction:
+// a lock of the file per row would cost more than the reading.
+const uint32_t kBlockSize = 32;
 
 struct CachedRow {
     uint32_t slot;  // index + 1; 0 when empty
@@ -41,9 +45,9 @@ const char kKeepRemovedSql[] =
     "VALUES(OLD.timestamp, OLD.p1name, OLD.p1id, OLD.p1win, OLD.p2name, OLD.p2id, OLD.p2win);"
     "END;";
 
-const char kDropRemovedSql[] =
-    "DROP TRIGGER IF EXISTS temp.lmbv_keep_removed;"
-    "DROP TABLE IF EXISTS temp.lmbv_removed_rows;";
+// The trigger stays for the connection's life; what it kept is dropped once
+// no snapshot can ask for it.
+const char kForgetRemovedSql[] = "DELETE FROM temp.lmbv_removed_rows";
 
 }  // namespace
 
@@ -154,6 +158,23 @@ bool ReadLive(HistorySnapshot& s, int64_t stamp, MatchRecord& record) {
     return found;
 }
 
+void ReadBlock(HistorySnapshot& s, uint32_t first) {
+    uint32_t end = first + kBlockSize < s.count ? first + kBlockSize : s.count;
+    bool bracketed = s.db && sqlite3_exec(s.db, "SAVEPOINT lmbv_history_rows", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (uint32_t index = first; index < end; ++index) {
+        CachedRow& cached = s.cache[index % kCacheSize];
+        if (cached.slot == index + 1) continue;
+        int64_t stamp = s.stamps[index];
+        cached.slot = index + 1;
+        cached.read = ReadRemoved(s, stamp, cached.record) || ReadLive(s, stamp, cached.record);
+        if (!cached.read) {
+            ZeroFill(&cached.record, sizeof cached.record);
+            cached.record.timestamp = stamp;
+        }
+    }
+    if (bracketed) sqlite3_exec(s.db, "RELEASE lmbv_history_rows", nullptr, nullptr, nullptr);
+}
+
 void FinishStatements(HistorySnapshot& s) {
     sqlite3_finalize(s.live);
     sqlite3_finalize(s.removed);
@@ -187,25 +208,77 @@ void TakeWhole(HistorySnapshot& s, const FilterCondition* items, uint32_t count,
     ReverseRows(s);
 }
 
-// The same WHERE, order and limit as QueryHistory, reading only the rowid.
-void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
-    LocalString clause;
-    BuildWhereClause(items, count, clause);
-    char* sql = limit >= 1 ? sqlite3_mprintf("SELECT timestamp FROM main.trackrecord %s ORDER BY timestamp DESC "
-                                             "LIMIT %d",
-                                             clause.data, limit)
-                           : sqlite3_mprintf("SELECT timestamp FROM main.trackrecord %s ORDER BY timestamp DESC",
-                                             clause.data);
-    sqlite3_stmt* statement = nullptr;
-    if (sql && Prepare(s.db, sql, &statement)) {
-        while (sqlite3_step(statement) == SQLITE_ROW) PushStamp(s, sqlite3_column_int64(statement, 0));
-    }
-    sqlite3_finalize(statement);
-    sqlite3_free(sql);
+const char kSnapshotPointer[] = "lmbv_history_snapshot";
+
+HistorySnapshot* TargetOf(sqlite3_value* value) {
+    return static_cast<HistorySnapshot*>(sqlite3_value_pointer(value, kSnapshotPointer));
+}
+
+// The snapshot statements hand each timestamp to these inside one step: a
+// step per row would cost as much again as the reading.
+void KeepStamp(sqlite3_context* context, int, sqlite3_value** values) {
+    if (HistorySnapshot* s = TargetOf(values[0])) PushStamp(*s, sqlite3_value_int64(values[1]));
+    sqlite3_result_int(context, 1);
+}
+
+void KeepStampStep(sqlite3_context*, int, sqlite3_value** values) {
+    if (HistorySnapshot* s = TargetOf(values[0])) PushStamp(*s, sqlite3_value_int64(values[1]));
+}
+
+void KeepStampsFinal(sqlite3_context* context) { sqlite3_result_int(context, 1); }
+
+bool PrepareWithFunctions(sqlite3* db, const char* sql, sqlite3_stmt** statement) {
+    if (Prepare(db, sql, statement)) return true;
+    int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+    return sqlite3_create_function(db, "lmbv_keep_stamp", 2, flags, nullptr, KeepStamp, nullptr, nullptr) ==
+               SQLITE_OK &&
+           sqlite3_create_function(db, "lmbv_keep_stamps", 2, flags, nullptr, nullptr, KeepStampStep,
+                                   KeepStampsFinal) == SQLITE_OK &&
+           Prepare(db, sql, statement);
+}
+
+int CompareStamps(const void* a, const void* b) {
+    int64_t x = *static_cast<const int64_t*>(a), y = *static_cast<const int64_t*>(b);
+    return x < y ? -1 : x > y;
+}
+
+void ReverseStamps(HistorySnapshot& s) {
     for (uint32_t i = 0, j = s.count; i + 1 < j; ++i, --j) {
         int64_t t = s.stamps[i];
         s.stamps[i] = s.stamps[j - 1];
         s.stamps[j - 1] = t;
+    }
+}
+
+// The rows of QueryHistory's WHERE and limit, reading only the rowid. All of
+// them: one aggregate pass in the table's order, sorted afterwards only when
+// an index another tool added gave another order. The newest few: the same
+// ORDER BY and LIMIT as QueryHistory, whose LIMIT also keeps SQLite from
+// moving the outer test into the inner statement, before the filter.
+void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
+    LocalString clause;
+    BuildWhereClause(items, count, clause);
+    char* sql = limit >= 1 ? sqlite3_mprintf("SELECT count(*) FROM (SELECT timestamp FROM main.trackrecord %s ORDER BY "
+                                             "timestamp DESC LIMIT %d) WHERE lmbv_keep_stamp(?1, timestamp)",
+                                             clause.data, limit)
+                           : sqlite3_mprintf("SELECT lmbv_keep_stamps(?1, timestamp) FROM main.trackrecord %s",
+                                             clause.data);
+    sqlite3_stmt* statement = nullptr;
+    if (sql && PrepareWithFunctions(s.db, sql, &statement)) {
+        sqlite3_bind_pointer(statement, 1, &s, kSnapshotPointer, nullptr);
+        sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_free(sql);
+    if (limit >= 1) {
+        ReverseStamps(s);
+        return;
+    }
+    for (uint32_t i = 1; i < s.count; ++i) {
+        if (s.stamps[i - 1] > s.stamps[i]) {
+            qsort(s.stamps, s.count, sizeof(int64_t), CompareStamps);
+            break;
+        }
     }
 }
 
@@ -218,6 +291,18 @@ sqlite3_int64 NewestRemoved(sqlite3* db) {
     }
     sqlite3_finalize(statement);
     return seq;
+}
+
+// The rows are found again by their timestamps, the rowid of the table.
+void TakeByStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
+    s.db = TrackrecordDb;
+    s.removedAfter = NewestRemoved(s.db);
+    Prepare(s.db, "SELECT * FROM main.trackrecord WHERE timestamp = ?", &s.live);
+    Prepare(s.db,
+            "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM temp.lmbv_removed_rows "
+            "WHERE timestamp = ? AND seq > ? ORDER BY seq LIMIT 1",
+            &s.removed);
+    TakeStamps(s, items, count, limit);
 }
 
 // Reads, in one pass in timestamp order, every row the snapshot still reads
@@ -260,7 +345,7 @@ void Detach(HistorySnapshot& s) {
     sqlite3* db = s.db;
     FinishStatements(s);
     s.db = nullptr;
-    if (db && !AnyOtherSnapshotOn(db, &s)) sqlite3_exec(db, kDropRemovedSql, nullptr, nullptr, nullptr);
+    if (db && !AnyOtherSnapshotOn(db, &s)) sqlite3_exec(db, kForgetRemovedSql, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -271,18 +356,15 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
     s->next = OpenSnapshots;
     OpenSnapshots = s;
     if (!TrackrecordDb) return s;
+    // One read of the file for all of it, and the numbering of removed rows
+    // seen together with the rows.
+    bool bracketed = sqlite3_exec(TrackrecordDb, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!TrackrecordIsOwnTable() || sqlite3_exec(TrackrecordDb, kKeepRemovedSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         TakeWhole(*s, items, count, limit);
-        return s;
+    } else {
+        TakeByStamps(*s, items, count, limit);
     }
-    s->db = TrackrecordDb;
-    s->removedAfter = NewestRemoved(s->db);
-    Prepare(s->db, "SELECT * FROM main.trackrecord WHERE timestamp = ?", &s->live);
-    Prepare(s->db,
-            "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM temp.lmbv_removed_rows "
-            "WHERE timestamp = ? AND seq > ? ORDER BY seq LIMIT 1",
-            &s->removed);
-    TakeStamps(*s, items, count, limit);
+    if (bracketed) sqlite3_exec(TrackrecordDb, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
     return s;
 }
 
@@ -316,15 +398,7 @@ bool HistoryRowAt(HistorySnapshot* snapshot, uint32_t index, MatchRecord& record
     }
     if (s.rows) return Unpack(s, s.rows[index], record);
     CachedRow& cached = s.cache[index % kCacheSize];
-    if (cached.slot != index + 1) {
-        int64_t stamp = s.stamps[index];
-        cached.slot = index + 1;
-        cached.read = ReadRemoved(s, stamp, cached.record) || ReadLive(s, stamp, cached.record);
-        if (!cached.read) {
-            ZeroFill(&cached.record, sizeof cached.record);
-            cached.record.timestamp = stamp;
-        }
-    }
+    if (cached.slot != index + 1) ReadBlock(s, index - index % kBlockSize);
     record = cached.record;
     return cached.read;
 }

@@ -13,8 +13,8 @@
 struct HistorySnapshot;
 
 // Never null. Without a connection, or when the statement fails at once, it
-// holds no rows; a statement that fails on the way keeps the newest rows
-// that came before the failure, as QueryHistory delivers them.
+// holds no rows; a statement that fails on the way keeps the rows it read
+// before the failure.
 HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit);
 void ReleaseHistorySnapshot(HistorySnapshot* snapshot);
 

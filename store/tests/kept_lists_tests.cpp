@@ -370,6 +370,24 @@ TEST_F(KeptListsTest, ATableMadeByAnotherTextIsReadByTheFullStatements) {
     }
 }
 
+// The program's own table with an index another tool added: SQLite may then
+// read the rows of a filter in the index's order instead of the timestamps'.
+TEST_F(KeptListsTest, AnIndexAnotherToolAddedChangesNoList) {
+    Random random = {21};
+    InsertSome(random, 200);
+    ASSERT_TRUE(ExecElsewhere(path_, "CREATE INDEX other_tool ON trackrecord(p1name, p2name, p1id)"));
+    ASSERT_TRUE(Switch(path_));
+    for (const HistoryCase& c : HistoryCases()) {
+        for (int limit : kLimits) {
+            HistorySnapshot* snapshot =
+                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit);
+            EXPECT_EQ(ReferenceHistory(c.filter, limit), SnapshotRows(snapshot)) << c.name << ", limit " << limit;
+            ReleaseHistorySnapshot(snapshot);
+        }
+    }
+    EXPECT_EQ(ReferenceOpponents(), KeptOpponents());
+}
+
 TEST_F(KeptListsTest, NothingIsWrittenIntoTheFile) {
     Random random = {5};
     InsertSome(random, 30);
