@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/match_record.h"
-#include "game/tests/sim_game.h"
+#include "tests/support/sim_game.h"
 #include "res/resource.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;

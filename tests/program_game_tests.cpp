@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "game/tests/sim_game.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/sim_game.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
 using testing_support::SimGame;
 using testing_support::TempDir;

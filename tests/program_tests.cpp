@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;

@@ -5,7 +5,7 @@
 #include "app/main_routine.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 using testing_support::ChildArgument;
 using testing_support::ReadFileBytes;

@@ -12,10 +12,13 @@
 #include "game/match_capture.h"
 #include "game/tests/attached_game.h"
 #include "store/local_time.h"
-#include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/fixture_database.h"
 
 namespace {
+
+using testing_support::ReadRowsElsewhere;
+using testing_support::StoredRow;
 
 using testing_support::ReadFileBytes;
 using testing_support::WaitFor;

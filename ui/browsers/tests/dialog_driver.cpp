@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/window_messages.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace browsers_testing {
 

@@ -60,7 +60,7 @@ protected:
     }
     long long Count(const char* where) {
         std::string sql = std::string("SELECT count(*) FROM trackrecord WHERE ") + where;
-        return qib_fixture::ScalarQuery(path_, sql.c_str());
+        return testing_support::ScalarElsewhere(path_, sql);
     }
     // Lets the Q-IB window take the WMU_REFRESH a detail window posted.
     bool QibRowBecomes(int row, const std::string& text) {

@@ -83,13 +83,7 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
     ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
     std::vector<std::string> before = Rows(first);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO trackrecord VALUES(5,'me',1,2,'bob',2,0);"
-                               "INSERT INTO trackrecord VALUES(6,'me',1,2,'carol',2,0)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{5, "me", 1, 2, "bob", 2, 0}, {6, "me", 1, 2, "carol", 2, 0}}));
     // Neither a refresh of the Q-IB window nor WMU_REFRESH reaches a table.
     SendMessageA(qib_, 0x8002, 0, 0);
     SendMessageA(first, 0x8002, 0, 0);

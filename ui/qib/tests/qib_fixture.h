@@ -1,10 +1,9 @@
-// What the Q-IB window tests share: fixture databases written with raw SQLite
-// (so the figures do not depend on the store's own writer), a settings file
-// of their own, and finding the windows and message boxes the windows open.
+// What the Q-IB window tests share: fixture databases in a compact form, a
+// settings file of their own, and finding the windows and message boxes the
+// windows open.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <windows.h>
 #include <commctrl.h>
 
@@ -16,7 +15,8 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/test_support.h"
 #include "ui/qib/qib_dlg.h"
 
 namespace qib_fixture {
@@ -30,65 +30,14 @@ struct Row {
     const char* p2name;
 };
 
-const int64_t kTicksPerSecond = 10000000;
+using testing_support::DayTicks;
+using testing_support::kTicksPerSecond;
 
-// hh:mm:ss of the local day `daysAgo` days before today.
-inline int64_t DayTicks(int daysAgo, int hour, int minute, int second) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    now.wHour = static_cast<WORD>(hour);
-    now.wMinute = static_cast<WORD>(minute);
-    now.wSecond = static_cast<WORD>(second);
-    now.wMilliseconds = 0;
-    return LocalTicks(now) - daysAgo * TicksPerDay;
-}
-
-inline std::string Utf8Path(const std::string& ansiPath) {
-    wchar_t wide[1024];
-    char utf8[3072];
-    MultiByteToWideChar(CP_ACP, 0, ansiPath.c_str(), -1, wide, 1024);
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8, nullptr, nullptr);
-    return utf8;
-}
-
-// Writes a trackrecord file with the program's schema and the given rows.
+// Writes the rows, played by "me", into a trackrecord file of the store's schema.
 inline void WriteTrackrecord(const std::string& path, const std::vector<Row>& rows) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(Utf8Path(path).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, kCreateTrackrecordSql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO trackrecord VALUES(?,'me',?,?,?,?,?)", -1, &insert, nullptr),
-              SQLITE_OK);
-    for (const Row& r : rows) {
-        sqlite3_bind_int64(insert, 1, r.ticks);
-        sqlite3_bind_int(insert, 2, r.p1id);
-        sqlite3_bind_int(insert, 3, r.p1win);
-        sqlite3_bind_text(insert, 4, r.p2name ? r.p2name : "", -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 5, r.p2id);
-        sqlite3_bind_int(insert, 6, r.p2win);
-        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
-// A number read from the file with a connection of its own.
-inline long long ScalarQuery(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    long long value = -1;
-    if (sqlite3_open_v2(Utf8Path(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            value = sqlite3_column_int64(statement, 0);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return value;
+    std::vector<testing_support::FixtureRow> written;
+    for (const Row& r : rows) written.push_back({r.ticks, "me", r.p1id, r.p1win, r.p2name ? r.p2name : "", r.p2id, r.p2win});
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, written));
 }
 
 inline std::string WindowText(HWND window) {

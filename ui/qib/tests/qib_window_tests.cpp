@@ -207,12 +207,7 @@ TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
     SysCommand(qib_, 0xD001);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     // A match recorded behind the window's back shows only when it re-queries.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    char sql[200];
-    wsprintfA(sql, "INSERT INTO trackrecord VALUES(%I64d,'',4,2,'',0,0)", DayTicks(0, 0, 2, 0));
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 0, 2, 0), "", 4, 2, "", 0, 0}}));
     SysCommand(qib_, 0xD001);
     EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     SendMessageA(qib_, 0x8002, 0, 0);
@@ -235,10 +230,7 @@ TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
     EXPECT_EQ(seen.owner, qib_);
     EXPECT_TRUE(seen.errorIcon);
     // The failed refresh left no transaction open: a write from another connection goes through.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM trackrecord", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    EXPECT_TRUE(testing_support::ExecElsewhere(path, "DELETE FROM trackrecord"));
     SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 16), "0|0|0|0%|");
 }

@@ -1,6 +1,6 @@
 #include "ui/shortcuts/tests/dialog_driver.h"
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace dialog_driver {
 

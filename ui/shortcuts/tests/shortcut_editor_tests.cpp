@@ -9,7 +9,7 @@
 #include <dlgs.h>
 
 #include "res/resource.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/qib/tests/list_probe.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcut_dialogs.h"

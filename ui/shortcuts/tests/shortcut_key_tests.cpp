@@ -10,7 +10,7 @@
 #include <commctrl.h>
 
 #include "res/resource.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/shortcuts/tests/dialog_driver.h"

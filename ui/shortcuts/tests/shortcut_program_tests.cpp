@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
 using testing_support::FileExists;
 using testing_support::TempDir;

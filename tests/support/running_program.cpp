@@ -1,6 +1,6 @@
-#include "tests/program_fixture.h"
+#include "tests/support/running_program.h"
 
-#include "game/tests/sim_game.h"
+#include "tests/support/sim_game.h"
 
 #include <stdlib.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 class RunningProgram {
 public:
