@@ -2,11 +2,11 @@
 // order, refreshed only on request, each window on its own.
 #include <gtest/gtest.h>
 
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 

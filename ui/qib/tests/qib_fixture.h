@@ -16,6 +16,7 @@
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/qib_dlg.h"
 
@@ -46,80 +47,20 @@ inline std::string WindowText(HWND window) {
     return text;
 }
 
-struct OwnedSearch {
-    HWND owner;
-    std::vector<HWND> found;
-};
-
-inline BOOL CALLBACK CollectOwned(HWND window, LPARAM context) {
-    OwnedSearch* search = reinterpret_cast<OwnedSearch*>(context);
-    if (GetWindow(window, GW_OWNER) == search->owner) search->found.push_back(window);
-    return TRUE;
-}
-
 // The top-level windows of this thread that the window owns, visible or not.
-inline std::vector<HWND> OwnedWindows(HWND owner) {
-    OwnedSearch search = {owner, {}};
-    EnumThreadWindows(GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// What a message box showed; filled by a watcher thread that answers it.
-struct SeenMessageBox {
-    bool seen = false;
-    HWND owner = nullptr;
-    std::string text;
-    bool errorIcon = false;
-};
-
-struct MessageBoxWatch {
-    DWORD thread;
-    SeenMessageBox seen;
-};
-
-inline BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, "#32770") == 0 && GetDlgItem(window, 0xFFFF) && IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-inline DWORD WINAPI WatchForMessageBox(void* context) {
-    MessageBoxWatch* watch = static_cast<MessageBoxWatch*>(context);
-    HWND box = nullptr;
-    testing_support::WaitFor(
-        [&] {
-            EnumThreadWindows(watch->thread, FindMessageBox, reinterpret_cast<LPARAM>(&box));
-            return box != nullptr;
-        },
-        10000);
-    if (!box) return 0;
-    watch->seen.seen = true;
-    watch->seen.owner = GetWindow(box, GW_OWNER);
-    char text[512] = {};
-    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-    watch->seen.text = text;
-    // The message box's icon control; the error icon is the shared system one.
-    HWND iconControl = GetDlgItem(box, 0x0440);
-    HICON icon = iconControl ? reinterpret_cast<HICON>(SendMessageA(iconControl, STM_GETICON, 0, 0)) : nullptr;
-    watch->seen.errorIcon = icon != nullptr && icon == LoadIconA(nullptr, IDI_HAND);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    return 0;
-}
+inline std::vector<HWND> OwnedWindows(HWND owner) { return testing_support::OwnedWindows(owner, false); }
 
 // Runs action on this thread while another thread waits for a message box
-// of this thread, records what it shows and presses its OK button.
+// the action makes, records what it shows and presses its OK button.
 template <typename Action>
-SeenMessageBox AnswerMessageBox(Action action) {
-    MessageBoxWatch watch = {GetCurrentThreadId(), {}};
-    HANDLE watcher = CreateThread(nullptr, 0, WatchForMessageBox, &watch, 0, nullptr);
-    action();
-    WaitForSingleObject(watcher, 15000);
-    CloseHandle(watcher);
-    return watch.seen;
+testing_support::SeenMessageBox AnswerMessageBox(Action action) {
+    testing_support::SeenMessageBox seen;
+    testing_support::ModalDriver driver;
+    driver.Run(action, [&] {
+        seen = driver.TakeMessageBox();
+        return seen.shown;
+    });
+    return seen;
 }
 
 // A right-click on the caption as the window's own procedure sees it. The

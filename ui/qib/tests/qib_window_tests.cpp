@@ -9,10 +9,10 @@
 
 #include "app/settings_keys.h"
 #include "ui/shortcuts/shortcuts.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 
 namespace {
 
@@ -73,6 +73,24 @@ TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
         EXPECT_EQ(entries[i].state, expected[i].state) << i;
     }
 }
+
+namespace {
+
+// Runs the custom-draw notification the list would send for one stage and item.
+LRESULT DrawResult(HWND dialog, DWORD stage, DWORD_PTR item, COLORREF* background) {
+    NMLVCUSTOMDRAW draw = {};
+    draw.nmcd.hdr.hwndFrom = GetDlgItem(dialog, 5003);
+    draw.nmcd.hdr.idFrom = 5003;
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.dwItemSpec = item;
+    draw.clrTextBk = 0x123456;
+    SendMessageA(dialog, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&draw));
+    if (background) *background = draw.clrTextBk;
+    return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+}
+
+}  // namespace
 
 TEST_F(QibWindowTest, RowsAreShadedGreenAndWhiteByIndex) {
     ASSERT_TRUE(Open());
@@ -223,12 +241,12 @@ TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {
 TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
     // A stored character id outside 0..14 makes every matrix query fail.
     std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 15, 2, 0, 0, ""}});
-    qib_fixture::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
+    testing_support::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
     ASSERT_TRUE(qib_);
-    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "戦績表示の更新に失敗しました");
     EXPECT_EQ(seen.owner, qib_);
-    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
     // The failed refresh left no transaction open: a write from another connection goes through.
     EXPECT_TRUE(testing_support::ExecElsewhere(path, "DELETE FROM trackrecord"));
     SendMessageA(qib_, 0x8002, 0, 0);
@@ -257,12 +275,12 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(GetDatabasePath(), first);
 
     // A file that is no database: the message, and the old profile stays with its journal.
-    qib_fixture::SeenMessageBox seen =
+    testing_support::SeenMessageBox seen =
         qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, 50000, 0); });
-    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
     EXPECT_EQ(seen.owner, qib_);
-    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
     EXPECT_EQ(GetDatabasePath(), first);
     EXPECT_EQ(qib_fixture::WindowText(qib_), firstCaption);
     EXPECT_TRUE(CanUndo());
