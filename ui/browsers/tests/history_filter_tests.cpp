@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/main_routine.h"
-#include "app/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
 #include "res/resource.h"
 #include "ui/browsers/history_filter_dialog.h"
 #include "tests/support/dialog_input.h"
@@ -23,7 +23,7 @@ namespace {
 INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
     INT_PTR result = 0;
     ModalDriver driver(owner);
-    driver.Run([&] { result = DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0); },
+    driver.Run([&] { result = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0); },
                [&] {
                    HWND dialog = driver.WaitForDialog();
                    return dialog && steps(dialog);

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/settings_keys.h"
+#include "app/base/settings_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
