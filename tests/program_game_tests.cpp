@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include "tests/support/sim_game.h"
+#include "tests/support/dialog_input.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
 
+using testing_support::ItemText;
 using testing_support::SimGame;
 using testing_support::TempDir;
 using testing_support::WaitFor;

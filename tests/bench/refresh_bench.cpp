@@ -22,9 +22,11 @@
 
 #include <sqlite3.h>
 #include "tests/support/fixture_database.h"
+#include "tests/support/dialog_input.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
 
+using testing_support::ItemText;
 using testing_support::SimGame;
 using testing_support::BuildHistory;
 using testing_support::TempDir;

@@ -1,6 +1,7 @@
 #include "tests/support/dialog_input.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include "tests/support/test_support.h"
 
@@ -37,14 +38,30 @@ void Type(HWND dialog, int id, const std::string& text) {
     SendDlgItemMessageA(dialog, id, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-std::string Text(HWND window) {
-    char text[1024] = {};
+std::string WindowText(HWND window) {
+    char text[1100] = {};
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
 
-std::string ItemText(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
+// WM_GETTEXT, also for a control of another process (GetWindowText would not ask it).
+std::string ItemText(HWND dialog, int id) {
+    char text[1100] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+void AnswerFileDialog(HWND dialog, const std::string& path) {
+    if (path.empty()) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    // The name box is the combo cmb13 in the explorer layout, the edit edt1 in the classic one.
+    SetDlgItemTextA(dialog, cmb13, path.c_str());
+    SetDlgItemTextA(dialog, edt1, path.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
 
 }  // namespace testing_support

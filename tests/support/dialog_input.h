@@ -21,8 +21,11 @@ void SetText(HWND dialog, int id, const std::string& text);
 // Types text the way a user does: the edit box's length limit applies.
 void Type(HWND dialog, int id, const std::string& text);
 
-std::string Text(HWND window);
+std::string WindowText(HWND window);
 std::string ItemText(HWND dialog, int id);
 bool Enabled(HWND dialog, int id);
+
+// Puts the path into a file dialog's name box and presses OK; an empty path cancels.
+void AnswerFileDialog(HWND dialog, const std::string& path);
 
 }  // namespace testing_support

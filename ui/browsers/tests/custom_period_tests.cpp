@@ -133,7 +133,7 @@ TEST_F(CustomPeriod, OpensWithNothingTickedAndRoomForAWholeName) {
         LRESULT nameLimit = 0;
     } seen;
     bool applied = Apply([&](HWND dialog) {
-        seen.caption = Text(dialog);
+        seen.caption = WindowText(dialog);
         seen.anyTicked = IsDlgButtonChecked(dialog, IDX_OPPONENT_NAME) || IsDlgButtonChecked(dialog, IDX_FIRST_DAY) ||
                          IsDlgButtonChecked(dialog, IDX_LAST_DAY);
         seen.anyPartnerEnabled = Enabled(dialog, IDE_OPPONENT_NAME) || Enabled(dialog, IDC_FIRST_DAY) ||

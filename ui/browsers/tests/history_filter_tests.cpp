@@ -68,7 +68,7 @@ TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
         std::string caption;
     } seen;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
-        seen.caption = Text(dialog);
+        seen.caption = WindowText(dialog);
         for (const BoxCase& c : kBoxes) {
             seen.ticked.push_back(IsDlgButtonChecked(dialog, c.box) != BST_UNCHECKED);
             seen.partnerEnabled.push_back(Enabled(dialog, c.partner));

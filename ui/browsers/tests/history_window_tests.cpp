@@ -113,7 +113,7 @@ TEST(HistoryWindow, NoBoxTickedListsEveryMatchOldestFirst) {
     MessageRecorder owner;
     HWND window = OpenHistory(owner.window(), NoAnswer);
     ASSERT_TRUE(window);
-    EXPECT_EQ("対戦履歴", Text(window));
+    EXPECT_EQ("対戦履歴", WindowText(window));
     const std::vector<Cells> expected = {
         {"2008/12/31 23:59:59", "me", "衣玖", "0", "rival", "紫", "2"},
         {"2009/05/03 21:07:42", "me", "霊夢", "2", "rival", "天子", "1"},

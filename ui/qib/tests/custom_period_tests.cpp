@@ -84,7 +84,7 @@ TEST_F(QibBrowserCommandsTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWi
     // Asked again although custom is current; cancelling changes nothing.
     std::string asked;
     EXPECT_TRUE(ChooseCustom([&](HWND dialog) {
-        asked = Text(dialog);
+        asked = WindowText(dialog);
         PostCancel(dialog);
     }));
     EXPECT_EQ(asked, "カスタム戦績");

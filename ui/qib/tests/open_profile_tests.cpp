@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <dlgs.h>
 
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
@@ -26,14 +25,7 @@ protected:
                        HWND files = driver.WaitForDialog();
                        if (!files) return false;
                        asked = true;
-                       if (path) {
-                           // The file name box is edt1 or, in the newer layout, the combo cmb13.
-                           SetDlgItemTextA(files, edt1, path->c_str());
-                           SetDlgItemTextA(files, cmb13, path->c_str());
-                           PostOk(files);
-                       } else {
-                           PostCancel(files);
-                       }
+                       AnswerFileDialog(files, path ? *path : std::string());
                        return WaitUntilClosed(files);
                    });
         return asked;

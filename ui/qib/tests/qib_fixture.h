@@ -15,6 +15,7 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
@@ -41,11 +42,7 @@ inline void WriteTrackrecord(const std::string& path, const std::vector<Row>& ro
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, written));
 }
 
-inline std::string WindowText(HWND window) {
-    char text[1024] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+using testing_support::WindowText;
 
 // The top-level windows of this thread that the window owns, visible or not.
 inline std::vector<HWND> OwnedWindows(HWND owner) { return testing_support::OwnedWindows(owner, false); }

@@ -6,9 +6,9 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <dlgs.h>
 
 #include "res/resource.h"
+#include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
@@ -356,10 +356,7 @@ TEST_F(ShortcutEditorTest, BrowsingPutsTheChosenFileIntoThePathEdit) {
         PostMessageA(entry, WM_COMMAND, IDB_SHORTCUT_BROWSE, 0);
         HWND files = WaitForOwnedBy(entry);
         if (!files) return false;
-        // The file name box is edt1 or, in the newer layout, the combo cmb13.
-        SetDlgItemTextA(files, edt1, typed.c_str());
-        SetDlgItemTextA(files, cmb13, typed.c_str());
-        PostMessageA(files, WM_COMMAND, IDOK, 0);
+        testing_support::AnswerFileDialog(files, typed);
         testing_support::WaitFor([&] { return !IsWindow(files); }, 10000);
         char text[1100] = "";
         GetDlgItemTextA(entry, IDE_SHORTCUT_PATH, text, sizeof text);

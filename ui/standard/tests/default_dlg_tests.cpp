@@ -409,9 +409,7 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
                [&] {
                    HWND files = driver.WaitForDialog(nullptr, 20000);
                    if (!files) return false;
-                   SetDlgItemTextA(files, 0x480, target.c_str());
-                   SetDlgItemTextA(files, 0x47c, target.c_str());
-                   PostMessageA(files, WM_COMMAND, IDOK, 0);
+                   testing_support::AnswerFileDialog(files, target);
                    return testing_support::WaitUntilClosed(files, 20000);
                });
     std::string html = ReadFileBytes(target);
