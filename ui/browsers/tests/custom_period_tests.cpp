@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
@@ -23,11 +24,17 @@ using browsers_testing::HistoryDatabase;
 
 namespace {
 
-// The standard window's numbering: 56992 + period, the custom one last.
-const UINT kFirstPeriodCommand = 56992;
-const UINT kCustomCommand = 56998;
-const int kCustomPeriod = 6;
-const CustomPeriodCommands kCommands = {kCustomCommand, kFirstPeriodCommand, kCustomCommand - 1};
+// The standard window's period commands, the custom one last.
+const UINT kFirstPeriodCommand = IDM_PERIOD_ALL;
+const UINT kCustomCommand = IDM_PERIOD_CUSTOM;
+const Period kCustomPeriod = Period::Custom;
+const PeriodCommand kPeriodCommands[] = {
+    {Period::All, IDM_PERIOD_ALL},         {Period::Last30, IDM_PERIOD_LAST30},
+    {Period::Last50, IDM_PERIOD_LAST50},   {Period::Last100, IDM_PERIOD_LAST100},
+    {Period::Today, IDM_PERIOD_TODAY},     {Period::Yesterday, IDM_PERIOD_YESTERDAY},
+    {Period::Custom, IDM_PERIOD_CUSTOM},
+};
+const PeriodMenu kCommands = {kPeriodCommands, sizeof kPeriodCommands / sizeof kPeriodCommands[0]};
 
 struct Condition {
     int kind;
@@ -69,14 +76,14 @@ struct StatisticsOwner {
         return (GetMenuState(GetSystemMenu(window(), FALSE), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
     }
     MessageRecorder recorder;
-    int period = 0;
+    Period period = Period::All;
 };
 
 // Runs ApplyCustomPeriod for the owner with the steps answering the dialog.
 bool ApplyAnswering(StatisticsOwner& owner, RecordFilter& filter, const std::function<bool(HWND)>& steps) {
     bool applied = false;
     ModalDriver driver(owner.window());
-    driver.Run([&] { applied = ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period, kCustomPeriod); },
+    driver.Run([&] { applied = ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period); },
                [&] {
                    HWND dialog = driver.WaitForDialog();
                    return dialog && steps(dialog);
@@ -100,7 +107,7 @@ protected:
     // One refresh, sent once the period was already custom.
     void ExpectCustomSelected(const std::vector<RecordedMessage>& received) {
         EXPECT_EQ(kCustomPeriod, owner.period);
-        EXPECT_TRUE(SequenceIs(received, {Expect(WMU_REFRESH).State(kCustomPeriod)}));
+        EXPECT_TRUE(SequenceIs(received, {Expect(WMU_REFRESH).State(static_cast<long>(kCustomPeriod))}));
         EXPECT_TRUE(owner.Checked(kCustomCommand));
         for (UINT command = kFirstPeriodCommand; command < kCustomCommand; ++command) {
             EXPECT_FALSE(owner.Checked(command)) << command;
@@ -222,7 +229,7 @@ TEST_F(CustomPeriod, OkRebuildsTheFilterFromTheTickedBoxesInOrder) {
         });
         EXPECT_TRUE(applied);
         EXPECT_EQ(c.expected, Conditions(filter));
-        EXPECT_TRUE(SequenceIs(owner.recorder.Take(), {Expect(WMU_REFRESH).State(kCustomPeriod)}));
+        EXPECT_TRUE(SequenceIs(owner.recorder.Take(), {Expect(WMU_REFRESH).State(static_cast<long>(kCustomPeriod))}));
     }
 }
 
@@ -291,9 +298,9 @@ void CollectTimestamp(const MatchRecord& record, void* context) {
 }
 
 // The rows the standard window's custom period then covers, newest first.
-std::vector<int64_t> CustomRows() {
+std::vector<int64_t> CustomRows(const RecordFilter& customFilter) {
     LocalArray<FilterCondition> period;
-    AddPeriodConditions(Period::Custom, period);
+    AddPeriodConditions(Period::Custom, customFilter, period);
     std::vector<int64_t> rows;
     QueryHistory(period.data, period.count, 0, CollectTimestamp, &rows);
     return rows;
@@ -328,14 +335,14 @@ TEST(CustomPeriodRows, TheConfirmedPeriodSelectsItsRows) {
         {"empty profile: only the corrections", [](HWND d) { Click(d, IDX_OPPONENT_NAME); }, {correction}},
     };
     StatisticsOwner owner;
+    LocalArray<FilterCondition> customFilter;
     for (const RowsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        bool applied = ApplyAnswering(owner, StandardCustomFilter, [&](HWND dialog) {
+        bool applied = ApplyAnswering(owner, customFilter, [&](HWND dialog) {
             c.answer(dialog);
             return OkCloses(dialog);
         });
         EXPECT_TRUE(applied);
-        EXPECT_EQ(c.expected, CustomRows());
+        EXPECT_EQ(c.expected, CustomRows(customFilter));
     }
-    StandardCustomFilter.Clear();
 }

@@ -20,10 +20,17 @@ using namespace testing_support;
 
 namespace {
 
+// What OK of the last dialog wrote.
+HistoryFilterAnswer Answer;
+
 INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
     INT_PTR result = 0;
     ModalDriver driver(owner);
-    driver.Run([&] { result = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0); },
+    driver.Run(
+        [&] {
+            result = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
+                                     reinterpret_cast<LPARAM>(&Answer));
+        },
                [&] {
                    HWND dialog = driver.WaitForDialog();
                    return dialog && steps(dialog);
@@ -197,8 +204,8 @@ TEST(HistoryFilterDialog, OkAcceptsTheCountsTheArrowsOffer) {
             return OkCloses(dialog);
         });
         ASSERT_EQ(IDOK, result) << shown;
-        EXPECT_TRUE(HistoryFilterInput.maxCountUsed);
-        EXPECT_EQ(c.expected, HistoryFilterInput.maxCount);
+        EXPECT_TRUE(Answer.maxCountUsed);
+        EXPECT_EQ(c.expected, Answer.maxCount);
     }
 }
 
@@ -268,7 +275,7 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    const HistoryFilterAnswer& in = HistoryFilterInput;
+    const HistoryFilterAnswer& in = Answer;
     EXPECT_TRUE(in.ownNameUsed && in.opponentNameUsed && in.ownCharacterUsed && in.opponentCharacterUsed &&
                 in.firstDayUsed && in.lastDayUsed && in.maxCountUsed);
     EXPECT_EQ(longName, in.ownName);
@@ -282,15 +289,15 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
 
 TEST(HistoryFilterDialog, UntouchedCharacterListMeansTheFirstCharacter) {
     MessageRecorder owner;
-    HistoryFilterInput.ownCharacter = 9;
+    Answer.ownCharacter = 9;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
         Click(dialog, IDX_OWN_CHARACTER);
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    EXPECT_TRUE(HistoryFilterInput.ownCharacterUsed);
-    EXPECT_FALSE(HistoryFilterInput.opponentCharacterUsed);
-    EXPECT_EQ(0, HistoryFilterInput.ownCharacter);
+    EXPECT_TRUE(Answer.ownCharacterUsed);
+    EXPECT_FALSE(Answer.opponentCharacterUsed);
+    EXPECT_EQ(0, Answer.ownCharacter);
 }
 
 // Longer than a profile name can be: cut at a character boundary, so the
@@ -305,5 +312,5 @@ TEST(HistoryFilterDialog, OverlongNameIsCutAtACharacterBoundary) {
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    EXPECT_EQ(twenty.substr(0, 30), HistoryFilterInput.opponentName);
+    EXPECT_EQ(twenty.substr(0, 30), Answer.opponentName);
 }

@@ -19,7 +19,6 @@ class QibBrowserCommandsTest : public qib_fixture::QibTest {
 protected:
     void SetUp() override {
         QibTest::SetUp();
-        QibCustomFilter.Clear();
         // アリス (3) against 妖夢 (5) as "x": a loss at the first millisecond of
         // 2009-05-01, a win on 05-02, a win on 05-04; as "y" a loss on 05-02.
         UseDatabase({{Ticks(2009, 5, 1), 3, 0, 5, 2, "x"},
@@ -28,17 +27,13 @@ protected:
                      {Ticks(2009, 5, 2, 13), 3, 0, 5, 2, "y"}});
         ASSERT_TRUE(OpenQib());
     }
-    void TearDown() override {
-        QibTest::TearDown();
-        QibCustomFilter.Clear();
-    }
     // Chooses カスタム対戦 and lets the steps answer the dialog; true when it
     // appeared. Windows already open (a detail window, a modeless dialog the
     // Q-IB window owns as well) are never taken for it.
     bool ChooseCustom(const std::function<void(HWND)>& answer) {
         bool asked = false;
         ModalDriver driver(qib_);
-        driver.Run([&] { SysCommand(qib_, 0xD003); },
+        driver.Run([&] { SysCommand(qib_, IDM_QIB_PERIOD_CUSTOM); },
                    [&] {
                        HWND dialog = driver.WaitForDialog();
                        if (!dialog) return false;
@@ -66,20 +61,20 @@ TEST_F(QibBrowserCommandsTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWi
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|2|2|50%|(50%)");
     ASSERT_TRUE(ChooseCustom(NameAndDays));
     HMENU menu = GetSystemMenu(qib_, FALSE);
-    EXPECT_EQ(MenuState(menu, 0xD003), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(menu, 0xD000), 0u);
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_CUSTOM), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_ALL), 0u);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|2|1|1|50%|(50%)");
     EXPECT_EQ(RowText(qibList(), 16, 5), "総合|2|1|1|50%");
     // The summary rows ignore the period.
     EXPECT_EQ(RowText(qibList(), 17, 5), "過去30戦|4|2|2|50%");
 
     SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, 3);
-    NMHDR click = {qibList(), 5003, static_cast<UINT>(NM_DBLCLK)};
-    SendMessageA(qib_, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&click));
+    NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
     std::vector<HWND> owned = OwnedWindows(qib_, false);
     ASSERT_EQ(owned.size(), 1u);
     EXPECT_EQ(qib_fixture::WindowText(owned[0]), "詳細 - 1P(アリス) 2P[x] 2009/05/01から2009/05/03まで");
-    EXPECT_EQ(RowText(GetDlgItem(owned[0], 5003), 5, 6), "妖夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(GetDlgItem(owned[0], IDC_QIB_LIST), 5, 6), "妖夢|2|1|1|50%|(50%)");
 
     // Asked again although custom is current; cancelling changes nothing.
     std::string asked;
@@ -89,18 +84,18 @@ TEST_F(QibBrowserCommandsTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWi
     }));
     EXPECT_EQ(asked, "カスタム戦績");
     EXPECT_TRUE(IsWindowVisible(owned[0])) << "the detail window stays";
-    EXPECT_EQ(MenuState(menu, 0xD003), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_CUSTOM), static_cast<UINT>(MF_CHECKED));
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|2|1|1|50%|(50%)");
     // Back to all.
-    SysCommand(qib_, 0xD000);
-    EXPECT_EQ(MenuState(menu, 0xD003), 0u);
+    SysCommand(qib_, IDM_QIB_PERIOD_ALL);
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_CUSTOM), 0u);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|2|2|50%|(50%)");
 }
 
 TEST_F(QibBrowserCommandsTest, HistoryCommandAsksForTheHistoryFilterOwnedByTheWindow) {
     std::string caption;
     ModalDriver driver(qib_);
-    driver.Run([&] { SysCommand(qib_, 0xE001); },
+    driver.Run([&] { SysCommand(qib_, IDM_QIB_HISTORY); },
                [&] {
                    HWND dialog = driver.WaitForDialog();
                    if (!dialog) return false;
@@ -124,7 +119,7 @@ TEST_F(QibHistoryCommandTest, ConfirmedFilterOpensAHistoryWindowOwnedByTheQibWin
     ASSERT_TRUE(OpenQib());
     bool asked = false;
     ModalDriver driver(qib_);
-    driver.Run([&] { SysCommand(qib_, 0xE001); },
+    driver.Run([&] { SysCommand(qib_, IDM_QIB_HISTORY); },
                [&] {
                    HWND dialog = driver.WaitForDialog();
                    if (!dialog) return false;

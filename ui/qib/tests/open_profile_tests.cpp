@@ -20,7 +20,7 @@ protected:
     bool OpenProfile(const std::string* path) {
         bool asked = false;
         ModalDriver driver(qib_);
-        driver.Run([&] { SysCommand(qib_, 0xB000); },
+        driver.Run([&] { SysCommand(qib_, IDM_QIB_OPEN_PROFILE); },
                    [&] {
                        HWND files = driver.WaitForDialog();
                        if (!files) return false;

@@ -19,10 +19,6 @@ namespace {
 
 class StandardCommands : public StandardWindowTest {
 protected:
-    void TearDown() override {
-        StandardCustomFilter.Clear();
-        StandardWindowTest::TearDown();
-    }
     // Chooses the command while a user answers the dialog it opens; true
     // when a dialog was asked for.
     bool ChooseAnswering(WPARAM command, const std::function<bool(HWND)>& steps) {
