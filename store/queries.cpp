@@ -6,10 +6,10 @@
 #include "store/row_text.h"
 #include "store/trackrecord_db.h"
 
+namespace {
+
 MatchupMatrix WorkingMatrix;
 MatchupMatrix PublishedMatrix;
-
-namespace {
 
 int32_t ParseInt(const char* text) { return ParseStoredInt(text); }
 
