@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
@@ -93,6 +95,17 @@ std::vector<COLORREF> RowBackgrounds(HWND window) {
     DeleteDC(memory);
     ReleaseDC(list, screen);
     return colours;
+}
+
+// The backgrounds of the rows the list shows now, from its top row down.
+std::vector<COLORREF> VisibleRowBackgrounds(HWND window) {
+    HWND list = List(window);
+    int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    int page = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    std::vector<COLORREF> all = RowBackgrounds(window);
+    std::vector<COLORREF> visible;
+    for (int i = top; i < top + page && i < static_cast<int>(all.size()); ++i) visible.push_back(all[i]);
+    return visible;
 }
 
 const COLORREF kPaleGreen = RGB(208, 220, 208);
@@ -312,4 +325,63 @@ TEST(HistoryWindow, WindowsStaySideBySideEachASnapshot) {
     // Both go with their owner.
     owner.reset();
     EXPECT_FALSE(IsWindow(later));
+}
+
+// The list reads its rows when it shows them. A history longer than any
+// screen: every row is there in order, the last screen paints its colours,
+// and the program's own later writes (a new match, an undone correction, a
+// switch of file) leave the window as it was opened.
+TEST(HistoryWindow, ALongHistoryReadsItsRowsWhenShownAndStaysASnapshot) {
+    const int rows = 3000;
+    HistoryDatabase db;
+    std::vector<browsers_testing::Row> fixture;
+    // Won by the own side every third match.
+    for (int i = 0; i < rows; ++i) {
+        bool won = i % 3 == 0;
+        fixture.push_back({At(i), "me", i % 15, won ? 2 : 1, "them", 14 - i % 15, won ? 0 : 2});
+    }
+    db.Add(fixture);
+    ASSERT_TRUE(db.Open());
+    MatchRecord correction = {};
+    correction.timestamp = At(1500) + 1;
+    correction.p1win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(correction));
+    EndTransaction(false);
+    PushCorrection(correction);
+
+    MessageRecorder owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    HWND list = List(window);
+    ASSERT_EQ(rows + 1, RowCount(list));
+    const Cells first = {"2009/05/03 00:00:00", "me", "霊夢", "2", "them", "天子", "0"};
+    const Cells correctionRow = {"2009/05/04 01:00:00", "", "霊夢", "2", "", "霊夢", "0"};
+    const Cells last = {"2009/05/05 01:59:00", "me", "天子", "1", "them", "霊夢", "2"};
+    EXPECT_EQ(first, ListRows(window).front());
+
+    // Another match recorded, the correction undone, another file made
+    // current: none of it reaches the open window.
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(MatchRecord{At(rows), "me", 0, 2, "late", 0, 0}));
+    EndTransaction(false);
+    ASSERT_TRUE(UndoCorrection());
+    HistoryDatabase other;
+    other.Add({At(1), "someone", 3, 2, "else", 4, 0});
+    ASSERT_TRUE(other.Open());
+
+    std::vector<Cells> seen = ListRows(window);
+    ASSERT_EQ(static_cast<size_t>(rows + 1), seen.size());
+    EXPECT_EQ(first, seen[0]);
+    EXPECT_EQ(correctionRow, seen[1501]);
+    EXPECT_EQ(last, seen[rows]);
+    SendMessageA(list, LVM_ENSUREVISIBLE, rows, FALSE);
+    std::vector<COLORREF> colours = VisibleRowBackgrounds(window);
+    ASSERT_FALSE(colours.empty());
+    int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    for (size_t i = 0; i < colours.size(); ++i) {
+        int row = top + static_cast<int>(i) - 1;  // the correction sits before row 1501
+        EXPECT_EQ(row % 3 == 0 ? kPaleGreen : kWhite, colours[i]) << "row " << top + i;
+    }
+    DestroyWindow(window);
 }
