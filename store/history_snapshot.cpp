@@ -208,21 +208,18 @@ void TakeWhole(HistorySnapshot& s, const FilterCondition* items, uint32_t count,
     ReverseRows(s);
 }
 
-const char kSnapshotPointer[] = "lmbv_history_snapshot";
+// The snapshot the running snapshot statement fills: it hands each timestamp
+// to these inside one step, since a step per row would cost as much again as
+// the reading. Set only around that step.
+HistorySnapshot* Gathering = nullptr;
 
-HistorySnapshot* TargetOf(sqlite3_value* value) {
-    return static_cast<HistorySnapshot*>(sqlite3_value_pointer(value, kSnapshotPointer));
-}
-
-// The snapshot statements hand each timestamp to these inside one step: a
-// step per row would cost as much again as the reading.
 void KeepStamp(sqlite3_context* context, int, sqlite3_value** values) {
-    if (HistorySnapshot* s = TargetOf(values[0])) PushStamp(*s, sqlite3_value_int64(values[1]));
+    if (Gathering) PushStamp(*Gathering, sqlite3_value_int64(values[0]));
     sqlite3_result_int(context, 1);
 }
 
 void KeepStampStep(sqlite3_context*, int, sqlite3_value** values) {
-    if (HistorySnapshot* s = TargetOf(values[0])) PushStamp(*s, sqlite3_value_int64(values[1]));
+    if (Gathering) PushStamp(*Gathering, sqlite3_value_int64(values[0]));
 }
 
 void KeepStampsFinal(sqlite3_context* context) { sqlite3_result_int(context, 1); }
@@ -230,9 +227,9 @@ void KeepStampsFinal(sqlite3_context* context) { sqlite3_result_int(context, 1);
 bool PrepareWithFunctions(sqlite3* db, const char* sql, sqlite3_stmt** statement) {
     if (Prepare(db, sql, statement)) return true;
     int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
-    return sqlite3_create_function(db, "lmbv_keep_stamp", 2, flags, nullptr, KeepStamp, nullptr, nullptr) ==
+    return sqlite3_create_function(db, "lmbv_keep_stamp", 1, flags, nullptr, KeepStamp, nullptr, nullptr) ==
                SQLITE_OK &&
-           sqlite3_create_function(db, "lmbv_keep_stamps", 2, flags, nullptr, nullptr, KeepStampStep,
+           sqlite3_create_function(db, "lmbv_keep_stamps", 1, flags, nullptr, nullptr, KeepStampStep,
                                    KeepStampsFinal) == SQLITE_OK &&
            Prepare(db, sql, statement);
 }
@@ -259,14 +256,15 @@ void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count
     LocalString clause;
     BuildWhereClause(items, count, clause);
     char* sql = limit >= 1 ? sqlite3_mprintf("SELECT count(*) FROM (SELECT timestamp FROM main.trackrecord %s ORDER BY "
-                                             "timestamp DESC LIMIT %d) WHERE lmbv_keep_stamp(?1, timestamp)",
+                                             "timestamp DESC LIMIT %d) WHERE lmbv_keep_stamp(timestamp)",
                                              clause.data, limit)
-                           : sqlite3_mprintf("SELECT lmbv_keep_stamps(?1, timestamp) FROM main.trackrecord %s",
+                           : sqlite3_mprintf("SELECT lmbv_keep_stamps(timestamp) FROM main.trackrecord %s",
                                              clause.data);
     sqlite3_stmt* statement = nullptr;
     if (sql && PrepareWithFunctions(s.db, sql, &statement)) {
-        sqlite3_bind_pointer(statement, 1, &s, kSnapshotPointer, nullptr);
+        Gathering = &s;
         sqlite3_step(statement);
+        Gathering = nullptr;
     }
     sqlite3_finalize(statement);
     sqlite3_free(sql);
