@@ -78,33 +78,32 @@ void FreeGroups(Groups& groups) {
 // equality as GROUP BY sees it for every class but REAL. A REAL equal to an
 // integer would share a group with it; such a row is left to the grouped
 // statement.
-bool NameKey(sqlite3_stmt* statement, char* key, uint32_t& length, const void*& bytes) {
-    int type = sqlite3_column_type(statement, 0);
+bool NameKey(sqlite3_value* name, char* key, uint32_t& length, const void*& bytes) {
+    int type = sqlite3_value_type(name);
     key[0] = static_cast<char>(type);
     length = 1;
     bytes = nullptr;
     if (type == SQLITE_INTEGER) {
-        sqlite3_int64 value = sqlite3_column_int64(statement, 0);
+        sqlite3_int64 value = sqlite3_value_int64(name);
         memcpy(key + 1, &value, sizeof value);
         length += sizeof value;
     } else if (type == SQLITE_FLOAT) {
-        double value = sqlite3_column_double(statement, 0);
+        double value = sqlite3_value_double(name);
         if (value >= -9.3e18 && value <= 9.3e18 && value == static_cast<double>(static_cast<sqlite3_int64>(value)))
             return false;
         memcpy(key + 1, &value, sizeof value);
         length += sizeof value;
     } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-        bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, 0))
-                                    : sqlite3_column_blob(statement, 0);
+        bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(name)) : sqlite3_value_blob(name);
     }
     return true;
 }
 
 bool Add(sqlite3_int64& sum, sqlite3_int64 value) { return !__builtin_add_overflow(sum, value, &sum); }
 
-uint32_t InternName(Groups& groups, sqlite3_stmt* statement, const char* head, uint32_t length, const void* bytes) {
+uint32_t InternName(Groups& groups, sqlite3_value* name, const char* head, uint32_t length, const void* bytes) {
     if (!bytes) return InternKey(groups.keys, head, length);
-    uint32_t size = static_cast<uint32_t>(sqlite3_column_bytes(statement, 0));
+    uint32_t size = static_cast<uint32_t>(sqlite3_value_bytes(name));
     char small[128];
     char* key = size + 1 <= sizeof small ? small : static_cast<char*>(DefaultAllocator.Allocate(size + 1));
     key[0] = head[0];
@@ -128,36 +127,52 @@ NameSums& NewGroup(Groups& groups, uint32_t index, sqlite3_value* name) {
     return sums;
 }
 
-// One pass, summed here: the grouped statement would sort the whole table.
-// False for anything the plain sums would not give exactly as sum() does
-// (a quotient that is no integer, an overflow): the grouped statement then
-// builds the sums.
+// The groups the running pass fills, and whether every row could be summed.
+// Set only around that pass.
+Groups* Summing = nullptr;
+bool SummedAll = false;
+
+// One row of the pass: its name and its two quotients.
+void SumRow(sqlite3_context*, int, sqlite3_value** values) {
+    if (!Summing || !SummedAll) return;
+    Groups& groups = *Summing;
+    char head[1 + 8];
+    uint32_t length;
+    const void* bytes;
+    if (!NameKey(values[0], head, length, bytes) || sqlite3_value_type(values[1]) != SQLITE_INTEGER ||
+        sqlite3_value_type(values[2]) != SQLITE_INTEGER) {
+        SummedAll = false;
+        return;
+    }
+    uint32_t before = groups.keys.count;
+    uint32_t index = InternName(groups, values[0], head, length, bytes);
+    NameSums& sums = groups.keys.count != before ? NewGroup(groups, index, values[0]) : groups.sums[index];
+    SummedAll = Add(sums.n, 1) && Add(sums.w, sqlite3_value_int64(values[1])) &&
+                Add(sums.l, sqlite3_value_int64(values[2]));
+}
+
+void SumDone(sqlite3_context* context) { sqlite3_result_int(context, 1); }
+
+// One pass, summed here: the grouped statement would sort the whole table,
+// and a step per row would cost as much again as the reading, so the rows
+// come to SumRow inside one step. False for anything the plain sums would not
+// give exactly as sum() does (a quotient that is no integer, an overflow):
+// the grouped statement then builds the sums.
 bool SumInMemory(Groups& groups) {
+    const char sql[] = "SELECT lmbv_sum_names(p2name, p1win/2, p2win/2) FROM main.trackrecord";
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(TrackrecordDb, "SELECT p2name, p1win/2, p2win/2 FROM main.trackrecord", -1, &statement,
-                           nullptr) != SQLITE_OK) {
+    bool prepared = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
+    if (!prepared) {
         sqlite3_finalize(statement);
-        return false;
+        statement = nullptr;
+        prepared = sqlite3_create_function(TrackrecordDb, "lmbv_sum_names", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                           nullptr, nullptr, SumRow, SumDone) == SQLITE_OK &&
+                   sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
     }
-    bool ok = true;
-    int rc = SQLITE_OK;
-    while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        char head[1 + 8];
-        uint32_t length;
-        const void* bytes;
-        if (!NameKey(statement, head, length, bytes) || sqlite3_column_type(statement, 1) != SQLITE_INTEGER ||
-            sqlite3_column_type(statement, 2) != SQLITE_INTEGER) {
-            ok = false;
-            break;
-        }
-        uint32_t before = groups.keys.count;
-        uint32_t index = InternName(groups, statement, head, length, bytes);
-        NameSums& sums = groups.keys.count != before ? NewGroup(groups, index, sqlite3_column_value(statement, 0))
-                                                     : groups.sums[index];
-        ok = Add(sums.n, 1) &&
-             Add(sums.w, sqlite3_column_int64(statement, 1)) && Add(sums.l, sqlite3_column_int64(statement, 2));
-    }
-    ok = ok && rc == SQLITE_DONE;
+    Summing = &groups;
+    SummedAll = true;
+    bool ok = prepared && sqlite3_step(statement) == SQLITE_ROW && SummedAll;
+    Summing = nullptr;
     sqlite3_finalize(statement);
     return ok;
 }
