@@ -87,9 +87,9 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     }
     ShowRow(dialog, kCharacterCount, IDC_TOTAL_WON, IDC_TOTAL_LOST, total);
     // Own-character rows ("with ...") exactly when the tab and the rows are on different sides.
-    const OwnedString* labels = ownDirection == (tabValue == 0) ? WithLabels : VsLabels;
+    bool withSet = ownDirection == (tabValue == 0);
     for (int row = 0; row < kRowLabelCount; ++row) {
-        SetDlgItemTextA(dialog, IDC_FIRST_CAPTION + row, labels[row].data);
+        SetDlgItemTextA(dialog, IDC_FIRST_CAPTION + row, RowLabel(withSet, row));
     }
     return true;
 }
