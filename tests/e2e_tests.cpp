@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/base/match_record.h"
-#include "tests/support/sim_game.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
 
 using testing_support::AnswerFileDialog;

@@ -11,11 +11,11 @@
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
-#include "ui/shortcuts/shortcuts.h"
-#include "ui/standard/default_dlg.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
+#include "ui/shortcuts/shortcuts.h"
+#include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
 
 using testing_support::FileExists;
