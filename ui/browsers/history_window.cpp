@@ -76,6 +76,14 @@ void FormatCell(HistorySnapshot* snapshot, int row, int column, char* text) {
     }
 }
 
+// A row's data value: 1 for a match the own side won, p1win greater than
+// p2win compared signed (a correction that adds a win or takes a loss away
+// counts), else 0. It decides the row's colour.
+LPARAM RowData(HistorySnapshot* snapshot, int row) {
+    MatchRecord record;
+    return HistoryRowAt(snapshot, row, record) && record.p1win > record.p2win ? 1 : 0;
+}
+
 // The list holds no rows of its own (LVS_OWNERDATA): it asks for each text
 // it paints or is asked for, also by another process.
 void OnGetDisplayInfo(HWND dialog, NMLVDISPINFOA* info) {
@@ -139,13 +147,11 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     return TRUE;
 }
 
-// An own win is p1win greater than p2win, compared signed: a correction that
-// adds a win or takes a loss away is green too.
+// Asked of the snapshot by the row's index: an owner-data list keeps no data
+// values and never asks for them.
 bool WonRow(const NMCUSTOMDRAW& row) {
     HistorySnapshot* snapshot = SnapshotOf(GetParent(row.hdr.hwndFrom));
-    MatchRecord record;
-    return snapshot && HistoryRowAt(snapshot, static_cast<uint32_t>(row.dwItemSpec), record) &&
-           record.p1win > record.p2win;
+    return snapshot && RowData(snapshot, static_cast<int>(row.dwItemSpec)) != 0;
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
