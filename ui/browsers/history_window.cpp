@@ -106,25 +106,40 @@ void OnGetDisplayInfoWide(HWND dialog, NMLVDISPINFOW* info) {
 
 // Typing in the list jumps to the next row whose time text begins with what
 // was typed, as in a list that holds its texts.
-LRESULT OnFindItem(HWND dialog, NMLVFINDITEMA* find) {
-    HistorySnapshot* snapshot = SnapshotOf(dialog);
-    if (!snapshot || !(find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find->lvfi.psz) return -1;
+LRESULT FindRow(HistorySnapshot* snapshot, const char* wanted, UINT flags, int from) {
     int count = static_cast<int>(HistoryRowCount(snapshot));
-    if (count == 0) return -1;
-    int length = lstrlenA(find->lvfi.psz);
-    bool partial = (find->lvfi.flags & LVFI_PARTIAL) != 0;
-    int start = find->iStart >= 0 && find->iStart < count ? find->iStart : 0;
+    if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+    int length = lstrlenA(wanted);
+    bool partial = (flags & LVFI_PARTIAL) != 0;
+    int start = from >= 0 && from < count ? from : 0;
     for (int n = 0; n < count; ++n) {
         int row = (start + n) % count;
-        if (row < start && !(find->lvfi.flags & LVFI_WRAP)) break;
+        if (row < start && !(flags & LVFI_WRAP)) break;
         char text[1000];
         FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
-        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, find->lvfi.psz,
-                           length) == CSTR_EQUAL) {
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, wanted, length) ==
+            CSTR_EQUAL) {
             return row;
         }
     }
     return -1;
+}
+
+LRESULT OnFindItem(HWND dialog, NMLVFINDITEMA* find) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !find->lvfi.psz) return -1;
+    return FindRow(snapshot, find->lvfi.psz, find->lvfi.flags, find->iStart);
+}
+
+// Wine asks an ANSI parent in the wide form too.
+LRESULT OnFindItemWide(HWND dialog, NMLVFINDITEMW* find) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    char wanted[1000];
+    if (!snapshot || !find->lvfi.psz ||
+        !WideCharToMultiByte(CP_ACP, 0, find->lvfi.psz, -1, wanted, sizeof wanted, nullptr, nullptr)) {
+        return -1;
+    }
+    return FindRow(snapshot, wanted, find->lvfi.flags, find->iStart);
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
@@ -167,6 +182,8 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
         return DialogReply(dialog, 0);
     case LVN_ODFINDITEMA:
         return DialogReply(dialog, OnFindItem(dialog, reinterpret_cast<NMLVFINDITEMA*>(header)));
+    case LVN_ODFINDITEMW:
+        return DialogReply(dialog, OnFindItemWide(dialog, reinterpret_cast<NMLVFINDITEMW*>(header)));
     default:
         return DialogReply(dialog, 0);
     }

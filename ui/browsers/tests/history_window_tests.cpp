@@ -380,3 +380,39 @@ TEST(HistoryWindow, ALongHistoryReadsItsRowsWhenShownAndStaysASnapshot) {
     }
     DestroyWindow(window);
 }
+
+// Typing in a list looks for the next row whose first column begins with
+// what was typed; the owner-data list answers from its snapshot.
+TEST(HistoryWindow, FindingATimeTextFindsItsRow) {
+    HistoryDatabase db;
+    std::vector<browsers_testing::Row> fixture;
+    for (int i = 0; i < 48; ++i) fixture.push_back({At(i * 60), "me", 0, 2, "them", 0, 0});
+    db.Add(fixture);
+    ASSERT_TRUE(db.Open());
+    MessageRecorder owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    struct FindCase {
+        const char* text;
+        UINT flags;
+        int start;
+        int expected;
+    };
+    const FindCase cases[] = {
+        {"2009/05/04", LVFI_PARTIAL | LVFI_STRING, -1, 24},
+        {"2009/05/03 05", LVFI_PARTIAL | LVFI_STRING, -1, 5},
+        {"2009/05/03 05:00:00", LVFI_STRING, -1, 5},
+        {"2009/05/03 05", LVFI_STRING, -1, -1},
+        {"2009/05/03", LVFI_PARTIAL | LVFI_STRING, 30, -1},
+        {"2009/05/03", LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP, 30, 0},
+        {"2010", LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP, -1, -1},
+    };
+    for (const FindCase& c : cases) {
+        LVFINDINFOA find = {};
+        find.flags = c.flags;
+        find.psz = c.text;
+        EXPECT_EQ(c.expected, SendMessageA(List(window), LVM_FINDITEMA, c.start, reinterpret_cast<LPARAM>(&find)))
+            << c.text << " from " << c.start;
+    }
+    DestroyWindow(window);
+}
