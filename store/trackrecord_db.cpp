@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "store/database_path.h"
+#include "store/matchup_cache.h"
 
 sqlite3* TrackrecordDb = nullptr;
 
@@ -103,6 +104,7 @@ bool OpenTrackrecord() {
         return false;
     }
     // The old connection goes only now, so a failed switch keeps it current.
+    AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
     return true;
@@ -110,6 +112,7 @@ bool OpenTrackrecord() {
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
 }
