@@ -1,6 +1,15 @@
 #include "store/record_journal.h"
 
+#include "store/local_time.h"
+
+// Arrays need no code to exist: they start empty, pointing at the allocator.
+RecordArray UndoStack = {&DefaultAllocator, nullptr, 0, 0};
+RecordArray RedoStack = {&DefaultAllocator, nullptr, 0, 0};
+
 namespace {
+
+void DestroyUndoStack() { UndoStack.Clear(); }
+void DestroyRedoStack() { RedoStack.Clear(); }
 
 void DropLast(RecordArray& stack) {
     if (stack.count <= 1) {
@@ -31,6 +40,26 @@ bool MoveNewest(RecordArray& from, RecordArray& to, bool (*apply)(const MatchRec
 }
 
 }  // namespace
+
+void ConstructCorrectionJournal() {
+    RegisterExit(DestroyUndoStack);
+    RegisterExit(DestroyRedoStack);
+}
+
+bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    record.timestamp = CurrentLocalTicks();
+    record.p1id = own;
+    record.p1win = ownRounds;
+    record.p2id = opponent;
+    record.p2win = opponentRounds;
+    BeginTransaction();
+    bool ok = InsertRecord(record);
+    EndTransaction(!ok);
+    if (ok) PushCorrection(record);
+    return ok;
+}
 
 void PushCorrection(const MatchRecord& record) {
     RedoStack.Clear();
