@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "store/queries.h"
 #include "store/trackrecord_db.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/local_time.h"
+#include "store/period.h"
 #include "store/matchup_cache.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
