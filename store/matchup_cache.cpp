@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "app/base/match_record.h"
+#include "store/mapped_read.h"
 #include "store/queries.h"
 #include "store/trackrecord_db.h"
 
@@ -107,22 +108,28 @@ bool IsCharacter(int64_t id) { return id >= 0 && id < kCharacterCount; }
 
 bool IsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-// Columns first..first+4: timestamp, p1id, p2id, p1win, p2win. False for a
-// row the statements would treat other than as five integers.
-bool ReadCountedRow(sqlite3_stmt* s, int first, CountedRow& row) {
+bool ReadCountedValues(sqlite3_value** values, CountedRow& row) {
     for (int i = 0; i < 5; ++i) {
-        if (sqlite3_column_type(s, first + i) != SQLITE_INTEGER) return false;
+        if (sqlite3_value_type(values[i]) != SQLITE_INTEGER) return false;
     }
-    row.timestamp = sqlite3_column_int64(s, first);
-    row.own = sqlite3_column_int64(s, first + 1);
-    row.opponent = sqlite3_column_int64(s, first + 2);
-    int64_t p1win = sqlite3_column_int64(s, first + 3);
-    int64_t p2win = sqlite3_column_int64(s, first + 4);
+    row.timestamp = sqlite3_value_int64(values[0]);
+    row.own = sqlite3_value_int64(values[1]);
+    row.opponent = sqlite3_value_int64(values[2]);
+    int64_t p1win = sqlite3_value_int64(values[3]);
+    int64_t p2win = sqlite3_value_int64(values[4]);
     if (!IsInt32(row.own) || !IsInt32(row.opponent) || !IsInt32(p1win) || !IsInt32(p2win)) return false;
     // Integer division truncates toward zero in SQLite as in C.
     row.wins = static_cast<int32_t>(p1win) / 2;
     row.losses = static_cast<int32_t>(p2win) / 2;
     return true;
+}
+
+// Columns first..first+4: timestamp, p1id, p2id, p1win, p2win. False for a
+// row the statements would treat other than as five integers.
+bool ReadCountedRow(sqlite3_stmt* s, int first, CountedRow& row) {
+    sqlite3_value* values[5];
+    for (int i = 0; i < 5; ++i) values[i] = sqlite3_column_value(s, first + i);
+    return ReadCountedValues(values, row);
 }
 
 template <uint32_t Keep>
@@ -197,31 +204,41 @@ void CountRow(FilterSums& set, const CountedRow& row, int sign) {
 
 bool Usable(const FilterSums& set) { return set.irregular == 0 && !set.oddOverflow; }
 
-// One pass, newest first, over the rows that pass the set's clause: for a
-// period of days that is a range of the table's key, for every row the whole table.
+// The set a build is filling; the aggregate below counts each row into it.
+FilterSums* building = nullptr;
+
+void CountStep(sqlite3_context*, int, sqlite3_value** values) {
+    CountedRow row;
+    if (!building) return;
+    if (ReadCountedValues(values, row)) {
+        CountRow(*building, row, 1);
+    } else {
+        building->irregular += 1;
+    }
+}
+
+void CountFinal(sqlite3_context* context) { sqlite3_result_int(context, 0); }
+
+// One pass over the rows that pass the set's clause: for a period of days
+// that is a range of the table's key, for every row the whole table. The
+// rows go to the aggregate inside SQLite, which spares a return to the
+// caller per row; any order gives the same set, and newest first makes
+// every row after the kept ones cost no more than a comparison.
 bool BuildSet(FilterSums& set) {
     uint32_t keep = sizeof set.clause + sizeof set.lastUse;
     ZeroFill(reinterpret_cast<char*>(&set) + keep, sizeof set - keep);
-    char* sql = sqlite3_mprintf("SELECT timestamp, p1id, p2id, p1win, p2win FROM trackrecord%s ORDER BY timestamp DESC",
-                                set.clause);
+    char* sql = sqlite3_mprintf(
+        "SELECT lmbv_count(timestamp, p1id, p2id, p1win, p2win) FROM (SELECT timestamp, p1id, p2id, p1win, p2win "
+        "FROM trackrecord%s ORDER BY timestamp DESC)",
+        set.clause);
     if (!sql) return false;
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(Cache.db, sql, -1, &s, nullptr);
+    BeginMappedRead(Cache.db);
+    building = &set;
+    int rc = sqlite3_exec(Cache.db, sql, nullptr, nullptr, nullptr);
+    building = nullptr;
+    EndMappedRead(Cache.db);
     sqlite3_free(sql);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(s);
-        return false;
-    }
-    CountedRow row;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (ReadCountedRow(s, 0, row)) {
-            CountRow(set, row, 1);
-        } else {
-            set.irregular += 1;
-        }
-    }
-    sqlite3_finalize(s);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_OK;
 }
 
 // Takes in this connection's logged changes after 'afterSeq' that pass the set's clause.
@@ -446,6 +463,12 @@ int32_t SumAsCount(int64_t sum) {
     return StrToIntA(text);
 }
 
+uint32_t MatchupCacheBytes() {
+    uint32_t bytes = 0;
+    for (int i = 0; i < kMaxSets; ++i) bytes += Cache.sets[i] ? sizeof(FilterSums) : 0;
+    return bytes;
+}
+
 void AttachMatchupCache(sqlite3* db) {
     DetachMatchupCache();
     // The newest-first order and the one row per timestamp that the kept
@@ -458,6 +481,11 @@ void AttachMatchupCache(sqlite3* db) {
             return;
         }
         if ((key != 0) != (i == 0)) return;
+    }
+    // Only this program's own statements may call the aggregate.
+    if (sqlite3_create_function(db, "lmbv_count", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, CountStep,
+                                CountFinal) != SQLITE_OK) {
+        return;
     }
     if (sqlite3_exec(db, kAttachSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -406,4 +406,28 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     EXPECT_EQ(MatchupCount(2, 3, 0), 1);
 }
 
+// The largest map SQLite may use for the file now: 0 when it maps none.
+sqlite3_int64 MapLimit() {
+    sqlite3_int64 limit = -1;
+    sqlite3_file_control(TrackrecordDb, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+    return limit;
+}
+
+// On Windows no program can shorten a file another process holds mapped,
+// so the sums are read through a map that never outlives the read.
+TEST_F(KeptRowsTest, ReadingTheTableForTheSumsLeavesTheFileUnmapped) {
+    ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
+    BeginTransaction();
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(MapLimit(), 0);
+    EndTransaction(false);
+    ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (20000, '', 2, 2, '', 3, 0)"));
+    BeginTransaction();
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EXPECT_EQ(MapLimit(), 0);
+    EndTransaction(false);
+    EXPECT_EQ(MapLimit(), 0);
+}
+
 }  // namespace
