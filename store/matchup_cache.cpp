@@ -28,18 +28,20 @@ const int kClauseSize = 1024;
 // The log has the very column types of trackrecord, so a filter's clause
 // compares a logged row exactly as it compares the row in the table (the
 // STRING names have numeric affinity there and here). AUTOINCREMENT keeps
-// sequence numbers rising after the log is trimmed.
+// sequence numbers rising after the log is trimmed. Changes are logged only
+// while some sums are kept: without any, the next build reads the table,
+// and a bulk load of the file costs no log at all.
 const char kAttachSql[] =
     "BEGIN;"
     "CREATE TEMP TABLE lmbv_changes(seq INTEGER PRIMARY KEY AUTOINCREMENT, change INTEGER NOT NULL, "
     "timestamp INTEGER, p1name STRING, p1id INTEGER, p1win INTEGER, p2name STRING, p2id INTEGER, p2win INTEGER);"
-    "CREATE TEMP TRIGGER lmbv_noted_insert AFTER INSERT ON main.trackrecord BEGIN "
+    "CREATE TEMP TRIGGER lmbv_noted_insert AFTER INSERT ON main.trackrecord WHEN lmbv_listening() BEGIN "
     "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
     "VALUES (1, NEW.timestamp, NEW.p1name, NEW.p1id, NEW.p1win, NEW.p2name, NEW.p2id, NEW.p2win); END;"
-    "CREATE TEMP TRIGGER lmbv_noted_delete AFTER DELETE ON main.trackrecord BEGIN "
+    "CREATE TEMP TRIGGER lmbv_noted_delete AFTER DELETE ON main.trackrecord WHEN lmbv_listening() BEGIN "
     "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
     "VALUES (-1, OLD.timestamp, OLD.p1name, OLD.p1id, OLD.p1win, OLD.p2name, OLD.p2id, OLD.p2win); END;"
-    "CREATE TEMP TRIGGER lmbv_noted_update AFTER UPDATE ON main.trackrecord BEGIN "
+    "CREATE TEMP TRIGGER lmbv_noted_update AFTER UPDATE ON main.trackrecord WHEN lmbv_listening() BEGIN "
     "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
     "VALUES (-1, OLD.timestamp, OLD.p1name, OLD.p1id, OLD.p1win, OLD.p2name, OLD.p2id, OLD.p2win); "
     "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
@@ -218,6 +220,12 @@ void CountStep(sqlite3_context*, int, sqlite3_value** values) {
 }
 
 void CountFinal(sqlite3_context* context) { sqlite3_result_int(context, 0); }
+
+void Listening(sqlite3_context* context, int, sqlite3_value**) {
+    bool any = false;
+    for (int i = 0; i < kMaxSets; ++i) any = any || Cache.sets[i] != nullptr;
+    sqlite3_result_int(context, any ? 1 : 0);
+}
 
 // One pass over the rows that pass the set's clause: for a period of days
 // that is a range of the table's key, for every row the whole table. The
@@ -484,7 +492,9 @@ void AttachMatchupCache(sqlite3* db) {
     }
     // Only this program's own statements may call the aggregate.
     if (sqlite3_create_function(db, "lmbv_count", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, CountStep,
-                                CountFinal) != SQLITE_OK) {
+                                CountFinal) != SQLITE_OK ||
+        sqlite3_create_function(db, "lmbv_listening", 0, SQLITE_UTF8, nullptr, Listening, nullptr, nullptr) !=
+            SQLITE_OK) {
         return;
     }
     if (sqlite3_exec(db, kAttachSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
