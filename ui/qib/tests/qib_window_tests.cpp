@@ -266,7 +266,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
 
     // A file that is no database: the message, and the old profile stays with its journal.
     qib_fixture::SeenMessageBox seen =
-        qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, 50000, 0); });
+        qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, kFirstShortcutCommand, 0); });
     EXPECT_TRUE(seen.seen);
     EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
     EXPECT_EQ(seen.owner, qib_);
