@@ -4,7 +4,6 @@
 
 #include "app/base/match_record.h"
 #include "store/mapped_read.h"
-#include "store/queries.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -406,11 +405,11 @@ bool Passes(const IdLimits& ids, int64_t own, int64_t opponent) {
     return (ids.own < 0 || ids.own == own) && (ids.opponent < 0 || ids.opponent == opponent);
 }
 
-void StoreCell(int own, int opponent, int64_t wins, int64_t losses) {
+void StoreCell(MatchupMatrix& matrix, int own, int opponent, int64_t wins, int64_t losses) {
     int32_t w = SumAsCount(wins);
     int32_t l = SumAsCount(losses);
-    WorkingMatrix.cells[own][opponent].wins = w < 0 ? 0 : w;
-    WorkingMatrix.cells[own][opponent].losses = l < 0 ? 0 : l;
+    matrix.cells[own][opponent].wins = w < 0 ? 0 : w;
+    matrix.cells[own][opponent].losses = l < 0 ? 0 : l;
 }
 
 FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids) {
@@ -426,7 +425,7 @@ FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids
 // groups them. 0: filled; 1: a row with an opponent outside the characters;
 // 2: fewer rows kept than needed.
 template <uint32_t Keep>
-int SumNewest(const RecentRows<Keep>& list, int64_t total, int own, int limit) {
+int SumNewest(const RecentRows<Keep>& list, int64_t total, int own, int limit, MatchupMatrix& matrix) {
     int64_t need = total < limit ? total : limit;
     if (list.count < need) return 2;
     int64_t wins[kCharacterCount] = {};
@@ -440,19 +439,19 @@ int SumNewest(const RecentRows<Keep>& list, int64_t total, int own, int limit) {
         seen[r.opponent] = true;
     }
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
-        if (seen[opponent]) StoreCell(own, opponent, wins[opponent], losses[opponent]);
+        if (seen[opponent]) StoreCell(matrix, own, opponent, wins[opponent], losses[opponent]);
     }
     return 0;
 }
 
-CacheAnswer FillRecent(const FilterSums& set, const IdLimits& ids, int limit, bool& missing) {
+CacheAnswer FillRecent(const FilterSums& set, const IdLimits& ids, int limit, bool& missing, MatchupMatrix& matrix) {
     missing = false;
     if (ids.none) return CacheFilled;
     for (int own = 0; own < kCharacterCount; ++own) {
         if (ids.own >= 0 && ids.own != own) continue;
         int result = ids.opponent < 0
-                         ? SumNewest(set.own[own], set.ownRows[own], own, limit)
-                         : SumNewest(set.pair[own][ids.opponent], set.rows[own][ids.opponent], own, limit);
+                         ? SumNewest(set.own[own], set.ownRows[own], own, limit, matrix)
+                         : SumNewest(set.pair[own][ids.opponent], set.rows[own][ids.opponent], own, limit, matrix);
         if (result == 1) return CacheFailed;
         if (result == 2) {
             missing = true;
@@ -509,8 +508,8 @@ void DetachMatchupCache() {
     ZeroFill(&Cache, sizeof Cache);
 }
 
-CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count) {
-    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+    ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
     FilterSums* set = ReadySet(items, count, ids);
     if (!set) return CacheCannot;
@@ -521,29 +520,29 @@ CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count) {
     for (int own = 0; own < kCharacterCount; ++own) {
         for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
             if (set->rows[own][opponent] <= 0 || !Passes(ids, own, opponent)) continue;
-            StoreCell(own, opponent, set->wins[own][opponent], set->losses[own][opponent]);
+            StoreCell(matrix, own, opponent, set->wins[own][opponent], set->losses[own][opponent]);
         }
     }
     return CacheFilled;
 }
 
-CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
-    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+    ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
     FilterSums* set = ReadySet(items, count, ids);
     if (!set) return CacheCannot;
     if (limit < 1 || static_cast<uint32_t>(limit) > (ids.opponent < 0 ? kOwnKeep : kPairKeep)) return CacheCannot;
     bool missing = false;
-    CacheAnswer answer = FillRecent(*set, ids, limit, missing);
+    CacheAnswer answer = FillRecent(*set, ids, limit, missing, matrix);
     if (!missing) return answer;
     // Undos took away more kept rows than there was room for: read the
     // set's rows again, which keeps as many as there is room for.
-    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+    ZeroFill(&matrix, sizeof matrix);
     if (!BuildSet(*set)) {
         DropSet(set);
         return CacheCannot;
     }
     if (!Usable(*set)) return CacheCannot;
-    answer = FillRecent(*set, ids, limit, missing);
+    answer = FillRecent(*set, ids, limit, missing, matrix);
     return missing ? CacheCannot : answer;
 }

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include "store/queries.h"
 #include "store/record_filter.h"
 
 // Gives a connection that was just opened its change log and triggers; a
@@ -18,15 +19,15 @@ void AttachMatchupCache(sqlite3* db);
 void DetachMatchupCache();
 
 enum CacheAnswer {
-    CacheFilled,  // the working matrix holds the answer
+    CacheFilled,  // the matrix holds the answer
     CacheFailed,  // the statements would fail (a row with an id outside the characters)
     CacheCannot,  // no answer from derived data: read the table
 };
 
-// Both clear and fill WorkingMatrix as the statements over the table would;
-// the caller publishes it.
-CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count);
-CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit);
+// Both clear and fill the matrix as the statements over the table would
+// fill their working copy; the caller publishes it.
+CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
 
 // Bytes of memory the kept sums hold now.
 uint32_t MatchupCacheBytes();

@@ -6,10 +6,10 @@
 #include "store/matchup_cache.h"
 #include "store/trackrecord_db.h"
 
+namespace {
+
 MatchupMatrix WorkingMatrix;
 MatchupMatrix PublishedMatrix;
-
-namespace {
 
 int32_t ParseInt(const char* text) { return text ? StrToIntA(text) : 0; }
 
@@ -137,7 +137,7 @@ bool QueryMatchups(const FilterCondition* items, uint32_t count) {
         ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
         return false;
     }
-    CacheAnswer answer = CachedMatchups(items, count);
+    CacheAnswer answer = CachedMatchups(items, count, WorkingMatrix);
     return answer == CacheCannot ? ScanMatchups(items, count) : Publish(answer);
 }
 
@@ -146,7 +146,7 @@ bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit
         ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
         return false;
     }
-    CacheAnswer answer = CachedRecentMatchups(items, count, limit);
+    CacheAnswer answer = CachedRecentMatchups(items, count, limit, WorkingMatrix);
     return answer == CacheCannot ? ScanRecentMatchups(items, count, limit) : Publish(answer);
 }
 

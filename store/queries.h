@@ -16,11 +16,9 @@ struct MatchupMatrix {
     MatchupCell cells[kCharacterCount][kCharacterCount];
 };
 
-// A query fills the working copy and publishes it only when it succeeded
-// as a whole, so a failed query leaves what the windows read untouched.
-extern MatchupMatrix WorkingMatrix;
-extern MatchupMatrix PublishedMatrix;
-
+// A query fills a working copy and publishes it only when it succeeded as a
+// whole, so a failed query leaves what the windows read (MatchupCount)
+// untouched.
 // Both answer from the sums kept with the connection where they can, and
 // give exactly what the statements over the table below give.
 bool QueryMatchups(const FilterCondition* items, uint32_t count);

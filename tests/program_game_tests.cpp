@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/tests/sim_game.h"
-#include "tests/history_fixture.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
+#include "tests/support/test_support.h"
 
+using testing_support::ItemText;
 using testing_support::SimGame;
 using testing_support::TempDir;
 using testing_support::WaitFor;
@@ -96,7 +98,7 @@ std::vector<std::string> RowsOfPlayers(const std::string& path) {
 TEST(ProgramGameTest, MatchesEnding300MsApartOnAMillionRowsAreEachRecordedOnce) {
     TempDir dir;
     const std::string db = dir.File("History.db");
-    ASSERT_TRUE(BuildHistory(db, 1000000));
+    ASSERT_TRUE(testing_support::BuildHistory(db, 1000000));
     const std::string title = SimGame::UniqueTitle();
     ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
     ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n"));

@@ -6,7 +6,8 @@
 #   game     game/         base, store, game
 #   windows  ui/, res/     base, store, windows
 #   shell    app/          everything
-# Test and benchmark code (tests/, bench/ folders) may include anything.
+# Test and benchmark code (tests/, bench/ folders) may include anything; the
+# program never includes test code.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$src"
@@ -32,6 +33,12 @@ allowed() {
     esac
 }
 
+folders=$(for f in app game store ui res; do if [ -d "$f" ]; then echo "$f"; fi; done)
+if [ -z "$folders" ]; then
+    echo "no product folders under $src"
+    exit 1
+fi
+
 status=0
 checked=0
 while IFS= read -r file; do
@@ -41,6 +48,13 @@ while IFS= read -r file; do
     while IFS= read -r line; do
         number=${line%%:*}
         target=$(sed -E 's/^[^"]*"([^"]+)".*/\1/' <<<"${line#*:}")
+        case "$target" in
+        tests/* | */tests/* | */bench/*)
+            echo "$file:$number: the $from layer includes test code \"$target\""
+            status=1
+            continue
+            ;;
+        esac
         to=$(layer_of "$target")
         [ "$to" = outside ] && continue
         if ! grep -qw "$to" <<<"$(allowed "$from")"; then
@@ -48,7 +62,7 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(find app game store ui res -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) \
+done < <(find $folders -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) \
              -not -path '*/tests/*' -not -path '*/bench/*' | sort)
 
 if [ "$checked" -eq 0 ]; then

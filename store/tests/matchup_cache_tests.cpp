@@ -44,11 +44,11 @@ int64_t FirstTickOfToday() {
     return LocalTicks(t);
 }
 
-// A matrix no query makes, so a failed query can be seen to leave it.
-MatchupMatrix Sentinel() {
+// The published matrix, as the windows read it.
+MatchupMatrix Published() {
     MatchupMatrix m;
     for (int i = 0; i < kCharacterCount; ++i) {
-        for (int k = 0; k < kCharacterCount; ++k) m.cells[i][k] = {1000 + i, 2000 + k};
+        for (int k = 0; k < kCharacterCount; ++k) m.cells[i][k] = {MatchupCount(i, k, 0), MatchupCount(i, k, 1)};
     }
     return m;
 }
@@ -219,31 +219,31 @@ protected:
     };
 
     // The statements' answer, and the kept sums' answer when they give one.
-    void Compare(const std::string& what, const Outcome& reference, CacheAnswer answer) {
+    void Compare(const std::string& what, const Outcome& reference, CacheAnswer answer, const MatchupMatrix& cached) {
         if (answer == CacheCannot) {
             EXPECT_TRUE(GetParam().irregular) << what << ": the kept sums gave no answer";
             return;
         }
         EXPECT_EQ(answer == CacheFilled, reference.ok) << what;
         if (answer == CacheFilled && reference.ok) {
-            EXPECT_EQ(Describe(WorkingMatrix, reference.matrix), "") << what;
+            EXPECT_EQ(Describe(cached, reference.matrix), "") << what;
         }
     }
 
+    // The matrix is what the statements published; it means something only when they succeeded.
     Outcome ScanOutcome(const Filter& f, int limit) {
-        PublishedMatrix = Sentinel();
         bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
                              : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
-        return {ok, PublishedMatrix};
+        return {ok, Published()};
     }
 
     void CheckOne(const std::string& what, const Filter& f, int limit) {
-        CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                                        : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
-        MatchupMatrix cached = WorkingMatrix;
+        MatchupMatrix cached;
+        CacheAnswer answer = limit == 0
+                                 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
+                                 : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
         Outcome reference = ScanOutcome(f, limit);
-        WorkingMatrix = cached;
-        Compare(what + (limit ? " last " + std::to_string(limit) : " matrix"), reference, answer);
+        Compare(what + (limit ? " last " + std::to_string(limit) : " matrix"), reference, answer, cached);
     }
 
     void CheckEverything(const std::string& step) {
@@ -273,16 +273,20 @@ protected:
                 }
             }
         }
-        // The front door publishes exactly what the statements publish.
+        // The front door publishes what the statements publish, and after a
+        // failure keeps what was published before.
         for (const Filter& f : {periods[0], periods[1]}) {
-            Outcome reference = ScanOutcome(f, 0);
-            PublishedMatrix = Sentinel();
-            EXPECT_EQ(QueryMatchups(f.data(), static_cast<uint32_t>(f.size())), reference.ok);
-            EXPECT_EQ(Describe(PublishedMatrix, reference.matrix), "");
-            reference = ScanOutcome(f, 100);
-            PublishedMatrix = Sentinel();
-            EXPECT_EQ(QueryRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), 100), reference.ok);
-            EXPECT_EQ(Describe(PublishedMatrix, reference.matrix), "");
+            for (int limit : {0, 100}) {
+                Outcome reference = ScanOutcome(f, limit);
+                // Own character 5 meets none of the odd rows.
+                const FilterCondition five = IdCondition(P1Id, 5);
+                ASSERT_TRUE(ScanMatchups(&five, 1));
+                MatchupMatrix before = Published();
+                bool ok = limit == 0 ? QueryMatchups(f.data(), static_cast<uint32_t>(f.size()))
+                                     : QueryRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+                EXPECT_EQ(ok, reference.ok);
+                EXPECT_EQ(Describe(Published(), ok ? reference.matrix : before), "");
+            }
         }
     }
 
@@ -357,15 +361,14 @@ INSTANTIATE_TEST_SUITE_P(Histories, MatchupCacheTest,
 
 // The kept sums, where they answer, against the statements.
 void ExpectSameAsStatements(const Filter& f, int limit) {
-    CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                                    : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+    MatchupMatrix cached;
+    CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
+                                    : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
     ASSERT_NE(answer, CacheCannot);
-    MatchupMatrix cached = WorkingMatrix;
-    PublishedMatrix = Sentinel();
     bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
                          : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
     EXPECT_EQ(answer == CacheFilled, ok);
-    EXPECT_EQ(Describe(cached, PublishedMatrix), "");
+    if (ok) EXPECT_EQ(Describe(cached, Published()), "");
 }
 
 class KeptRowsTest : public StoreTest {};

@@ -4,15 +4,18 @@
 
 #include <windows.h>
 
+#include "res/resource.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
-const WORD kFirstShortcutCommand = 50000;
+const WORD kFirstShortcutCommand = IDM_FIRST_SHORTCUT;
 
 // Makes the given entries the shortcut list and builds its accelerator table.
 bool RebuildShortcuts(const ShortcutEntry* entries, int count);
 // The table for the message loop, or null when the list is empty.
 HACCEL ShortcutAcceleratorTable();
 int ShortcutCount();
+// The entries in order, ShortcutCount of them; valid until the next rebuild.
+const ShortcutEntry* ShortcutEntries();
 // Copies entry index out; false when index is not below the count.
 bool ShortcutAt(int index, ShortcutEntry* out);
 void DestroyShortcutTable();
