@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "store/byte_key_table.h"
+#include "store/mapped_read.h"
 #include "store/own_schema.h"
 #include "store/queries.h"
 #include "store/row_text.h"
@@ -356,6 +357,7 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
     if (!TrackrecordDb) return s;
     // One read of the file for all of it, and the numbering of removed rows
     // seen together with the rows.
+    BeginMappedRead(TrackrecordDb);
     bool bracketed = sqlite3_exec(TrackrecordDb, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!TrackrecordIsOwnTable() || sqlite3_exec(TrackrecordDb, kKeepRemovedSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         TakeWhole(*s, items, count, limit);
@@ -363,6 +365,7 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
         TakeByStamps(*s, items, count, limit);
     }
     if (bracketed) sqlite3_exec(TrackrecordDb, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
+    EndMappedRead(TrackrecordDb);
     return s;
 }
 
@@ -404,7 +407,9 @@ bool HistoryRowAt(HistorySnapshot* snapshot, uint32_t index, MatchRecord& record
 void DetachHistorySnapshots() {
     for (HistorySnapshot* s = OpenSnapshots; s; s = s->next) {
         if (s->db && s->db == TrackrecordDb) {
+            BeginMappedRead(s->db);
             KeepAll(*s);
+            EndMappedRead(s->db);
             Detach(*s);
         }
     }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "store/byte_key_table.h"
+#include "store/mapped_read.h"
 #include "store/own_schema.h"
 #include "store/row_text.h"
 #include "store/trackrecord_db.h"
@@ -233,7 +234,11 @@ bool BuildOpponentSums() {
     if (!TrackrecordIsOwnTable()) return false;
     // The pass, the version it saw and the triggers that carry the sums on
     // from there are one read of the file: no other writer comes between.
-    if (!Exec("SAVEPOINT lmbv_opponent_sums")) return false;
+    BeginMappedRead(TrackrecordDb);
+    if (!Exec("SAVEPOINT lmbv_opponent_sums")) {
+        EndMappedRead(TrackrecordDb);
+        return false;
+    }
     sqlite3_int64 version = 0;
     bool ok = Exec(kCreateSql) && FillSums() && Exec(kTriggerSql) && ReadInteger("PRAGMA data_version", version);
     if (ok) {
@@ -243,6 +248,7 @@ bool BuildOpponentSums() {
     }
     if (!ok) Exec("ROLLBACK TO lmbv_opponent_sums");
     Exec("RELEASE lmbv_opponent_sums");
+    EndMappedRead(TrackrecordDb);
     return ok;
 }
 
