@@ -352,6 +352,7 @@ const Measure kMeasures[] = {
 
 // The window refreshes beside those above, timed by both kinds of query.
 const Measure kRefreshes[] = {
+    {"open, then standard refresh All", OpenThenStandardAll},
     {"standard refresh Last100", StandardLast100},
     {"standard refresh Yesterday", StandardYesterday},
     {"detail window refresh All", DetailAll},
@@ -426,7 +427,6 @@ int main(int argc, char** argv) {
         double floor = Median(FullScan, runs);
         sqlite3_close(floorDb);
         Report("full scan of every column (floor)", floor, floor);
-        Report("open, then standard refresh All", Median(OpenThenStandardAll, 3), floor);
         use = &kProgram;
         for (const Measure& m : kMeasures) {
             Report(m.name, Median(m.work, m.name == kMeasures[0].name || IsRefresh(m) ? 21 : runs), floor);
