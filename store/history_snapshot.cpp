@@ -122,15 +122,6 @@ bool Unpack(const HistorySnapshot& s, const KeptRow& row, MatchRecord& record) {
     return true;
 }
 
-// The columns as sqlite3_exec would hand them to QueryHistory's callback.
-void RecordFromStatement(sqlite3_stmt* statement, int first, MatchRecord& record) {
-    char* values[7];
-    for (int i = 0; i < 7; ++i) {
-        values[i] = reinterpret_cast<char*>(const_cast<unsigned char*>(sqlite3_column_text(statement, first + i)));
-    }
-    HistoryRecordFromText(values, record);
-}
-
 bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** statement) {
     if (sqlite3_prepare_v2(db, sql, -1, statement, nullptr) == SQLITE_OK) return true;
     sqlite3_finalize(*statement);
@@ -145,7 +136,7 @@ bool ReadRemoved(HistorySnapshot& s, int64_t stamp, MatchRecord& record) {
     sqlite3_bind_int64(s.removed, 1, stamp);
     sqlite3_bind_int64(s.removed, 2, s.removedAfter);
     bool found = sqlite3_step(s.removed) == SQLITE_ROW;
-    if (found) RecordFromStatement(s.removed, 0, record);
+    if (found) HistoryRecordFromStatement(s.removed, 0, record);
     sqlite3_reset(s.removed);
     return found;
 }
@@ -154,7 +145,7 @@ bool ReadLive(HistorySnapshot& s, int64_t stamp, MatchRecord& record) {
     if (!s.live) return false;
     sqlite3_bind_int64(s.live, 1, stamp);
     bool found = sqlite3_step(s.live) == SQLITE_ROW && sqlite3_column_count(s.live) == 7;
-    if (found) RecordFromStatement(s.live, 0, record);
+    if (found) HistoryRecordFromStatement(s.live, 0, record);
     sqlite3_reset(s.live);
     return found;
 }
@@ -307,6 +298,14 @@ void TakeByStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t cou
 // Reads, in one pass in timestamp order, every row the snapshot still reads
 // from its connection.
 void KeepAll(HistorySnapshot& s) {
+    // Most often nothing was deleted since: then no row needs that lookup.
+    sqlite3_stmt* check = nullptr;
+    bool anyRemoved = Prepare(s.db, "SELECT 1 FROM temp.lmbv_removed_rows WHERE seq > ? LIMIT 1", &check);
+    if (anyRemoved) {
+        sqlite3_bind_int64(check, 1, s.removedAfter);
+        anyRemoved = sqlite3_step(check) == SQLITE_ROW;
+    }
+    sqlite3_finalize(check);
     KeptRow* rows = s.count ? static_cast<KeptRow*>(DefaultAllocator.Allocate(s.count * sizeof(KeptRow))) : nullptr;
     sqlite3_stmt* scan = nullptr;
     bool scanning = s.count && Prepare(s.db, "SELECT * FROM main.trackrecord WHERE timestamp >= ? ORDER BY timestamp",
@@ -319,12 +318,12 @@ void KeepAll(HistorySnapshot& s) {
     for (uint32_t i = 0; i < s.count; ++i) {
         int64_t stamp = s.stamps[i];
         MatchRecord record;
-        bool found = ReadRemoved(s, stamp, record);
+        bool found = anyRemoved && ReadRemoved(s, stamp, record);
         while (!found && scanning && sqlite3_column_int64(scan, 0) < stamp) {
             scanning = sqlite3_step(scan) == SQLITE_ROW;
         }
         if (!found && scanning && sqlite3_column_int64(scan, 0) == stamp) {
-            RecordFromStatement(scan, 0, record);
+            HistoryRecordFromStatement(scan, 0, record);
             found = true;
         }
         if (!found) {

@@ -1,6 +1,7 @@
 #include "store/row_text.h"
 
 #include <shlwapi.h>
+#include <stdint.h>
 
 int32_t ParseStoredInt(const char* text) { return text ? StrToIntA(text) : 0; }
 
@@ -32,4 +33,36 @@ void OpponentRecordFromText(char** values, MatchRecord& record) {
     CopyStoredName(record.p2name, values[0]);
     record.p1win = ParseStoredInt(values[1]);
     record.p2win = ParseStoredInt(values[2]);
+}
+
+namespace {
+
+const char* ColumnText(sqlite3_stmt* statement, int column) {
+    return reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+}
+
+int32_t IntColumn(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        if (value >= INT32_MIN && value <= INT32_MAX) return static_cast<int32_t>(value);
+    }
+    return ParseStoredInt(ColumnText(statement, column));
+}
+
+int64_t Int64Column(sqlite3_stmt* statement, int column) {
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) return sqlite3_column_int64(statement, column);
+    return ParseStoredInt64(ColumnText(statement, column));
+}
+
+}  // namespace
+
+void HistoryRecordFromStatement(sqlite3_stmt* statement, int first, MatchRecord& record) {
+    ZeroFill(&record, sizeof record);
+    record.timestamp = Int64Column(statement, first);
+    CopyStoredName(record.p1name, ColumnText(statement, first + 1));
+    record.p1id = IntColumn(statement, first + 2);
+    record.p1win = IntColumn(statement, first + 3);
+    CopyStoredName(record.p2name, ColumnText(statement, first + 4));
+    record.p2id = IntColumn(statement, first + 5);
+    record.p2win = IntColumn(statement, first + 6);
 }

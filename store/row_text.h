@@ -3,6 +3,8 @@
 // same row read by a prepared statement give the very same record.
 #pragma once
 
+#include <sqlite3.h>
+
 #include "app/base/match_record.h"
 
 // Decimal text as the row readers parse it: NULL and text that does not
@@ -16,3 +18,7 @@ void CopyStoredName(char (&field)[36], const char* text);
 void HistoryRecordFromText(char** values, MatchRecord& record);
 // A name and its two sums: p2name, p1win = wins, p2win = losses.
 void OpponentRecordFromText(char** values, MatchRecord& record);
+// The seven columns of trackrecord from a prepared statement, from column
+// 'first' on: the very record HistoryRecordFromText makes of their text,
+// without printing the integers that text parsing would only read back.
+void HistoryRecordFromStatement(sqlite3_stmt* statement, int first, MatchRecord& record);
