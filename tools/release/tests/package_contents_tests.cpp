@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "app/version.h"
+#include "app/base/settings.h"
+#include "app/base/version.h"
 #include "game/address_profile.h"
 #include "tests/test_support.h"
 
