@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # make-zip.sh SOURCE_DIR BUILD_DIR OUT_DIR: packs the built program, the
 # guides, the address profile sample and the third-party notices into
-# OUT_DIR/Lumbreval-<version>.zip (the version from app/base/version.h) and prints
-# the zip's path. The same inputs give the same zip, byte for byte: every
-# file gets one fixed time and mode, the entries are sorted, and zip leaves
-# out the extra fields that would carry the packer's times and owner.
+# OUT_DIR/Lumbreval-<version>.zip (the version from app/base/version.h) and
+# prints the zip's path. It refuses an exe that holds a library the notices
+# do not cover (the link map tells). The same inputs give the same zip, byte
+# for byte: every file gets one fixed time and mode, the entries are sorted,
+# and zip leaves out the extra fields that would carry the packer's times
+# and owner.
 set -euo pipefail
 src=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -22,6 +24,31 @@ zip=$out/$name.zip
 
 exe=$build/Lumbreval.exe
 [ -f "$exe" ] || { echo "make-zip: $exe is missing (build first)" >&2; exit 1; }
+
+# The notices must cover every library the link put into the exe: the link
+# map names each archive a member was taken from.
+map=$build/Lumbreval.map
+[ -f "$map" ] || { echo "make-zip: $map is missing (build first)" >&2; exit 1; }
+notices=$src/tools/release/THIRD-PARTY-NOTICES.txt
+for archive in $(awk '/^Archive member included/ { on = 1; next }
+                      /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { on = 0 }
+                      on && /^[^ ].*\.a\(/ { sub(/\(.*/, ""); n = split($0, p, "/"); print p[n] }' "$map" | LC_ALL=C sort -u); do
+  case "$archive" in
+    liblumbreval_*.a | objects.a) continue ;;
+    # Import libraries of the DLLs every Windows has.
+    libkernel32.a | libuser32.a | libgdi32.a | libshell32.a | libshlwapi.a | libcomctl32.a | \
+      libcomdlg32.a | libadvapi32.a | libole32.a | liboleaut32.a | libuuid.a | libwinspool.a) continue ;;
+    libsqlite3.a) heading="SQLite" ;;
+    libmingw32.a | libmingwex.a | libmsvcrt.a | libmoldname.a) heading="The mingw-w64 runtime" ;;
+    libgcc.a | libgcc_eh.a | libstdc++.a | libsupc++.a) heading="The GCC runtime libraries" ;;
+    libpthread.a | libwinpthread.a) heading="The winpthreads library" ;;
+    *) heading="" ;;
+  esac
+  if [ -z "$heading" ] || ! grep -q "^[0-9]*\. $heading" "$notices"; then
+    echo "make-zip: Lumbreval.exe contains $archive, which $notices does not cover" >&2
+    exit 1
+  fi
+done
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -44,6 +44,7 @@ cp -r "$src/docs" "$work/src2/docs"
 cp -r "$src/tools/release" "$work/src2/tools/release"
 cp "$build/Lumbreval.exe" "$work/build2/"
 cp "$build/sqlite/sqlite3.h" "$work/build2/sqlite/"
+cp "$build/Lumbreval.map" "$work/build2/"
 touch -d '2001-02-03 04:05:06' "$work/build2/Lumbreval.exe"
 # The copy is no git tree: it is given the time the first packing took from
 # the source's last commit.
