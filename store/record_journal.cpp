@@ -1,5 +1,7 @@
 #include "store/record_journal.h"
 
+#include "store/local_time.h"
+
 // Arrays need no code to exist: they start empty, pointing at the allocator.
 RecordArray UndoStack = {&DefaultAllocator, nullptr, 0, 0};
 RecordArray RedoStack = {&DefaultAllocator, nullptr, 0, 0};
@@ -42,6 +44,21 @@ bool MoveNewest(RecordArray& from, RecordArray& to, bool (*apply)(const MatchRec
 void ConstructCorrectionJournal() {
     RegisterExit(DestroyUndoStack);
     RegisterExit(DestroyRedoStack);
+}
+
+bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    record.timestamp = CurrentLocalTicks();
+    record.p1id = own;
+    record.p1win = ownRounds;
+    record.p2id = opponent;
+    record.p2win = opponentRounds;
+    BeginTransaction();
+    bool ok = InsertRecord(record);
+    EndTransaction(!ok);
+    if (ok) PushCorrection(record);
+    return ok;
 }
 
 void PushCorrection(const MatchRecord& record) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
@@ -19,11 +20,17 @@ using namespace browsers_testing;
 
 namespace {
 
-// The standard window's numbering: 56992 + period, the custom one last.
-const UINT kFirstPeriodCommand = 56992;
-const UINT kCustomCommand = 56998;
-const int kCustomPeriod = 6;
-const CustomPeriodCommands kCommands = {kCustomCommand, kFirstPeriodCommand, kCustomCommand - 1};
+// The standard window's period commands, the custom one last.
+const UINT kFirstPeriodCommand = IDM_PERIOD_ALL;
+const UINT kCustomCommand = IDM_PERIOD_CUSTOM;
+const Period kCustomPeriod = Period::Custom;
+const PeriodCommand kPeriodCommands[] = {
+    {Period::All, IDM_PERIOD_ALL},         {Period::Last30, IDM_PERIOD_LAST30},
+    {Period::Last50, IDM_PERIOD_LAST50},   {Period::Last100, IDM_PERIOD_LAST100},
+    {Period::Today, IDM_PERIOD_TODAY},     {Period::Yesterday, IDM_PERIOD_YESTERDAY},
+    {Period::Custom, IDM_PERIOD_CUSTOM},
+};
+const PeriodMenu kCommands = {kPeriodCommands, sizeof kPeriodCommands / sizeof kPeriodCommands[0]};
 
 struct Condition {
     int kind;
@@ -66,7 +73,7 @@ protected:
             HWND dialog = WaitForOwnedDialog(owner.window());
             return dialog && steps(dialog);
         });
-        return ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period, kCustomPeriod);
+        return ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period);
     }
 
     void ExpectCustomSelected() {
@@ -262,9 +269,9 @@ void CollectTimestamp(const MatchRecord& record, void* context) {
 }
 
 // The rows the standard window's custom period then covers, newest first.
-std::vector<int64_t> CustomRows() {
+std::vector<int64_t> CustomRows(const RecordFilter& customFilter) {
     LocalArray<FilterCondition> period;
-    AddPeriodConditions(Period::Custom, period);
+    AddPeriodConditions(Period::Custom, customFilter, period);
     std::vector<int64_t> rows;
     QueryHistory(period.data, period.count, 0, CollectTimestamp, &rows);
     return rows;
@@ -299,7 +306,8 @@ TEST(CustomPeriodRows, TheConfirmedPeriodSelectsItsRows) {
         {"empty profile: only the corrections", [](HWND d) { Click(d, IDX_OPPONENT_NAME); }, {correction}},
     };
     StatisticsStandIn owner;
-    int period = 0;
+    Period period = Period::All;
+    LocalArray<FilterCondition> customFilter;
     for (const RowsCase& c : cases) {
         SCOPED_TRACE(c.name);
         bool applied;
@@ -310,10 +318,9 @@ TEST(CustomPeriodRows, TheConfirmedPeriodSelectsItsRows) {
                 c.answer(dialog);
                 return OkCloses(dialog);
             });
-            applied = ApplyCustomPeriod(owner.window(), StandardCustomFilter, kCommands, period, kCustomPeriod);
+            applied = ApplyCustomPeriod(owner.window(), customFilter, kCommands, period);
         }
         EXPECT_TRUE(applied);
-        EXPECT_EQ(c.expected, CustomRows());
+        EXPECT_EQ(c.expected, CustomRows(customFilter));
     }
-    StandardCustomFilter.Clear();
 }

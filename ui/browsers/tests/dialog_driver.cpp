@@ -15,7 +15,8 @@ DWORD TestThread = GetCurrentThreadId();
 
 struct StandInState {
     int refreshes = 0;
-    int periodAtRefresh = -1;
+    // Any value but the one a refresh brings: none came yet.
+    Period periodAtRefresh = static_cast<Period>(-1);
     StatisticsStandIn* owner = nullptr;
 };
 
@@ -113,7 +114,7 @@ int StatisticsStandIn::refreshes() const {
     return reinterpret_cast<StandInState*>(GetWindowLongPtrA(window_, GWLP_USERDATA))->refreshes;
 }
 
-int StatisticsStandIn::periodAtRefresh() const {
+Period StatisticsStandIn::periodAtRefresh() const {
     return reinterpret_cast<StandInState*>(GetWindowLongPtrA(window_, GWLP_USERDATA))->periodAtRefresh;
 }
 

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "store/period.h"
+
 namespace browsers_testing {
 
 // A plain top-level window that stands in for a statistics window: it owns
@@ -21,9 +23,9 @@ public:
     ~StatisticsStandIn();
     HWND window() const { return window_; }
     int refreshes() const;
-    // The period number the window held when its last refresh came.
-    int periodAtRefresh() const;
-    int period = 0;
+    // The period the window held when its last refresh came.
+    Period periodAtRefresh() const;
+    Period period = Period::All;
     // Adds the commands first..last to the system menu, first one checked.
     void AddPeriodCommands(UINT first, UINT last);
     bool Checked(UINT command) const;

@@ -17,12 +17,16 @@ using namespace browsers_testing;
 
 namespace {
 
+// What OK of the last dialog wrote.
+HistoryFilterAnswer Answer;
+
 INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
     ModalDriver driver(owner, [&] {
         HWND dialog = WaitForOwnedDialog(owner);
         return dialog && steps(dialog);
     });
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0);
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
+                           reinterpret_cast<LPARAM>(&Answer));
 }
 
 // OK that must close the dialog.
@@ -191,8 +195,8 @@ TEST(HistoryFilterDialog, OkAcceptsTheCountsTheArrowsOffer) {
             return OkCloses(dialog);
         });
         ASSERT_EQ(IDOK, result) << shown;
-        EXPECT_TRUE(HistoryFilterInput.maxCountUsed);
-        EXPECT_EQ(c.expected, HistoryFilterInput.maxCount);
+        EXPECT_TRUE(Answer.maxCountUsed);
+        EXPECT_EQ(c.expected, Answer.maxCount);
     }
 }
 
@@ -262,7 +266,7 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    const HistoryFilterAnswer& in = HistoryFilterInput;
+    const HistoryFilterAnswer& in = Answer;
     EXPECT_TRUE(in.ownNameUsed && in.opponentNameUsed && in.ownCharacterUsed && in.opponentCharacterUsed &&
                 in.firstDayUsed && in.lastDayUsed && in.maxCountUsed);
     EXPECT_EQ(longName, in.ownName);
@@ -276,15 +280,15 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
 
 TEST(HistoryFilterDialog, UntouchedCharacterListMeansTheFirstCharacter) {
     StatisticsStandIn owner;
-    HistoryFilterInput.ownCharacter = 9;
+    Answer.ownCharacter = 9;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
         Click(dialog, IDX_OWN_CHARACTER);
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    EXPECT_TRUE(HistoryFilterInput.ownCharacterUsed);
-    EXPECT_FALSE(HistoryFilterInput.opponentCharacterUsed);
-    EXPECT_EQ(0, HistoryFilterInput.ownCharacter);
+    EXPECT_TRUE(Answer.ownCharacterUsed);
+    EXPECT_FALSE(Answer.opponentCharacterUsed);
+    EXPECT_EQ(0, Answer.ownCharacter);
 }
 
 // Longer than a profile name can be: cut at a character boundary, so the
@@ -299,5 +303,5 @@ TEST(HistoryFilterDialog, OverlongNameIsCutAtACharacterBoundary) {
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    EXPECT_EQ(twenty.substr(0, 30), HistoryFilterInput.opponentName);
+    EXPECT_EQ(twenty.substr(0, 30), Answer.opponentName);
 }

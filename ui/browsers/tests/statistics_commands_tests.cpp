@@ -18,10 +18,6 @@ namespace {
 
 class StandardCommands : public StandardWindowTest {
 protected:
-    void TearDown() override {
-        StandardCustomFilter.Clear();
-        StandardWindowTest::TearDown();
-    }
     // Chooses the command while a user answers the dialog it opens.
     void ChooseAnswering(WPARAM command, const std::function<bool(HWND)>& steps) {
         ModalDriver driver(dialog_, [&] {

@@ -18,7 +18,6 @@ class QibBrowserCommandsTest : public qib_fixture::QibTest {
 protected:
     void SetUp() override {
         QibTest::SetUp();
-        QibCustomFilter.Clear();
         // アリス (3) against 妖夢 (5) as "x": a loss at the first millisecond of
         // 2009-05-01, a win on 05-02, a win on 05-04; as "y" a loss on 05-02.
         UseDatabase({{Ticks(2009, 5, 1), 3, 0, 5, 2, "x"},
@@ -26,10 +25,6 @@ protected:
                      {Ticks(2009, 5, 4, 12), 3, 2, 5, 0, "x"},
                      {Ticks(2009, 5, 2, 13), 3, 0, 5, 2, "y"}});
         ASSERT_TRUE(OpenQib());
-    }
-    void TearDown() override {
-        QibTest::TearDown();
-        QibCustomFilter.Clear();
     }
     // Chooses カスタム対戦 and lets the steps answer the dialog; true when it appeared.
     bool ChooseCustom(const std::function<void(HWND)>& answer) {
