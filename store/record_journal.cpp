@@ -2,11 +2,11 @@
 
 #include "store/local_time.h"
 
+namespace {
+
 // Arrays need no code to exist: they start empty, pointing at the allocator.
 RecordArray UndoStack = {&DefaultAllocator, nullptr, 0, 0};
 RecordArray RedoStack = {&DefaultAllocator, nullptr, 0, 0};
-
-namespace {
 
 void DestroyUndoStack() { UndoStack.Clear(); }
 void DestroyRedoStack() { RedoStack.Clear(); }
@@ -76,3 +76,6 @@ void ClearJournal() {
 
 bool CanUndo() { return UndoStack.count != 0; }
 bool CanRedo() { return RedoStack.count != 0; }
+
+const RecordArray& UndoRecords() { return UndoStack; }
+const RecordArray& RedoRecords() { return RedoStack; }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/base/match_record.h"
-#include "store/journal_stacks.h"
 #include "store/trackrecord_db.h"
+
+// Static construction: registers the exit functions that free both stacks.
+void ConstructCorrectionJournal();
 
 // A correction of one matchup's count: a row stamped with the local time now,
 // +2 or -2 rounds on one side and 0 on the other, no names. Inserted in a
@@ -22,3 +24,6 @@ bool RedoCorrection();
 void ClearJournal();
 bool CanUndo();
 bool CanRedo();
+// The corrections that undo and redo would take, the next one last.
+const RecordArray& UndoRecords();
+const RecordArray& RedoRecords();

@@ -114,7 +114,7 @@ void Refresh(HWND dialog) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
-    if (!ok) MessageBoxA(dialog, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+    if (!ok) ShowRefreshFailure(dialog);
 }
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.

@@ -108,7 +108,7 @@ TEST_F(QibCommands, HistoryCommandOpensAWindowOwnedByTheQibWindow) {
             Type(dialog, IDE_OPPONENT_NAME, "y");
             return OkCloses(dialog);
         });
-        SysCommand(qib_, 0xE001);
+        SysCommand(qib_, IDM_QIB_HISTORY);
     }
     std::vector<HWND> windows = OwnedWindows(qib_, true);
     ASSERT_EQ(1u, windows.size());

@@ -37,7 +37,7 @@ protected:
                 answer(dialog);
                 return browsers_testing::WaitUntilClosed(dialog);
             });
-            SysCommand(qib_, 0xD003);
+            SysCommand(qib_, IDM_QIB_PERIOD_CUSTOM);
         }
         return asked;
     }
@@ -59,28 +59,28 @@ TEST_F(QibBrowserCommandsTest, ConfirmedPeriodSelectsCustomAndReachesNewDetailWi
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|2|2|50%|(50%)");
     ASSERT_TRUE(ChooseCustom(NameAndDays));
     HMENU menu = GetSystemMenu(qib_, FALSE);
-    EXPECT_EQ(MenuState(menu, 0xD003), static_cast<UINT>(MF_CHECKED));
-    EXPECT_EQ(MenuState(menu, 0xD000), 0u);
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_CUSTOM), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_ALL), 0u);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|2|1|1|50%|(50%)");
     EXPECT_EQ(RowText(qibList(), 16, 5), "総合|2|1|1|50%");
     // The summary rows ignore the period.
     EXPECT_EQ(RowText(qibList(), 17, 5), "過去30戦|4|2|2|50%");
 
     SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, 3);
-    NMHDR click = {qibList(), 5003, static_cast<UINT>(NM_DBLCLK)};
-    SendMessageA(qib_, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&click));
+    NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
     std::vector<HWND> owned = qib_fixture::OwnedWindows(qib_);
     ASSERT_EQ(owned.size(), 1u);
     EXPECT_EQ(qib_fixture::WindowText(owned[0]), "詳細 - 1P(アリス) 2P[x] 2009/05/01から2009/05/03まで");
-    EXPECT_EQ(RowText(GetDlgItem(owned[0], 5003), 5, 6), "妖夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(GetDlgItem(owned[0], IDC_QIB_LIST), 5, 6), "妖夢|2|1|1|50%|(50%)");
 
     // Asked again although custom is current; cancelling changes nothing.
     EXPECT_TRUE(ChooseCustom([](HWND dialog) { browsers_testing::PostCancel(dialog); }));
-    EXPECT_EQ(MenuState(menu, 0xD003), static_cast<UINT>(MF_CHECKED));
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_CUSTOM), static_cast<UINT>(MF_CHECKED));
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|2|1|1|50%|(50%)");
     // Back to all.
-    SysCommand(qib_, 0xD000);
-    EXPECT_EQ(MenuState(menu, 0xD003), 0u);
+    SysCommand(qib_, IDM_QIB_PERIOD_ALL);
+    EXPECT_EQ(MenuState(menu, IDM_QIB_PERIOD_CUSTOM), 0u);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|2|2|50%|(50%)");
 }
 
@@ -94,7 +94,7 @@ TEST_F(QibBrowserCommandsTest, HistoryCommandAsksForTheHistoryFilterOwnedByTheWi
             browsers_testing::PostCancel(dialog);
             return browsers_testing::WaitUntilClosed(dialog);
         });
-        SysCommand(qib_, 0xE001);
+        SysCommand(qib_, IDM_QIB_HISTORY);
     }
     EXPECT_EQ(caption, "対戦履歴フィルタの設定");
     // Cancelled: no history window stays.

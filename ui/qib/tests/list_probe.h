@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 namespace list_probe {
 
 inline std::string CellText(HWND list, int row, int column) {
@@ -82,13 +84,13 @@ inline UINT MenuState(HMENU menu, UINT id) {
 // Runs the custom-draw notification the list would send for one stage and item.
 inline LRESULT DrawResult(HWND dialog, DWORD stage, DWORD_PTR item, COLORREF* background) {
     NMLVCUSTOMDRAW draw = {};
-    draw.nmcd.hdr.hwndFrom = GetDlgItem(dialog, 5003);
-    draw.nmcd.hdr.idFrom = 5003;
+    draw.nmcd.hdr.hwndFrom = GetDlgItem(dialog, IDC_QIB_LIST);
+    draw.nmcd.hdr.idFrom = IDC_QIB_LIST;
     draw.nmcd.hdr.code = NM_CUSTOMDRAW;
     draw.nmcd.dwDrawStage = stage;
     draw.nmcd.dwItemSpec = item;
     draw.clrTextBk = 0x123456;
-    SendMessageA(dialog, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&draw));
+    SendMessageA(dialog, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&draw));
     if (background) *background = draw.clrTextBk;
     return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
 }

@@ -30,7 +30,7 @@ protected:
             }
             return browsers_testing::WaitUntilClosed(files);
         });
-        SysCommand(qib_, 0xB000);
+        SysCommand(qib_, IDM_QIB_OPEN_PROFILE);
     }
 };
 

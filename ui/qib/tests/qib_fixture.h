@@ -13,6 +13,7 @@
 
 #include "app/base/program_instance.h"
 #include "app/base/settings.h"
+#include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
@@ -201,10 +202,10 @@ protected:
         return path;
     }
     HWND OpenQib() {
-        qib_ = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(108), nullptr, QIBDlg, 0);
+        qib_ = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg, 0);
         return qib_;
     }
-    HWND qibList() { return GetDlgItem(qib_, 5003); }
+    HWND qibList() { return GetDlgItem(qib_, IDC_QIB_LIST); }
     void SysCommand(HWND window, UINT command) { SendMessageA(window, WM_SYSCOMMAND, command, 0); }
 
     testing_support::TempDir dir_;

@@ -57,13 +57,13 @@ TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
     std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 15);
     const MenuEntry expected[] = {
-        {"プロファイルを読み込む", 0xB000, 0}, {"", 0, 0},
-        {"全ての対戦", 0xD000, MFS_CHECKED},   {"今日の対戦", 0xD001, 0},
-        {"昨日の対戦", 0xD002, 0},             {"カスタム対戦", 0xD003, 0},
-        {"", 0, 0},                            {"元に戻す", 0xC000, 0},
-        {"やり直し", 0xC001, 0},               {"", 0, 0},
-        {"相手プロファイル表", 0xE000, 0},     {"過去対戦履歴表", 0xE001, 0},
-        {"", 0, 0},                            {"クリップボードに送る", 0xE010, 0},
+        {"プロファイルを読み込む", IDM_QIB_OPEN_PROFILE, 0}, {"", 0, 0},
+        {"全ての対戦", IDM_QIB_PERIOD_ALL, MFS_CHECKED},   {"今日の対戦", IDM_QIB_PERIOD_TODAY, 0},
+        {"昨日の対戦", IDM_QIB_PERIOD_YESTERDAY, 0},             {"カスタム対戦", IDM_QIB_PERIOD_CUSTOM, 0},
+        {"", 0, 0},                            {"元に戻す", IDM_QIB_UNDO, 0},
+        {"やり直し", IDM_QIB_REDO, 0},               {"", 0, 0},
+        {"相手プロファイル表", IDM_QIB_OPPONENT_TABLE, 0},     {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
+        {"", 0, 0},                            {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
         {"", 0, 0},
     };
     ASSERT_EQ(entries.size(), 15u);
@@ -158,9 +158,9 @@ struct PeriodCase {
 };
 
 const PeriodCase kPeriodCases[] = {
-    {"all", 0xD000, "3|2|1|67%|(67%)", "60|30|30|50%|(0%)", "50|35|15|70%|(67%)", "113|67|46|59%|"},
-    {"today", 0xD001, "0|0|0|0%|(0%)", "0|0|0|0%|(0%)", "45|35|10|78%|(67%)", "45|35|10|78%|"},
-    {"yesterday", 0xD002, "3|2|1|67%|(67%)", "0|0|0|0%|(0%)", "5|0|5|0%|(0%)", "8|2|6|25%|"},
+    {"all", IDM_QIB_PERIOD_ALL, "3|2|1|67%|(67%)", "60|30|30|50%|(0%)", "50|35|15|70%|(67%)", "113|67|46|59%|"},
+    {"today", IDM_QIB_PERIOD_TODAY, "0|0|0|0%|(0%)", "0|0|0|0%|(0%)", "45|35|10|78%|(67%)", "45|35|10|78%|"},
+    {"yesterday", IDM_QIB_PERIOD_YESTERDAY, "3|2|1|67%|(67%)", "0|0|0|0%|(0%)", "5|0|5|0%|(0%)", "8|2|6|25%|"},
 };
 
 std::string Figures(HWND list, int row) { return RowText(list, row, 6).substr(CellText(list, row, 0).size() + 1); }
@@ -204,7 +204,7 @@ TEST_F(QibWindowTest, RowsFollowThePeriodAndTheRecentRowsIgnoreIt) {
 TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
     std::string path = UseDatabase(PeriodFixture());
     ASSERT_TRUE(OpenQib());
-    SysCommand(qib_, 0xD001);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     // A match recorded behind the window's back shows only when it re-queries.
     sqlite3* db = nullptr;
@@ -213,7 +213,7 @@ TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
     wsprintfA(sql, "INSERT INTO trackrecord VALUES(%I64d,'',4,2,'',0,0)", DayTicks(0, 0, 2, 0));
     ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
-    SysCommand(qib_, 0xD001);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
@@ -285,8 +285,8 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(Figures(list(), 6), "1|0|1|0%|(0%)");
     EXPECT_FALSE(CanUndo());
     RightClickCaption(qib_, QIBDlg);
-    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC000), static_cast<UINT>(MF_GRAYED));
-    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_UNDO), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_REDO), static_cast<UINT>(MF_GRAYED));
     RebuildShortcuts(nullptr, 0);
 }
 
