@@ -2,9 +2,9 @@
 // program reads it.
 #include <gtest/gtest.h>
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/qib/clipboard_text.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using qib_fixture::DayTicks;

@@ -6,10 +6,10 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 using qib_fixture::RightClickCaption;
@@ -60,7 +60,7 @@ protected:
     }
     long long Count(const char* where) {
         std::string sql = std::string("SELECT count(*) FROM trackrecord WHERE ") + where;
-        return qib_fixture::ScalarQuery(path_, sql.c_str());
+        return testing_support::ScalarElsewhere(path_, sql);
     }
     // Lets the Q-IB window take the WMU_REFRESH a detail window posted.
     bool QibRowBecomes(int row, const std::string& text) {

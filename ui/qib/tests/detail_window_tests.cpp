@@ -4,10 +4,10 @@
 
 #include "store/record_filter.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 using qib_fixture::WindowText;

@@ -2,11 +2,11 @@
 // order, refreshed only on request, each window on its own.
 #include <gtest/gtest.h>
 
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 
@@ -83,13 +83,7 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
     ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
     std::vector<std::string> before = Rows(first);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO trackrecord VALUES(5,'me',1,2,'bob',2,0);"
-                               "INSERT INTO trackrecord VALUES(6,'me',1,2,'carol',2,0)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{5, "me", 1, 2, "bob", 2, 0}, {6, "me", 1, 2, "carol", 2, 0}}));
     // Neither a refresh of the Q-IB window nor WMU_REFRESH reaches a table.
     SendMessageA(qib_, 0x8002, 0, 0);
     SendMessageA(first, 0x8002, 0, 0);
