@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/support/sim_game.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
 
 using testing_support::ItemText;

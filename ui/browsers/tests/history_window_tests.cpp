@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "ui/browsers/browsers.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
+#include "ui/browsers/browsers.h"
 #include "ui/browsers/tests/history_database.h"
 
 using namespace testing_support;
