@@ -26,18 +26,22 @@ exe=$build/Lumbreval.exe
 [ -f "$exe" ] || { echo "make-zip: $exe is missing (build first)" >&2; exit 1; }
 
 # The notices must cover every library the link put into the exe: the link
-# map names each archive a member was taken from.
+# map names each archive a member was taken from. Members that are only
+# import stubs (dlltool names them libfoo_defs00042.o, libfooh.o, libfoot.o) bring
+# no code; the DLLs they name must be Windows' own.
 map=$build/Lumbreval.map
 [ -f "$map" ] || { echo "make-zip: $map is missing (build first)" >&2; exit 1; }
 notices=$src/tools/release/THIRD-PARTY-NOTICES.txt
 for archive in $(awk '/^Archive member included/ { on = 1; next }
                       /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { on = 0 }
-                      on && /^[^ ].*\.a\(/ { sub(/\(.*/, ""); n = split($0, p, "/"); print p[n] }' "$map" | LC_ALL=C sort -u); do
+                      on && /^[^ ].*\.a\(/ {
+                        member = $0; sub(/^[^(]*\(/, "", member); sub(/\).*/, "", member)
+                        archive = $0; sub(/\(.*/, "", archive); n = split(archive, p, "/")
+                        base = p[n]; sub(/\.a$/, "", base)
+                        if (member !~ ("^" base "[a-z_]*(s[0-9]+|h|t)\\.o$")) print p[n]
+                      }' "$map" | LC_ALL=C sort -u); do
   case "$archive" in
     liblumbreval_*.a | objects.a) continue ;;
-    # Import libraries of the DLLs every Windows has.
-    libkernel32.a | libuser32.a | libgdi32.a | libshell32.a | libshlwapi.a | libcomctl32.a | \
-      libcomdlg32.a | libadvapi32.a | libole32.a | liboleaut32.a | libuuid.a | libwinspool.a) continue ;;
     libsqlite3.a) heading="SQLite" ;;
     libmingw32.a | libmingwex.a | libmsvcrt.a | libmoldname.a) heading="The mingw-w64 runtime" ;;
     libgcc.a | libgcc_eh.a | libstdc++.a | libsupc++.a) heading="The GCC runtime libraries" ;;
@@ -48,6 +52,13 @@ for archive in $(awk '/^Archive member included/ { on = 1; next }
     echo "make-zip: Lumbreval.exe contains $archive, which $notices does not cover" >&2
     exit 1
   fi
+done
+for dll in $(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'); do
+  case "$dll" in
+    kernel32.dll | user32.dll | gdi32.dll | shell32.dll | shlwapi.dll | comctl32.dll | comdlg32.dll | \
+      advapi32.dll | ole32.dll | oleaut32.dll | msvcrt.dll | gdiplus.dll | version.dll | winmm.dll) ;;
+    *) echo "make-zip: Lumbreval.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
+  esac
 done
 
 stage=$(mktemp -d)
