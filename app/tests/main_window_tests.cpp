@@ -9,7 +9,7 @@
 #include "app/base/settings.h"
 #include "app/main_window.h"
 #include "res/resource.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 using testing_support::ChildArgument;
 using testing_support::ReadFileBytes;

@@ -7,13 +7,16 @@
 
 #include <vector>
 
-#include "app/base/program_instance.h"
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/browsers/history_filter_dialog.h"
-#include "ui/browsers/tests/dialog_driver.h"
 
-using namespace browsers_testing;
+using namespace testing_support;
 
 namespace {
 
@@ -21,12 +24,18 @@ namespace {
 HistoryFilterAnswer Answer;
 
 INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
-    ModalDriver driver(owner, [&] {
-        HWND dialog = WaitForOwnedDialog(owner);
-        return dialog && steps(dialog);
-    });
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
-                           reinterpret_cast<LPARAM>(&Answer));
+    INT_PTR result = 0;
+    ModalDriver driver(owner);
+    driver.Run(
+        [&] {
+            result = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
+                                     reinterpret_cast<LPARAM>(&Answer));
+        },
+               [&] {
+                   HWND dialog = driver.WaitForDialog();
+                   return dialog && steps(dialog);
+               });
+    return result;
 }
 
 // OK that must close the dialog.
@@ -57,7 +66,7 @@ int Count(HWND dialog) {
 }  // namespace
 
 TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     struct Seen {
         std::vector<bool> ticked, partnerEnabled;
         std::vector<std::string> own, opponent;
@@ -66,7 +75,7 @@ TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
         std::string caption;
     } seen;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
-        seen.caption = Text(dialog);
+        seen.caption = WindowText(dialog);
         for (const BoxCase& c : kBoxes) {
             seen.ticked.push_back(IsDlgButtonChecked(dialog, c.box) != BST_UNCHECKED);
             seen.partnerEnabled.push_back(Enabled(dialog, c.partner));
@@ -102,7 +111,7 @@ TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
 }
 
 TEST(HistoryFilterDialog, EachBoxEnablesItsPartnerOnlyWhileTicked) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const BoxCase& c : kBoxes) {
         SCOPED_TRACE(c.box);
         bool afterFirst = false, afterSecond = true, othersStayed = true;
@@ -126,7 +135,7 @@ TEST(HistoryFilterDialog, EachBoxEnablesItsPartnerOnlyWhileTicked) {
 // The control's default range (100 down to 0) made the up arrow lower the
 // count and offered 0, which OK refuses.
 TEST(HistoryFilterDialog, CountArrowsRaiseAndLowerFromAnAcceptableStart) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     struct Seen {
         int start = 0, afterUpKey = 0, afterDownKeys = 0, afterUpClick = 0, afterDownClick = 0, atFloor = 0;
         std::string startText;
@@ -180,7 +189,7 @@ TEST(HistoryFilterDialog, OkAcceptsTheCountsTheArrowsOffer) {
     };
     // Past 999 the control writes a thousands separator into the box.
     const CountCase cases[] = {{nullptr, 0, kInitialMaxCount}, {"999", 1, 1000}, {"1", 0, 1}};
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.expected);
         std::string shown;
@@ -215,10 +224,10 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
         {"count not a number", false, "abc", "件数は１件以上にしてください"},
         {"both wrong: the date first", true, "0", "始点は終点より前にしてください"},
     };
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SeenMessage message;
+        SeenMessageBox message;
         bool stillOpen = false, secondMessage = true;
         INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
             if (c.firstDayAfterLastDay) {
@@ -235,7 +244,7 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
             message = TakeMessageBox(dialog);
             // The round trip returns only once the OK handler has finished.
             SendMessageA(dialog, WM_NULL, 0, 0);
-            secondMessage = OwnedDialog(dialog) != nullptr;
+            secondMessage = FindOwnedBy(dialog) != nullptr;
             stillOpen = IsWindowVisible(dialog) != FALSE;
             PostCancel(dialog);
             return WaitUntilClosed(dialog);
@@ -243,14 +252,14 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
         EXPECT_EQ(IDCANCEL, result);
         EXPECT_TRUE(message.shown);
         EXPECT_EQ(c.message, message.text);
-        EXPECT_TRUE(message.warningIcon);
+        EXPECT_TRUE(message.ShowsIcon(IDI_WARNING));
         EXPECT_FALSE(secondMessage);
         EXPECT_TRUE(stillOpen);
     }
 }
 
 TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     // 31 bytes: fifteen double-byte characters and one single-byte one.
     const std::string longName = "あいうえおかきくけこさしすせそA";
     ASSERT_EQ(31u, longName.size());
@@ -279,7 +288,7 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
 }
 
 TEST(HistoryFilterDialog, UntouchedCharacterListMeansTheFirstCharacter) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     Answer.ownCharacter = 9;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
         Click(dialog, IDX_OWN_CHARACTER);
@@ -294,7 +303,7 @@ TEST(HistoryFilterDialog, UntouchedCharacterListMeansTheFirstCharacter) {
 // Longer than a profile name can be: cut at a character boundary, so the
 // name never ends in half a double-byte character.
 TEST(HistoryFilterDialog, OverlongNameIsCutAtACharacterBoundary) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     std::string twenty;
     for (int i = 0; i < 20; ++i) twenty += "あ";
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {

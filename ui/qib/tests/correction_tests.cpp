@@ -5,11 +5,11 @@
 
 #include "store/local_time.h"
 #include "store/record_journal.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/tests/list_probe.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 using qib_fixture::RightClickCaption;
@@ -32,7 +32,7 @@ protected:
         SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, own);
         NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
         SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
-        std::vector<HWND> owned = qib_fixture::OwnedWindows(qib_);
+        std::vector<HWND> owned = testing_support::OwnedWindows(qib_, false);
         return owned.empty() ? nullptr : owned.back();
     }
     // Puts the cursor on the cell and double-clicks it with the button.
@@ -60,7 +60,7 @@ protected:
     }
     long long Count(const char* where) {
         std::string sql = std::string("SELECT count(*) FROM trackrecord WHERE ") + where;
-        return qib_fixture::ScalarQuery(path_, sql.c_str());
+        return testing_support::ScalarElsewhere(path_, sql);
     }
     // Lets the Q-IB window take the WMU_REFRESH a detail window posted.
     bool QibRowBecomes(int row, const std::string& text) {

@@ -8,11 +8,11 @@
 #include <windows.h>
 
 #include "app/base/settings_keys.h"
-#include "ui/shortcuts/shortcuts.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "ui/shortcuts/shortcuts.h"
 
-using namespace list_probe;
+using namespace testing_support;
 
 namespace {
 
@@ -73,6 +73,24 @@ TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
         EXPECT_EQ(entries[i].state, expected[i].state) << i;
     }
 }
+
+namespace {
+
+// Runs the custom-draw notification the list would send for one stage and item.
+LRESULT DrawResult(HWND dialog, DWORD stage, DWORD_PTR item, COLORREF* background) {
+    NMLVCUSTOMDRAW draw = {};
+    draw.nmcd.hdr.hwndFrom = GetDlgItem(dialog, IDC_QIB_LIST);
+    draw.nmcd.hdr.idFrom = IDC_QIB_LIST;
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.dwItemSpec = item;
+    draw.clrTextBk = 0x123456;
+    SendMessageA(dialog, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&draw));
+    if (background) *background = draw.clrTextBk;
+    return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+}
+
+}  // namespace
 
 TEST_F(QibWindowTest, RowsAreShadedGreenAndWhiteByIndex) {
     ASSERT_TRUE(Open());
@@ -207,12 +225,7 @@ TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     // A match recorded behind the window's back shows only when it re-queries.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    char sql[200];
-    wsprintfA(sql, "INSERT INTO trackrecord VALUES(%I64d,'',4,2,'',0,0)", DayTicks(0, 0, 2, 0));
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 0, 2, 0), "", 4, 2, "", 0, 0}}));
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     SendMessageA(qib_, 0x8002, 0, 0);
@@ -228,17 +241,14 @@ TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {
 TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
     // A stored character id outside 0..14 makes every matrix query fail.
     std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 15, 2, 0, 0, ""}});
-    qib_fixture::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
+    testing_support::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
     ASSERT_TRUE(qib_);
-    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "戦績表示の更新に失敗しました");
     EXPECT_EQ(seen.owner, qib_);
-    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
     // The failed refresh left no transaction open: a write from another connection goes through.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM trackrecord", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    EXPECT_TRUE(testing_support::ExecElsewhere(path, "DELETE FROM trackrecord"));
     SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 16), "0|0|0|0%|");
 }
@@ -265,12 +275,12 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(GetDatabasePath(), first);
 
     // A file that is no database: the message, and the old profile stays with its journal.
-    qib_fixture::SeenMessageBox seen =
+    testing_support::SeenMessageBox seen =
         qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, kFirstShortcutCommand, 0); });
-    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
     EXPECT_EQ(seen.owner, qib_);
-    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
     EXPECT_EQ(GetDatabasePath(), first);
     EXPECT_EQ(qib_fixture::WindowText(qib_), firstCaption);
     EXPECT_TRUE(CanUndo());

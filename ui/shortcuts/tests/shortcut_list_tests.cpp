@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/base/settings.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcuts.h"
 
