@@ -150,3 +150,45 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
     SysCommand(detail, SC_CLOSE);
     EXPECT_FALSE(IsWindow(detail));
 }
+
+// Another client's writes and this program's own match both show at the
+// next refresh, in a window of every matches and in one of today.
+TEST_F(DetailWindowTest, FiguresFollowAnotherClientsWritesAndTheProgramsOwnMatches) {
+    std::string path = UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND all = DoubleClickRow(3);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
+    HWND today = DoubleClickRow(3);
+    ASSERT_TRUE(all && today);
+    HWND allList = GetDlgItem(all, IDC_QIB_LIST), todayList = GetDlgItem(today, IDC_QIB_LIST);
+
+    // A win against 霊夢 today comes, the win against 妖夢 yesterday goes.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(testing_support::Utf8Path(path).c_str(), &db), SQLITE_OK);
+    char sql[300];
+    wsprintfA(sql, "INSERT INTO trackrecord VALUES(%s,'',3,2,'',0,0);DELETE FROM trackrecord WHERE timestamp = %s",
+              std::to_string(DayTicks(0, 0, 0, 5)).c_str(), std::to_string(DayTicks(1, 20, 0, 0)).c_str());
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
+    EXPECT_EQ(RowText(allList, 0, 6), "霊夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(todayList, 0, 6), "霊夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(allList, 5, 6), "妖夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(todayList, 5, 6), "妖夢|2|1|1|50%|(50%)");
+
+    // A loss against 幽々子 recorded by the program: the newest 30 now hold 29 wins.
+    MatchRecord match;
+    ZeroFill(&match, sizeof match);
+    match.timestamp = DayTicks(0, 0, 0, 6);
+    match.p1id = 3;
+    match.p2id = 7;
+    match.p2win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(match));
+    EndTransaction(false);
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
+    EXPECT_EQ(RowText(allList, 7, 6), "幽々子|36|30|6|83%|(97%)");
+    EXPECT_EQ(RowText(todayList, 7, 6), "幽々子|1|0|1|0%|(0%)");
+}
