@@ -368,7 +368,9 @@ void ExpectSameAsStatements(const Filter& f, int limit) {
     bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
                          : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
     EXPECT_EQ(answer == CacheFilled, ok);
-    if (ok) EXPECT_EQ(Describe(cached, Published()), "");
+    if (ok) {
+        EXPECT_EQ(Describe(cached, Published()), "");
+    }
 }
 
 class KeptRowsTest : public StoreTest {};
@@ -407,6 +409,20 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     ExpectSameAsStatements({}, 30);
     ASSERT_TRUE(QueryMatchups(nullptr, 0));
     EXPECT_EQ(MatchupCount(2, 3, 0), 1);
+}
+
+// Sums past 32 bits reach the windows as the statements' text of them is
+// parsed; the kept sums give the same numbers.
+TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
+    BeginTransaction();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000LL, "", 6, INT32_MAX, "", 9, i % 2 ? INT32_MIN : 0)));
+    }
+    EndTransaction(false);
+    for (int limit : {0, 3, 30}) {
+        SCOPED_TRACE(limit);
+        ExpectSameAsStatements({}, limit);
+    }
 }
 
 // The largest map SQLite may use for the file now: 0 when it maps none.
