@@ -101,7 +101,7 @@ bool Measure(int n) {
     double privateMb = 0;
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.pid());
     PROCESS_MEMORY_COUNTERS memory = {};
-    if (process && K32GetProcessMemoryInfo(process, &memory, sizeof memory)) {
+    if (process && GetProcessMemoryInfo(process, &memory, sizeof memory)) {
         privateMb = memory.PagefileUsage / 1048576.0;
     }
     if (process) CloseHandle(process);
