@@ -411,6 +411,24 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     EXPECT_EQ(MatchupCount(2, 3, 0), 1);
 }
 
+// However many rows this program writes between two refreshes, and whether
+// they are taken in from the log or the sums are built again, the answers
+// stay those of the statements.
+TEST_F(KeptRowsTest, FewOrVeryManyOwnWritesBetweenTwoRefreshes) {
+    int64_t t = 10000;
+    for (int rows : {1, 200, 6000}) {
+        SCOPED_TRACE(rows);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+        BeginTransaction();
+        for (int i = 0; i < rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "", i % 15, 2, "", i % 7, i % 3)));
+        EndTransaction(false);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+        ExpectSameAsStatements({IdCondition(P2Id, 3), IdCondition(P1Id, 10)}, 30);
+    }
+}
+
 // Sums past 32 bits reach the windows as the statements' text of them is
 // parsed; the kept sums give the same numbers.
 TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
