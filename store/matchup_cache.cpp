@@ -405,6 +405,15 @@ bool Passes(const IdLimits& ids, int64_t own, int64_t opponent) {
     return (ids.own < 0 || ids.own == own) && (ids.opponent < 0 || ids.opponent == opponent);
 }
 
+// What a sum of the statements reads back as, once printed and parsed: the
+// same text-to-number step the row callback of the statements makes.
+int32_t SumAsCount(int64_t sum) {
+    if (IsInt32(sum)) return static_cast<int32_t>(sum);
+    char text[32];
+    sqlite3_snprintf(sizeof text, text, "%lld", static_cast<sqlite3_int64>(sum));
+    return StrToIntA(text);
+}
+
 void StoreCell(MatchupMatrix& matrix, int own, int opponent, int64_t wins, int64_t losses) {
     int32_t w = SumAsCount(wins);
     int32_t l = SumAsCount(losses);
@@ -463,12 +472,6 @@ CacheAnswer FillRecent(const FilterSums& set, const IdLimits& ids, int limit, bo
 
 }  // namespace
 
-int32_t SumAsCount(int64_t sum) {
-    if (IsInt32(sum)) return static_cast<int32_t>(sum);
-    char text[32];
-    sqlite3_snprintf(sizeof text, text, "%lld", static_cast<sqlite3_int64>(sum));
-    return StrToIntA(text);
-}
 
 uint32_t MatchupCacheBytes() {
     uint32_t bytes = 0;

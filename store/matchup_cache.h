@@ -31,7 +31,3 @@ CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, i
 
 // Bytes of memory the kept sums hold now.
 uint32_t MatchupCacheBytes();
-
-// What a sum of the statements reads back as, once printed and parsed: the
-// same text-to-number step the row callback of the statements makes.
-int32_t SumAsCount(int64_t sum);

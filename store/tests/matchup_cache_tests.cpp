@@ -368,7 +368,9 @@ void ExpectSameAsStatements(const Filter& f, int limit) {
     bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
                          : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
     EXPECT_EQ(answer == CacheFilled, ok);
-    if (ok) EXPECT_EQ(Describe(cached, Published()), "");
+    if (ok) {
+        EXPECT_EQ(Describe(cached, Published()), "");
+    }
 }
 
 class KeptRowsTest : public StoreTest {};
@@ -407,6 +409,38 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     ExpectSameAsStatements({}, 30);
     ASSERT_TRUE(QueryMatchups(nullptr, 0));
     EXPECT_EQ(MatchupCount(2, 3, 0), 1);
+}
+
+// However many rows this program writes between two refreshes, and whether
+// they are taken in from the log or the sums are built again, the answers
+// stay those of the statements.
+TEST_F(KeptRowsTest, FewOrVeryManyOwnWritesBetweenTwoRefreshes) {
+    int64_t t = 10000;
+    for (int rows : {1, 200, 6000}) {
+        SCOPED_TRACE(rows);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+        BeginTransaction();
+        for (int i = 0; i < rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "", i % 15, 2, "", i % 7, i % 3)));
+        EndTransaction(false);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+        ExpectSameAsStatements({IdCondition(P2Id, 3), IdCondition(P1Id, 10)}, 30);
+    }
+}
+
+// Sums past 32 bits reach the windows as the statements' text of them is
+// parsed; the kept sums give the same numbers.
+TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
+    BeginTransaction();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000LL, "", 6, INT32_MAX, "", 9, i % 2 ? INT32_MIN : 0)));
+    }
+    EndTransaction(false);
+    for (int limit : {0, 3, 30}) {
+        SCOPED_TRACE(limit);
+        ExpectSameAsStatements({}, limit);
+    }
 }
 
 // The largest map SQLite may use for the file now: 0 when it maps none.
