@@ -45,11 +45,15 @@
 #define IDM_OPPONENT_TABLE 65261
 #define IDM_HISTORY 65262
 #define IDM_EXPORT_HTML 57058
+#define IDM_TREND 57060
 
 // ---- Q-IB window, detail window, opponent-profile table (108 ...) ----------
 // One template serves all three windows: a caption and a list filling it.
 #define IDD_QIB_LIST 108
 #define IDC_QIB_LIST 5003
+// The item that opens a trend window, in the Q-IB and the detail window's system menus.
+#define IDM_QIB_TREND 0xE020
+#define IDM_DETAIL_TREND 0xFF10
 
 // ---- custom period, history filter and history window (109, 114, 115) ------
 #define IDD_CUSTOM_PERIOD 109
@@ -88,3 +92,14 @@
 #define IDC_SHORTCUT_HOTKEY 5020
 #define IDE_SHORTCUT_PATH 5021
 #define IDB_SHORTCUT_BROWSE 5022
+
+// ---- win-rate trend window (116) ---------------------------------------------
+#define IDD_TREND 116
+#define IDL_TREND_OWN 5040
+#define IDL_TREND_OPPONENT 5041
+#define IDL_TREND_WIDTH 5042
+#define IDB_TREND_COPY 5043
+#define IDB_TREND_SAVE 5044
+#define IDC_TREND_PLOT 5045
+#define IDC_TREND_FIGURES 5046
+#define IDC_TREND_HELP 5047

@@ -10,6 +10,7 @@
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/matchup_sums.h"
 #include "ui/qib/rate_list.h"
+#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ const UINT kCmdCopyList = 0xFF00;
 
 const MenuItem kMenuItems[] = {
     {"最新の情報に更新", kCmdRefresh, 0},
+    {"勝率推移グラフ", IDM_DETAIL_TREND, 0},
     {nullptr, 0, 0},
     {"元に戻す", kCmdUndo, 0},
     {"やり直し", kCmdRedo, 0},
@@ -106,6 +108,7 @@ void Refresh(HWND dialog) {
 
 void RefreshWithOwner(HWND dialog) {
     Refresh(dialog);
+    TrendWindowsReload();
     PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
 }
 
@@ -172,6 +175,9 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     case kCmdCopyList:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
+        break;
+    case IDM_DETAIL_TREND:
+        if (WindowFilter(dialog)) OpenDetailTrend(dialog, *WindowFilter(dialog), List(dialog));
         break;
     default:
         break;

@@ -19,6 +19,7 @@
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
 #include "ui/shortcuts/shortcuts.h"
+#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const MenuItem kMenuItems[] = {
     {"今日の対戦", kCmdPeriodFirst + kPeriodToday, 0},
     {"昨日の対戦", kCmdPeriodFirst + kPeriodYesterday, 0},
     {"カスタム対戦", kCmdPeriodFirst + kPeriodCustom, 0},
+    {"勝率推移グラフ", IDM_QIB_TREND, 0},
     {nullptr, 0, 0},
     {"元に戻す", kCmdUndo, 0},
     {"やり直し", kCmdRedo, 0},
@@ -129,6 +131,7 @@ void LoadProfile(HWND dialog, const char* path) {
     if (OpenTrackrecord()) {
         ClearJournal();
         Refresh(dialog);
+        TrendWindowsReload();
         return;
     }
     SetDatabasePath(previous.data);
@@ -225,10 +228,15 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case kCmdUndo:
         UndoCorrection();
         Refresh(dialog);
+        TrendWindowsReload();
         break;
     case kCmdRedo:
         RedoCorrection();
         Refresh(dialog);
+        TrendWindowsReload();
+        break;
+    case IDM_QIB_TREND:
+        OpenQibTrend(dialog, static_cast<QibPeriod>(Qib.period));
         break;
     case kCmdOpponentProfiles:
         OpenOpponentProfileTable(dialog);
@@ -284,6 +292,7 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WMU_REFRESH:
         Refresh(dialog);
+        TrendWindowsAddNewRows();
         return FALSE;
     case WM_DESTROY:
         SavePosition(dialog);

@@ -8,6 +8,7 @@
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/standard/standard_window.h"
+#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void Correct(HWND cell, int amount) {
     if (!ok) return;
     PushCorrection(record);
     RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
+    TrendWindowsReload();
 }
 
 LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {

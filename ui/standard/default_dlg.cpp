@@ -21,6 +21,7 @@
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
+#include "ui/trend/trend_window.h"
 
 StandardWindowState StandardWindow;
 
@@ -51,6 +52,7 @@ const SystemMenuItem kSystemMenuItems[] = {
     {IDM_PERIOD_TODAY, "今日の対戦", 0},
     {IDM_PERIOD_YESTERDAY, "昨日の対戦", 0},
     {IDM_PERIOD_CUSTOM, "カスタム対戦", 0},
+    {IDM_TREND, "勝率推移グラフ", 0},
     {0, nullptr, 0},
     {IDM_OPPONENT_TABLE, "相手プロファイル表", 0},
     {IDM_HISTORY, "過去対戦履歴表", 0},
@@ -241,10 +243,15 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_UNDO:
         UndoCorrection();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsReload();
         break;
     case IDM_REDO:
         RedoCorrection();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsReload();
+        break;
+    case IDM_TREND:
+        OpenStandardTrend(dialog, StandardWindow.period, StandardWindow.tabValue, StandardWindow.ownDirection);
         break;
     case IDM_OPPONENT_TABLE:
         OpenOpponentProfileTable(dialog);
@@ -279,6 +286,7 @@ void LoadStandardProfile(HWND dialog, const char* path) {
     if (OpenTrackrecord()) {
         ClearJournal();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsReload();
     } else {
         // The previous connection is still open and stays in use.
         SetDatabasePath(previous.data);
@@ -309,6 +317,7 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsAddNewRows();
         return FALSE;
     }
     return FALSE;

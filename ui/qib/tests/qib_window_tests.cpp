@@ -55,19 +55,19 @@ TEST_F(QibWindowTest, ListHasItsColumnsAndTwentyLabelledRows) {
 
 TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
-    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 15);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 16);
     const MenuEntry expected[] = {
         {"プロファイルを読み込む", 0xB000, 0}, {"", 0, 0},
         {"全ての対戦", 0xD000, MFS_CHECKED},   {"今日の対戦", 0xD001, 0},
         {"昨日の対戦", 0xD002, 0},             {"カスタム対戦", 0xD003, 0},
-        {"", 0, 0},                            {"元に戻す", 0xC000, 0},
+        {"勝率推移グラフ", 0xE020, 0},         {"", 0, 0},                            {"元に戻す", 0xC000, 0},
         {"やり直し", 0xC001, 0},               {"", 0, 0},
         {"相手プロファイル表", 0xE000, 0},     {"過去対戦履歴表", 0xE001, 0},
         {"", 0, 0},                            {"クリップボードに送る", 0xE010, 0},
         {"", 0, 0},
     };
-    ASSERT_EQ(entries.size(), 15u);
-    for (int i = 0; i < 15; ++i) {
+    ASSERT_EQ(entries.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(entries[i].text, expected[i].text) << i;
         EXPECT_EQ(entries[i].id, expected[i].id) << i;
         EXPECT_EQ(entries[i].state, expected[i].state) << i;

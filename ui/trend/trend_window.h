@@ -1,0 +1,41 @@
+// The win-rate trend window (dialog 116): the rolling and the cumulative win
+// rate of the opener's rows over time, narrowed by own and opponent
+// character. Any number can be open; each is owned by the window that opened
+// it and is destroyed with it.
+#pragma once
+
+#include <windows.h>
+
+#include "store/record_filter.h"
+
+// What an opener hands over; everything is copied, so the window keeps the
+// conditions it was opened with whatever the opener does next.
+struct TrendOpening {
+    const FilterCondition* items;
+    uint32_t count;
+    // Above 0: only each own character's newest rows, as the last-N tables count.
+    int perOwnLimit;
+    // How the caption names the period (null: the conditions are described).
+    const char* periodLabel;
+    // The narrowing shown first: a CharacterId, or -1 for 全体.
+    int own;
+    int opponent;
+};
+
+HWND OpenTrendWindow(HWND owner, const TrendOpening& opening);
+
+// For the openers' system menus.
+void OpenStandardTrend(HWND owner, Period period, int tabValue, bool ownDirection);
+void OpenQibTrend(HWND owner, QibPeriod period);
+// The detail window's own character becomes the first narrowing, and the
+// selected opponent row, if any, the second.
+void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list);
+
+// After a new match (the opener's refresh): every trend window reads the rows
+// newer than its last one and adds their points.
+void TrendWindowsAddNewRows();
+// After a correction, an undo or redo, or a switch of database: every trend
+// window reads its rows again.
+void TrendWindowsReload();
+
+INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
