@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "store/trackrecord_db.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include <new>
 
-#include "app/file_dialogs.h"
-#include "app/main_routine.h"
-#include "app/match_record.h"
-#include "app/settings.h"
-#include "app/settings_keys.h"
+#include "ui/common/file_dialogs.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
+#include "app/base/settings.h"
+#include "app/base/settings_keys.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/trackrecord_db.h"
@@ -174,7 +174,7 @@ void AddNewRows(HWND dialog, TrendState& state) {
 
 void CreateTooltip(HWND dialog, TrendState& state) {
     state.tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                    0, 0, 0, 0, dialog, nullptr, AppInstance, nullptr);
+                                    0, 0, 0, 0, dialog, nullptr, ProgramInstance(), nullptr);
     if (!state.tooltip) return;
     TOOLINFOA tool;
     ZeroFill(&tool, sizeof tool);
@@ -308,12 +308,12 @@ LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RegisterPlotClass() {
     WNDCLASSA existing;
-    if (GetClassInfoA(AppInstance, kPlotClass, &existing)) return;
+    if (GetClassInfoA(ProgramInstance(), kPlotClass, &existing)) return;
     WNDCLASSA plotClass;
     ZeroFill(&plotClass, sizeof plotClass);
     plotClass.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
     plotClass.lpfnWndProc = PlotProc;
-    plotClass.hInstance = AppInstance;
+    plotClass.hInstance = ProgramInstance();
     plotClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
     plotClass.lpszClassName = kPlotClass;
     RegisterClassA(&plotClass);
@@ -534,7 +534,7 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 
 HWND OpenTrendWindow(HWND owner, const TrendOpening& opening) {
     RegisterPlotClass();
-    HWND window = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_TREND), owner, TrendDlg,
+    HWND window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_TREND), owner, TrendDlg,
                                      reinterpret_cast<LPARAM>(&opening));
     if (window) ShowWindow(window, SW_SHOW);
     return window;

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/settings.h"
+#include "app/base/settings.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 
