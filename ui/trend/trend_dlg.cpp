@@ -440,22 +440,18 @@ void PlotSize(HWND dialog, int* width, int* height) {
     *height = client.bottom;
 }
 
-void CopyImage(HWND dialog, TrendState& state) {
-    int width, height;
-    PlotSize(dialog, &width, &height);
-    if (!CopyTrendImage(dialog, width, height, Picture(state))) {
+void CopyImage(HWND dialog) {
+    if (!CopyTrendWindowImage(dialog)) {
         MessageBoxA(dialog, "画像をクリップボードに送れませんでした。", nullptr, MB_ICONERROR);
     }
 }
 
-void SaveImage(HWND dialog, TrendState& state) {
+void SaveImage(HWND dialog) {
     char path[kPathBufferSize] = "";
     if (!AskFileName(dialog, true, "PNG画像 (*.png)\0*.png\0", "png", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
         return;
     }
-    int width, height;
-    PlotSize(dialog, &width, &height);
-    if (!SaveTrendPng(path, width, height, Picture(state))) {
+    if (!SaveTrendWindowPng(dialog, path)) {
         MessageBoxA(dialog, "画像を保存できませんでした。", nullptr, MB_ICONERROR);
     }
 }
@@ -468,10 +464,10 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
         if (code == CBN_SELCHANGE) Rebuild(dialog, state);
         break;
     case IDB_TREND_COPY:
-        CopyImage(dialog, state);
+        CopyImage(dialog);
         break;
     case IDB_TREND_SAVE:
-        SaveImage(dialog, state);
+        SaveImage(dialog);
         break;
     default:
         break;
@@ -538,6 +534,22 @@ HWND OpenTrendWindow(HWND owner, const TrendOpening& opening) {
                                      reinterpret_cast<LPARAM>(&opening));
     if (window) ShowWindow(window, SW_SHOW);
     return window;
+}
+
+bool CopyTrendWindowImage(HWND trend) {
+    TrendState* state = StateOf(trend);
+    if (!state) return false;
+    int width, height;
+    PlotSize(trend, &width, &height);
+    return CopyTrendImage(trend, width, height, Picture(*state));
+}
+
+bool SaveTrendWindowPng(HWND trend, const char* path) {
+    TrendState* state = StateOf(trend);
+    if (!state) return false;
+    int width, height;
+    PlotSize(trend, &width, &height);
+    return SaveTrendPng(path, width, height, Picture(*state));
 }
 
 void TrendWindowsAddNewRows() { VisitAll(AddNewRows); }

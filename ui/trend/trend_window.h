@@ -38,4 +38,9 @@ void TrendWindowsAddNewRows();
 // window reads its rows again.
 void TrendWindowsReload();
 
+// What the two image buttons do once the file is chosen: the plot at its
+// size on the screen, on the clipboard or as a PNG file. False on failure.
+bool CopyTrendWindowImage(HWND trend);
+bool SaveTrendWindowPng(HWND trend, const char* path);
+
 INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
