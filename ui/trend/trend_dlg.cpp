@@ -520,6 +520,9 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
             return Reply(dialog, 0);
         }
         return FALSE;
+    case WM_CLOSE:
+        DestroyWindow(dialog);
+        return Reply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return Reply(dialog, 0);
