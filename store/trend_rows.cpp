@@ -12,9 +12,15 @@ namespace {
 // The columns every trend statement selects, in the order ReadRows reads them.
 // The halving is SQL's, so odd or negative round counts in files written by
 // another program count exactly as in the tables' sums.
-#define TREND_COLUMNS                                                                          \
-    "timestamp, p1id, p2id, p1win/2, p2win/2, "                                                \
-    "(ifnull(p1name, '') = '' AND ifnull(p2name, '') = '') OR p1win < 0 OR p2win < 0"
+// The names are looked at in C, by type and length only: comparing them in
+// SQL costs a third of the whole read of a long history.
+#define TREND_COLUMNS "timestamp, p1id, p2id, p1win/2, p2win/2, p1name, p2name"
+
+// NULL and '' are empty; a name stored as a number is not.
+bool EmptyName(sqlite3_stmt* statement, int column) {
+    int type = sqlite3_column_type(statement, column);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_column_bytes(statement, column) == 0);
+}
 
 bool ReadRows(char* sql, TrendRowArray& rows) {
     if (!sql || !TrackrecordDb) {
@@ -43,7 +49,7 @@ bool ReadRows(char* sql, TrendRowArray& rows) {
         row.opponent = static_cast<uint8_t>(opponent);
         row.wins = sqlite3_column_int(statement, 3);
         row.losses = sqlite3_column_int(statement, 4);
-        row.correction = sqlite3_column_int(statement, 5) != 0 ? 1 : 0;
+        row.correction = (EmptyName(statement, 5) && EmptyName(statement, 6)) || row.wins < 0 || row.losses < 0;
         rows.Push(row);
     }
     if (ok && rc != SQLITE_DONE) ok = false;

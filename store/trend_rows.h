@@ -47,7 +47,7 @@ struct TrendRow {
     uint8_t own;     // p1id, 0..14
     uint8_t opponent;  // p2id, 0..14
     // A row the player made by hand (both names empty, as the windows write
-    // corrections) or any row that takes a count away.
+    // corrections) or any row that takes a count away (a half below zero).
     uint8_t correction;
 };
 

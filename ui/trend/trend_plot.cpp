@@ -20,7 +20,7 @@ Pens CreatePens() {
     p.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
     p.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
     p.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
-    p.rolling = CreatePen(PS_SOLID, 2, kTrendRollingColour);
+    p.rolling = CreatePen(PS_SOLID, 1, kTrendRollingColour);
     p.cumulative = CreatePen(PS_SOLID, 1, kTrendCumulativeColour);
     p.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
     p.bandBrush = CreateSolidBrush(kTrendBandColour);
@@ -47,58 +47,84 @@ int BucketX(const RECT& area, const TrendColumns& columns, uint32_t i) {
     return TrendPointX(area, BucketStart(columns, i) + (bucket.points - 1) / 2, columns.points);
 }
 
-// The band: a vertical stroke per column and a filled joint to the previous
-// column, broken where the rolling rate has a gap.
-void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Pens& pens) {
-    bool joined = false;
-    POINT previousTop = {0, 0}, previousBottom = {0, 0};
-    for (uint32_t i = 0; i < columns.buckets.count; ++i) {
-        const TrendBucket& bucket = columns.buckets.data[i];
-        if (bucket.bandLow == kTrendGap) {
-            joined = false;
-            continue;
-        }
-        int x = BucketX(area, columns, i);
-        POINT top = {x, TrendRateY(area, bucket.bandHigh)};
-        POINT bottom = {x, TrendRateY(area, bucket.bandLow)};
-        if (joined && bucket.rolling.first != kTrendGap) {
-            POINT joint[4] = {previousTop, top, bottom, previousBottom};
-            SelectObject(dc, GetStockObject(NULL_PEN));
-            SelectObject(dc, pens.bandBrush);
-            Polygon(dc, joint, 4);
-        }
-        SelectObject(dc, pens.band);
-        MoveToEx(dc, x, top.y, nullptr);
-        LineTo(dc, x, bottom.y + 1);
-        previousTop = top;
-        previousBottom = bottom;
-        joined = bucket.rolling.last != kTrendGap;
+// Points of a run of columns without a gap, drawn with one GDI call each.
+struct PointRun {
+    GrowingArray<POINT> points;
+    void Add(int x, int y) {
+        POINT p = {x, y};
+        points.Push(p);
     }
+};
+
+// The band of each run without a gap: its upper edge left to right and its
+// lower edge back, one polygon, so a column with one point still shows it.
+void FillBandRun(HDC dc, PointRun& upper, PointRun& lower) {
+    uint32_t n = upper.points.count;
+    if (n == 0) return;
+    if (n == 1) {
+        MoveToEx(dc, upper.points.data[0].x, upper.points.data[0].y, nullptr);
+        LineTo(dc, lower.points.data[0].x, lower.points.data[0].y + 1);
+    } else {
+        for (uint32_t i = n; i-- > 0;) upper.points.Push(lower.points.data[i]);
+        Polygon(dc, upper.points.data, static_cast<int>(upper.points.count));
+    }
+    upper.points.Empty();
+    lower.points.Empty();
 }
 
-// One line: per column a vertical stroke from its lowest to its highest
-// value, joined to the previous column unless a gap lies between them.
+void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Pens& pens) {
+    SelectObject(dc, pens.band);
+    SelectObject(dc, pens.bandBrush);
+    PointRun upper, lower;
+    for (uint32_t i = 0; i < columns.buckets.count; ++i) {
+        const TrendBucket& bucket = columns.buckets.data[i];
+        if (bucket.bandLow == kTrendGap || bucket.rolling.first == kTrendGap) FillBandRun(dc, upper, lower);
+        if (bucket.bandLow == kTrendGap) continue;
+        int x = BucketX(area, columns, i);
+        upper.Add(x, TrendRateY(area, bucket.bandHigh));
+        lower.Add(x, TrendRateY(area, bucket.bandLow));
+        if (bucket.rolling.last == kTrendGap) FillBandRun(dc, upper, lower);
+    }
+    FillBandRun(dc, upper, lower);
+}
+
+// A bold line is the thin one drawn again a pixel lower: wide pens are many
+// times slower to draw than two thin lines.
+void StrokeRun(HDC dc, PointRun& run, bool bold) {
+    uint32_t n = run.points.count;
+    if (n == 0) return;
+    // Polyline leaves out the last pixel; the stroke ends one below it.
+    POINT last = run.points.data[n - 1];
+    run.Add(last.x, last.y + 1);
+    Polyline(dc, run.points.data, static_cast<int>(run.points.count));
+    if (bold) {
+        for (uint32_t i = 0; i < run.points.count; ++i) run.points.data[i].y += 1;
+        Polyline(dc, run.points.data, static_cast<int>(run.points.count));
+    }
+    run.points.Empty();
+}
+
+// One line: per column a stroke from its first value over its highest and
+// lowest to its last, joined to the next column unless a gap lies between.
 void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rolling, HPEN pen) {
     SelectObject(dc, pen);
-    bool joined = false;
-    POINT previous = {0, 0};
+    PointRun run;
     for (uint32_t i = 0; i < columns.buckets.count; ++i) {
         const TrendBucket& bucket = columns.buckets.data[i];
         const TrendLineSummary& line = rolling ? bucket.rolling : bucket.cumulative;
-        if (line.min == kTrendGap) {
-            joined = false;
-            continue;
-        }
+        if (line.first == kTrendGap) StrokeRun(dc, run, rolling);
+        if (line.min == kTrendGap) continue;
         int x = BucketX(area, columns, i);
-        if (joined && line.first != kTrendGap) {
-            MoveToEx(dc, previous.x, previous.y, nullptr);
-            LineTo(dc, x, TrendRateY(area, line.first));
+        if (line.first != kTrendGap) run.Add(x, TrendRateY(area, line.first));
+        run.Add(x, TrendRateY(area, line.max));
+        run.Add(x, TrendRateY(area, line.min));
+        if (line.last == kTrendGap) {
+            StrokeRun(dc, run, rolling);
+        } else {
+            run.Add(x, TrendRateY(area, line.last));
         }
-        MoveToEx(dc, x, TrendRateY(area, line.max), nullptr);
-        LineTo(dc, x, TrendRateY(area, line.min) + 1);
-        joined = line.last != kTrendGap;
-        if (joined) previous = POINT{x, TrendRateY(area, line.last)};
     }
+    StrokeRun(dc, run, rolling);
 }
 
 void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
@@ -154,9 +180,9 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens&
         if (i > 0 && day == previousDay) continue;
         previousDay = day;
         int x = BucketX(area, columns, i);
-        SelectObject(dc, pens.frame);
-        MoveToEx(dc, x, area.bottom, nullptr);
-        LineTo(dc, x, area.bottom + 4);
+        // A date needs at least this much room; most day changes of a long
+        // history have none and are left out.
+        if (x < labelEnd + kMinimumLabelGap + 12) continue;
         FILETIME time;
         time.dwLowDateTime = static_cast<DWORD>(ticks);
         time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
@@ -172,6 +198,9 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens&
         GetTextExtentPoint32A(dc, label, lstrlenA(label), &size);
         int left = x - (labelEnd < 0 ? 0 : size.cx / 2);
         if (left < labelEnd + kMinimumLabelGap) continue;
+        SelectObject(dc, pens.frame);
+        MoveToEx(dc, x, area.bottom, nullptr);
+        LineTo(dc, x, area.bottom + 4);
         DrawText(dc, left, area.bottom + 4, label, TA_LEFT | TA_TOP);
         labelEnd = left + size.cx;
     }

@@ -9,6 +9,30 @@ const double kZ = 1.959963984540054;
 
 int64_t AtLeastZero(int64_t v) { return v < 0 ? 0 : v; }
 
+// Windows of up to 100 rows meet the same few thousand (wins, games) pairs
+// again and again: their intervals are worked out once.
+const int kCachedGames = 128;
+struct CachedInterval {
+    float low;
+    float high;
+};
+CachedInterval IntervalCache[kCachedGames + 1][kCachedGames + 1];
+bool IntervalKnown[kCachedGames + 1][kCachedGames + 1];
+
+void BandOf(int64_t wins, int64_t games, float* low, float* high) {
+    if (games > kCachedGames || wins < 0 || wins > games) {
+        WilsonInterval(wins, games, low, high);
+        return;
+    }
+    int w = static_cast<int>(wins), n = static_cast<int>(games);
+    if (!IntervalKnown[n][w]) {
+        WilsonInterval(wins, games, &IntervalCache[n][w].low, &IntervalCache[n][w].high);
+        IntervalKnown[n][w] = true;
+    }
+    *low = IntervalCache[n][w].low;
+    *high = IntervalCache[n][w].high;
+}
+
 float Rate(int64_t wins, int64_t losses) {
     int64_t games = wins + losses;
     return games > 0 ? static_cast<float>(static_cast<double>(wins) / static_cast<double>(games)) : kTrendGap;
@@ -51,21 +75,32 @@ void ClearTally(CellTally& tally) { ZeroFill(&tally, sizeof tally); }
 void TallyRow(CellTally& tally, const TrendRow& row, int sign) {
     int32_t& wins = tally.wins[row.own][row.opponent];
     int32_t& losses = tally.losses[row.own][row.opponent];
-    int64_t newWins = static_cast<int64_t>(wins) + sign * static_cast<int64_t>(row.wins);
-    int64_t newLosses = static_cast<int64_t>(losses) + sign * static_cast<int64_t>(row.losses);
-    tally.clampedWins += AtLeastZero(newWins) - AtLeastZero(wins);
-    tally.clampedLosses += AtLeastZero(newLosses) - AtLeastZero(losses);
-    wins = static_cast<int32_t>(newWins);
-    losses = static_cast<int32_t>(newLosses);
+    int32_t oldWins = wins, oldLosses = losses;
+    int32_t rowWins = sign > 0 ? row.wins : -row.wins;
+    int32_t rowLosses = sign > 0 ? row.losses : -row.losses;
+    // Sums stay in 32 bits as the tables' cells do; the common case of two
+    // cells at or above zero needs no 64-bit work.
+    int32_t newWins = oldWins + rowWins;
+    int32_t newLosses = oldLosses + rowLosses;
+    wins = newWins;
+    losses = newLosses;
+    if ((oldWins | newWins | oldLosses | newLosses) >= 0) {
+        tally.clampedWins += rowWins;
+        tally.clampedLosses += rowLosses;
+        return;
+    }
+    tally.clampedWins += AtLeastZero(newWins) - AtLeastZero(oldWins);
+    tally.clampedLosses += AtLeastZero(newLosses) - AtLeastZero(oldLosses);
 }
 
 void WilsonInterval(int64_t wins, int64_t games, float* low, float* high) {
-    double n = static_cast<double>(games);
-    double p = static_cast<double>(wins) / n;
-    double z2 = kZ * kZ;
-    double denominator = 1.0 + z2 / n;
-    double centre = (p + z2 / (2.0 * n)) / denominator;
-    double half = kZ / denominator * sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n));
+    // Written with two divisions: it runs once per row of a long history.
+    double inverse = 1.0 / static_cast<double>(games);
+    double p = static_cast<double>(wins) * inverse;
+    double z2n = kZ * kZ * inverse;
+    double scale = 1.0 / (1.0 + z2n);
+    double centre = (p + 0.5 * z2n) * scale;
+    double half = kZ * scale * sqrt(p * (1.0 - p) * inverse + 0.25 * z2n * inverse);
     double lo = centre - half;
     double hi = centre + half;
     // At 0 of n and n of n the bound is exactly the edge; rounding must not
@@ -89,6 +124,9 @@ void ResetSeries(TrendSeries& series, int width, TrendNarrowing narrowing) {
 }
 
 void ExtendSeries(TrendSeries& series, const TrendRow* rows, uint32_t first, uint32_t end) {
+    if (series.narrowing.own == kTrendEveryCharacter && series.narrowing.opponent == kTrendEveryCharacter) {
+        series.points.Reserve(series.points.count + (end - first));
+    }
     for (uint32_t r = first; r < end; ++r) {
         const TrendRow& row = rows[r];
         if (!RowMatches(row, series.narrowing)) continue;
@@ -105,7 +143,7 @@ void ExtendSeries(TrendSeries& series, const TrendRow* rows, uint32_t first, uin
         int64_t losses = series.rolling.clampedLosses;
         point.rolling = Rate(wins, losses);
         if (wins + losses > 0) {
-            WilsonInterval(wins, wins + losses, &point.low, &point.high);
+            BandOf(wins, wins + losses, &point.low, &point.high);
         } else {
             point.low = kTrendGap;
             point.high = kTrendGap;

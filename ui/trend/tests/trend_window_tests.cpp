@@ -214,12 +214,17 @@ TEST_F(TrendWindowTest, ManyRowsDrawOneStrokePerColumnFromLowestToHighest) {
     Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
     RECT area = TrendDataArea(image.width, image.height);
     // The rolling rate over 50 swings from 0 to 100 % and back every 100
-    // rows, and every column covers more than 100 rows: each column's
-    // stroke spans both ends.
-    int x = (area.left + area.right) / 2;
-    EXPECT_EQ(image.At(x, TrendRateY(area, 1.0f)), kTrendRollingColour);
-    EXPECT_EQ(image.At(x, TrendRateY(area, 0.0f)), kTrendRollingColour);
-    EXPECT_EQ(image.At(x, TrendRateY(area, 0.75f)), kTrendRollingColour);
+    // rows. Strokes stand at most two columns apart and each covers more
+    // than 100 rows, so of any two neighbouring columns one spans both ends.
+    auto rolling = [&](int x, float rate) { return image.At(x, TrendRateY(area, rate)) == kTrendRollingColour; };
+    for (int x = area.left + 10; x < area.right - 10; x += 37) {
+        bool spans = false;
+        for (int column : {x, x + 1}) {
+            spans = spans || (rolling(column, 1.0f) && rolling(column, 0.0f) && rolling(column, 0.75f) &&
+                              rolling(column, 0.25f));
+        }
+        EXPECT_TRUE(spans) << "columns " << x << " and " << x + 1;
+    }
 }
 
 TEST_F(TrendWindowTest, ListsNarrowTheSeries) {
