@@ -5,15 +5,17 @@
 
 #include <string>
 
-#include "game/tests/sim_game.h"
 #include "res/resource.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
+#include "tests/support/test_support.h"
 
 using testing_support::SimGame;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;
+using testing_support::ItemText;
 
 namespace {
 

@@ -12,10 +12,11 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
-#include "tests/history_fixture.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::BuildHistory;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;

@@ -1,8 +1,7 @@
 #include "ui/browsers/custom_period_dialog.h"
 
 #include "res/resource.h"
-
-CustomPeriodAnswer CustomPeriodInput;
+#include "ui/common/dialog_answer.h"
 
 namespace {
 
@@ -12,7 +11,8 @@ const BoxPartner kBoxPartners[] = {
     {IDX_LAST_DAY, IDC_LAST_DAY},
 };
 
-INT_PTR OnInitDialog(HWND dialog) {
+INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
+    KeepAnswer(dialog, answer);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
     return TRUE;
 }
@@ -31,20 +31,24 @@ void OnOk(HWND dialog) {
     answer.lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
     if (!ReadDayRange(dialog, answer.firstDayUsed, answer.lastDayUsed, &answer.firstDay, &answer.lastDay)) return;
     if (answer.opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName);
-    CustomPeriodInput = answer;
+    AnswerOf<CustomPeriodAnswer>(dialog) = answer;
     EndDialog(dialog, IDOK);
 }
-
-}  // namespace
 
 INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog);
+        return OnInitDialog(dialog, lParam);
     case WM_COMMAND:
         return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
                                OnBoxClicked);
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+bool AskCustomPeriod(HWND owner, CustomPeriodAnswer* answer) {
+    return AskDialog(owner, IDD_CUSTOM_PERIOD, CustomPeriodDialog, answer);
 }

@@ -5,8 +5,7 @@
 
 #include "app/base/match_record.h"
 #include "res/resource.h"
-
-HistoryFilterAnswer HistoryFilterInput;
+#include "ui/common/dialog_answer.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ const BoxPartner kBoxPartners[] = {
     {IDX_MAX_COUNT, IDE_MAX_COUNT},
 };
 
-INT_PTR OnInitDialog(HWND dialog) {
+INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
+    KeepAnswer(dialog, answer);
     const int lists[] = {IDL_OWN_CHARACTER, IDL_OPPONENT_CHARACTER};
     for (int list : lists) {
         for (const CharacterName& name : kCharacterNames) {
@@ -79,7 +79,7 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
 void OnOk(HWND dialog) {
     HistoryFilterAnswer answer = {};
     if (!ReadAnswer(dialog, &answer)) return;
-    HistoryFilterInput = answer;
+    AnswerOf<HistoryFilterAnswer>(dialog) = answer;
     EndDialog(dialog, IDOK);
 }
 
@@ -88,11 +88,15 @@ void OnOk(HWND dialog) {
 INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog);
+        return OnInitDialog(dialog, lParam);
     case WM_COMMAND:
         return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
                                OnBoxClicked);
     default:
         return FALSE;
     }
+}
+
+bool AskHistoryFilter(HWND owner, HistoryFilterAnswer* answer) {
+    return AskDialog(owner, IDD_HISTORY_FILTER, HistoryFilterDialog, answer);
 }

@@ -4,6 +4,9 @@
 #include <shlwapi.h>
 
 #include "res/resource.h"
+#include "ui/common/dialog_answer.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 
 namespace {
@@ -18,56 +21,50 @@ WORD HotKeyFromKey(uint16_t key) { return MAKEWORD(key & 0xFF, (key >> 8) >> 2);
 
 void Refuse(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }
 
-void OnInitDialog(HWND dialog) {
-    if (EntryValues.currentKey == 0) return;
-    SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKeyFromKey(EntryValues.currentKey), 0);
-    SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, EntryValues.editPath);
+void OnInitDialog(HWND dialog, LPARAM values) {
+    KeepAnswer(dialog, values);
+    const ShortcutEntryValues& entry = AnswerOf<ShortcutEntryValues>(dialog);
+    if (entry.currentKey == 0) return;
+    SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKeyFromKey(entry.currentKey), 0);
+    SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, entry.editPath);
 }
 
 void OnConfirm(HWND dialog) {
+    ShortcutEntryValues& entry = AnswerOf<ShortcutEntryValues>(dialog);
     WORD hotKey = static_cast<WORD>(SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_GETHOTKEY, 0, 0));
     if (hotKey == 0) return Refuse(dialog, "短縮キーを設定してください");
     uint16_t key = KeyFromHotKey(hotKey);
-    bool keepsItsKey = EntryValues.editMode && key == EntryValues.currentKey;
+    bool keepsItsKey = entry.editMode && key == entry.currentKey;
     if (!keepsItsKey && ShortcutEditorHasKey(GetWindow(dialog, GW_OWNER), key)) {
         return Refuse(dialog, "既に登録されているキーです");
     }
     // Taken before the path is looked at: a later refusal keeps the new key.
-    EntryValues.currentKey = key;
+    entry.currentKey = key;
     char path[kPathBufferSize];
     GetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path, sizeof path);
     if (path[0] == '\0') return Refuse(dialog, "プロファイルパスを指定してください");
     if (!PathFileExistsA(path)) return Refuse(dialog, "存在するパスを指定してください");
-    lstrcpynA(EntryValues.editPath, path, sizeof EntryValues.editPath);
+    lstrcpynA(entry.editPath, path, sizeof entry.editPath);
     EndDialog(dialog, IDOK);
 }
 
 void OnBrowse(HWND dialog) {
     char path[kPathBufferSize] = "";
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = "Trackrecord Database (*.db)\0*.db\0";
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    ofn.lpstrDefExt = "db";
-    if (GetOpenFileNameA(&ofn)) SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path);
+    if (AskFileName(dialog, false, kDatabaseFileFilter, "db", OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR, path)) {
+        SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path);
+    }
 }
-
-}  // namespace
 
 INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(dialog);
+        OnInitDialog(dialog, lParam);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
             OnConfirm(dialog);
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-            return TRUE;
+            return DialogReply(dialog, 0);
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
@@ -80,4 +77,10 @@ INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPAR
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+bool AskShortcutEntry(HWND editor, ShortcutEntryValues* values) {
+    return AskDialog(editor, IDD_SHORTCUT_ENTRY, ShortcutEntryDlg, values);
 }

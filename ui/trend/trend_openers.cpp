@@ -6,45 +6,19 @@
 
 #include "ui/trend/trend_series.h"
 
-namespace {
-
-// The period as the window's own menu names it.
-const char* const kStandardPeriodLabels[] = {"全ての対戦", "過去３０回の対戦", "過去５０回の対戦", "過去１００回の対戦",
-                                             "今日の対戦", "昨日の対戦", "カスタム対戦"};
-const char* const kQibPeriodLabels[] = {"全ての対戦", "今日の対戦", "昨日の対戦", "カスタム対戦"};
-
-int RecentLimit(Period period) {
-    switch (period) {
-    case Period::Last30:
-        return 30;
-    case Period::Last50:
-        return 50;
-    case Period::Last100:
-        return 100;
-    default:
-        return 0;
-    }
-}
-
-}  // namespace
-
-void OpenStandardTrend(HWND owner, Period period, int tabValue, bool ownDirection) {
+void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent) {
     LocalArray<FilterCondition> filter;
-    AddPeriodConditions(period, filter);
-    TrendOpening opening = {filter.data, filter.count, RecentLimit(period),
-                            kStandardPeriodLabels[static_cast<int>(period)], kTrendEveryCharacter,
-                            kTrendEveryCharacter};
-    // A character tab names the side the tabs select.
-    if (tabValue >= 1) (ownDirection ? opening.own : opening.opponent) = tabValue - 1;
+    AddPeriodConditions(period, customFilter, filter);
+    TrendOpening opening = {filter.data, filter.count, RecentMatchCount(period), PeriodLabel(period), own, opponent};
     OpenTrendWindow(owner, opening);
 }
 
-void OpenQibTrend(HWND owner, QibPeriod period) {
-    LocalArray<FilterCondition> filter;
-    AddPeriodConditions(period, filter);
-    TrendOpening opening = {filter.data, filter.count, 0, kQibPeriodLabels[static_cast<int>(period)],
-                            kTrendEveryCharacter, kTrendEveryCharacter};
-    OpenTrendWindow(owner, opening);
+int TabOwnCharacter(int tabValue, bool ownDirection) {
+    return tabValue >= 1 && ownDirection ? tabValue - 1 : kTrendEveryCharacter;
+}
+
+int TabOpponentCharacter(int tabValue, bool ownDirection) {
+    return tabValue >= 1 && !ownDirection ? tabValue - 1 : kTrendEveryCharacter;
 }
 
 void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list) {

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include "store/period.h"
 #include "store/record_filter.h"
+#include "ui/trend/trend_series.h"
 
 // What an opener hands over; everything is copied, so the window keeps the
 // conditions it was opened with whatever the opener does next.
@@ -24,9 +26,14 @@ struct TrendOpening {
 
 HWND OpenTrendWindow(HWND owner, const TrendOpening& opening);
 
-// For the openers' system menus.
-void OpenStandardTrend(HWND owner, Period period, int tabValue, bool ownDirection);
-void OpenQibTrend(HWND owner, QibPeriod period);
+// For the statistics windows' system menus: the rows of the period as the
+// window counts them now (its custom filter for Custom), first narrowed to
+// own / opponent (a CharacterId or -1 for 全体).
+void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent);
+// The narrowing a standard window's tab suggests: the character of a
+// character tab on the side the tabs select.
+int TabOwnCharacter(int tabValue, bool ownDirection);
+int TabOpponentCharacter(int tabValue, bool ownDirection);
 // The detail window's own character becomes the first narrowing, and the
 // selected opponent row, if any, the second.
 void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list);

@@ -3,17 +3,17 @@
 // profile switches, and the settings it reads and writes.
 #include <windows.h>
 #include <commctrl.h>
-#include <sqlite3.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "app/base/settings_keys.h"
 #include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
@@ -130,20 +130,13 @@ struct StoredCorrection {
     std::string names;
 };
 
+// The names joined by '|', or NULL when either is NULL, as SQL's || joins them.
 StoredCorrection NewestRow(const std::string& path) {
-    StoredCorrection row = {-1, -1, -1, -1, ""};
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(
-        db, "SELECT p1id, p1win, p2id, p2win, p1name || '|' || p2name FROM trackrecord ORDER BY timestamp DESC LIMIT 1",
-        [](void* out, int, char** v, char**) {
-            auto* r = static_cast<StoredCorrection*>(out);
-            *r = {atoi(v[0]), atoi(v[1]), atoi(v[2]), atoi(v[3]), v[4] ? v[4] : "NULL"};
-            return 0;
-        },
-        &row, nullptr);
-    sqlite3_close(db);
-    return row;
+    std::vector<testing_support::StoredRow> rows = testing_support::ReadRowsElsewhere(path);
+    if (rows.empty()) return {-1, -1, -1, -1, ""};
+    const testing_support::StoredRow& r = rows.back();
+    bool anyNull = r.p1type == "null" || r.p2type == "null";
+    return {r.p1id, r.p1win, r.p2id, r.p2win, anyNull ? "NULL" : r.p1name + "|" + r.p2name};
 }
 
 struct CorrectionCase {
@@ -365,62 +358,6 @@ TEST_F(StandardWindowTest, DirectionComesFromDirLeft) {
     EXPECT_EQ(Row(SlotOf(kReimu)), "1/0/100.00%");
 }
 
-namespace {
-
-BOOL CALLBACK CollectStaticText(HWND child, LPARAM out) {
-    char cls[16], text[256];
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(child, text, sizeof text) > 0) {
-        *reinterpret_cast<std::string*>(out) += text;
-    }
-    return TRUE;
-}
-
-// Runs action on the next dialog box owned by owner (a message box or a file
-// dialog), from another thread while this one sits in the box's modal loop.
-class OwnedDialogHandler {
-public:
-    OwnedDialogHandler(HWND owner, std::function<void(HWND)> action) : owner_(owner) {
-        thread_ = std::thread([this, action] {
-            HWND box = nullptr;
-            WaitFor(
-                [&] {
-                    EnumWindows(FindOwned, reinterpret_cast<LPARAM>(this));
-                    box = found_;
-                    return box != nullptr;
-                },
-                20000);
-            if (!box) return;
-            EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&texts_));
-            action(box);
-        });
-    }
-    ~OwnedDialogHandler() { Join(); }
-    // The static texts of the box once it has been handled.
-    const std::string& Join() {
-        if (thread_.joinable()) thread_.join();
-        return texts_;
-    }
-
-private:
-    static BOOL CALLBACK FindOwned(HWND w, LPARAM p) {
-        auto* self = reinterpret_cast<OwnedDialogHandler*>(p);
-        char cls[16];
-        GetClassNameA(w, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32770") == 0 && GetWindow(w, GW_OWNER) == self->owner_ && IsWindowVisible(w)) {
-            self->found_ = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    HWND owner_;
-    std::atomic<HWND> found_{nullptr};
-    std::string texts_;
-    std::thread thread_;
-};
-
-}  // namespace
-
 TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurrentOne) {
     ShortcutEntry entries[2] = {};
     lstrcpyA(entries[0].path, dir_.File("Other.db").c_str());
@@ -440,9 +377,14 @@ TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurr
     EXPECT_FALSE(CanUndo()) << "the journal belongs to the previous file";
     EXPECT_EQ(Row(15), "0/0/--.--%");
 
-    OwnedDialogHandler handler(dialog_, [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
-    SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 1, 0);
-    EXPECT_NE(handler.Join().find("プロファイルのマッピングに失敗しました。"), std::string::npos);
+    testing_support::SeenMessageBox seen;
+    testing_support::ModalDriver driver(dialog_);
+    driver.Run([&] { SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 1, 0); },
+               [&] {
+                   seen = driver.TakeMessageBox(20000);
+                   return seen.shown;
+               });
+    EXPECT_NE(seen.text.find("プロファイルのマッピングに失敗しました。"), std::string::npos);
     EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Other");
     EXPECT_STREQ(GetDatabasePath(), dir_.File("Other.db").c_str());
     // An index without an entry is ignored.
@@ -455,13 +397,14 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
     AddMatches(kReimu, kSakuya, 2, 1);
     ASSERT_TRUE(Open());
     std::string target = dir_.File("matrix.html");
-    OwnedDialogHandler handler(dialog_, [&](HWND box) {
-        SetDlgItemTextA(box, 0x480, target.c_str());
-        SetDlgItemTextA(box, 0x47c, target.c_str());
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
-    SysCommand(IDM_EXPORT_HTML);
-    handler.Join();
+    testing_support::ModalDriver driver(dialog_);
+    driver.Run([&] { SysCommand(IDM_EXPORT_HTML); },
+               [&] {
+                   HWND files = driver.WaitForDialog(nullptr, 20000);
+                   if (!files) return false;
+                   testing_support::AnswerFileDialog(files, target);
+                   return testing_support::WaitUntilClosed(files, 20000);
+               });
     std::string html = ReadFileBytes(target);
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
 }

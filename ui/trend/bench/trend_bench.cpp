@@ -18,11 +18,12 @@
 #include "res/resource.h"
 #include "store/trackrecord_db.h"
 #include "store/trend_rows.h"
-#include "tests/history_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/test_support.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_window.h"
 
+using testing_support::BuildHistory;
 using testing_support::TempDir;
 
 namespace {

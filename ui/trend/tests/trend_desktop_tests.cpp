@@ -12,7 +12,7 @@
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
 
-using trend_fixture::StoredRow;
+using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
 
 namespace {
@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(TrendClipboardTest, CopyPutsTheBitmapOfThePlotOnTheClipboard) {
-    std::vector<StoredRow> rows;
+    std::vector<FixtureRow> rows;
     for (int i = 0; i < 20; ++i) rows.push_back({1000000 + i * 10000000LL, "me", 0, i % 4 == 0 ? 0 : 2, "x", 1, i % 4 == 0 ? 2 : 0});
     UseRows(rows);
     owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);

@@ -12,7 +12,7 @@
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_series.h"
 
-using trend_fixture::StoredRow;
+using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
 
 namespace {
@@ -26,9 +26,10 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
         {300, "me", 1, 3, "Bob", 2, 1},     // 3/2 = 1 win, 1/2 = 0 losses
         {100, "me", 0, 1, "Bob", 4, 2},     // a lost match 1-2
         {200, "", 0, -2, "", 4, 0},         // a win taken away by hand
-        {400, nullptr, 5, 2, nullptr, 6, 0},  // a win added by hand, NULL names
+        {400, "", 5, 2, "", 6, 0},          // a win added by hand, names made NULL below
         {500, "me", 3, -3, "Bob", 3, 0},    // -3/2 = -1 in SQL, named
     });
+    ASSERT_TRUE(testing_support::ExecElsewhere(path_, "UPDATE trackrecord SET p1name = NULL, p2name = NULL WHERE timestamp = 400"));
     TrendRowArray rows;
     ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows));
     const struct {
@@ -49,8 +50,8 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
 }
 
 TEST_F(TrendRowsTest, RefusesACharacterTheTablesRefuse) {
-    const StoredRow bad[] = {{200, "me", 15, 2, "x", 0, 0}, {200, "me", 0, 2, "x", -1, 0}};
-    for (const StoredRow& row : bad) {
+    const FixtureRow bad[] = {{200, "me", 15, 2, "x", 0, 0}, {200, "me", 0, 2, "x", -1, 0}};
+    for (const FixtureRow& row : bad) {
         UseRows({{100, "me", 0, 2, "x", 0, 0}, row}, row.p1id == 15 ? "own.db" : "opponent.db");
         TrendRowArray rows;
         EXPECT_FALSE(QueryTrendRows(nullptr, 0, 0, rows)) << row.p1id << " " << row.p2id;
@@ -74,8 +75,8 @@ TEST_F(TrendRowsTest, AfterAppendsOnlyNewerRowsOfTheFilter) {
 }
 
 // A history of matches and corrections over several characters and days.
-std::vector<StoredRow> MixedHistory() {
-    std::vector<StoredRow> rows;
+std::vector<FixtureRow> MixedHistory() {
+    std::vector<FixtureRow> rows;
     unsigned seed = 12345;
     auto next = [&](unsigned n) {
         seed = seed * 1103515245u + 12345u;
@@ -137,7 +138,7 @@ void ExpectSameAsTable(const TrendRowArray& rows, const char* what) {
 }
 
 TEST_F(TrendRowsTest, CumulativeEndsAtTheTablesFigures) {
-    std::vector<StoredRow> history = MixedHistory();
+    std::vector<FixtureRow> history = MixedHistory();
     UseRows(history);
     TrendRowArray rows;
 

@@ -18,6 +18,7 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/database_switch.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/standard/default_dlg.h"
@@ -26,7 +27,7 @@
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
 
-using trend_fixture::StoredRow;
+using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
 
 namespace {
@@ -132,8 +133,8 @@ long long TodayAt(int hour, int minute, int second) {
     return LocalTicks(now);
 }
 
-StoredRow Won(long long t, int own = 0, int opponent = 0) { return {t, "me", own, 2, "Rival", opponent, 1}; }
-StoredRow Lost(long long t, int own = 0, int opponent = 0) { return {t, "me", own, 0, "Rival", opponent, 2}; }
+FixtureRow Won(long long t, int own = 0, int opponent = 0) { return {t, "me", own, 2, "Rival", opponent, 1}; }
+FixtureRow Lost(long long t, int own = 0, int opponent = 0) { return {t, "me", own, 0, "Rival", opponent, 2}; }
 
 class TrendWindowTest : public TrendTest {
 protected:
@@ -164,8 +165,8 @@ protected:
 
 // Ten wins, then thirty losses: from the 31st match on the rolling rate over
 // 30 and the cumulative rate part, so both lines can be found.
-std::vector<StoredRow> TenWinsThirtyLosses() {
-    std::vector<StoredRow> rows;
+std::vector<FixtureRow> TenWinsThirtyLosses() {
+    std::vector<FixtureRow> rows;
     for (int i = 0; i < 40; ++i) rows.push_back(i < 10 ? Won(1000000 + i * kSecond) : Lost(1000000 + i * kSecond));
     return rows;
 }
@@ -206,7 +207,7 @@ TEST_F(TrendWindowTest, KnownSeriesPutsItsPointsAndTheHalfLineAtTheirPixels) {
 
 TEST_F(TrendWindowTest, ManyRowsDrawOneStrokePerColumnFromLowestToHighest) {
     // Blocks of 50 wins and 50 losses, far more rows than columns.
-    std::vector<StoredRow> rows;
+    std::vector<FixtureRow> rows;
     for (int i = 0; i < 80000; ++i) rows.push_back((i / 50) % 2 == 0 ? Won(1000000 + i * kSecond) : Lost(1000000 + i * kSecond));
     UseRows(rows);
     HWND trend = Open();
@@ -374,16 +375,16 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     SendMessageA(standard, WM_SYSCOMMAND, IDM_REDO, 0);
     EXPECT_EQ(Figures(trend), "対戦数 5　勝 3　敗 2　勝率 60.00%　現在 1連敗　最長連勝 1　最長連敗 1");
 
-    // Another database: the window shows its rows.
+    // Another database, switched to as every window switches: the window shows its rows.
     std::string other = dir_.File("other.db");
-    ASSERT_TRUE(trend_fixture::WriteRows(other, {Lost(100), Lost(200), Lost(300), Lost(400), Lost(500), Lost(600)}));
-    LoadStandardProfile(standard, other.c_str());
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(other, {Lost(100), Lost(200), Lost(300), Lost(400), Lost(500), Lost(600)}));
+    ASSERT_TRUE(SwitchDatabase(standard, other.c_str()));
     EXPECT_EQ(Figures(trend), "対戦数 6　勝 0　敗 6　勝率 0.00%　現在 6連敗　最長連勝 0　最長連敗 6");
 }
 
 TEST_F(TrendWindowTest, KeepsThePeriodItWasOpenedWith) {
     long long yesterday = TodayAt(12, 0, 0) - TicksPerDay;
-    std::vector<StoredRow> rows = {Won(yesterday), Won(yesterday + kSecond)};
+    std::vector<FixtureRow> rows = {Won(yesterday), Won(yesterday + kSecond)};
     for (int i = 0; i < 35; ++i) rows.push_back(Lost(TodayAt(2, 0, i), 3, 1));
     rows.push_back(Won(TodayAt(3, 0, 0), 4, 1));
     UseRows(rows);
