@@ -11,7 +11,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
-#include "ui/qib/matchup_sums.h"
+#include "store/matchup_sums.h"
 #include "ui/qib/rate_list.h"
 #include "ui/trend/trend_window.h"
 

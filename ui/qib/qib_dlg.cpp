@@ -17,7 +17,7 @@
 #include "ui/common/window_title.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/matchup_sums.h"
+#include "store/matchup_sums.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
 #include "ui/trend/trend_window.h"
