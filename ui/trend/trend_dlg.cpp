@@ -8,7 +8,9 @@
 
 #include <new>
 
+#include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/window_position.h"
 #include "app/base/program_instance.h"
 #include "app/base/match_record.h"
 #include "app/base/settings.h"
@@ -363,36 +365,22 @@ int SavedWidth() {
     return 30;
 }
 
+// The place as every window keeps it; the size beside it, used only when
+// both values are saved.
 void ApplySavedFrame(HWND dialog) {
-    int x = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_X, kNoPosition));
-    int y = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_Y, kNoPosition));
+    MoveToSavedPosition(dialog, INI_TREND_DISPLAY);
     int w = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
     int h = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
-    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    bool move = x != kNoPosition && y != kNoPosition;
-    bool size = w != kNoPosition && h != kNoPosition;
-    if (!move) flags |= SWP_NOMOVE;
-    if (!size) {
-        flags |= SWP_NOSIZE;
-    } else {
-        if (w < kMinimumWidth) w = kMinimumWidth;
-        if (h < kMinimumHeight) h = kMinimumHeight;
-    }
-    if (move || size) SetWindowPos(dialog, nullptr, x, y, w, h, flags);
+    if (w == kNoPosition || h == kNoPosition) return;
+    if (w < kMinimumWidth) w = kMinimumWidth;
+    if (h < kMinimumHeight) h = kMinimumHeight;
+    SetWindowPos(dialog, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SaveFrame(HWND dialog) {
-    // A minimised or maximised window is saved at its normal place and size.
-    WINDOWPLACEMENT placement;
-    placement.length = sizeof placement;
+    SavePosition(dialog, INI_TREND_DISPLAY);
     RECT frame;
-    if (GetWindowPlacement(dialog, &placement) && (IsIconic(dialog) || IsZoomed(dialog))) {
-        frame = placement.rcNormalPosition;
-    } else {
-        GetWindowRect(dialog, &frame);
-    }
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_X, frame.left);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_Y, frame.top);
+    GetWindowRect(dialog, &frame);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
@@ -474,11 +462,6 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
     }
 }
 
-INT_PTR Reply(HWND dialog, LONG_PTR result) {
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
-    return TRUE;
-}
-
 struct Visit {
     void (*action)(HWND, TrendState&);
 };
@@ -503,29 +486,29 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_COMMAND:
         OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
-        return Reply(dialog, 0);
+        return DialogReply(dialog, 0);
     case WM_SIZE:
         Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
-        return Reply(dialog, 0);
+        return DialogReply(dialog, 0);
     case WM_GETMINMAXINFO: {
         MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize.x = kMinimumWidth;
         limits->ptMinTrackSize.y = kMinimumHeight;
-        return Reply(dialog, 0);
+        return DialogReply(dialog, 0);
     }
     case WM_SYSCOMMAND:
         // A secondary window: closing destroys it.
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             DestroyWindow(dialog);
-            return Reply(dialog, 0);
+            return DialogReply(dialog, 0);
         }
         return FALSE;
     case WM_CLOSE:
         DestroyWindow(dialog);
-        return Reply(dialog, 0);
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
-        return Reply(dialog, 0);
+        return DialogReply(dialog, 0);
     default:
         return FALSE;
     }

@@ -183,11 +183,7 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens&
         // A date needs at least this much room; most day changes of a long
         // history have none and are left out.
         if (x < labelEnd + kMinimumLabelGap + 12) continue;
-        FILETIME time;
-        time.dwLowDateTime = static_cast<DWORD>(ticks);
-        time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
-        SYSTEMTIME date = {};
-        FileTimeToSystemTime(&time, &date);
+        SYSTEMTIME date = LocalTimeOfTicks(ticks);
         char label[24];
         if (labelEnd < 0) {
             wsprintfA(label, "%d/%d/%d", date.wYear, date.wMonth, date.wDay);

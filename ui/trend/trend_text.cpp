@@ -1,5 +1,8 @@
 #include "ui/trend/trend_text.h"
 
+#include "app/base/win_rate.h"
+#include "store/local_time.h"
+
 const char kTrendHelpText[] =
     "青: 直近N戦の勝率（淡い帯は95%信頼区間）、橙: 通算勝率、灰: 50%。"
     "数え方は表と同じで、補正（勝敗数の手動修正）も数に入りますが、"
@@ -9,16 +12,6 @@ namespace {
 
 const char* SideName(int character) {
     return character == kTrendEveryCharacter ? "全体" : kCharacterNames[character].shortName;
-}
-
-SYSTEMTIME TimeOf(int64_t ticks) {
-    FILETIME time;
-    time.dwLowDateTime = static_cast<DWORD>(ticks);
-    time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
-    SYSTEMTIME local;
-    ZeroFill(&local, sizeof local);
-    FileTimeToSystemTime(&time, &local);
-    return local;
 }
 
 void AppendPiece(char* out, int size, const char* piece) {
@@ -54,11 +47,11 @@ void DescribeTrendPeriod(char* out, int size, const char* label, const FilterCon
             AppendPiece(out, size, FormatText(piece, "2P[%s]", c.name));
             break;
         case TimeFrom:
-            t = TimeOf(c.ticks);
+            t = LocalTimeOfTicks(c.ticks);
             AppendPiece(out, size, FormatText(piece, "%d/%02d/%02dから", t.wYear, t.wMonth, t.wDay));
             break;
         case TimeTo:
-            t = TimeOf(c.ticks);
+            t = LocalTimeOfTicks(c.ticks);
             AppendPiece(out, size, FormatText(piece, "%d/%02d/%02dまで", t.wYear, t.wMonth, t.wDay));
             break;
         }
@@ -70,20 +63,9 @@ void FormatTrendCaption(char* out, const char* period, const TrendNarrowing& nar
     FormatText(out, "勝率推移グラフ - %s - %s 対 %s", period, SideName(narrowing.own), SideName(narrowing.opponent));
 }
 
-void FormatTrendRate(char* out, int64_t wins, int64_t losses) {
-    if (wins + losses <= 0) {
-        lstrcpyA(out, "--.--%");
-        return;
-    }
-    // MulDiv's rounding, in 64 bits: counts of a long history do not overflow.
-    int64_t games = wins + losses;
-    int64_t v = (wins * 10000 * 2 + games) / (games * 2);
-    wsprintfA(out, "%d.%02d%%", static_cast<int>(v / 100), static_cast<int>(v % 100));
-}
-
 void FormatTrendFigures(char* out, const TrendFigures& f) {
     char rate[16];
-    FormatTrendRate(rate, f.wins, f.losses);
+    FormatGridRate(rate, static_cast<int>(f.wins), static_cast<int>(f.losses));
     char streak[32];
     if (f.streakKind > 0) {
         wsprintfA(streak, "%d連勝", f.streakLength);
@@ -98,7 +80,7 @@ void FormatTrendFigures(char* out, const TrendFigures& f) {
 }
 
 void FormatTrendTip(char* out, const MatchRecord& record, bool correction, int number, int width, float rolling) {
-    SYSTEMTIME t = TimeOf(record.timestamp);
+    SYSTEMTIME t = LocalTimeOfTicks(record.timestamp);
     char result[64];
     if (correction) {
         int delta = record.p1win != 0 ? record.p1win / 2 : record.p2win / 2;

@@ -17,5 +17,3 @@ void FormatTrendFigures(char* out, const TrendFigures& figures);
 // The tip of one row: date and time, opponent, characters, result and the
 // rolling rate there; out holds 1000 bytes.
 void FormatTrendTip(char* out, const MatchRecord& record, bool correction, int number, int width, float rolling);
-// The grid's rate form: "66.67%", or "--.--%" without games.
-void FormatTrendRate(char* out, int64_t wins, int64_t losses);
