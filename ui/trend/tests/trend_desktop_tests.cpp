@@ -8,6 +8,8 @@
 
 #include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
@@ -72,6 +74,44 @@ TEST_F(TrendClipboardTest, CopyPutsTheBitmapOfThePlotOnTheClipboard) {
     EXPECT_EQ(RGB(corner[2], corner[1], corner[0]), kTrendBackground);
     GlobalUnlock(data);
     CloseClipboard();
+}
+
+// The save button asks for the name with the program's save dialog and
+// writes a PNG of the plot's size there.
+TEST_F(TrendClipboardTest, SaveButtonWritesThePngNamedInTheSaveDialog) {
+    UseRows({{1000000, "me", 0, 2, "x", 1, 0}, {2000000, "me", 0, 0, "x", 1, 2}});
+    owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
+    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+    trend_ = OpenTrendWindow(owner_, opening);
+    ASSERT_TRUE(trend_);
+    std::string path = dir_.File("saved.png");
+    testing_support::ModalDriver driver(trend_);
+    bool answered = false;
+    driver.Run(
+        [&] {
+            SendMessageA(trend_, WM_COMMAND, MAKEWPARAM(IDB_TREND_SAVE, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(trend_, IDB_TREND_SAVE)));
+        },
+        [&] {
+            HWND dialog = driver.WaitForDialog();
+            if (!dialog) return false;
+            testing_support::AnswerFileDialog(dialog, path);
+            answered = true;
+            return true;
+        });
+    ASSERT_TRUE(answered) << "the save dialog came";
+    std::string png = testing_support::ReadFileBytes(path);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto bigEndian = [&](size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    RECT plot;
+    GetClientRect(GetDlgItem(trend_, IDC_TREND_PLOT), &plot);
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(bigEndian(16), static_cast<unsigned>(plot.right));
+    EXPECT_EQ(bigEndian(20), static_cast<unsigned>(plot.bottom));
 }
 
 }  // namespace

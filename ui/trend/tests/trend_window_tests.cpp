@@ -382,6 +382,37 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     EXPECT_EQ(Figures(trend), "対戦数 6　勝 0　敗 6　勝率 0.00%　現在 6連敗　最長連勝 0　最長連敗 6");
 }
 
+TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
+    UseRows({Won(TodayAt(1, 0, 0)), Lost(TodayAt(1, 1, 0), 0, 5), Won(TodayAt(1, 2, 0), 7, 5)});
+    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg, 0));
+    ASSERT_TRUE(qib);
+    SendMessageA(qib, WM_SYSCOMMAND, IDM_QIB_TREND, 0);
+    ASSERT_EQ(TrendWindowsOf(qib).size(), 1u);
+    HWND fromQib = TrendWindowsOf(qib)[0];
+    RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    AddCondition(*filter, IdCondition(P1Id, 0));
+    HWND detail = Keep(OpenDetailWindow(qib, filter));
+    SendMessageA(detail, WM_SYSCOMMAND, IDM_DETAIL_TREND, 0);
+    ASSERT_EQ(TrendWindowsOf(detail).size(), 1u);
+    HWND fromDetail = TrendWindowsOf(detail)[0];
+    auto counts = [&] { return std::vector<int>{Matches(fromQib), Matches(fromDetail)}; };
+    EXPECT_EQ(counts(), (std::vector<int>{3, 2}));
+
+    RecordMatch(Match(TodayAt(1, 3, 0), 0, 2, 5, 1));
+    SendMessageA(qib, WMU_REFRESH, 0, 0);
+    EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "a new match reaches both";
+    ASSERT_TRUE(InsertCorrection(0, 5, 0, 2));
+    SendMessageA(qib, WMU_REFRESH, 0, 0);
+    EXPECT_EQ(counts(), (std::vector<int>{5, 4}));
+    SendMessageA(detail, WM_SYSCOMMAND, IDM_DETAIL_UNDO, 0);
+    EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "undo in the detail window";
+    SendMessageA(detail, WM_SYSCOMMAND, IDM_DETAIL_REDO, 0);
+    EXPECT_EQ(counts(), (std::vector<int>{5, 4})) << "redo in the detail window";
+    SendMessageA(qib, WM_SYSCOMMAND, IDM_QIB_UNDO, 0);
+    EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "undo in the Q-IB window";
+}
+
 TEST_F(TrendWindowTest, KeepsThePeriodItWasOpenedWith) {
     long long yesterday = TodayAt(12, 0, 0) - TicksPerDay;
     std::vector<FixtureRow> rows = {Won(yesterday), Won(yesterday + kSecond)};
