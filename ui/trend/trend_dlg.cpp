@@ -169,6 +169,8 @@ void AddNewRows(HWND dialog, TrendState& state) {
     if (state.rows.count == known) return;
     ExtendSeries(state.series, state.rows.data, known, state.rows.count);
     UpdateColumns(state.columns, state.series);
+    // Every point moves a little to the left: the tip is made anew.
+    state.hoverPoint = -1;
     ShowTexts(dialog, state);
 }
 
