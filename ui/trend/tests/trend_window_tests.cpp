@@ -413,6 +413,39 @@ TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
     EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "undo in the Q-IB window";
 }
 
+// A character tab names the side the tabs select: the own character in
+// 自分別, the opponent in 相手別.
+TEST_F(TrendWindowTest, StandardWindowsTabChoosesTheFirstNarrowing) {
+    UseRows({Won(1000, 3, 1), Lost(2000, 1, 3)});
+    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0));
+    HWND tabs = GetDlgItem(standard, IDC_TABS);
+    // With no saved arrangement tab n shows CharacterId n - 1: tab 4 is アリス (3).
+    RECT r;
+    ASSERT_TRUE(TabCtrl_GetItemRect(tabs, 4, &r));
+    LPARAM point = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageA(tabs, WM_LBUTTONUP, 0, point);
+    const struct {
+        UINT direction;
+        int own;
+        int opponent;
+        int matches;
+    } cases[] = {{IDM_DIR_OWN, 3, -1, 1}, {IDM_DIR_OPPONENT, -1, 3, 1}};
+    for (const auto& c : cases) {
+        SendMessageA(standard, WM_SYSCOMMAND, c.direction, 0);
+        std::vector<HWND> before = TrendWindowsOf(standard);
+        SendMessageA(standard, WM_SYSCOMMAND, IDM_TREND, 0);
+        HWND trend = nullptr;
+        for (HWND w : TrendWindowsOf(standard)) {
+            if (std::find(before.begin(), before.end(), w) == before.end()) trend = w;
+        }
+        ASSERT_TRUE(trend);
+        EXPECT_EQ(Chosen(trend, IDL_TREND_OWN), c.own);
+        EXPECT_EQ(Chosen(trend, IDL_TREND_OPPONENT), c.opponent);
+        EXPECT_EQ(Matches(trend), c.matches);
+    }
+}
+
 TEST_F(TrendWindowTest, KeepsThePeriodItWasOpenedWith) {
     long long yesterday = TodayAt(12, 0, 0) - TicksPerDay;
     std::vector<FixtureRow> rows = {Won(yesterday), Won(yesterday + kSecond)};
