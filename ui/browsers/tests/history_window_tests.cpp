@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,11 +41,7 @@ HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confi
                    }
                    return WaitUntilClosed(dialog);
                });
-    if (!opened) return nullptr;
-    for (HWND window : OwnedWindows(owner, true)) {
-        if (std::find(before.begin(), before.end(), window) == before.end()) return window;
-    }
-    return nullptr;
+    return opened ? NewOwnedWindow(owner, before, true) : nullptr;
 }
 
 void NoAnswer(HWND) {}

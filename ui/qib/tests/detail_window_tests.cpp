@@ -55,12 +55,7 @@ protected:
         click.iItem = -1;  // the row under the cursor must not matter
         SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
         EXPECT_EQ(GetWindowLongPtrA(qib_, DWLP_MSGRESULT), 1);
-        for (HWND window : testing_support::OwnedWindows(qib_, false)) {
-            bool old = false;
-            for (HWND b : before) old = old || b == window;
-            if (!old) return window;
-        }
-        return nullptr;
+        return testing_support::NewOwnedWindow(qib_, before, false);
     }
 };
 

@@ -17,12 +17,7 @@ protected:
     HWND OpenTable() {
         std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
         SysCommand(qib_, IDM_QIB_OPPONENT_TABLE);
-        for (HWND window : testing_support::OwnedWindows(qib_, false)) {
-            bool old = false;
-            for (HWND b : before) old = old || b == window;
-            if (!old) return window;
-        }
-        return nullptr;
+        return testing_support::NewOwnedWindow(qib_, before, false);
     }
     static std::vector<std::string> Rows(HWND table) {
         HWND list = GetDlgItem(table, IDC_QIB_LIST);
