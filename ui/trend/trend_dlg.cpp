@@ -490,7 +490,8 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
         return DialogReply(dialog, 0);
     case WM_SIZE:
-        Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
+        // A minimised window keeps its layout (and its columns) for its return.
+        if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
         return DialogReply(dialog, 0);
     case WM_GETMINMAXINFO: {
         MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
