@@ -1,6 +1,6 @@
-// The trend window's dialog procedure, its plot window and its reactions to
-// new rows. Each window keeps its state on itself (property lmbvTrend), so
-// that any number of them can live side by side.
+// The trend window's dialog procedure: its lists, layout, settings, image
+// buttons, and its reactions to new and changed rows. Each window keeps its
+// state on itself, so that any number of them can live side by side.
 #include "ui/trend/trend_window.h"
 
 #include <commctrl.h>
@@ -8,59 +8,30 @@
 
 #include <new>
 
-#include "ui/common/dialog_reply.h"
-#include "ui/common/file_dialogs.h"
-#include "ui/common/window_position.h"
-#include "app/base/program_instance.h"
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
 #include "app/base/settings.h"
 #include "app/base/settings_keys.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/trackrecord_db.h"
 #include "store/trend_rows.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/file_dialogs.h"
+#include "ui/common/window_position.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_image.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_series.h"
+#include "ui/trend/trend_state.h"
 #include "ui/trend/trend_text.h"
 
 namespace {
 
-const char kStateProperty[] = "lmbvTrend";
-const char kPlotClass[] = "LumbrevalTrendPlot";
 const int kWidths[] = {30, 50, 100};
 const int kMinimumWidth = 420;
 const int kMinimumHeight = 260;
 
-struct TrendState {
-    LocalArray<FilterCondition> filter;
-    int perOwnLimit = 0;
-    char periodText[512] = "";
-    bool readFailed = false;
-    TrendRowArray rows;
-    TrendSeries series;
-    TrendColumns columns;
-    HWND tooltip = nullptr;
-    int hoverPoint = -1;
-    bool tracking = false;
-    // Distances of the resizable parts from the client area's right and
-    // bottom edges, taken from the template.
-    int plotRightGap = 0;
-    int plotBottomGap = 0;
-    int linesRightGap = 0;
-    int figuresBottomGap = 0;
-    int helpBottomGap = 0;
-
-    TrendState() {
-        ResetSeries(series, kWidths[0], TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
-        columns.bucketSize = 1;
-        columns.maxBuckets = 0;
-        columns.points = 0;
-    }
-};
-
-TrendState* StateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA(dialog, kStateProperty)); }
 
 HWND Plot(HWND dialog) { return GetDlgItem(dialog, IDC_TREND_PLOT); }
 
@@ -110,10 +81,6 @@ uint32_t DataWidth(HWND dialog) {
     return static_cast<uint32_t>(area.right - area.left);
 }
 
-TrendPicture Picture(const TrendState& state) {
-    return TrendPicture{&state.series, &state.columns, state.rows.data,
-                        state.readFailed ? "戦績を読み込めませんでした" : "この条件の対戦はありません"};
-}
 
 void ShowTexts(HWND dialog, TrendState& state) {
     char text[1024];
@@ -172,155 +139,6 @@ void AddNewRows(HWND dialog, TrendState& state) {
     // Every point moves a little to the left: the tip is made anew.
     state.hoverPoint = -1;
     ShowTexts(dialog, state);
-}
-
-// ---- hover -------------------------------------------------------------------
-
-void CreateTooltip(HWND dialog, TrendState& state) {
-    state.tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                    0, 0, 0, 0, dialog, nullptr, ProgramInstance(), nullptr);
-    if (!state.tooltip) return;
-    TOOLINFOA tool;
-    ZeroFill(&tool, sizeof tool);
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = dialog;
-    tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
-    tool.lpszText = const_cast<char*>("");
-    SendMessageA(state.tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageA(state.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
-}
-
-void CollectRecord(const MatchRecord& record, void* context) { *static_cast<MatchRecord*>(context) = record; }
-
-void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
-    if (!state.tooltip) return;
-    RECT client;
-    GetClientRect(plot, &client);
-    RECT area = TrendDataArea(client.right, client.bottom);
-    int point = PtInRect(&area, at) ? TrendPointAt(area, at.x, state.series.points.count) : -1;
-    TOOLINFOA tool;
-    ZeroFill(&tool, sizeof tool);
-    tool.cbSize = sizeof tool;
-    tool.hwnd = dialog;
-    tool.uId = reinterpret_cast<UINT_PTR>(plot);
-    if (point < 0) {
-        SendMessageA(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-        state.hoverPoint = -1;
-        return;
-    }
-    if (point != state.hoverPoint) {
-        state.hoverPoint = point;
-        const TrendPoint& p = state.series.points.data[point];
-        const TrendRow& row = state.rows.data[p.row];
-        // The names and the rounds are read only for the row under the mouse.
-        MatchRecord record;
-        ZeroFill(&record, sizeof record);
-        record.timestamp = row.timestamp;
-        record.p1id = row.own;
-        record.p2id = row.opponent;
-        record.p1win = row.wins * 2;
-        record.p2win = row.losses * 2;
-        FilterCondition at[2] = {TicksCondition(TimeFrom, row.timestamp), TicksCondition(TimeTo, row.timestamp)};
-        QueryHistory(at, 2, 1, CollectRecord, &record);
-        char text[1024];
-        FormatTrendTip(text, record, row.correction != 0, point + 1, state.series.width, p.rolling);
-        tool.lpszText = text;
-        SendMessageA(state.tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    POINT screen = at;
-    ClientToScreen(plot, &screen);
-    SendMessageA(state.tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x + 16, screen.y + 16));
-    SendMessageA(state.tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-}
-
-void HideTip(HWND dialog, TrendState& state) {
-    if (!state.tooltip) return;
-    TOOLINFOA tool;
-    ZeroFill(&tool, sizeof tool);
-    tool.cbSize = sizeof tool;
-    tool.hwnd = dialog;
-    tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
-    SendMessageA(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-    state.hoverPoint = -1;
-}
-
-// ---- the plot window ---------------------------------------------------------
-
-void PaintPlot(HWND plot, HDC target, bool buffered) {
-    HWND dialog = GetParent(plot);
-    TrendState* state = StateOf(dialog);
-    RECT client;
-    GetClientRect(plot, &client);
-    if (!state) {
-        FillRect(target, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        return;
-    }
-    if (!buffered) {
-        DrawTrendPlot(target, client.right, client.bottom, Picture(*state));
-        return;
-    }
-    // Drawn off screen first, so a redraw never flickers.
-    HDC memory = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    DrawTrendPlot(memory, client.right, client.bottom, Picture(*state));
-    BitBlt(target, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-}
-
-LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(plot, &paint);
-        PaintPlot(plot, dc, true);
-        EndPaint(plot, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintPlot(plot, reinterpret_cast<HDC>(wParam), false);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEMOVE: {
-        HWND dialog = GetParent(plot);
-        TrendState* state = StateOf(dialog);
-        if (!state) return 0;
-        if (!state->tracking) {
-            TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, plot, 0};
-            state->tracking = TrackMouseEvent(&track) != FALSE;
-        }
-        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ShowTip(dialog, *state, plot, at);
-        return 0;
-    }
-    case WM_MOUSELEAVE: {
-        HWND dialog = GetParent(plot);
-        TrendState* state = StateOf(dialog);
-        if (state) {
-            state->tracking = false;
-            HideTip(dialog, *state);
-        }
-        return 0;
-    }
-    }
-    return DefWindowProcA(plot, message, wParam, lParam);
-}
-
-void RegisterPlotClass() {
-    WNDCLASSA existing;
-    if (GetClassInfoA(ProgramInstance(), kPlotClass, &existing)) return;
-    WNDCLASSA plotClass;
-    ZeroFill(&plotClass, sizeof plotClass);
-    plotClass.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    plotClass.lpfnWndProc = PlotProc;
-    plotClass.hInstance = ProgramInstance();
-    plotClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
-    plotClass.lpszClassName = kPlotClass;
-    RegisterClassA(&plotClass);
 }
 
 // ---- layout and settings -----------------------------------------------------
@@ -394,7 +212,7 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     void* block = HeapNew(sizeof(TrendState));
     if (!block) return FALSE;
     TrendState* state = new (block) TrendState();
-    SetPropA(dialog, kStateProperty, state);
+    AttachTrendState(dialog, state);
     for (uint32_t i = 0; i < opening->count; ++i) AddCondition(state->filter, opening->items[i]);
     state->perOwnLimit = opening->perOwnLimit;
     DescribeTrendPeriod(state->periodText, sizeof state->periodText, opening->periodLabel, state->filter.data,
@@ -406,7 +224,7 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     SetDlgItemTextA(dialog, IDC_TREND_HELP, kTrendHelpText);
     RememberLayout(dialog, *state);
     ApplySavedFrame(dialog);
-    CreateTooltip(dialog, *state);
+    CreateTrendTooltip(dialog, *state);
     ReadAllRows(*state);
     Rebuild(dialog, *state);
     return TRUE;
@@ -414,8 +232,7 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
 
 void OnDestroy(HWND dialog) {
     SaveFrame(dialog);
-    TrendState* state = StateOf(dialog);
-    RemovePropA(dialog, kStateProperty);
+    TrendState* state = DetachTrendState(dialog);
     if (state) {
         if (state->tooltip) DestroyWindow(state->tooltip);
         state->~TrendState();
@@ -469,7 +286,7 @@ struct Visit {
 };
 
 BOOL CALLBACK VisitTrendWindow(HWND window, LPARAM context) {
-    TrendState* state = StateOf(window);
+    TrendState* state = TrendStateOf(window);
     if (state) reinterpret_cast<Visit*>(context)->action(window, *state);
     return TRUE;
 }
@@ -483,7 +300,7 @@ void VisitAll(void (*action)(HWND, TrendState&)) {
 
 INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) return OnInitDialog(dialog, reinterpret_cast<const TrendOpening*>(lParam));
-    TrendState* state = StateOf(dialog);
+    TrendState* state = TrendStateOf(dialog);
     if (!state) return FALSE;
     switch (message) {
     case WM_COMMAND:
@@ -518,7 +335,7 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND OpenTrendWindow(HWND owner, const TrendOpening& opening) {
-    RegisterPlotClass();
+    RegisterTrendPlotClass();
     HWND window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_TREND), owner, TrendDlg,
                                      reinterpret_cast<LPARAM>(&opening));
     if (window) ShowWindow(window, SW_SHOW);
@@ -526,19 +343,19 @@ HWND OpenTrendWindow(HWND owner, const TrendOpening& opening) {
 }
 
 bool CopyTrendWindowImage(HWND trend) {
-    TrendState* state = StateOf(trend);
+    TrendState* state = TrendStateOf(trend);
     if (!state) return false;
     int width, height;
     PlotSize(trend, &width, &height);
-    return CopyTrendImage(trend, width, height, Picture(*state));
+    return CopyTrendImage(trend, width, height, TrendPictureOf(*state));
 }
 
 bool SaveTrendWindowPng(HWND trend, const char* path) {
-    TrendState* state = StateOf(trend);
+    TrendState* state = TrendStateOf(trend);
     if (!state) return false;
     int width, height;
     PlotSize(trend, &width, &height);
-    return SaveTrendPng(path, width, height, Picture(*state));
+    return SaveTrendPng(path, width, height, TrendPictureOf(*state));
 }
 
 void TrendWindowsAddNewRows() { VisitAll(AddNewRows); }
