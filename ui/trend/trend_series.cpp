@@ -9,6 +9,12 @@ const double kZ = 1.959963984540054;
 
 int64_t AtLeastZero(int64_t v) { return v < 0 ? 0 : v; }
 
+int32_t Saturated(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 // Windows of up to 100 rows meet the same few thousand (wins, games) pairs
 // again and again: their intervals are worked out once.
 const int kCachedGames = 128;
@@ -76,14 +82,16 @@ void TallyRow(CellTally& tally, const TrendRow& row, int sign) {
     int32_t& wins = tally.wins[row.own][row.opponent];
     int32_t& losses = tally.losses[row.own][row.opponent];
     int32_t oldWins = wins, oldLosses = losses;
-    int32_t rowWins = sign > 0 ? row.wins : -row.wins;
-    int32_t rowLosses = sign > 0 ? row.losses : -row.losses;
-    // Sums stay in 32 bits as the tables' cells do; the common case of two
-    // cells at or above zero needs no 64-bit work.
-    int32_t newWins = oldWins + rowWins;
-    int32_t newLosses = oldLosses + rowLosses;
+    int64_t rowWins = sign > 0 ? row.wins : -static_cast<int64_t>(row.wins);
+    int64_t rowLosses = sign > 0 ? row.losses : -static_cast<int64_t>(row.losses);
+    // Cells hold 32 bits as the tables' do; absurd round counts in a file of
+    // another program stop at the ends instead of wrapping around.
+    int32_t newWins = Saturated(oldWins + rowWins);
+    int32_t newLosses = Saturated(oldLosses + rowLosses);
     wins = newWins;
     losses = newLosses;
+    rowWins = static_cast<int64_t>(newWins) - oldWins;
+    rowLosses = static_cast<int64_t>(newLosses) - oldLosses;
     if ((oldWins | newWins | oldLosses | newLosses) >= 0) {
         tally.clampedWins += rowWins;
         tally.clampedLosses += rowLosses;

@@ -224,6 +224,21 @@ TEST(SeriesStreak, OnlyTheNarrowedRowsCount) {
     EXPECT_EQ(f.losses, 0);
 }
 
+// Round counts no game gives, from a file another program wrote: the cell
+// stops at its end instead of wrapping around, and taking a row out again
+// subtracts the row from there.
+TEST(SeriesTally, AbsurdCountsStopAtTheEnds) {
+    CellTally tally;
+    ClearTally(tally);
+    TrendRow huge = R(2, 3, 1073741823, 0);
+    for (int i = 0; i < 3; ++i) TallyRow(tally, huge, 1);
+    EXPECT_EQ(tally.wins[2][3], INT32_MAX);
+    EXPECT_EQ(tally.clampedWins, INT32_MAX);
+    TallyRow(tally, huge, -1);
+    EXPECT_EQ(tally.wins[2][3], INT32_MAX - 1073741823);
+    EXPECT_EQ(tally.clampedWins, INT32_MAX - 1073741823);
+}
+
 // The figures line counts as the tables: per cell, at least zero.
 TEST(SeriesFiguresTotals, CountPerCellAtLeastZero) {
     std::vector<TrendRow> rows = {Won(0, 1), Won(0, 1), TakeWin(0, 2), TakeWin(0, 2), Lost(0, 2), TakeLoss(0, 1)};
