@@ -19,21 +19,12 @@ using testing_support::ItemText;
 
 namespace {
 
-struct TrendSearch {
-    DWORD pid;
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindTrend(HWND window, LPARAM context) {
-    TrendSearch* search = reinterpret_cast<TrendSearch*>(context);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == search->pid && GetWindow(window, GW_OWNER) == search->owner && GetDlgItem(window, IDC_TREND_PLOT)) {
-        search->found = window;
-        return FALSE;
+// The program's trend window owned by the display window, or null.
+HWND TrendWindowOf(const RunningProgram& program, HWND display) {
+    for (HWND window : program.Dialogs()) {
+        if (GetWindow(window, GW_OWNER) == display && GetDlgItem(window, IDC_TREND_PLOT)) return window;
     }
-    return TRUE;
+    return nullptr;
 }
 
 }  // namespace
@@ -47,12 +38,8 @@ TEST(ProgramTrendTest, PlayedMatchesAddTheirPoints) {
     ASSERT_TRUE(program.WaitForMainWindow());
     HWND display = program.DisplayWindow();
     PostMessageA(display, WM_SYSCOMMAND, IDM_TREND, 0);
-    TrendSearch search = {program.pid(), display, nullptr};
-    ASSERT_TRUE(WaitFor([&] {
-        EnumWindows(FindTrend, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, 20000));
-    HWND trend = search.found;
+    HWND trend = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (trend = TrendWindowOf(program, display)) != nullptr; }, 20000));
     EXPECT_EQ(ItemText(trend, IDC_TREND_FIGURES).rfind("対戦数 0　", 0), 0u) << ItemText(trend, IDC_TREND_FIGURES);
 
     SimGame game;
