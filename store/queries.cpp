@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 #include <sqlite3.h>
 
+#include "store/matchup_cache.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool RunRowStatement(char* sql, sqlite3_callback callback, RowSink* sink) {
 
 }  // namespace
 
-bool QueryMatchups(const FilterCondition* items, uint32_t count) {
+bool ScanMatchups(const FilterCondition* items, uint32_t count) {
     ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
     if (!TrackrecordDb) return false;
     LocalString clause;
@@ -102,7 +103,7 @@ bool QueryMatchups(const FilterCondition* items, uint32_t count) {
     return true;
 }
 
-bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
+bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
     ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
     if (!TrackrecordDb) return false;
     LocalString clause;
@@ -119,6 +120,34 @@ bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit
     }
     PublishedMatrix = WorkingMatrix;
     return true;
+}
+
+namespace {
+
+bool Publish(CacheAnswer answer) {
+    if (answer != CacheFilled) return false;
+    PublishedMatrix = WorkingMatrix;
+    return true;
+}
+
+}  // namespace
+
+bool QueryMatchups(const FilterCondition* items, uint32_t count) {
+    if (!TrackrecordDb) {
+        ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+        return false;
+    }
+    CacheAnswer answer = CachedMatchups(items, count, WorkingMatrix);
+    return answer == CacheCannot ? ScanMatchups(items, count) : Publish(answer);
+}
+
+bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
+    if (!TrackrecordDb) {
+        ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+        return false;
+    }
+    CacheAnswer answer = CachedRecentMatchups(items, count, limit, WorkingMatrix);
+    return answer == CacheCannot ? ScanRecentMatchups(items, count, limit) : Publish(answer);
 }
 
 int32_t MatchupCount(int own, int opponent, int which) {

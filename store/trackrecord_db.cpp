@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "store/matchup_cache.h"
 
 sqlite3* TrackrecordDb = nullptr;
 
@@ -19,7 +20,13 @@ const char kCreateTrackrecordSql[] =
     "PRIMARY KEY (timestamp)\n"
     ")";
 
-static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = 1048576;";
+// The page cache is bounded by bytes, whatever the file's page size: 1048576
+// pages (4 GiB of 4 KiB pages) set no bound at all in a 32-bit process, and
+// let one full read of a large history take as much of the 2 GiB address
+// space as the file is big. The counts no longer need the table in the
+// cache (they are kept with the connection and built through a memory map),
+// so 32 MiB holds the pages that are read again and again.
+static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = -32768;";
 
 namespace {
 
@@ -120,6 +127,7 @@ bool OpenTrackrecord() {
         return false;
     }
     // The old connection goes only now, so a failed switch keeps it current.
+    AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
     return true;
@@ -127,6 +135,7 @@ bool OpenTrackrecord() {
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
 }

@@ -150,3 +150,42 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
     SysCommand(detail, SC_CLOSE);
     EXPECT_FALSE(IsWindow(detail));
 }
+
+// Another client's writes and this program's own match both show at the
+// next refresh, in a window of every matches and in one of today.
+TEST_F(DetailWindowTest, FiguresFollowAnotherClientsWritesAndTheProgramsOwnMatches) {
+    std::string path = UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND all = DoubleClickRow(3);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
+    HWND today = DoubleClickRow(3);
+    ASSERT_TRUE(all && today);
+    HWND allList = GetDlgItem(all, IDC_QIB_LIST), todayList = GetDlgItem(today, IDC_QIB_LIST);
+
+    // A win against 霊夢 today comes, the win against 妖夢 yesterday goes.
+    ASSERT_TRUE(testing_support::ExecElsewhere(
+        path, "INSERT INTO trackrecord VALUES(" + std::to_string(DayTicks(0, 0, 0, 5)) +
+                  ",'',3,2,'',0,0);DELETE FROM trackrecord WHERE timestamp = " +
+                  std::to_string(DayTicks(1, 20, 0, 0))));
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
+    EXPECT_EQ(RowText(allList, 0, 6), "霊夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(todayList, 0, 6), "霊夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(allList, 5, 6), "妖夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(todayList, 5, 6), "妖夢|2|1|1|50%|(50%)");
+
+    // A loss against 幽々子 recorded by the program: the newest 30 now hold 29 wins.
+    MatchRecord match;
+    ZeroFill(&match, sizeof match);
+    match.timestamp = DayTicks(0, 0, 0, 6);
+    match.p1id = 3;
+    match.p2id = 7;
+    match.p2win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(match));
+    EndTransaction(false);
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
+    EXPECT_EQ(RowText(allList, 7, 6), "幽々子|36|30|6|83%|(97%)");
+    EXPECT_EQ(RowText(todayList, 7, 6), "幽々子|1|0|1|0%|(0%)");
+}

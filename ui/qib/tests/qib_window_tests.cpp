@@ -313,9 +313,19 @@ int TraceStatement(unsigned type, void* context, void* statement, void*) {
 
 }  // namespace
 
-TEST_F(QibWindowTest, OneRefreshIsOneTransactionOfTwoHundredSeventyOneQueries) {
+// Once the window has shown its counts, a match needs no row of the table
+// read again: the refresh takes the new row from what the connection keeps.
+TEST_F(QibWindowTest, ARefreshAfterAMatchIsOneTransactionThatReadsNoRowOfTheTable) {
     UseDatabase(PeriodFixture());
     ASSERT_TRUE(OpenQib());
+    MatchRecord match;
+    ZeroFill(&match, sizeof match);
+    match.timestamp = DayTicks(0, 0, 3, 0);
+    match.p1id = 4;
+    match.p1win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(match));
+    EndTransaction(false);
     std::vector<std::string> statements;
     sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_STMT, TraceStatement, &statements);
     SendMessageA(qib_, 0x8002, 0, 0);
@@ -323,8 +333,7 @@ TEST_F(QibWindowTest, OneRefreshIsOneTransactionOfTwoHundredSeventyOneQueries) {
     ASSERT_GE(statements.size(), 2u);
     EXPECT_EQ(statements.front(), "BEGIN");
     EXPECT_EQ(statements.back(), "COMMIT");
-    int selects = 0;
-    for (const std::string& s : statements) selects += s.compare(0, 6, "SELECT") == 0;
-    EXPECT_EQ(selects, 1 + 18 * 15);
-    EXPECT_EQ(statements.size(), 1u + 18 * 15 + 2);
+    for (const std::string& s : statements) EXPECT_EQ(s.find("trackrecord"), std::string::npos) << s;
+    // One more win of パチュリー, whose newest 30 now hold 21 wins.
+    EXPECT_EQ(Figures(list(), 4), "51|36|15|71%|(70%)");
 }

@@ -408,3 +408,48 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
     std::string html = ReadFileBytes(target);
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
 }
+
+// What the window shows follows every kind of write: a match, a correction
+// and its undo, and rows another client adds and deletes while the window
+// stays open; the period switches show the same state from the other side.
+TEST_F(StandardWindowTest, CountsFollowMatchesCorrectionsUndoAndAnotherClientsWrites) {
+    const int64_t firstWin = nextTimestamp_ + 10000;
+    AddMatches(kReimu, kSakuya, 2, 1);  // ten days ago: two wins, then a loss
+    ASSERT_TRUE(Open());
+    SYSTEMTIME midnight;
+    GetLocalTime(&midnight);
+    midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
+    const int64_t today = LocalTicks(midnight);
+
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        const char* all;
+        const char* today;
+    };
+    const Step steps[] = {
+        {"as opened", [] {}, "2/1/66.67%", "0/0/--.--%"},
+        {"a match won today", [&] { AddMatch(today, kReimu, kMarisa, 2, 0); }, "3/1/75.00%", "1/0/100.00%"},
+        {"a correction taking it away", [] { ASSERT_TRUE(InsertCorrection(kReimu, kMarisa, -2, 0)); },
+         "2/1/66.67%", "0/0/--.--%"},
+        {"its undo", [] { ASSERT_TRUE(UndoCorrection()); }, "3/1/75.00%", "1/0/100.00%"},
+        {"another client's loss today and deletion of an old win",
+         [&] {
+             EXPECT_TRUE(testing_support::ExecElsewhere(
+                 db_, "INSERT INTO trackrecord VALUES (" + std::to_string(today + 10000) +
+                          ", 'x', 5, 0, 'y', 0, 2);DELETE FROM trackrecord WHERE timestamp = " +
+                          std::to_string(firstWin)));
+         },
+         "2/2/50.00%", "1/1/50.00%"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+        EXPECT_EQ(Row(15), step.all);
+        SysCommand(IDM_PERIOD_TODAY);
+        EXPECT_EQ(Row(15), step.today);
+        SysCommand(IDM_PERIOD_ALL);
+        EXPECT_EQ(Row(15), step.all);
+    }
+}
