@@ -201,8 +201,9 @@ const Case kCases[] = {
     {"names keep at most 31 bytes", false, false,
      {Match("lwins=2 rwins=0 lchar=1 rchar=2 comm=4 lname=ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 rname=%83%7D")},
      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 1, 2, "\x83\x7D", 2, 0}}, 1, {}},
-    {"a failed insert refreshes nothing but still writes the line", false, true,
-     {Match(kWin21 + std::string(" comm=4"), CloseDatabase)}, {}, 0, {kAliceBob}},
+    {"a match the database does not take waits in its queue, refreshes nothing, still writes the line, and goes "
+     "in when the database opens again",
+     false, true, {Match(kWin21 + std::string(" comm=4"), CloseDatabase)}, {kAliceBob}, 0, {kAliceBob}},
 };
 
 TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {

@@ -128,9 +128,7 @@ void AddCorrection(HWND dialog, int delta) {
     record.p2id = hit.iItem;
     record.p2win = hit.iSubItem == kLossesColumn ? delta : 0;
     BeginTransaction();
-    bool inserted = InsertRecord(record);
-    EndTransaction(!inserted);
-    if (!inserted) return;
+    if (!EndWrite(InsertRecord(record))) return;
     PushCorrection(record);
     RefreshWithOwner(dialog);
 }

@@ -31,9 +31,7 @@ void Correct(HWND cell, int amount) {
     record.p2win = lostCell ? amount : 0;
 
     BeginTransaction();
-    bool ok = InsertRecord(record);
-    EndTransaction(!ok);
-    if (!ok) return;
+    if (!EndWrite(InsertRecord(record))) return;
     PushCorrection(record);
     RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
 }
