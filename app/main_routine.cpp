@@ -3,11 +3,10 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include "app/base/program_instance.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "app/base/settings.h"
 #include "ui/shortcuts/shortcuts.h"
-
-HINSTANCE AppInstance;
 
 namespace {
 
@@ -18,7 +17,7 @@ bool RegisterMainWindowClass() {
     WNDCLASSA windowClass;
     ZeroFill(&windowClass, sizeof windowClass);
     windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = AppInstance;
+    windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = kMainWindowClass;
     return RegisterClassA(&windowClass) != 0;
 }
@@ -28,7 +27,7 @@ void RunMessageLoop() {
     // GetMessageA answers -1 on failure; that ends the loop as WM_QUIT does.
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         // Shortcut keys go to the display window whichever window has the focus.
-        if (TranslateAcceleratorA(DisplayWindow, ShortcutAcceleratorTable(), &message)) continue;
+        if (TranslateAcceleratorA(CurrentDisplayWindow(), ShortcutAcceleratorTable(), &message)) continue;
         if (IsDialogMessageA(message.hwnd, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
@@ -47,7 +46,7 @@ int RunSingleInstance() {
     int result = -1;
     if (RegisterMainWindowClass() &&
         CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, nullptr, nullptr, AppInstance, nullptr)) {
+                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr)) {
         RunMessageLoop();
         result = 0;
     }
@@ -61,9 +60,8 @@ int RunSingleInstance() {
 }  // namespace
 
 int MainRoutine() {
-    AppInstance = GetModuleHandleA(nullptr);
     char modulePath[1028];
-    GetModuleFileNameA(AppInstance, modulePath, 1025);
+    GetModuleFileNameA(ProgramInstance(), modulePath, 1025);
     PathRemoveFileSpecA(modulePath);
     AppDirectory.Assign(modulePath);
 

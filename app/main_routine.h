@@ -4,7 +4,4 @@
 
 #include <windows.h>
 
-// The program file's module handle: icons, the menu and the dialogs come from it.
-extern HINSTANCE AppInstance;
-
 int MainRoutine();

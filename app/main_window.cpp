@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
-#include "app/file_dialogs.h"
-#include "app/main_routine.h"
-#include "app/settings.h"
-#include "app/settings_keys.h"
+#include "ui/common/file_dialogs.h"
+#include "app/base/program_instance.h"
+#include "app/base/settings.h"
+#include "app/base/settings_keys.h"
 #include "app/tray_icon.h"
-#include "app/window_messages.h"
+#include "app/base/window_messages.h"
 #include "game/game_events.h"
 #include "game/game_watcher.h"
 #include "game/match_capture.h"
@@ -15,12 +15,13 @@
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 
+namespace {
+
 int DisplayMode;
 HWND DisplayWindow;
 HMENU TrayMenu;
+// "自動カウントしない": game events are dropped while on; off at every start, never stored.
 bool NoAutoCount;
-
-namespace {
 
 UINT TaskbarCreatedMessage;
 // Set once the creation sequence has read every setting. A refused start
@@ -63,8 +64,14 @@ bool OpenStartDatabase(HWND window) {
     return true;
 }
 
+// Match capture tells the display window of each stored match.
+void SetDisplayWindow(HWND window) {
+    DisplayWindow = window;
+    SetRefreshTarget(window);
+}
+
 bool LoadTrayMenu() {
-    HMENU menu = LoadMenuA(AppInstance, MAKEINTRESOURCEA(IDR_TRAYMENU));
+    HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
     if (!menu) return false;
     TrayMenu = GetSubMenu(menu, 0);
     return TrayMenu != nullptr;
@@ -82,11 +89,11 @@ LRESULT OnCreate(HWND window) {
     if (!StartGameWatcher(window)) return -1;
 
     SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
-    if (LimiterOn) SetMenuCheck(IDM_LIMITER, true);
+    if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
 
     char shacho[kShachoBufferSize];
     IniReadString(SettingsPath, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
-    CsvLogOn = lstrcmpiA(shacho, "Piyo") == 0;
+    SetCsvLogOn(lstrcmpiA(shacho, "Piyo") == 0);
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -98,11 +105,11 @@ LRESULT OnCreate(HWND window) {
 void TakeDown() {
     if (DisplayWindow) {
         DestroyWindow(DisplayWindow);
-        DisplayWindow = nullptr;
+        SetDisplayWindow(nullptr);
     }
     if (SettingsRead) {
         SettingsWriteString(INI_GENERAL, INI_PROFILE, GetDatabasePath());
-        SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterOn ? 1 : 0);
+        SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
         SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings();
         SettingsRead = false;
@@ -126,7 +133,7 @@ void SwitchDisplayMode(HWND window, int mode) {
     if (mode == DisplayMode) return;
     // The old window writes its position and arrangement as it goes.
     if (DisplayWindow) DestroyWindow(DisplayWindow);
-    DisplayWindow = nullptr;
+    SetDisplayWindow(nullptr);
     if (!CreateDisplayWindow(mode)) DestroyWindow(window);
 }
 
@@ -143,8 +150,8 @@ void OnCommand(HWND window, WORD command) {
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
         break;
     case IDM_LIMITER:
-        SetLimiterOn(!LimiterOn);
-        SetMenuCheck(IDM_LIMITER, LimiterOn);
+        SetLimiterOn(!LimiterIsOn());
+        SetMenuCheck(IDM_LIMITER, LimiterIsOn());
         break;
     case IDM_SHORTCUTS:
         OpenShortcutEditor(window);
@@ -186,9 +193,16 @@ bool CreateDisplayWindow(int mode) {
     DisplayMode = mode;
     if (mode < 0 || mode >= kDisplayKindCount) return false;
     const DisplayKind& kind = kDisplayKinds[mode];
-    DisplayWindow = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(kind.dialogId), nullptr, kind.procedure, 0);
+    SetDisplayWindow(
+        CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(kind.dialogId), nullptr, kind.procedure, 0));
     return DisplayWindow != nullptr;
 }
+
+int CurrentDisplayMode() { return DisplayMode; }
+
+HWND CurrentDisplayWindow() { return DisplayWindow; }
+
+HMENU TrayMenuHandle() { return TrayMenu; }
 
 void ShowDisplayWindow() {
     ShowWindow(DisplayWindow, SW_SHOW);

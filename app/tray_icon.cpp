@@ -1,22 +1,22 @@
 #include "app/tray_icon.h"
 
-#include "app/base.h"
-#include "app/main_routine.h"
-#include "app/main_window.h"
-#include "app/program_title.h"
-#include "app/window_messages.h"
+#include "app/base/base.h"
+#include "app/base/program_instance.h"
+#include "app/base/program_title.h"
+#include "app/base/window_messages.h"
 #include "res/resource.h"
 
-NOTIFYICONDATAA TrayIconRecord;
-
 namespace {
+
+// The record in its 488-byte form (128-byte tip); all zero until AddTrayIcon fills it.
+NOTIFYICONDATAA TrayIconRecord;
 
 // The record of shell version 5 (no GUID, no balloon icon), which every shell takes.
 const DWORD kTrayRecordSize = 488;
 static_assert(NOTIFYICONDATAA_V2_SIZE == kTrayRecordSize, "tray record size");
 
 HICON LoadTrayImage(int resourceId) {
-    return static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
+    return static_cast<HICON>(LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
 }
 
 bool TrayRecordFilled() { return TrayIconRecord.cbSize != 0; }

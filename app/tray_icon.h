@@ -4,12 +4,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-// The record in its 488-byte form (128-byte tip); all zero until AddTrayIcon fills it.
-extern NOTIFYICONDATAA TrayIconRecord;
-
 // Fills the record (icon 110, the tip, WMU_TRAYICON) and adds the icon.
 bool AddTrayIcon(HWND mainWindow);
 // After the shell restarts: the icon again with its current image and tip.
 void RestoreTrayIcon();
 // Removes the icon when the record was ever filled.
 void RemoveTrayIcon();
+// 0: icon 110 (no game), 1: icon 111 (game attached); other values change nothing.
+void UpdateTrayIcon(int linkState);

@@ -1,6 +1,6 @@
 #include "game/address_profile.h"
 
-#include "app/settings.h"
+#include "app/base/settings.h"
 
 SwrAddressProfile SwrProfile;
 

@@ -1,21 +1,22 @@
 #include "game/match_capture.h"
 
-#include "app/base.h"
-#include "app/main_window.h"
-#include "app/match_record.h"
-#include "app/window_messages.h"
+#include "app/base/base.h"
+#include "app/base/match_record.h"
+#include "app/base/window_messages.h"
 #include "game/csv_log.h"
 #include "game/game_reader.h"
 #include "store/local_time.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
 
+namespace {
+
 bool LimiterOn;
+// Matches counted against LastOpponentKey.
 uint32_t LimiterCount;
 uint32_t LastOpponentKey;
 bool CsvLogOn;
-
-namespace {
+HWND RefreshTarget;
 
 const uint32_t kModeNotRecorded = 6;
 const uint32_t kModeWithPeer = 4;
@@ -71,6 +72,12 @@ void SetLimiterOn(bool on) {
     LimiterCount = 0;
 }
 
+bool LimiterIsOn() { return LimiterOn; }
+
+void SetCsvLogOn(bool on) { CsvLogOn = on; }
+
+void SetRefreshTarget(HWND window) { RefreshTarget = window; }
+
 void Swr_OnKO() {
     uint32_t mode = ReadGameValue(CommMode);
     if (mode == kModeNotRecorded) return;
@@ -104,6 +111,6 @@ void Swr_OnKO() {
     bool ok = SaveMatch(record) == MatchStored;
     // Until the first display window exists there is nobody to refresh; a
     // post to no window would land in this thread's own queue.
-    if (ok && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (ok && RefreshTarget) PostMessageA(RefreshTarget, WMU_REFRESH, 0, 0);
     if (CsvLogOn) AppendCsvLog(record);
 }

@@ -3,23 +3,25 @@
 // display window to refresh. Main thread only.
 #pragma once
 
+#include <windows.h>
 #include <stdint.h>
-
-// Menu item "連戦リミッタ": after three consecutive matches against the same
-// opponent, further ones are not recorded until the opponent changes.
-extern bool LimiterOn;
-// Matches counted against LastOpponentKey.
-extern uint32_t LimiterCount;
-// The opponent of the last counted match (peer address in mode 4, target
-// address in mode 5); not reset when the switch is toggled.
-extern uint32_t LastOpponentKey;
-// [Gxxxxo] Shacho: append every match to the daily CSV log.
-extern bool CsvLogOn;
 
 const uint32_t kConsecutiveMatchLimit = 3;
 
-// Sets the limiter switch and restarts its count, as a toggle of the menu does.
+// Menu item "連戦リミッタ": after three consecutive matches against the same
+// opponent, further ones are not recorded until the opponent changes. Sets
+// the switch and restarts its count, as a toggle of the menu does; the
+// opponent of the last counted match (peer address in mode 4, target address
+// in mode 5) is kept.
 void SetLimiterOn(bool on);
+bool LimiterIsOn();
+
+// [Gxxxxo] Shacho: append every match to the daily CSV log.
+void SetCsvLogOn(bool on);
+
+// The window told to refresh (WMU_REFRESH) after each stored match; null, as
+// before the first display window exists, tells nobody.
+void SetRefreshTarget(HWND window);
 
 // Records the match that just ended in the attached game.
 void Swr_OnKO();

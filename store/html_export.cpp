@@ -1,7 +1,7 @@
 #include "store/html_export.h"
 
-#include "app/base.h"
-#include "app/match_record.h"
+#include "app/base/base.h"
+#include "app/base/match_record.h"
 #include "store/queries.h"
 
 namespace {

@@ -1,7 +1,10 @@
 // The undo and redo stacks of corrections.
 #pragma once
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 
 extern RecordArray UndoStack;
 extern RecordArray RedoStack;
+
+// Static construction: registers the exit functions that free both stacks.
+void ConstructCorrectionJournal();

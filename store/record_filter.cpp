@@ -4,6 +4,21 @@
 
 #include "store/local_time.h"
 
+RecordFilter StandardCustomFilter = {&DefaultAllocator, nullptr, 0, 0};
+RecordFilter QibCustomFilter = {&DefaultAllocator, nullptr, 0, 0};
+
+namespace {
+
+void DestroyStandardCustomFilter() { StandardCustomFilter.Clear(); }
+void DestroyQibCustomFilter() { QibCustomFilter.Clear(); }
+
+}  // namespace
+
+void ConstructCustomFilters() {
+    RegisterExit(DestroyStandardCustomFilter);
+    RegisterExit(DestroyQibCustomFilter);
+}
+
 namespace {
 
 // The longest fragment is a name of single quotes, each doubled by %q.

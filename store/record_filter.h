@@ -1,7 +1,7 @@
 // Filters over trackrecord: an ordered AND of equality and range conditions.
 #pragma once
 
-#include "app/base.h"
+#include "app/base/base.h"
 
 enum ConditionKind : int32_t {
     P1Name = 0,
@@ -29,6 +29,8 @@ typedef FixedArray<FilterCondition> RecordFilter;
 // The custom periods of the standard and the Q-IB window; empty at start.
 extern RecordFilter StandardCustomFilter;
 extern RecordFilter QibCustomFilter;
+// Static construction: registers the exit functions that free both.
+void ConstructCustomFilters();
 
 // A statistics window's period, numbered as the standard window numbers its
 // period commands.

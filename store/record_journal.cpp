@@ -1,6 +1,13 @@
 #include "store/record_journal.h"
 
+// Arrays need no code to exist: they start empty, pointing at the allocator.
+RecordArray UndoStack = {&DefaultAllocator, nullptr, 0, 0};
+RecordArray RedoStack = {&DefaultAllocator, nullptr, 0, 0};
+
 namespace {
+
+void DestroyUndoStack() { UndoStack.Clear(); }
+void DestroyRedoStack() { RedoStack.Clear(); }
 
 void DropLast(RecordArray& stack) {
     if (stack.count <= 1) {
@@ -27,6 +34,11 @@ bool MoveNewest(RecordArray& from, RecordArray& to, bool (*apply)(const MatchRec
 }
 
 }  // namespace
+
+void ConstructCorrectionJournal() {
+    RegisterExit(DestroyUndoStack);
+    RegisterExit(DestroyRedoStack);
+}
 
 void PushCorrection(const MatchRecord& record) {
     RedoStack.Clear();

@@ -2,7 +2,7 @@
 // go on it, so undo can only ever take back a correction.
 #pragma once
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "store/journal_stacks.h"
 #include "store/trackrecord_db.h"
 

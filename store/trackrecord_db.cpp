@@ -6,6 +6,8 @@
 #include "store/pending_matches.h"
 
 sqlite3* TrackrecordDb = nullptr;
+OwnedString DatabasePathAnsi;
+OwnedString DatabasePathUtf8;
 
 // Older files were made with this very text (the tab, the padding, the
 // STRING type of the names); other tools compare it, so it never changes.
@@ -22,6 +24,20 @@ const char kCreateTrackrecordSql[] =
     ")";
 
 static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = 1048576;";
+
+namespace {
+
+void DestroyDatabasePathAnsi() { DatabasePathAnsi.Destroy(); }
+void DestroyDatabasePathUtf8() { DatabasePathUtf8.Destroy(); }
+
+}  // namespace
+
+void ConstructDatabasePath() {
+    DatabasePathAnsi.Construct();
+    RegisterExit(DestroyDatabasePathAnsi);
+    DatabasePathUtf8.Construct();
+    RegisterExit(DestroyDatabasePathUtf8);
+}
 
 bool SetDatabasePath(const char* path) {
     DatabasePathAnsi.Assign(path);

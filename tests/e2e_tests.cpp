@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "game/tests/sim_game.h"
 #include "res/resource.h"
 #include "tests/program_fixture.h"

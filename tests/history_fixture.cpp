@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "store/trackrecord_db.h"
 
 bool BuildHistory(const std::string& path, int n) {

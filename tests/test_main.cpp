@@ -2,8 +2,7 @@
 // the tests run, exactly as they do before the program's main routine.
 #include <gtest/gtest.h>
 
-#include "app/base.h"
-#include "app/main_routine.h"
+#include "app/base/base.h"
 #include "app/static_objects.h"
 
 namespace testing_support {
@@ -12,8 +11,6 @@ bool RunChildIfAsked(int argc, char** argv, int* exitCode);
 
 int main(int argc, char** argv) {
     RunStaticConstructors();
-    // Dialog templates and icons are linked into every test program.
-    AppInstance = GetModuleHandleA(nullptr);
     int code = 0;
     if (testing_support::RunChildIfAsked(argc, argv, &code)) return code;
     testing::InitGoogleTest(&argc, argv);

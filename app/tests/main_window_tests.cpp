@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/main_routine.h"
+#include "app/base/program_instance.h"
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "app/base/settings.h"
 #include "tests/test_support.h"
 
 using testing_support::ChildArgument;
@@ -30,11 +30,11 @@ LUMB_CHILD(CreateMainWindowIn) {
     SettingsPath.Assign((ChildArgument() + "\\lmv.ini").c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DestroyAfterRefusal;
-    windowClass.hInstance = AppInstance;
+    windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = "BrennartUnderTest";
     if (!RegisterClassA(&windowClass)) return 2;
     HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppInstance, nullptr);
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
     return window ? 1 : 0;
 }
 
@@ -59,7 +59,7 @@ const UINT kMenuItems[] = {40006, 40008, 41000, 41001, 41002};
 int MenuChecks() {
     int bits = 0;
     for (int n = 0; n < 5; ++n) {
-        if (GetMenuState(TrayMenu, kMenuItems[n], MF_BYCOMMAND) & MF_CHECKED) bits |= 1 << n;
+        if (GetMenuState(TrayMenuHandle(), kMenuItems[n], MF_BYCOMMAND) & MF_CHECKED) bits |= 1 << n;
     }
     return bits;
 }
@@ -77,11 +77,11 @@ LUMB_CHILD(MenuChecksAfterCommands) {
     SettingsPath.Assign((folder + "\\lmv.ini").c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = AppInstance;
+    windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = "BrennartUnderTest";
     RegisterClassA(&windowClass);
     HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, AppInstance, nullptr);
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
     if (!window) return -1;
     std::string commands = bar == std::string::npos ? "" : argument.substr(bar + 1);
     for (size_t at = 0; at < commands.size();) {
@@ -90,7 +90,7 @@ LUMB_CHILD(MenuChecksAfterCommands) {
         SendMessageA(window, WM_COMMAND, atoi(commands.substr(at, comma - at).c_str()), 0);
         at = comma + 1;
     }
-    int answer = MenuChecks() + 32 * DisplayMode;
+    int answer = MenuChecks() + 32 * CurrentDisplayMode();
     DestroyWindow(window);
     return answer;
 }

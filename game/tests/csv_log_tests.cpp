@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "app/base/settings.h"
 #include "game/csv_log.h"
 #include "store/tests/store_fixture.h"
 #include "store/local_time.h"

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/window_messages.h"
+#include "app/base/window_messages.h"
 #include "game/game_events.h"
 #include "game/match_capture.h"
 #include "game/tests/attached_game.h"
@@ -63,20 +62,20 @@ protected:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "LumbDisplayStandIn";
         RegisterClassA(&wc);
-        DisplayWindow = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        wc.hInstance, nullptr);
-        ASSERT_NE(DisplayWindow, nullptr);
+        display_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                   nullptr);
+        ASSERT_NE(display_, nullptr);
+        SetRefreshTarget(display_);
         Refreshes = 0;
         SetLimiterOn(false);
-        LastOpponentKey = 0;
-        CsvLogOn = false;
+        SetCsvLogOn(false);
     }
     void TearDown() override {
         StopGameWatcher();
         CloseTrackrecord();
-        DestroyWindow(DisplayWindow);
-        DisplayWindow = nullptr;
-        CsvLogOn = false;
+        SetRefreshTarget(nullptr);
+        DestroyWindow(display_);
+        SetCsvLogOn(false);
         SetLimiterOn(false);
         AttachedGame::TearDown();
     }
@@ -127,6 +126,7 @@ protected:
     }
 
     std::string database_;
+    HWND display_ = nullptr;
     int64_t lastTicks_ = 0;
 };
 
@@ -217,8 +217,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
         PendingRefreshes();
         Refreshes = 0;
         SetLimiterOn(c.limiter);
-        LastOpponentKey = 0;
-        CsvLogOn = c.csv;
+        SetCsvLogOn(c.csv);
         for (const Step& step : c.steps) {
             if (step.before == ToggleLimiter) {
                 SetLimiterOn(false);
@@ -318,7 +317,7 @@ TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
     RegisterClassA(&wc);
     HWND main = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(main, nullptr);
-    CsvLogOn = true;
+    SetCsvLogOn(true);
     // The game already shows the end of a match when the watcher starts:
     // the first poll posts battle mode 4 and that match counts.
     Game("match play=0 comm=3 lchar=5 rchar=6 lwins=1 rwins=2 lname=Early rname=Bird");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "tests/test_support.h"
 
 MatchRecord MakeRecord(int64_t timestamp, const char* p1name, int p1id, int p1win, const char* p2name, int p2id,

@@ -1,4 +1,4 @@
-#include "app/main_routine.h"
+#include "app/base/program_instance.h"
 #include "res/resource.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/custom_period_dialog.h"
@@ -16,7 +16,7 @@ void MarkCustomCommand(HWND window, const CustomPeriodCommands& commands) {
 }  // namespace
 
 bool ConfirmCustomPeriod(HWND window, RecordFilter& customFilter, const CustomPeriodCommands& commands) {
-    if (DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_CUSTOM_PERIOD), window, CustomPeriodDialog, 0) != IDOK) {
+    if (DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_CUSTOM_PERIOD), window, CustomPeriodDialog, 0) != IDOK) {
         return false;
     }
     const CustomPeriodAnswer& answer = CustomPeriodInput;

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/window_messages.h"
+#include "app/base/window_messages.h"
 #include "store/record_filter.h"
 
 // Opens a new history window owned by the statistics window. It asks for its

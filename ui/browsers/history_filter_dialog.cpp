@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <limits.h>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "res/resource.h"
 
 HistoryFilterAnswer HistoryFilterInput;

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "app/main_routine.h"
-#include "app/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
@@ -104,7 +104,7 @@ void AddHistoryRow(const MatchRecord& record, void* context) {
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
-    if (DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_HISTORY_FILTER), statisticsWindow, HistoryFilterDialog, 0) !=
+    if (DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), statisticsWindow, HistoryFilterDialog, 0) !=
         IDOK) {
         // Never shown and never used again: let it go once creation is over.
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -161,6 +161,6 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
-    return CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
+    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(statisticsWindow)) != nullptr;
 }

@@ -1,8 +1,8 @@
 #include "ui/qib/detail_dlg.h"
 
-#include "app/main_routine.h"
-#include "app/match_record.h"
-#include "app/window_messages.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
+#include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/queries.h"
@@ -222,7 +222,7 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 HWND OpenDetailWindow(HWND owner, RecordFilter* filter) {
-    HWND detail = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_QIB_LIST), owner, DetailDlg,
+    HWND detail = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), owner, DetailDlg,
                                      reinterpret_cast<LPARAM>(filter));
     if (detail) ShowWindow(detail, SW_SHOW);
     return detail;

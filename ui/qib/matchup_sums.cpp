@@ -1,6 +1,6 @@
 #include "ui/qib/matchup_sums.h"
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "store/queries.h"
 
 WinLoss OwnCharacterTotal(int own) {

@@ -1,7 +1,7 @@
 #include "ui/qib/opponent_profile_dlg.h"
 
-#include "app/main_routine.h"
-#include "app/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "ui/qib/rate_list.h"
@@ -83,7 +83,7 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 HWND OpenOpponentProfileTable(HWND owner) {
-    HWND table = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_QIB_LIST), owner, OpponentProfileDlg, 0);
+    HWND table = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), owner, OpponentProfileDlg, 0);
     if (table) ShowWindow(table, SW_SHOW);
     return table;
 }

@@ -2,11 +2,11 @@
 
 #include <shlwapi.h>
 
-#include "app/file_dialogs.h"
-#include "app/match_record.h"
-#include "app/settings.h"
-#include "app/settings_keys.h"
-#include "app/window_messages.h"
+#include "ui/common/file_dialogs.h"
+#include "app/base/match_record.h"
+#include "app/base/settings.h"
+#include "app/base/settings_keys.h"
+#include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/record_filter.h"

@@ -1,7 +1,7 @@
 #include "ui/qib/rate_list.h"
 
-#include "app/base.h"
-#include "app/match_record.h"
+#include "app/base/base.h"
+#include "app/base/match_record.h"
 #include "store/record_journal.h"
 #include "res/resource.h"
 

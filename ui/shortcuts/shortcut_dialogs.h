@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/settings_keys.h"
+#include "app/base/settings_keys.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
 // The editor sets these before it shows the entry dialog and reads them

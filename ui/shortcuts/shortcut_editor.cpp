@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/main_routine.h"
+#include "app/base/program_instance.h"
 #include "res/resource.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
@@ -76,7 +76,7 @@ void WriteRow(HWND list, int row, uint16_t key, const char* path, bool append) {
 int SelectionMark(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0)); }
 
 bool RunEntryDialog(HWND editor) {
-    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_SHORTCUT_ENTRY), editor, ShortcutEntryDlg, 0) == IDOK;
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SHORTCUT_ENTRY), editor, ShortcutEntryDlg, 0) == IDOK;
 }
 
 void OnInitDialog(HWND editor) {
@@ -192,7 +192,7 @@ INT_PTR CALLBACK ShortcutEditorDlg(HWND dialog, UINT message, WPARAM wParam, LPA
 void OpenShortcutEditor(HWND mainWindow) {
     if (Editor.open) return;  // not brought forward either
     Editor.open = true;
-    Editor.window = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(IDD_SHORTCUT_EDITOR), mainWindow,
+    Editor.window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SHORTCUT_EDITOR), mainWindow,
                                        ShortcutEditorDlg, reinterpret_cast<LPARAM>(mainWindow));
     if (!Editor.window) Editor.open = false;
 }

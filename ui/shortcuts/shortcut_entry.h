@@ -1,7 +1,7 @@
 // One profile shortcut: a key with modifiers bound to a database file.
 #pragma once
 
-#include "app/base.h"
+#include "app/base/base.h"
 
 struct ShortcutEntry {
     char path[1026];
@@ -14,3 +14,6 @@ const int kMaxShortcuts = 32;
 typedef FixedArray<ShortcutEntry> ShortcutList;
 
 extern ShortcutList Shortcuts;
+
+// Static construction: registers the exit function that frees the list.
+void ConstructShortcutList();

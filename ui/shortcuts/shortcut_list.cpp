@@ -1,9 +1,13 @@
 // The shortcut list and the accelerator table built from it.
 #include "ui/shortcuts/shortcuts.h"
 
+ShortcutList Shortcuts = {&DefaultAllocator, nullptr, 0, 0};
+
 namespace {
 
 HACCEL AcceleratorTable;
+
+void DestroyShortcutList() { Shortcuts.Clear(); }
 
 // Accelerator flags share their bit values with the key's modifier byte, so
 // the byte is kept as it is and only made a virtual-key entry.
@@ -16,6 +20,8 @@ ACCEL AcceleratorFor(const ShortcutEntry& entry, int index) {
 }
 
 }  // namespace
+
+void ConstructShortcutList() { RegisterExit(DestroyShortcutList); }
 
 bool RebuildShortcuts(const ShortcutEntry* entries, int count) {
     HACCEL table = nullptr;

@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "app/settings.h"
-#include "app/settings_keys.h"
+#include "app/base/settings.h"
+#include "app/base/settings_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 
 namespace {

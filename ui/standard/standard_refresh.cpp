@@ -2,8 +2,8 @@
 // 15 rows, the total row and the captions of the current direction and tab.
 #include <shlwapi.h>
 
-#include "app/match_record.h"
-#include "app/program_title.h"
+#include "app/base/match_record.h"
+#include "app/base/program_title.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/record_filter.h"

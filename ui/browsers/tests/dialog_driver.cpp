@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/window_messages.h"
+#include "app/base/window_messages.h"
 #include "tests/test_support.h"
 
 namespace browsers_testing {

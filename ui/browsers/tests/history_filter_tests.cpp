@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/main_routine.h"
-#include "app/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
 #include "res/resource.h"
 #include "ui/browsers/history_filter_dialog.h"
 #include "ui/browsers/tests/dialog_driver.h"
@@ -22,7 +22,7 @@ INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
         HWND dialog = WaitForOwnedDialog(owner);
         return dialog && steps(dialog);
     });
-    return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0);
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0);
 }
 
 // OK that must close the dialog.

@@ -106,7 +106,7 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
 
 TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
     UseDatabase(ProfileFixture());
-    HWND standard = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(101), nullptr, DefaultDlg, 0);
+    HWND standard = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(101), nullptr, DefaultDlg, 0);
     ASSERT_TRUE(standard);
     for (int i = 0; i < 2; ++i) SysCommand(standard, 65261);
     std::vector<HWND> tables = qib_fixture::OwnedWindows(standard);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/main_routine.h"
-#include "app/settings.h"
+#include "app/base/program_instance.h"
+#include "app/base/settings.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
@@ -201,7 +201,7 @@ protected:
         return path;
     }
     HWND OpenQib() {
-        qib_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(108), nullptr, QIBDlg, 0);
+        qib_ = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(108), nullptr, QIBDlg, 0);
         return qib_;
     }
     HWND qibList() { return GetDlgItem(qib_, 5003); }

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/settings_keys.h"
+#include "app/base/settings_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/qib/tests/list_probe.h"
 #include "ui/qib/tests/qib_fixture.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "app/settings_keys.h"
-#include "app/window_messages.h"
+#include "app/base/settings_keys.h"
+#include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"

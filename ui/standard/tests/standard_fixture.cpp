@@ -4,8 +4,8 @@
 #include <commctrl.h>
 #include <sqlite3.h>
 
-#include "app/main_routine.h"
-#include "app/settings.h"
+#include "app/base/program_instance.h"
+#include "app/base/settings.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
@@ -30,7 +30,7 @@ void StandardWindowTest::TearDown() {
 }
 
 HWND StandardWindowTest::Open(int templateId) {
-    dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(templateId), nullptr, DefaultDlg, 0);
+    dialog_ = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(templateId), nullptr, DefaultDlg, 0);
     return dialog_;
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 #include "tests/test_support.h"
 
 class StandardWindowTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "app/base/settings.h"
 #include "tests/test_support.h"
 
 using testing_support::ReadFileBytes;

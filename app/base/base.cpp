@@ -1,8 +1,10 @@
-#include "app/base.h"
+#include "app/base/base.h"
 
 #include <shlwapi.h>
 
 HeapAllocator DefaultAllocator;
+
+void ConstructDefaultAllocator() { DefaultAllocator.heap = GetProcessHeap(); }
 
 void* HeapAllocator::Allocate(uint32_t bytes) {
     return HeapAlloc(heap, HEAP_GENERATE_EXCEPTIONS, bytes);

@@ -28,6 +28,8 @@ struct HeapAllocator : Allocator {
 
 // The one allocator behind every string and array of the program.
 extern HeapAllocator DefaultAllocator;
+// The first static constructor: gives the allocator the process heap.
+void ConstructDefaultAllocator();
 
 // Raises EXCEPTION_ARRAY_BOUNDS_EXCEEDED as a non-continuable exception.
 [[noreturn]] void RaiseBoundsFault();

@@ -1,4 +1,4 @@
-#include "app/match_record.h"
+#include "app/base/match_record.h"
 
 const CharacterName kCharacterNames[kCharacterCount] = {
     {"博麗霊夢", "霊夢"},

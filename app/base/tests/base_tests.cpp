@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/base.h"
+#include "app/base/base.h"
 #include "tests/test_support.h"
 
 using testing_support::RunChild;

@@ -1,9 +1,23 @@
-#include "app/settings.h"
+#include "app/base/settings.h"
 
 #include <shlwapi.h>
 
 OwnedString AppDirectory;
 OwnedString SettingsPath;
+
+namespace {
+
+void DestroyAppDirectory() { AppDirectory.Destroy(); }
+void DestroySettingsPath() { SettingsPath.Destroy(); }
+
+}  // namespace
+
+void ConstructSettingsPaths() {
+    AppDirectory.Construct();
+    RegisterExit(DestroyAppDirectory);
+    SettingsPath.Construct();
+    RegisterExit(DestroySettingsPath);
+}
 
 void IniReadString(const OwnedString& path, const char* section, const char* key,
                    const char* defaultText, char* buffer, DWORD size) {

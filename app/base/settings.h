@@ -3,12 +3,14 @@
 // the default, a failed write is ignored.
 #pragma once
 
-#include "app/base.h"
+#include "app/base/base.h"
 
 // Directory of the program file, no trailing backslash.
 extern OwnedString AppDirectory;
 // AppDirectory joined with lmv.ini.
 extern OwnedString SettingsPath;
+// Static construction of both paths (empty), each with its exit function.
+void ConstructSettingsPaths();
 
 // The buffer receives at most size - 1 characters and a terminator.
 void IniReadString(const OwnedString& path, const char* section, const char* key,

@@ -1,9 +1,9 @@
-#include "app/file_dialogs.h"
+#include "ui/common/file_dialogs.h"
 
 #include <commdlg.h>
 
-#include "app/base.h"
-#include "app/settings_keys.h"
+#include "app/base/base.h"
+#include "app/base/settings_keys.h"
 
 bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path) {
     OPENFILENAMEA dialog;
