@@ -178,8 +178,12 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
 }
 
 void OnGameEvent(WPARAM wParam, LPARAM lParam) {
-    // The switch silences the game entirely, the icon included.
-    if (NoAutoCount) return;
+    // The switch silences the game entirely, the icon included; only the
+    // result screens are still followed, so none is recorded late.
+    if (NoAutoCount) {
+        if (LOWORD(wParam) == 1) NoteGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        return;
+    }
     if (LOWORD(wParam) == 0) {
         UpdateTrayIcon(HIWORD(wParam));
     } else if (LOWORD(wParam) == 1) {

@@ -22,7 +22,7 @@ const int kMarisaWonCell = 2006;
 
 }  // namespace
 
-TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountDropsEvents) {
+TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountOrARepeatedEndRecordsNothing) {
     TempDir dir;
     RunningProgram program(dir.path());
     std::string title = SimGame::UniqueTitle();
@@ -39,21 +39,26 @@ TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountDropsEvents) {
     EXPECT_TRUE(WaitFor([&] { return ItemText(display, kTotalWonCell) == "1"; }, 10000));
     EXPECT_EQ(ItemText(display, kReimuWonCell), "1");
 
-    // The game now holds the end of that match. The end event is given
-    // again by hand, so that its order against the switch is certain.
-    const WPARAM battleModeChanged = MAKEWPARAM(1, 2);
+    // A match played while 自動カウントしない is on is not counted. Its end
+    // may reach the program only after the switch is off again: by then the
+    // game shows another scene, so a late end records nothing either.
     SendMessageA(program.main(), WM_COMMAND, 40006, 0);
-    PostMessageA(program.main(), kGameEventMessage, battleModeChanged, 4);
+    ASSERT_TRUE(game.Send("match lchar=1 rchar=2 lwins=2 rwins=0 comm=3"));
+    ASSERT_TRUE(game.Send("set scene 5"));
+    SendMessageA(program.main(), WM_COMMAND, 40006, 0);
+    ASSERT_TRUE(game.Send("match lchar=1 rchar=2 lwins=2 rwins=1 comm=3"));
+    EXPECT_TRUE(WaitFor([&] { return ItemText(display, kTotalWonCell) == "2"; }, 10000));
+
+    // Another program announcing the end of the match on screen again
+    // records nothing; a tray command posted behind shows when all were handled.
+    const WPARAM battleModeChanged = MAKEWPARAM(1, 2);
+    SendMessageA(display, WM_SYSCOMMAND, SC_CLOSE, 0);
+    for (int i = 0; i < 5; ++i) PostMessageA(program.main(), kGameEventMessage, battleModeChanged, 4);
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(display) != FALSE; }, 10000));
-    EXPECT_EQ(ItemText(display, kReimuWonCell), "1") << "dropped while 自動カウントしない is on";
-
-    SendMessageA(program.main(), WM_COMMAND, 40006, 0);
-    ASSERT_TRUE(game.Send("set lchar 1"));
-    PostMessageA(program.main(), kGameEventMessage, battleModeChanged, 4);
-    EXPECT_TRUE(WaitFor([&] { return ItemText(display, kMarisaWonCell) == "1"; }, 10000));
-    EXPECT_EQ(ItemText(display, kReimuWonCell), "1");
     EXPECT_EQ(ItemText(display, kTotalWonCell), "2");
+    EXPECT_EQ(ItemText(display, kReimuWonCell), "1");
+    EXPECT_EQ(ItemText(display, kMarisaWonCell), "1");
     EXPECT_EQ(program.Quit(), 0u);
     game.Quit();
 }

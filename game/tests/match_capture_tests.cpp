@@ -253,12 +253,54 @@ TEST_F(MatchCapture, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
     Game("match play=0 comm=4 " + std::string(kWin21));
     size_t expected = 0;
     for (const auto& e : kEvents) {
+        // Each event meets a result screen of its own.
+        Game("set battle 1");
+        OnGameValueEvent(BattleMode, 1);
+        Game("set battle " + std::to_string(e.selector == BattleMode ? e.value : 4));
         Game("set scene " + std::to_string(e.scene));
         ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
         OnGameValueEvent(e.selector, e.value);
         lastTicks_ = CurrentLocalTicks();
         if (e.recorded) ++expected;
         EXPECT_EQ(Rows().size(), expected) << "selector " << e.selector << " value " << e.value << " scene " << e.scene;
+    }
+}
+
+// Any program can post the game's events; the game's memory decides, and
+// one result screen gives one row however often its end is announced.
+TEST_F(MatchCapture, OneResultScreenRecordsOneMatch) {
+    // Steps: a game command, or "event N" (battle mode N announced).
+    const struct {
+        const char* why;
+        std::vector<std::string> steps;
+        size_t rows;
+    } kCases[] = {
+        {"five announcements of one end", {"event 4", "event 4", "event 4", "event 4", "event 4"}, 1},
+        {"an end announced while the game plays", {"set battle 1", "event 4"}, 0},
+        {"a departure the game does not show", {"event 4", "event 1", "event 4"}, 1},
+        {"a real departure and return", {"event 4", "set battle 1", "event 1", "set battle 4", "event 4"}, 2},
+        {"a departure to another mode, an end announced while playing, then the real end",
+         {"event 4", "set battle 2", "event 3", "event 4", "set battle 4", "event 4"}, 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        CloseTrackrecord();
+        DeleteFileA(database_.c_str());
+        ASSERT_TRUE(OpenTrackrecord());
+        // Off the last case's result screen, onto a new one.
+        Game("set battle 1");
+        OnGameValueEvent(BattleMode, 1);
+        Game("match play=0 comm=4 " + std::string(kWin21));
+        for (const std::string& step : c.steps) {
+            if (step.compare(0, 6, "event ") == 0) {
+                ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
+                OnGameValueEvent(BattleMode, std::stoi(step.substr(6)));
+                lastTicks_ = CurrentLocalTicks();
+            } else {
+                Game(step);
+            }
+        }
+        EXPECT_EQ(Rows().size(), c.rows);
     }
 }
 
