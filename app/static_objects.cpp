@@ -2,9 +2,8 @@
 
 #include "app/base/base.h"
 #include "app/base/settings.h"
-#include "store/database_path.h"
-#include "store/journal_stacks.h"
-#include "store/record_filter.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
 #include "ui/shortcuts/shortcut_entry.h"
 #include "ui/standard/row_labels.h"
 
@@ -21,7 +20,6 @@ const Constructor kConstructors[] = {
     ConstructCorrectionJournal,
     ConstructDatabasePath,
     ConstructRowLabels,
-    ConstructCustomFilters,
     ConstructShortcutList,
     nullptr,
 };

@@ -34,7 +34,6 @@
 #define IDM_REDO 48815
 #define IDM_DIR_OWN 56544
 #define IDM_DIR_OPPONENT 56545
-// 56992 + period
 #define IDM_PERIOD_ALL 56992
 #define IDM_PERIOD_LAST30 56993
 #define IDM_PERIOD_LAST50 56994
@@ -50,6 +49,24 @@
 // One template serves all three windows: a caption and a list filling it.
 #define IDD_QIB_LIST 108
 #define IDC_QIB_LIST 5003
+// System-menu commands of the Q-IB window.
+#define IDM_QIB_OPEN_PROFILE 45056
+#define IDM_QIB_UNDO 49152
+#define IDM_QIB_REDO 49153
+#define IDM_QIB_PERIOD_ALL 53248
+#define IDM_QIB_PERIOD_TODAY 53249
+#define IDM_QIB_PERIOD_YESTERDAY 53250
+#define IDM_QIB_PERIOD_CUSTOM 53251
+#define IDM_QIB_OPPONENT_TABLE 57344
+#define IDM_QIB_HISTORY 57345
+#define IDM_QIB_COPY_LIST 57360
+// System-menu commands of a matchup detail window.
+#define IDM_DETAIL_REFRESH 57005
+#define IDM_DETAIL_UNDO 48879
+#define IDM_DETAIL_REDO 48815
+#define IDM_DETAIL_COPY_LIST 65280
+// System-menu command of an opponent-profile table.
+#define IDM_PROFILES_REFRESH 60928
 
 // ---- custom period, history filter and history window (109, 114, 115) ------
 #define IDD_CUSTOM_PERIOD 109

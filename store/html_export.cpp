@@ -2,6 +2,7 @@
 
 #include "app/base/base.h"
 #include "app/base/match_record.h"
+#include "app/base/win_rate.h"
 #include "store/queries.h"
 
 namespace {
@@ -14,15 +15,11 @@ const int kGrandTotalPad = kTableColumns - 4;
 
 void WriteText(FileWriter& out, const char* text) { out.Write(text, static_cast<DWORD>(lstrlenA(text))); }
 
-// Rates as the grid shows them: wins per games in hundredths of a percent,
-// rounded half up.
+// Rates as the grid shows them.
 void WriteRate(FileWriter& out, int32_t wins, int32_t losses, const char* tail) {
-    if (wins + losses == 0) {
-        WriteText(out, "<TD colspan=\"2\">--.--%</TD>");
-    } else {
-        int v = MulDiv(wins, 10000, wins + losses);
-        out.Print("<TD colspan=\"2\">%d.%02d%%</TD>", v / 100, v % 100);
-    }
+    char rate[16];
+    FormatGridRate(rate, wins, losses);
+    out.Print("<TD colspan=\"2\">%s</TD>", rate);
     WriteText(out, tail);
 }
 

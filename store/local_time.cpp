@@ -11,3 +11,12 @@ int64_t CurrentLocalTicks() {
     GetLocalTime(&now);
     return LocalTicks(now);
 }
+
+SYSTEMTIME LocalTimeOfTicks(int64_t ticks) {
+    FILETIME ft;
+    ft.dwLowDateTime = static_cast<DWORD>(ticks);
+    ft.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+    SYSTEMTIME time = {};
+    if (!FileTimeToSystemTime(&ft, &time)) time = SYSTEMTIME{};
+    return time;
+}

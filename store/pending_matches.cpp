@@ -1,6 +1,5 @@
 #include "store/pending_matches.h"
 
-#include "store/database_path.h"
 #include "store/trackrecord_db.h"
 
 // One line per match:
@@ -183,21 +182,23 @@ bool AppendWide(QueuePath& path, const wchar_t* tail) {
 }
 
 bool BesidePath(QueuePath& path) {
-    if (DatabasePathAnsi.length == 0) return false;
-    if (MultiByteToWideChar(CP_ACP, 0, DatabasePathAnsi.data, -1, path.text, kLongPathChars) == 0) return false;
+    const char* database = GetDatabasePath();
+    if (!database || database[0] == '\0') return false;
+    if (MultiByteToWideChar(CP_ACP, 0, database, -1, path.text, kLongPathChars) == 0) return false;
     return AppendWide(path, L".pending");
 }
 
 // The database's file name, made unique per database by a hash of its
 // whole path (case-folded, as the file system compares names).
 bool FallbackPath(QueuePath& path) {
-    if (FallbackFolder[0] == L'\0' || DatabasePathAnsi.length == 0) return false;
+    const char* databasePath = GetDatabasePath();
+    if (FallbackFolder[0] == L'\0' || !databasePath || databasePath[0] == '\0') return false;
     QueuePath database;
-    if (MultiByteToWideChar(CP_ACP, 0, DatabasePathAnsi.data, -1, database.text, kLongPathChars) == 0) return false;
+    if (MultiByteToWideChar(CP_ACP, 0, databasePath, -1, database.text, kLongPathChars) == 0) return false;
     CharUpperW(database.text);
     uint32_t hash = Fnv1a(reinterpret_cast<const char*>(database.text),
                           static_cast<uint32_t>(lstrlenW(database.text) * sizeof(wchar_t)));
-    MultiByteToWideChar(CP_ACP, 0, DatabasePathAnsi.data, -1, database.text, kLongPathChars);
+    MultiByteToWideChar(CP_ACP, 0, databasePath, -1, database.text, kLongPathChars);
     const wchar_t* name = database.text;
     for (const wchar_t* p = database.text; *p; ++p) {
         if (*p == L'\\' || *p == L'/') name = p + 1;

@@ -5,10 +5,10 @@
 
 #include "store/trackrecord_db.h"
 
+namespace {
+
 MatchupMatrix WorkingMatrix;
 MatchupMatrix PublishedMatrix;
-
-namespace {
 
 int32_t ParseInt(const char* text) { return text ? StrToIntA(text) : 0; }
 

@@ -16,11 +16,9 @@ struct MatchupMatrix {
     MatchupCell cells[kCharacterCount][kCharacterCount];
 };
 
-// A query fills the working copy and publishes it only when it succeeded
-// as a whole, so a failed query leaves what the windows read untouched.
-extern MatchupMatrix WorkingMatrix;
-extern MatchupMatrix PublishedMatrix;
-
+// A query fills a working copy and publishes it only when it succeeded as a
+// whole, so a failed query leaves what the windows read (MatchupCount)
+// untouched.
 bool QueryMatchups(const FilterCondition* items, uint32_t count);
 // Counts only the 'limit' newest rows of each own character that pass the filter.
 bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit);

@@ -2,22 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "store/local_time.h"
+#include "app/base/sjis_text.h"
 
-RecordFilter StandardCustomFilter = {&DefaultAllocator, nullptr, 0, 0};
-RecordFilter QibCustomFilter = {&DefaultAllocator, nullptr, 0, 0};
-
-namespace {
-
-void DestroyStandardCustomFilter() { StandardCustomFilter.Clear(); }
-void DestroyQibCustomFilter() { QibCustomFilter.Clear(); }
-
-}  // namespace
-
-void ConstructCustomFilters() {
-    RegisterExit(DestroyStandardCustomFilter);
-    RegisterExit(DestroyQibCustomFilter);
-}
 
 namespace {
 
@@ -68,13 +54,7 @@ FilterCondition EmptyCondition(ConditionKind kind) {
 
 FilterCondition NameCondition(ConditionKind kind, const char* name) {
     FilterCondition c = EmptyCondition(kind);
-    int n = 0;
-    while (name[n] != '\0') {
-        int width = IsDBCSLeadByte(static_cast<BYTE>(name[n])) && name[n + 1] != '\0' ? 2 : 1;
-        if (n + width > kConditionNameSize - 1) break;
-        n += width;
-    }
-    memcpy(c.name, name, n);
+    memcpy(c.name, name, FittingLength(name, kConditionNameSize - 1));
     return c;
 }
 
@@ -113,50 +93,3 @@ void AppendFilter(RecordFilter& destination, const RecordFilter& source) {
 }
 
 FilterCondition& ConditionAt(RecordFilter& filter, uint32_t index) { return filter.At(index); }
-
-void AddDayConditions(const SYSTEMTIME& now, int daysBack, RecordFilter& filter) {
-    SYSTEMTIME first = now;
-    first.wHour = 0;
-    first.wMinute = 0;
-    first.wSecond = 0;
-    first.wMilliseconds = 0;
-    SYSTEMTIME last = now;
-    last.wHour = 23;
-    last.wMinute = 59;
-    last.wSecond = 59;
-    last.wMilliseconds = 999;
-    // Whole days of ticks, not calendar arithmetic: the local scale has no
-    // daylight-saving jumps.
-    int64_t shift = daysBack * TicksPerDay;
-    filter.Push(TicksCondition(TimeFrom, LocalTicks(first) - shift));
-    filter.Push(TicksCondition(TimeTo, LocalTicks(last) - shift));
-}
-
-namespace {
-
-// Both bounds come from one clock reading, so a refresh at midnight cannot mix two days.
-void AddLocalDay(int daysBack, RecordFilter& filter) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    AddDayConditions(now, daysBack, filter);
-}
-
-}  // namespace
-
-void AddPeriodConditions(Period period, RecordFilter& filter) {
-    switch (period) {
-        case Period::Today: AddLocalDay(0, filter); break;
-        case Period::Yesterday: AddLocalDay(1, filter); break;
-        case Period::Custom: AppendFilter(filter, StandardCustomFilter); break;
-        default: break;
-    }
-}
-
-void AddPeriodConditions(QibPeriod period, RecordFilter& filter) {
-    switch (period) {
-        case QibPeriod::Today: AddLocalDay(0, filter); break;
-        case QibPeriod::Yesterday: AddLocalDay(1, filter); break;
-        case QibPeriod::Custom: AppendFilter(filter, QibCustomFilter); break;
-        default: break;
-    }
-}

@@ -26,18 +26,6 @@ struct FilterCondition {
 
 typedef FixedArray<FilterCondition> RecordFilter;
 
-// The custom periods of the standard and the Q-IB window; empty at start.
-extern RecordFilter StandardCustomFilter;
-extern RecordFilter QibCustomFilter;
-// Static construction: registers the exit functions that free both.
-void ConstructCustomFilters();
-
-// A statistics window's period, numbered as the standard window numbers its
-// period commands.
-enum class Period : int32_t { All = 0, Last30 = 1, Last50 = 2, Last100 = 3, Today = 4, Yesterday = 5, Custom = 6 };
-// The same choice in the Q-IB window's own numbering.
-enum class QibPeriod : int32_t { All = 0, Today = 1, Yesterday = 2, Custom = 3 };
-
 // Conditions made ready to append. A name longer than the value can hold is
 // cut at a character boundary; nothing is ever written past the value.
 FilterCondition NameCondition(ConditionKind kind, const char* name);
@@ -50,11 +38,3 @@ void AddCondition(RecordFilter& filter, const FilterCondition& condition);
 void AppendFilter(RecordFilter& destination, const RecordFilter& source);
 // Raises the array-bounds fault when index is not below the count.
 FilterCondition& ConditionAt(RecordFilter& filter, uint32_t index);
-
-// Appends the period's conditions: none for All and the last-N periods, one
-// local calendar day for Today and Yesterday, and a copy of the window's
-// custom filter for Custom (StandardCustomFilter or QibCustomFilter).
-void AddPeriodConditions(Period period, RecordFilter& filter);
-void AddPeriodConditions(QibPeriod period, RecordFilter& filter);
-// TimeFrom and TimeTo of the local day of 'now', minus daysBack whole days.
-void AddDayConditions(const SYSTEMTIME& now, int daysBack, RecordFilter& filter);

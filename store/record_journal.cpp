@@ -1,10 +1,12 @@
 #include "store/record_journal.h"
 
+#include "store/local_time.h"
+
+namespace {
+
 // Arrays need no code to exist: they start empty, pointing at the allocator.
 RecordArray UndoStack = {&DefaultAllocator, nullptr, 0, 0};
 RecordArray RedoStack = {&DefaultAllocator, nullptr, 0, 0};
-
-namespace {
 
 void DestroyUndoStack() { UndoStack.Clear(); }
 void DestroyRedoStack() { RedoStack.Clear(); }
@@ -40,6 +42,20 @@ void ConstructCorrectionJournal() {
     RegisterExit(DestroyRedoStack);
 }
 
+bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+    MatchRecord record;
+    ZeroFill(&record, sizeof record);
+    record.timestamp = CurrentLocalTicks();
+    record.p1id = own;
+    record.p1win = ownRounds;
+    record.p2id = opponent;
+    record.p2win = opponentRounds;
+    BeginTransaction();
+    if (!EndWrite(InsertRecord(record))) return false;
+    PushCorrection(record);
+    return true;
+}
+
 void PushCorrection(const MatchRecord& record) {
     RedoStack.Clear();
     UndoStack.Push(record);
@@ -55,3 +71,6 @@ void ClearJournal() {
 
 bool CanUndo() { return UndoStack.count != 0; }
 bool CanRedo() { return RedoStack.count != 0; }
+
+const RecordArray& UndoRecords() { return UndoStack; }
+const RecordArray& RedoRecords() { return RedoStack; }

@@ -3,8 +3,16 @@
 #pragma once
 
 #include "app/base/match_record.h"
-#include "store/journal_stacks.h"
 #include "store/trackrecord_db.h"
+
+// Static construction: registers the exit functions that free both stacks.
+void ConstructCorrectionJournal();
+
+// A correction of one matchup's count: a row stamped with the local time now,
+// +2 or -2 rounds on one side and 0 on the other, no names. Inserted in a
+// transaction of its own and then recorded on the journal; false, with
+// nothing stored and the journal unchanged, when the database refused it.
+bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds);
 
 // Records a correction that was just inserted; a new correction ends every redo.
 void PushCorrection(const MatchRecord& record);
@@ -16,3 +24,6 @@ bool RedoCorrection();
 void ClearJournal();
 bool CanUndo();
 bool CanRedo();
+// The corrections that undo and redo would take, the next one last.
+const RecordArray& UndoRecords();
+const RecordArray& RedoRecords();

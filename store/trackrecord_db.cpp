@@ -2,12 +2,9 @@
 
 #include <shlwapi.h>
 
-#include "store/database_path.h"
 #include "store/pending_matches.h"
 
 sqlite3* TrackrecordDb = nullptr;
-OwnedString DatabasePathAnsi;
-OwnedString DatabasePathUtf8;
 
 // Older files were made with this very text (the tab, the padding, the
 // STRING type of the names); other tools compare it, so it never changes.
@@ -26,6 +23,10 @@ const char kCreateTrackrecordSql[] =
 static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = 1048576;";
 
 namespace {
+
+// The current database path, in the system code page and in UTF-8 for SQLite.
+OwnedString DatabasePathAnsi;
+OwnedString DatabasePathUtf8;
 
 void DestroyDatabasePathAnsi() { DatabasePathAnsi.Destroy(); }
 void DestroyDatabasePathUtf8() { DatabasePathUtf8.Destroy(); }

@@ -13,6 +13,9 @@ extern sqlite3* TrackrecordDb;
 // The schema of a new file; existing files keep whatever text they were made with.
 extern const char kCreateTrackrecordSql[];
 
+// Static construction of the path (empty), with its exit function.
+void ConstructDatabasePath();
+
 // Stores the path (system code page) and its UTF-8 form for SQLite; false
 // when the UTF-8 form could not be made (only an empty path).
 bool SetDatabasePath(const char* path);

@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "app/base/match_record.h"
-#include "game/tests/sim_game.h"
+#include "tests/support/sim_game.h"
 #include "res/resource.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::AnswerFileDialog;
+using testing_support::ItemText;
+using testing_support::WindowText;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
 using testing_support::SimGame;

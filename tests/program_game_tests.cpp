@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "game/tests/sim_game.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/sim_game.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::ItemText;
 using testing_support::SimGame;
 using testing_support::TempDir;
 using testing_support::WaitFor;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::AnswerFileDialog;
+using testing_support::WindowText;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "app/base/program_instance.h"
 #include "app/main_window.h"
 #include "app/base/settings.h"
-#include "tests/test_support.h"
+#include "res/resource.h"
+#include "tests/support/test_support.h"
 
 using testing_support::ChildArgument;
 using testing_support::ReadFileBytes;
@@ -54,7 +58,7 @@ TEST(MainWindowTest, RefusedCreationWritesNoSetting) {
 namespace {
 
 // Bit n of the answer: the check mark of kMenuItems[n].
-const UINT kMenuItems[] = {40006, 40008, 41000, 41001, 41002};
+const UINT kMenuItems[] = {IDM_NOAUTOCOUNT, IDM_LIMITER, IDM_MODE_STANDARD, IDM_MODE_QSR, IDM_MODE_QIB};
 
 int MenuChecks() {
     int bits = 0;
@@ -98,22 +102,24 @@ LUMB_CHILD(MenuChecksAfterCommands) {
 TEST(MainWindowTest, TrayMenuChecksFollowTheSwitchesAndTheMode) {
     struct {
         const char* settings;
-        const char* commands;
+        std::vector<UINT> commands;
         int checks;  // bits: 自動カウントしない, 連戦リミッタ, スタンダード, Q-SR, Q-IB
         int mode;
     } cases[] = {
-        {"", "", 0b00100, 0},
-        {"[General]\r\nMode=1\r\ntcgLimit=9\r\n", "", 0b01010, 1},
-        {"[General]\r\nMode=1\r\n", "40006,40008", 0b01011, 1},
-        {"[General]\r\nMode=1\r\ntcgLimit=1\r\n", "40006,40008,40006", 0b01000, 1},
-        {"", "41002", 0b10000, 2},
-        {"", "41002,41002,41001", 0b01000, 1},
+        {"", {}, 0b00100, 0},
+        {"[General]\r\nMode=1\r\ntcgLimit=9\r\n", {}, 0b01010, 1},
+        {"[General]\r\nMode=1\r\n", {IDM_NOAUTOCOUNT, IDM_LIMITER}, 0b01011, 1},
+        {"[General]\r\nMode=1\r\ntcgLimit=1\r\n", {IDM_NOAUTOCOUNT, IDM_LIMITER, IDM_NOAUTOCOUNT}, 0b01000, 1},
+        {"", {IDM_MODE_QIB}, 0b10000, 2},
+        {"", {IDM_MODE_QIB, IDM_MODE_QIB, IDM_MODE_QSR}, 0b01000, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.settings) + " / " + c.commands);
+        std::string commands;
+        for (UINT command : c.commands) commands += (commands.empty() ? "" : ",") + std::to_string(command);
+        SCOPED_TRACE(std::string(c.settings) + " / " + commands);
         TempDir dir;
         ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), c.settings));
-        DWORD answer = RunChild("MenuChecksAfterCommands", dir.path() + "|" + c.commands);
+        DWORD answer = RunChild("MenuChecksAfterCommands", dir.path() + "|" + commands);
         EXPECT_EQ(static_cast<int>(answer & 31), c.checks);
         EXPECT_EQ(static_cast<int>(answer >> 5), c.mode);
     }

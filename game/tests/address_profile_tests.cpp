@@ -4,7 +4,7 @@
 
 #include "app/base/settings.h"
 #include "game/address_profile.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/address_profile.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
-#include "game/tests/sim_game.h"
-#include "tests/test_support.h"
+#include "tests/support/sim_game.h"
+#include "tests/support/test_support.h"
 
 class AttachedGame : public ::testing::Test {
 protected:

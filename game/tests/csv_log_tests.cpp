@@ -5,12 +5,14 @@
 
 #include "app/base/settings.h"
 #include "game/csv_log.h"
-#include "store/tests/store_fixture.h"
 #include "store/local_time.h"
 #include "store/trackrecord_db.h"
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/test_support.h"
 
 namespace {
+
+using testing_support::MakeRecord;
 
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;

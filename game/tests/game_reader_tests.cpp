@@ -155,24 +155,3 @@ TEST_F(GameReader, AddressesComeFromTheProfile) {
 }
 
 }  // namespace
-
-namespace {
-
-// Not a check: the cost of one watcher tick's reads, for the record.
-TEST_F(GameReader, FigureOfAPollOfSelectorsZeroToEight) {
-    Game("set peerend 0");
-    Game("set targetfamily 2");
-    const int kPolls = 500;
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    uint32_t sum = 0;
-    for (int p = 0; p < kPolls; ++p) {
-        for (uint32_t s = 0; s < kPolledValueCount; ++s) sum += ReadGameValue(s);
-    }
-    QueryPerformanceCounter(&end);
-    double us = 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / kPolls;
-    printf("[ figure ] one poll of selectors 0 to 8 (23 reads of the other process): %.1f us (sum %u)\n", us, sum);
-}
-
-}  // namespace

@@ -11,23 +11,19 @@
 #include "game/match_capture.h"
 #include "game/tests/attached_game.h"
 #include "store/local_time.h"
-#include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
+using testing_support::Expect;
+using testing_support::ExpectedMessage;
 using testing_support::ReadFileBytes;
+using testing_support::ReadRowsElsewhere;
+using testing_support::SequenceIs;
+using testing_support::StoredRow;
 using testing_support::WaitFor;
-
-int Refreshes;
-
-LRESULT CALLBACK DisplayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WMU_REFRESH) {
-        ++Refreshes;
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 struct Row {
     std::string p1name;
@@ -47,8 +43,8 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
                << r.p2win << "}";
 }
 
-// A fresh database and CSV log folder, a display window that counts its
-// refreshes, and the limiter and log switches off.
+// A fresh database and CSV log folder, a display window that records what
+// the capture posts it, and the limiter and log switches off.
 class MatchCapture : public AttachedGame {
 protected:
     void SetUp() override {
@@ -57,16 +53,7 @@ protected:
         database_ = folder_.File("Default.db");
         SetDatabasePath(database_.c_str());
         ASSERT_TRUE(OpenTrackrecord());
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DisplayProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "LumbDisplayStandIn";
-        RegisterClassA(&wc);
-        display_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                   nullptr);
-        ASSERT_NE(display_, nullptr);
-        SetRefreshTarget(display_);
-        Refreshes = 0;
+        SetRefreshTarget(display_.window());
         SetLimiterOn(false);
         SetCsvLogOn(false);
     }
@@ -74,7 +61,6 @@ protected:
         StopGameWatcher();
         CloseTrackrecord();
         SetRefreshTarget(nullptr);
-        DestroyWindow(display_);
         SetCsvLogOn(false);
         SetLimiterOn(false);
         AttachedGame::TearDown();
@@ -86,10 +72,9 @@ protected:
         Swr_OnKO();
         lastTicks_ = CurrentLocalTicks();
     }
-    int PendingRefreshes() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        return Refreshes;
+    // One WMU_REFRESH posted per stored match, and nothing else.
+    static std::vector<ExpectedMessage> Refreshes(int matches) {
+        return std::vector<ExpectedMessage>(matches, Expect(WMU_REFRESH));
     }
     std::vector<Row> Rows() {
         std::vector<Row> rows;
@@ -126,7 +111,7 @@ protected:
     }
 
     std::string database_;
-    HWND display_ = nullptr;
+    testing_support::MessageRecorder display_{0, HWND_MESSAGE};
     int64_t lastTicks_ = 0;
 };
 
@@ -214,8 +199,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
         DeleteFileA(database_.c_str());
         testing_support::RemoveTree(folder_.File("Log"));
         ASSERT_TRUE(OpenTrackrecord());
-        PendingRefreshes();
-        Refreshes = 0;
+        display_.Take();
         SetLimiterOn(c.limiter);
         SetCsvLogOn(c.csv);
         for (const Step& step : c.steps) {
@@ -234,7 +218,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
             ASSERT_TRUE(OpenTrackrecord());
         }
         EXPECT_EQ(Rows(), c.rows);
-        EXPECT_EQ(PendingRefreshes(), c.refreshes);
+        EXPECT_TRUE(SequenceIs(display_.Take(), Refreshes(c.refreshes)));
         EXPECT_EQ(CsvRows(), c.csvRows);
     }
 }
@@ -372,7 +356,7 @@ TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
     const std::vector<Row> expected = {{"Early", 5, 1, "Bird", 6, 2}, kAliceBob, {"Me", 8, 2, "\x82\xA0", 14, 0}};
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(CsvRows(), expected);
-    EXPECT_EQ(PendingRefreshes(), 3);
+    EXPECT_TRUE(SequenceIs(display_.Take(), Refreshes(3)));
     StopGameWatcher();
     DestroyWindow(main);
 }

@@ -12,6 +12,7 @@
 
 #include "app/static_objects.h"
 #include "store/local_time.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/trackrecord_db.h"
@@ -125,13 +126,16 @@ void StandardAll() {
 
 void StandardLast30() {
     BeginTransaction();
-    bool ok = QueryRecentMatchups(nullptr, 0, 30);
+    bool ok = QueryRecentMatchups(nullptr, 0, RecentMatchCount(Period::Last30));
     EndTransaction(!ok);
 }
 
+// No custom period is timed; the windows' custom filters stay empty.
+const LocalArray<FilterCondition> NoCustomFilter;
+
 void StandardToday() {
     LocalArray<FilterCondition> filter;
-    AddPeriodConditions(Period::Today, filter);
+    AddPeriodConditions(Period::Today, NoCustomFilter, filter);
     BeginTransaction();
     bool ok = QueryMatchups(filter);
     EndTransaction(!ok);
@@ -139,23 +143,25 @@ void StandardToday() {
 
 // The Q-IB window's refresh for one period: the matrix of the period, each
 // own character's last 30 within it, then the last 30, 50 and 100 overall.
-void QibRefresh(QibPeriod period) {
+void QibRefresh(Period period) {
     BeginTransaction();
     LocalArray<FilterCondition> periodFilter;
-    AddPeriodConditions(period, periodFilter);
+    AddPeriodConditions(period, NoCustomFilter, periodFilter);
     bool ok = QueryMatchups(periodFilter);
     LocalArray<FilterCondition> own;
     AddCondition(own, IdCondition(P1Id, 0));
-    AddPeriodConditions(period, own);
+    AddPeriodConditions(period, NoCustomFilter, own);
     for (int c = 0; ok && c < kCharacterCount; ++c) {
         ConditionAt(own, 0).id = c;
-        ok = QueryRecentMatchups(own, 30);
+        ok = QueryRecentMatchups(own, RecentMatchCount(Period::Last30));
     }
-    for (int limit : {30, 50, 100}) ok = ok && QueryRecentMatchups(nullptr, 0, limit);
+    for (Period recent : {Period::Last30, Period::Last50, Period::Last100}) {
+        ok = ok && QueryRecentMatchups(nullptr, 0, RecentMatchCount(recent));
+    }
     EndTransaction(!ok);
 }
-void QibAll() { QibRefresh(QibPeriod::All); }
-void QibToday() { QibRefresh(QibPeriod::Today); }
+void QibAll() { QibRefresh(Period::All); }
+void QibToday() { QibRefresh(Period::Today); }
 
 int rowsSeen = 0;
 void CountRow(const MatchRecord&, void*) { ++rowsSeen; }

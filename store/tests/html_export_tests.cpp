@@ -90,11 +90,11 @@ std::string Own(int c) { return kCharacterNames[c].shortName; }
 class HtmlExportTest : public StoreTest {
 protected:
     void AddGames(int own, int opponent, int wins, int losses) {
-        BeginTransaction();
+        std::vector<testing_support::FixtureRow> written;
         for (int i = 0; i < wins + losses; ++i) {
-            ASSERT_TRUE(InsertRecord(MakeRecord(next_ += 10000, "", own, i < wins ? 2 : 1, "", opponent, i < wins ? 0 : 2)));
+            written.push_back({next_ += 10000, "", own, i < wins ? 2 : 1, "", opponent, i < wins ? 0 : 2});
         }
-        EndTransaction(false);
+        ASSERT_TRUE(testing_support::WriteFixtureDatabase(path_, written));
     }
     std::string Export() {
         std::string out = dir_.File("table.html");

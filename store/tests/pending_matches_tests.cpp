@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/database_path.h"
+#include "store/trackrecord_db.h"
 #include "store/pending_matches.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"

@@ -54,9 +54,9 @@ void CollectRecord(const MatchRecord& record, void* context) {
 class QueryTest : public StoreTest {
 protected:
     void InsertRows(const std::vector<Row>& rows) {
-        BeginTransaction();
-        for (const Row& r : rows) ASSERT_TRUE(InsertRecord(MakeRecord(next_ += 10000, "", r.p1id, r.p1win, "", r.p2id, r.p2win)));
-        EndTransaction(false);
+        std::vector<testing_support::FixtureRow> written;
+        for (const Row& r : rows) written.push_back({next_ += 10000, "", r.p1id, r.p1win, "", r.p2id, r.p2win});
+        ASSERT_TRUE(testing_support::WriteFixtureDatabase(path_, written));
     }
     // A matrix with one known cell, so a failed query can be seen to keep it.
     void PublishKnownMatrix() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "store/local_time.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/tests/store_fixture.h"
@@ -153,7 +154,7 @@ void CollectStamp(const MatchRecord& record, void* context) {
 
 struct PeriodCase {
     const char* name;
-    void (*add)(RecordFilter& filter);
+    Period period;
     int firstDayBack;  // the day the period covers, counted back from today
 };
 
@@ -176,8 +177,10 @@ TEST_P(PeriodBoundsTest, SelectsRowsAtBothEndsOfTheDayAndNothingBeyond) {
         for (int64_t t : {first - 10000, first, first + 10000, last, last + 10000}) {
             ASSERT_TRUE(Insert(MakeRecord(t, "", 0, 2, "", 1, 0)));
         }
-        LocalArray<FilterCondition> filter;
-        c.add(filter);
+        // A custom filter that must not be taken for a day's.
+        LocalArray<FilterCondition> custom, filter;
+        AddCondition(custom, IdCondition(P1Id, 7));
+        AddPeriodConditions(c.period, custom, filter);
         got.clear();
         ASSERT_TRUE(QueryHistory(filter.data, filter.count, 0, CollectStamp, &got));
         expected = {last, first + 10000, first};
@@ -191,24 +194,23 @@ TEST_P(PeriodBoundsTest, SelectsRowsAtBothEndsOfTheDayAndNothingBeyond) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PeriodBoundsTest,
     ::testing::Values(
-        PeriodCase{"StandardToday", [](RecordFilter& f) { AddPeriodConditions(Period::Today, f); }, 0},
-        PeriodCase{"StandardYesterday", [](RecordFilter& f) { AddPeriodConditions(Period::Yesterday, f); }, 1},
-        PeriodCase{"QibToday", [](RecordFilter& f) { AddPeriodConditions(QibPeriod::Today, f); }, 0},
-        PeriodCase{"QibYesterday", [](RecordFilter& f) { AddPeriodConditions(QibPeriod::Yesterday, f); }, 1}),
+        PeriodCase{"Today", Period::Today, 0},
+        PeriodCase{"Yesterday", Period::Yesterday, 1}),
     [](const ::testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.name); });
 
 TEST(PeriodConditionsTest, CustomCopiesTheWindowsOwnFilterAndTheOthersAddNothing) {
-    AddCondition(StandardCustomFilter, NameCondition(P2Name, "standard"));
-    AddCondition(StandardCustomFilter, TicksCondition(TimeFrom, 5));
-    AddCondition(QibCustomFilter, TicksCondition(TimeTo, 7));
+    // The custom filters of two windows.
+    LocalArray<FilterCondition> standardCustom, qibCustom;
+    AddCondition(standardCustom, NameCondition(P2Name, "standard"));
+    AddCondition(standardCustom, TicksCondition(TimeFrom, 5));
+    AddCondition(qibCustom, TicksCondition(TimeTo, 7));
     LocalArray<FilterCondition> standard, qib, none;
     AddCondition(standard, IdCondition(P1Id, 2));
-    AddPeriodConditions(Period::Custom, standard);
-    AddPeriodConditions(QibPeriod::Custom, qib);
-    for (Period p : {Period::All, Period::Last30, Period::Last50, Period::Last100}) AddPeriodConditions(p, none);
-    AddPeriodConditions(QibPeriod::All, none);
-    StandardCustomFilter.Clear();
-    QibCustomFilter.Clear();
+    AddPeriodConditions(Period::Custom, standardCustom, standard);
+    AddPeriodConditions(Period::Custom, qibCustom, qib);
+    for (Period p : {Period::All, Period::Last30, Period::Last50, Period::Last100}) {
+        AddPeriodConditions(p, standardCustom, none);
+    }
     EXPECT_EQ(Clause({standard.data, standard.data + standard.count}),
               "SELECT WHERE p1id = 2 AND p2name = 'standard' AND timestamp >= 5");
     EXPECT_EQ(Clause({qib.data, qib.data + qib.count}), "SELECT WHERE timestamp <= 7");

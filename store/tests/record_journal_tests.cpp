@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/tests/store_fixture.h"
 
@@ -32,8 +33,8 @@ protected:
         return true;
     }
     void ExpectStacks(const Stamps& undo, const Stamps& redo) {
-        EXPECT_EQ(StackStamps(UndoStack), undo);
-        EXPECT_EQ(StackStamps(RedoStack), redo);
+        EXPECT_EQ(StackStamps(UndoRecords()), undo);
+        EXPECT_EQ(StackStamps(RedoRecords()), redo);
         EXPECT_EQ(CanUndo(), !undo.empty());
         EXPECT_EQ(CanRedo(), !redo.empty());
     }
@@ -122,4 +123,44 @@ TEST_F(JournalTest, WithoutAConnectionUndoAndRedoFailAndKeepBothStacks) {
     EXPECT_FALSE(UndoCorrection());
     EXPECT_FALSE(RedoCorrection());
     ExpectStacks({100000}, {200000});
+}
+
+TEST_F(JournalTest, InsertCorrectionStoresANamelessRowOfNowAndEndsEveryRedo) {
+    ASSERT_TRUE(Correct(100000));
+    ASSERT_TRUE(UndoCorrection());
+    const struct {
+        int own, opponent, ownRounds, opponentRounds;
+    } cases[] = {{3, 5, 2, 0}, {14, 0, 0, -2}};
+    Stamps undo;
+    for (const auto& c : cases) {
+        int64_t before = CurrentLocalTicks();
+        ASSERT_TRUE(InsertCorrection(c.own, c.opponent, c.ownRounds, c.opponentRounds));
+        int64_t after = CurrentLocalTicks();
+        EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0);
+        std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
+        ASSERT_EQ(rows.size(), undo.size() + 1);
+        const StoredRow& row = rows.back();
+        EXPECT_GE(row.timestamp, before);
+        EXPECT_LE(row.timestamp, after);
+        EXPECT_EQ(row.p1name, "");
+        EXPECT_EQ(row.p2name, "");
+        EXPECT_EQ(row.p1id, c.own);
+        EXPECT_EQ(row.p2id, c.opponent);
+        EXPECT_EQ(row.p1win, c.ownRounds);
+        EXPECT_EQ(row.p2win, c.opponentRounds);
+        undo.push_back(row.timestamp);
+        ExpectStacks(undo, {});
+        // The next correction needs a tick of its own.
+        while (CurrentLocalTicks() == after) Sleep(1);
+    }
+}
+
+TEST_F(JournalTest, RefusedInsertCorrectionStoresNothingAndKeepsBothStacks) {
+    ASSERT_TRUE(Correct(100000));
+    ASSERT_TRUE(Correct(200000));
+    ASSERT_TRUE(UndoCorrection());
+    CloseTrackrecord();
+    EXPECT_FALSE(InsertCorrection(1, 2, 2, 0));
+    ExpectStacks({100000}, {200000});
+    EXPECT_EQ(StoredTimestamps(path_), Stamps{100000});
 }

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "store/database_path.h"
 #include "store/local_time.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
@@ -127,11 +126,13 @@ TEST_F(StoreTest, ShiftJisPathIsUsedForFilesAndItsUtf8FormForSqlite) {
     std::string path = folder + "\\戦績.db";
     ASSERT_TRUE(Switch(path));
     EXPECT_STREQ(GetDatabasePath(), path.c_str());
-    EXPECT_EQ(std::string(DatabasePathUtf8.data), dir_.path() + u8"\\表ソ\\戦績.db");
+    // The file SQLite was given is the UTF-8 form of the path.
+    const std::string utf8 = dir_.path() + u8"\\表ソ\\戦績.db";
+    EXPECT_EQ(std::string(sqlite3_db_filename(TrackrecordDb, "main")), utf8);
     EXPECT_TRUE(FileExists(path));
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 0, 2, "", 1, 0)));
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(utf8.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM trackrecord", -1, &s, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);

@@ -17,15 +17,18 @@
 #include <vector>
 
 #include "app/static_objects.h"
-#include "game/tests/sim_game.h"
+#include "tests/support/sim_game.h"
 #include "store/trackrecord_db.h"
 
 #include <sqlite3.h>
-#include "tests/history_fixture.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::ItemText;
 using testing_support::SimGame;
+using testing_support::BuildHistory;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;

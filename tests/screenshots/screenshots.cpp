@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "app/static_objects.h"
-#include "tests/history_fixture.h"
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::BuildHistory;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;

@@ -1,29 +1,34 @@
 #include "app/base/program_instance.h"
+#include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/custom_period_dialog.h"
 
-namespace {
-
-void MarkCustomCommand(HWND window, const CustomPeriodCommands& commands) {
-    HMENU menu = GetSystemMenu(window, FALSE);
-    for (UINT command = commands.firstPeriodCommand; command <= commands.lastPeriodCommand; ++command) {
-        CheckMenuItem(menu, command, MF_BYCOMMAND | MF_UNCHECKED);
-    }
-    CheckMenuItem(menu, commands.customCommand, MF_BYCOMMAND | MF_CHECKED);
-}
-
-}  // namespace
-
-bool ConfirmCustomPeriod(HWND window, RecordFilter& customFilter, const CustomPeriodCommands& commands) {
-    if (DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_CUSTOM_PERIOD), window, CustomPeriodDialog, 0) != IDOK) {
-        return false;
-    }
-    const CustomPeriodAnswer& answer = CustomPeriodInput;
+bool ConfirmCustomPeriod(HWND window, RecordFilter& customFilter, const PeriodMenu& menu) {
+    CustomPeriodAnswer answer;
+    if (!AskCustomPeriod(window, &answer)) return false;
     customFilter.Clear();
     if (answer.opponentNameUsed) AddCondition(customFilter, NameCondition(P2Name, answer.opponentName));
     if (answer.firstDayUsed) AddCondition(customFilter, TicksCondition(TimeFrom, answer.firstDay));
     if (answer.lastDayUsed) AddCondition(customFilter, TicksCondition(TimeTo, answer.lastDay));
-    MarkCustomCommand(window, commands);
+    CheckPeriodItem(GetSystemMenu(window, FALSE), menu, Period::Custom);
     return true;
+}
+
+bool ApplyCustomPeriod(HWND window, RecordFilter& customFilter, const PeriodMenu& menu, Period& period) {
+    if (!ConfirmCustomPeriod(window, customFilter, menu)) return false;
+    period = Period::Custom;
+    SendMessageA(window, WMU_REFRESH, 0, 0);
+    return true;
+}
+
+void ChoosePeriod(HWND window, const PeriodMenu& menu, Period chosen, Period& current, RecordFilter& customFilter) {
+    if (chosen == Period::Custom) {
+        ApplyCustomPeriod(window, customFilter, menu, current);
+        return;
+    }
+    if (chosen == current) return;
+    CheckPeriodItem(GetSystemMenu(window, FALSE), menu, chosen);
+    current = chosen;
+    SendMessageA(window, WMU_REFRESH, 0, 0);
 }

@@ -1,8 +1,7 @@
 #include "ui/browsers/custom_period_dialog.h"
 
+#include "app/base/program_instance.h"
 #include "res/resource.h"
-
-CustomPeriodAnswer CustomPeriodInput;
 
 namespace {
 
@@ -12,7 +11,9 @@ const BoxPartner kBoxPartners[] = {
     {IDX_LAST_DAY, IDC_LAST_DAY},
 };
 
-INT_PTR OnInitDialog(HWND dialog) {
+// The caller's answer record rides on the dialog until OK writes it.
+INT_PTR OnInitDialog(HWND dialog, CustomPeriodAnswer* answer) {
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(answer));
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
     return TRUE;
 }
@@ -31,20 +32,25 @@ void OnOk(HWND dialog) {
     answer.lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
     if (!ReadDayRange(dialog, answer.firstDayUsed, answer.lastDayUsed, &answer.firstDay, &answer.lastDay)) return;
     if (answer.opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName);
-    CustomPeriodInput = answer;
+    *reinterpret_cast<CustomPeriodAnswer*>(GetWindowLongPtrA(dialog, DWLP_USER)) = answer;
     EndDialog(dialog, IDOK);
 }
-
-}  // namespace
 
 INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog);
+        return OnInitDialog(dialog, reinterpret_cast<CustomPeriodAnswer*>(lParam));
     case WM_COMMAND:
         return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
                                OnBoxClicked);
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+bool AskCustomPeriod(HWND owner, CustomPeriodAnswer* answer) {
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_CUSTOM_PERIOD), owner, CustomPeriodDialog,
+                           reinterpret_cast<LPARAM>(answer)) == IDOK;
 }

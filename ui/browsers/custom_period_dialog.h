@@ -1,6 +1,5 @@
 // The custom period dialog (template 109): an opponent profile and a range
-// of days for a statistics window. Its confirmed answer is left in
-// CustomPeriodInput.
+// of days for a statistics window.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +16,6 @@ struct CustomPeriodAnswer {
     int64_t lastDay;   // 23:59:59.999 of the last day
 };
 
-// Written by OK; read by ApplyCustomPeriod right after the dialog returns IDOK.
-extern CustomPeriodAnswer CustomPeriodInput;
-
-// Modal, owned by the statistics window; ends with IDOK or IDCANCEL.
-INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the dialog modal, owned by the statistics window. True when the user
+// confirmed it; the answer is then written, and left alone otherwise.
+bool AskCustomPeriod(HWND owner, CustomPeriodAnswer* answer);

@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include "app/base/sjis_text.h"
 #include "res/resource.h"
+#include "store/local_time.h"
+#include "ui/common/dialog_reply.h"
 
 namespace {
 
@@ -13,9 +16,7 @@ int64_t PickerTicks(HWND dialog, int pickerId, WORD hour, WORD minute, WORD seco
     day.wMinute = minute;
     day.wSecond = second;
     day.wMilliseconds = millisecond;
-    FILETIME ticks = {};
-    SystemTimeToFileTime(&day, &ticks);
-    return static_cast<int64_t>((static_cast<uint64_t>(ticks.dwHighDateTime) << 32) | ticks.dwLowDateTime);
+    return LocalTicks(day);
 }
 
 }  // namespace
@@ -42,12 +43,7 @@ void ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]) {
     // leave half of a double-byte character at the end.
     char text[256] = {};
     GetDlgItemTextA(dialog, editId, text, sizeof text);
-    int length = 0;
-    while (text[length]) {
-        int step = (IsDBCSLeadByte(static_cast<BYTE>(text[length])) && text[length + 1]) ? 2 : 1;
-        if (length + step > kProfileNameSize - 1) break;
-        length += step;
-    }
+    uint32_t length = FittingLength(text, kProfileNameSize - 1);
     memcpy(name, text, length);
     name[length] = '\0';
 }
@@ -65,10 +61,6 @@ INT_PTR OnFilterCommand(HWND dialog, int id, void (*onOk)(HWND), const BoxPartne
             if (boxes[i].box == id) onBoxClicked(dialog, boxes[i]);
         }
     }
-    return DialogResult(dialog, 0);
+    return DialogReply(dialog, 0);
 }
 
-INT_PTR DialogResult(HWND dialog, LRESULT result) {
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result);
-    return TRUE;
-}

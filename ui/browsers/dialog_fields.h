@@ -33,5 +33,3 @@ void WarnRefused(HWND dialog, const char* text);
 INT_PTR OnFilterCommand(HWND dialog, int id, void (*onOk)(HWND), const BoxPartner* boxes, int boxCount,
                         void (*onBoxClicked)(HWND, const BoxPartner&));
 
-// The result of a handled dialog message.
-INT_PTR DialogResult(HWND dialog, LRESULT result);

@@ -4,9 +4,8 @@
 #include <limits.h>
 
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
 #include "res/resource.h"
-
-HistoryFilterAnswer HistoryFilterInput;
 
 namespace {
 
@@ -20,7 +19,9 @@ const BoxPartner kBoxPartners[] = {
     {IDX_MAX_COUNT, IDE_MAX_COUNT},
 };
 
-INT_PTR OnInitDialog(HWND dialog) {
+// The caller's answer record rides on the dialog until OK writes it.
+INT_PTR OnInitDialog(HWND dialog, HistoryFilterAnswer* answer) {
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(answer));
     const int lists[] = {IDL_OWN_CHARACTER, IDL_OPPONENT_CHARACTER};
     for (int list : lists) {
         for (const CharacterName& name : kCharacterNames) {
@@ -79,7 +80,7 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
 void OnOk(HWND dialog) {
     HistoryFilterAnswer answer = {};
     if (!ReadAnswer(dialog, &answer)) return;
-    HistoryFilterInput = answer;
+    *reinterpret_cast<HistoryFilterAnswer*>(GetWindowLongPtrA(dialog, DWLP_USER)) = answer;
     EndDialog(dialog, IDOK);
 }
 
@@ -88,11 +89,16 @@ void OnOk(HWND dialog) {
 INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog);
+        return OnInitDialog(dialog, reinterpret_cast<HistoryFilterAnswer*>(lParam));
     case WM_COMMAND:
         return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
                                OnBoxClicked);
     default:
         return FALSE;
     }
+}
+
+bool AskHistoryFilter(HWND owner, HistoryFilterAnswer* answer) {
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
+                           reinterpret_cast<LPARAM>(answer)) == IDOK;
 }

@@ -1,5 +1,5 @@
 // The history filter dialog (template 114): which matches a new history
-// window lists. Its confirmed answer is left in HistoryFilterInput.
+// window lists.
 #pragma once
 
 #include <windows.h>
@@ -24,11 +24,13 @@ struct HistoryFilterAnswer {
     int32_t maxCount;
 };
 
-// Written by OK; read by the history window right after the dialog returns IDOK.
-extern HistoryFilterAnswer HistoryFilterInput;
-
 // What the count box offers when the dialog opens.
 const int kInitialMaxCount = 100;
 
-// Modal, owned by the statistics window; ends with IDOK or IDCANCEL.
+// Modal, owned by the statistics window; ends with IDOK or IDCANCEL. The
+// creation parameter is the HistoryFilterAnswer that OK writes.
 INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the dialog owned by the statistics window. True when the user
+// confirmed it; the answer is then written, and left alone otherwise.
+bool AskHistoryFilter(HWND owner, HistoryFilterAnswer* answer);

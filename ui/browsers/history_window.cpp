@@ -5,23 +5,17 @@
 #include "app/base/program_instance.h"
 #include "app/base/match_record.h"
 #include "res/resource.h"
+#include "store/local_time.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/history_filter_dialog.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/list_view.h"
 
 namespace {
 
-const COLORREF kWonRowColour = RGB(208, 220, 208);
-const COLORREF kOtherRowColour = RGB(255, 255, 255);
-
-struct Column {
-    int format;
-    int width;
-    const char* title;
-};
-
-const Column kColumns[] = {
+const ListColumn kColumns[] = {
     {LVCFMT_LEFT, 130, "タイムスタンプ"},
     {LVCFMT_LEFT, 100, "1Pプロフ"},
     {LVCFMT_LEFT, 60, "1Pキャラ"},
@@ -30,20 +24,6 @@ const Column kColumns[] = {
     {LVCFMT_LEFT, 60, "2Pキャラ"},
     {LVCFMT_RIGHT, 40, "2P勝"},
 };
-
-void InsertColumns(HWND list) {
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    int index = 0;
-    for (const Column& column : kColumns) {
-        LVCOLUMNA item = {};
-        item.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-        item.fmt = column.format;
-        item.cx = column.width;
-        item.pszText = const_cast<char*>(column.title);
-        item.cchTextMax = 256;
-        SendMessageA(list, LVM_INSERTCOLUMNA, index++, reinterpret_cast<LPARAM>(&item));
-    }
-}
 
 // The order of the conditions is fixed: names, characters, then days.
 void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter) {
@@ -56,11 +36,7 @@ void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter)
 }
 
 void FormatTimestamp(int64_t timestamp, char* text) {
-    FILETIME ticks;
-    ticks.dwLowDateTime = static_cast<DWORD>(timestamp);
-    ticks.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(timestamp) >> 32);
-    SYSTEMTIME time = {};
-    FileTimeToSystemTime(&ticks, &time);
+    SYSTEMTIME time = LocalTimeOfTicks(timestamp);
     FormatText(text, "%d/%02d/%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                time.wSecond);
 }
@@ -75,13 +51,6 @@ void FormatCharacter(int32_t id, char* text) {
     }
 }
 
-void SetCell(HWND list, int column, const char* text) {
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = const_cast<char*>(text);
-    SendMessageA(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
 // Rows arrive newest first; putting each on top lists them oldest first.
 void AddHistoryRow(const MatchRecord& record, void* context) {
     HWND list = static_cast<HWND>(context);
@@ -93,56 +62,47 @@ void AddHistoryRow(const MatchRecord& record, void* context) {
     item.pszText = text;
     item.lParam = record.p1win > record.p2win ? 1 : 0;
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    SetCell(list, 1, record.p1name);
+    SetCellText(list, 0, 1, record.p1name);
     FormatCharacter(record.p1id, text);
-    SetCell(list, 2, text);
-    SetCell(list, 3, FormatText(text, "%d", record.p1win));
-    SetCell(list, 4, record.p2name);
+    SetCellText(list, 0, 2, text);
+    SetCellText(list, 0, 3, FormatText(text, "%d", record.p1win));
+    SetCellText(list, 0, 4, record.p2name);
     FormatCharacter(record.p2id, text);
-    SetCell(list, 5, text);
-    SetCell(list, 6, FormatText(text, "%d", record.p2win));
+    SetCellText(list, 0, 5, text);
+    SetCellText(list, 0, 6, FormatText(text, "%d", record.p2win));
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
-    if (DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), statisticsWindow, HistoryFilterDialog, 0) !=
-        IDOK) {
+    HistoryFilterAnswer answer;
+    if (!AskHistoryFilter(statisticsWindow, &answer)) {
         // Never shown and never used again: let it go once creation is over.
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
-    InsertColumns(list);
+    SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
     LocalArray<FilterCondition> filter;
-    BuildHistoryFilter(HistoryFilterInput, filter);
-    int limit = HistoryFilterInput.maxCountUsed ? HistoryFilterInput.maxCount : 0;
+    BuildHistoryFilter(answer, filter);
+    int limit = answer.maxCountUsed ? answer.maxCount : 0;
     // A failed query leaves what arrived before it; there is nothing to add.
     QueryHistory(filter.data, filter.count, limit, AddHistoryRow, list);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
 }
 
-LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw) {
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-        draw->clrTextBk = draw->nmcd.lItemlParam ? kWonRowColour : kOtherRowColour;
-        return CDRF_NOTIFYSUBITEMDRAW;
-    default:
-        return CDRF_DODEFAULT;
-    }
-}
+// A row's parameter is 1 for a match the own side won.
+bool WonRow(const NMCUSTOMDRAW& row) { return row.lItemlParam != 0; }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     if (header->idFrom == IDC_HISTORY_LIST && header->code == NM_CUSTOMDRAW) {
-        return DialogResult(dialog, OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+        return DialogReply(dialog, ShadeRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header), WonRow));
     }
-    return DialogResult(dialog, 0);
+    return DialogReply(dialog, 0);
 }
 
 INT_PTR OnCommand(HWND dialog, int id) {
     if (id == IDOK || id == IDCANCEL) DestroyWindow(dialog);
-    return DialogResult(dialog, 0);
+    return DialogReply(dialog, 0);
 }
 
 }  // namespace

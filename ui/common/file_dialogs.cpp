@@ -18,9 +18,10 @@ bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultE
     return (save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog)) != FALSE;
 }
 
+const char kDatabaseFileFilter[] = "Trackrecord Database (*.db)\0*.db\0";
+
 bool ChooseDatabaseFile(HWND owner, char* path) {
-    return AskFileName(owner, false, "Trackrecord Database (*.db)\0*.db\0", "db", OFN_CREATEPROMPT | OFN_NOCHANGEDIR,
-                       path);
+    return AskFileName(owner, false, kDatabaseFileFilter, "db", OFN_CREATEPROMPT | OFN_NOCHANGEDIR, path);
 }
 
 void ShowProfileMappingError(HWND owner) {

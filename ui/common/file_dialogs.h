@@ -9,6 +9,9 @@
 // and receives the choice. False when cancelled.
 bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path);
 
+// The filter of every dialog that asks for a database file.
+extern const char kDatabaseFileFilter[];
+
 // The open dialog for "*.db" files; a name that does not exist is accepted
 // after the dialog's question (the file is then created).
 bool ChooseDatabaseFile(HWND owner, char* path);

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "ui/qib/rate_list.h"
+#include "ui/common/list_view.h"
 
 // Reads list 5003 of the window: a header line of the titles, then one line
 // per row; fields padded to width / 7 bytes, lines ending in CR LF. Whether

@@ -5,26 +5,24 @@
 #include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/matchup_sums.h"
 #include "ui/qib/rate_list.h"
 
 namespace {
 
-const UINT kCmdRefresh = 0xDEAD;
-const UINT kCmdUndo = 0xBEEF;
-const UINT kCmdRedo = 0xBEAF;
-const UINT kCmdCopyList = 0xFF00;
-
-const MenuItem kMenuItems[] = {
-    {"最新の情報に更新", kCmdRefresh, 0},
+const SystemMenuItem kMenuItems[] = {
+    {"最新の情報に更新", IDM_DETAIL_REFRESH, 0},
     {nullptr, 0, 0},
-    {"元に戻す", kCmdUndo, 0},
-    {"やり直し", kCmdRedo, 0},
+    {"元に戻す", IDM_DETAIL_UNDO, 0},
+    {"やり直し", IDM_DETAIL_REDO, 0},
     {nullptr, 0, 0},
-    {"クリップボードに送る", kCmdCopyList, 0},
+    {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0},
     {nullptr, 0, 0},
 };
 
@@ -41,12 +39,7 @@ HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_QIB_LIST); }
 RecordFilter* WindowFilter(HWND dialog) { return static_cast<RecordFilter*>(GetPropA(dialog, kFilterProperty)); }
 
 void AppendDate(OwnedString& caption, int64_t ticks, const char* format) {
-    FILETIME time;
-    time.dwLowDateTime = static_cast<DWORD>(ticks);
-    time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
-    SYSTEMTIME date;
-    ZeroFill(&date, sizeof date);
-    FileTimeToSystemTime(&time, &date);
+    SYSTEMTIME date = LocalTimeOfTicks(ticks);
     char piece[1000];
     caption.Append(FormatText(piece, format, date.wYear, date.wMonth, date.wDay));
 }
@@ -89,7 +82,7 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
     AppendFilter(recent, filter);
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        if (!QueryRecentMatchups(recent.data, recent.count, 30)) return false;
+        if (!QueryRecentMatchups(recent.data, recent.count, RecentMatchCount(Period::Last30))) return false;
         WinLoss total = OpponentTotal(opponent);
         WriteRecentRateCell(list, opponent, total.wins, total.losses);
     }
@@ -120,17 +113,9 @@ void AddCorrection(HWND dialog, int delta) {
     SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     if (hit.iItem < 0 || hit.iItem >= kCharacterCount) return;
     if (hit.iSubItem != kWinsColumn && hit.iSubItem != kLossesColumn) return;
-    MatchRecord record;
-    ZeroFill(&record, sizeof record);
-    record.timestamp = CurrentLocalTicks();
-    record.p1id = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    record.p1win = hit.iSubItem == kWinsColumn ? delta : 0;
-    record.p2id = hit.iItem;
-    record.p2win = hit.iSubItem == kLossesColumn ? delta : 0;
-    BeginTransaction();
-    if (!EndWrite(InsertRecord(record))) return;
-    PushCorrection(record);
-    RefreshWithOwner(dialog);
+    int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
+    bool wins = hit.iSubItem == kWinsColumn;
+    if (InsertCorrection(own, hit.iItem, wins ? delta : 0, wins ? 0 : delta)) RefreshWithOwner(dialog);
 }
 
 INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
@@ -144,7 +129,7 @@ INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
     HMENU menu = GetSystemMenu(dialog, FALSE);
     if (!menu) return FALSE;
     SetCaption(dialog, *filter);
-    InsertMenuItems(menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
+    InsertSystemMenuItems(menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     AppendCharacterRows(list);
@@ -157,18 +142,18 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case SC_CLOSE:
         DestroyWindow(dialog);
         break;
-    case kCmdRefresh:
+    case IDM_DETAIL_REFRESH:
         Refresh(dialog);
         break;
-    case kCmdUndo:
+    case IDM_DETAIL_UNDO:
         UndoCorrection();
         RefreshWithOwner(dialog);
         break;
-    case kCmdRedo:
+    case IDM_DETAIL_REDO:
         RedoCorrection();
         RefreshWithOwner(dialog);
         break;
-    case kCmdCopyList:
+    case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
         break;
     default:
@@ -179,13 +164,13 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     if (header->idFrom == IDC_QIB_LIST && (header->code == NM_DBLCLK || header->code == NM_RDBLCLK)) {
         AddCorrection(dialog, header->code == NM_DBLCLK ? 2 : -2);
-        return ReplyToSender(dialog, 1);
+        return DialogReply(dialog, 1);
     }
-    return ReplyToSender(dialog, ListDrawResult(header));
+    return DialogReply(dialog, ListDrawResult(header));
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
-void UpdateUndoItems(HWND dialog) { EnableUndoItems(GetSystemMenu(dialog, FALSE), kCmdUndo, kCmdRedo); }
+void UpdateUndoItems(HWND dialog) { EnableUndoItems(GetSystemMenu(dialog, FALSE), IDM_DETAIL_UNDO, IDM_DETAIL_REDO); }
 
 void OnDestroy(HWND dialog) {
     RecordFilter* filter = WindowFilter(dialog);
@@ -206,7 +191,7 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
-        return ReplyToSender(dialog, 0);
+        return DialogReply(dialog, 0);
     case WM_SYSCOMMAND:
         OnSysCommand(dialog, wParam);
         return FALSE;
@@ -215,7 +200,7 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);
-        return ReplyToSender(dialog, 0);
+        return DialogReply(dialog, 0);
     default:
         return FALSE;
     }

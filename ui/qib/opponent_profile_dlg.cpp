@@ -1,17 +1,18 @@
 #include "ui/qib/opponent_profile_dlg.h"
 
-#include "app/base/program_instance.h"
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/win_rate.h"
 #include "res/resource.h"
 #include "store/queries.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/system_menu.h"
 #include "ui/qib/rate_list.h"
 
 namespace {
 
-const UINT kCmdRefresh = 0xEE00;
-
-const MenuItem kMenuItems[] = {
-    {"最新の情報に更新", kCmdRefresh, 0},
+const SystemMenuItem kMenuItems[] = {
+    {"最新の情報に更新", IDM_PROFILES_REFRESH, 0},
     {nullptr, 0, 0},
 };
 
@@ -35,7 +36,7 @@ void AddProfileRow(const MatchRecord& row, void* context) {
     SetCellText(list, 0, 1, FormatText(text, "%d", row.p1win + row.p2win));
     SetCellText(list, 0, 2, FormatText(text, "%d", row.p1win));
     SetCellText(list, 0, 3, FormatText(text, "%d", row.p2win));
-    SetCellText(list, 0, 4, FormatText(text, "%d", WinRate(row.p1win, row.p2win)));
+    SetCellText(list, 0, 4, FormatText(text, "%d", ListWinRate(row.p1win, row.p2win)));
 }
 
 // A failed query leaves what was delivered before it; nothing is shown.
@@ -43,7 +44,7 @@ void Fill(HWND list) { QueryOpponentProfiles(AddProfileRow, list); }
 
 INT_PTR OnInitDialog(HWND dialog) {
     SetWindowTextA(dialog, "相手プロファイル");
-    InsertMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
+    InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     HWND list = GetDlgItem(dialog, IDC_QIB_LIST);
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
     Fill(list);
@@ -55,7 +56,7 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case SC_CLOSE:
         DestroyWindow(dialog);
         break;
-    case kCmdRefresh: {
+    case IDM_PROFILES_REFRESH: {
         HWND list = GetDlgItem(dialog, IDC_QIB_LIST);
         SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
         Fill(list);
@@ -73,7 +74,7 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_INITDIALOG:
         return OnInitDialog(dialog);
     case WM_NOTIFY:
-        return ReplyToSender(dialog, ListDrawResult(reinterpret_cast<NMHDR*>(lParam)));
+        return DialogReply(dialog, ListDrawResult(reinterpret_cast<NMHDR*>(lParam)));
     case WM_SYSCOMMAND:
         OnSysCommand(dialog, wParam);
         return FALSE;

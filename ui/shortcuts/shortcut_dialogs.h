@@ -7,18 +7,19 @@
 #include "app/base/settings_keys.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
-// The editor sets these before it shows the entry dialog and reads them
-// after the dialog ended with OK.
+// What the editor hands the entry dialog and gets back from it.
 struct ShortcutEntryValues {
     uint16_t currentKey;  // 0: the entry dialog starts empty
     char editPath[kPathBufferSize + 1];
     bool editMode;  // an existing row is being edited
 };
 
-extern ShortcutEntryValues EntryValues;
-
 INT_PTR CALLBACK ShortcutEditorDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the entry dialog owned by the editor on the values. True when the
+// user confirmed it: the values then hold the key and the path. A refused
+// answer may already have taken the new key.
+bool AskShortcutEntry(HWND editor, ShortcutEntryValues* values);
 
 // Whether a row of the given editor already holds the key. The entry dialog
 // asks its owner this by a plain call, never by a window message: a message

@@ -5,11 +5,11 @@
 
 #include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/list_view.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
-
-ShortcutEntryValues EntryValues;
 
 namespace {
 
@@ -21,14 +21,9 @@ struct EditorState {
 
 EditorState Editor;
 
-struct Column {
-    const char* title;
-    int width;
-};
-
-const Column kColumns[] = {
-    {"短縮キー", 100},
-    {"プロファイル", 200},
+const ListColumn kColumns[] = {
+    {LVCFMT_LEFT, 100, "短縮キー"},
+    {LVCFMT_LEFT, 200, "プロファイル"},
 };
 
 HWND ListOf(HWND editor) { return GetDlgItem(editor, IDL_SHORTCUTS); }
@@ -75,22 +70,9 @@ void WriteRow(HWND list, int row, uint16_t key, const char* path, bool append) {
 
 int SelectionMark(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0)); }
 
-bool RunEntryDialog(HWND editor) {
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SHORTCUT_ENTRY), editor, ShortcutEntryDlg, 0) == IDOK;
-}
-
 void OnInitDialog(HWND editor) {
     HWND list = ListOf(editor);
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
-                 LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    for (int i = 0; i < static_cast<int>(sizeof kColumns / sizeof kColumns[0]); ++i) {
-        LVCOLUMNA column = {};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
-        column.fmt = LVCFMT_LEFT;
-        column.cx = kColumns[i].width;
-        column.pszText = const_cast<char*>(kColumns[i].title);
-        SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-    }
+    SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
     int count = ShortcutCount();
     for (int i = 0; i < count; ++i) {
         ShortcutEntry entry;
@@ -103,21 +85,21 @@ void OnInitDialog(HWND editor) {
 void OnAdd(HWND editor) {
     HWND list = ListOf(editor);
     if (RowCount(list) >= kMaxShortcuts) return;
-    EntryValues.editMode = false;
-    EntryValues.currentKey = 0;
-    if (!RunEntryDialog(editor)) return;
-    WriteRow(list, RowCount(list), EntryValues.currentKey, EntryValues.editPath, true);
+    ShortcutEntryValues values = {};
+    if (!AskShortcutEntry(editor, &values)) return;
+    WriteRow(list, RowCount(list), values.currentKey, values.editPath, true);
 }
 
 void OnEdit(HWND editor) {
     HWND list = ListOf(editor);
     int row = SelectionMark(list);
     if (row < 0) return;
-    RowPath(list, row, EntryValues.editPath);
-    EntryValues.currentKey = RowKey(list, row);
-    EntryValues.editMode = true;
-    if (!RunEntryDialog(editor)) return;
-    WriteRow(list, row, EntryValues.currentKey, EntryValues.editPath, false);
+    ShortcutEntryValues values = {};
+    RowPath(list, row, values.editPath);
+    values.currentKey = RowKey(list, row);
+    values.editMode = true;
+    if (!AskShortcutEntry(editor, &values)) return;
+    WriteRow(list, row, values.currentKey, values.editPath, false);
 }
 
 void OnDelete(HWND editor) {
@@ -179,8 +161,7 @@ INT_PTR CALLBACK ShortcutEditorDlg(HWND dialog, UINT message, WPARAM wParam, LPA
         return TRUE;
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        return TRUE;
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy();
         return FALSE;

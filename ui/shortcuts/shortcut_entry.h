@@ -13,7 +13,5 @@ const int kMaxShortcuts = 32;
 
 typedef FixedArray<ShortcutEntry> ShortcutList;
 
-extern ShortcutList Shortcuts;
-
 // Static construction: registers the exit function that frees the list.
 void ConstructShortcutList();

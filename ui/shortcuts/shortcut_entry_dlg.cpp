@@ -3,7 +3,10 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 
 namespace {
@@ -18,56 +21,55 @@ WORD HotKeyFromKey(uint16_t key) { return MAKEWORD(key & 0xFF, (key >> 8) >> 2);
 
 void Refuse(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }
 
-void OnInitDialog(HWND dialog) {
-    if (EntryValues.currentKey == 0) return;
-    SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKeyFromKey(EntryValues.currentKey), 0);
-    SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, EntryValues.editPath);
+ShortcutEntryValues& ValuesOf(HWND dialog) {
+    return *reinterpret_cast<ShortcutEntryValues*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+// The caller's values ride on the dialog for its whole life.
+void OnInitDialog(HWND dialog, ShortcutEntryValues* values) {
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(values));
+    const ShortcutEntryValues& entry = *values;
+    if (entry.currentKey == 0) return;
+    SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKeyFromKey(entry.currentKey), 0);
+    SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, entry.editPath);
 }
 
 void OnConfirm(HWND dialog) {
+    ShortcutEntryValues& entry = ValuesOf(dialog);
     WORD hotKey = static_cast<WORD>(SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_GETHOTKEY, 0, 0));
     if (hotKey == 0) return Refuse(dialog, "短縮キーを設定してください");
     uint16_t key = KeyFromHotKey(hotKey);
-    bool keepsItsKey = EntryValues.editMode && key == EntryValues.currentKey;
+    bool keepsItsKey = entry.editMode && key == entry.currentKey;
     if (!keepsItsKey && ShortcutEditorHasKey(GetWindow(dialog, GW_OWNER), key)) {
         return Refuse(dialog, "既に登録されているキーです");
     }
     // Taken before the path is looked at: a later refusal keeps the new key.
-    EntryValues.currentKey = key;
+    entry.currentKey = key;
     char path[kPathBufferSize];
     GetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path, sizeof path);
     if (path[0] == '\0') return Refuse(dialog, "プロファイルパスを指定してください");
     if (!PathFileExistsA(path)) return Refuse(dialog, "存在するパスを指定してください");
-    lstrcpynA(EntryValues.editPath, path, sizeof EntryValues.editPath);
+    lstrcpynA(entry.editPath, path, sizeof entry.editPath);
     EndDialog(dialog, IDOK);
 }
 
 void OnBrowse(HWND dialog) {
     char path[kPathBufferSize] = "";
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter = "Trackrecord Database (*.db)\0*.db\0";
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
-    ofn.lpstrDefExt = "db";
-    if (GetOpenFileNameA(&ofn)) SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path);
+    if (AskFileName(dialog, false, kDatabaseFileFilter, "db", OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR, path)) {
+        SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path);
+    }
 }
-
-}  // namespace
 
 INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(dialog);
+        OnInitDialog(dialog, reinterpret_cast<ShortcutEntryValues*>(lParam));
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK:
             OnConfirm(dialog);
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-            return TRUE;
+            return DialogReply(dialog, 0);
         case IDCANCEL:
             EndDialog(dialog, IDCANCEL);
             return TRUE;
@@ -80,4 +82,11 @@ INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPAR
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+bool AskShortcutEntry(HWND editor, ShortcutEntryValues* values) {
+    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SHORTCUT_ENTRY), editor, ShortcutEntryDlg,
+                           reinterpret_cast<LPARAM>(values)) == IDOK;
 }

@@ -1,9 +1,9 @@
 // The shortcut list and the accelerator table built from it.
 #include "ui/shortcuts/shortcuts.h"
 
-ShortcutList Shortcuts = {&DefaultAllocator, nullptr, 0, 0};
-
 namespace {
+
+ShortcutList Shortcuts = {&DefaultAllocator, nullptr, 0, 0};
 
 HACCEL AcceleratorTable;
 
@@ -44,6 +44,8 @@ bool RebuildShortcuts(const ShortcutEntry* entries, int count) {
 HACCEL ShortcutAcceleratorTable() { return AcceleratorTable; }
 
 int ShortcutCount() { return static_cast<int>(Shortcuts.count); }
+
+const ShortcutEntry* ShortcutEntries() { return Shortcuts.data; }
 
 bool ShortcutAt(int index, ShortcutEntry* out) {
     if (index < 0 || index >= ShortcutCount()) return false;

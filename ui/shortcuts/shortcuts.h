@@ -13,6 +13,8 @@ bool RebuildShortcuts(const ShortcutEntry* entries, int count);
 // The table for the message loop, or null when the list is empty.
 HACCEL ShortcutAcceleratorTable();
 int ShortcutCount();
+// The entries in order, ShortcutCount of them; valid until the next rebuild.
+const ShortcutEntry* ShortcutEntries();
 // Copies entry index out; false when index is not below the count.
 bool ShortcutAt(int index, ShortcutEntry* out);
 void DestroyShortcutTable();

@@ -4,9 +4,7 @@
 // journal, so counts keep coming from the table alone and undo can take it back.
 #include "app/base/match_record.h"
 #include "res/resource.h"
-#include "store/local_time.h"
 #include "store/record_journal.h"
-#include "store/trackrecord_db.h"
 #include "ui/standard/standard_window.h"
 
 namespace {
@@ -20,19 +18,10 @@ void Correct(HWND cell, int amount) {
     int slot = offset / 2;
     bool lostCell = offset % 2 == 1;
     int tabCharacter = StandardWindow.tabValue - 1;
-
-    MatchRecord record;
-    ZeroFill(&record, sizeof record);
-    record.timestamp = CurrentLocalTicks();
-    record.p1id = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
-    record.p2id = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
+    int own = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
+    int opponent = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
     // The won cell counts the own side's wins, the lost cell its losses.
-    record.p1win = lostCell ? 0 : amount;
-    record.p2win = lostCell ? amount : 0;
-
-    BeginTransaction();
-    if (!EndWrite(InsertRecord(record))) return;
-    PushCorrection(record);
+    if (!InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) return;
     RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
 }
 

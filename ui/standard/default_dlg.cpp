@@ -7,7 +7,6 @@
 #include <commdlg.h>
 #include <shlwapi.h>
 
-#include "ui/common/file_dialogs.h"
 #include "app/base/match_record.h"
 #include "app/base/settings.h"
 #include "app/base/settings_keys.h"
@@ -15,10 +14,13 @@
 #include "res/resource.h"
 #include "store/html_export.h"
 #include "store/record_journal.h"
-#include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
+#include "ui/common/database_switch.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/file_dialogs.h"
+#include "ui/common/system_menu.h"
+#include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
-#include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
 
@@ -28,35 +30,33 @@ namespace {
 
 const int kTabCount = 16;
 
-struct SystemMenuItem {
-    UINT id;  // 0: separator
-    const char* text;
-    UINT state;
+const PeriodCommand kPeriodCommands[] = {
+    {Period::All, IDM_PERIOD_ALL},
+    {Period::Last30, IDM_PERIOD_LAST30},
+    {Period::Last50, IDM_PERIOD_LAST50},
+    {Period::Last100, IDM_PERIOD_LAST100},
+    {Period::Today, IDM_PERIOD_TODAY},
+    {Period::Yesterday, IDM_PERIOD_YESTERDAY},
+    {Period::Custom, IDM_PERIOD_CUSTOM},
 };
+const PeriodMenu kPeriodMenu = {kPeriodCommands, sizeof kPeriodCommands / sizeof kPeriodCommands[0]};
 
-// Inserted by position above the standard items.
 const SystemMenuItem kSystemMenuItems[] = {
-    {IDM_OPEN_PROFILE, "プロファイルを読み込む", 0},
-    {0, nullptr, 0},
-    {IDM_UNDO, "元に戻す", 0},
-    {IDM_REDO, "やり直し", 0},
-    {0, nullptr, 0},
-    {IDM_DIR_OWN, "自分別戦績", 0},
-    {IDM_DIR_OPPONENT, "相手別戦績", 0},
-    {0, nullptr, 0},
-    {IDM_PERIOD_ALL, "全ての対戦", MF_CHECKED},
-    {IDM_PERIOD_LAST30, "過去３０回の対戦", 0},
-    {IDM_PERIOD_LAST50, "過去５０回の対戦", 0},
-    {IDM_PERIOD_LAST100, "過去１００回の対戦", 0},
-    {IDM_PERIOD_TODAY, "今日の対戦", 0},
-    {IDM_PERIOD_YESTERDAY, "昨日の対戦", 0},
-    {IDM_PERIOD_CUSTOM, "カスタム対戦", 0},
-    {0, nullptr, 0},
-    {IDM_OPPONENT_TABLE, "相手プロファイル表", 0},
-    {IDM_HISTORY, "過去対戦履歴表", 0},
-    {0, nullptr, 0},
-    {IDM_EXPORT_HTML, "表をHTMLにして書き出す", 0},
-    {0, nullptr, 0},
+    {"プロファイルを読み込む", IDM_OPEN_PROFILE, 0},
+    {nullptr, 0, 0},
+    {"元に戻す", IDM_UNDO, 0},
+    {"やり直し", IDM_REDO, 0},
+    {nullptr, 0, 0},
+    {"自分別戦績", IDM_DIR_OWN, 0},
+    {"相手別戦績", IDM_DIR_OPPONENT, 0},
+    {nullptr, 0, 0},
+    {nullptr, kPeriodItems, 0},
+    {nullptr, 0, 0},
+    {"相手プロファイル表", IDM_OPPONENT_TABLE, 0},
+    {"過去対戦履歴表", IDM_HISTORY, 0},
+    {nullptr, 0, 0},
+    {"表をHTMLにして書き出す", IDM_EXPORT_HTML, 0},
+    {nullptr, 0, 0},
 };
 
 void BuildLabelSets() {
@@ -67,18 +67,6 @@ void BuildLabelSets() {
     }
     VsLabels[kCharacterCount].Assign("小計");
     WithLabels[kCharacterCount].Assign("合計");
-}
-
-void InsertSystemMenuItems(HMENU menu) {
-    UINT position = 0;
-    for (const SystemMenuItem& item : kSystemMenuItems) {
-        if (item.id == 0) {
-            InsertMenuA(menu, position, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-        } else {
-            InsertMenuA(menu, position, MF_BYPOSITION | MF_STRING | item.state, item.id, item.text);
-        }
-        ++position;
-    }
 }
 
 void CheckSystemItem(UINT id, bool checked) {
@@ -124,14 +112,6 @@ void BuildTabs(HWND tabs) {
     TabCtrl_SetItemSize(tabs, width, 20);
 }
 
-void ApplySavedPosition(HWND dialog) {
-    int x = static_cast<int>(IniReadInt(SettingsPath, INI_DEFAULT_DISPLAY, INI_X, kNoPosition));
-    int y = static_cast<int>(IniReadInt(SettingsPath, INI_DEFAULT_DISPLAY, INI_Y, kNoPosition));
-    if (x != kNoPosition && y != kNoPosition) {
-        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
 void ShowDirection(bool own) {
     CheckSystemItem(IDM_DIR_OWN, own);
     CheckSystemItem(IDM_DIR_OPPONENT, !own);
@@ -141,7 +121,10 @@ BOOL OnInitDialog(HWND dialog) {
     BuildLabelSets();
     StandardWindow.systemMenu = GetSystemMenu(dialog, FALSE);
     if (!StandardWindow.systemMenu) return FALSE;
-    InsertSystemMenuItems(StandardWindow.systemMenu);
+    StandardWindow.period = Period::All;
+    StandardWindow.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    InsertSystemMenuItems(StandardWindow.systemMenu, kSystemMenuItems,
+                          sizeof kSystemMenuItems / sizeof kSystemMenuItems[0], &kPeriodMenu, StandardWindow.period);
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
     BuildTabs(tabs);
     InstallTabDragging(dialog);
@@ -149,8 +132,7 @@ BOOL OnInitDialog(HWND dialog) {
     StandardWindow.tabValue = TabValueAt(tabs, 0);
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
-    ApplySavedPosition(dialog);
-    StandardWindow.period = Period::All;
+    MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY);
     return RefreshStandardWindow(dialog, StandardWindow.tabValue) ? TRUE : FALSE;
 }
 
@@ -164,11 +146,9 @@ void OnDestroy(HWND dialog) {
         wnsprintfA(key, sizeof key, "%d", n);
         SettingsWriteInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
     }
-    RECT frame;
-    GetWindowRect(dialog, &frame);
-    SettingsWriteInt(INI_DEFAULT_DISPLAY, INI_X, frame.left);
-    SettingsWriteInt(INI_DEFAULT_DISPLAY, INI_Y, frame.top);
+    SavePosition(dialog, INI_DEFAULT_DISPLAY);
     StandardWindow.tabValue = 0;
+    StandardWindow.customFilter.Clear();
 }
 
 bool OnNotify(HWND dialog, const NMHDR* header) {
@@ -179,21 +159,14 @@ bool OnNotify(HWND dialog, const NMHDR* header) {
     return true;
 }
 
-void OnCaptionRightClick() {
-    EnableMenuItem(StandardWindow.systemMenu, IDM_UNDO, MF_BYCOMMAND | (CanUndo() ? MF_ENABLED : MF_GRAYED));
-    EnableMenuItem(StandardWindow.systemMenu, IDM_REDO, MF_BYCOMMAND | (CanRedo() ? MF_ENABLED : MF_GRAYED));
-}
+// Undo and redo are enabled from the journal only when the caption is right-clicked.
+void OnCaptionRightClick() { EnableUndoItems(StandardWindow.systemMenu, IDM_UNDO, IDM_REDO); }
 
 void SelectDirection(HWND dialog, bool own) {
     if (StandardWindow.ownDirection == own) return;
     ShowDirection(own);
     StandardWindow.ownDirection = own;
     RefreshStandardWindow(dialog, StandardWindow.tabValue);
-}
-
-void OpenProfile(HWND dialog) {
-    char path[kPathBufferSize] = "";
-    if (ChooseDatabaseFile(dialog, path)) LoadStandardProfile(dialog, path);
 }
 
 // The matrix of the last successful refresh, so the file shows what the window shows.
@@ -207,30 +180,21 @@ void ExportHtml(HWND dialog) {
 
 // wParam is compared whole: these ids are the window's own, not SC_ values.
 void OnSysCommand(HWND dialog, WPARAM command) {
+    Period period;
+    if (PeriodOfCommand(kPeriodMenu, static_cast<UINT>(command), &period)) {
+        ChoosePeriod(dialog, kPeriodMenu, period, StandardWindow.period, StandardWindow.customFilter);
+        return;
+    }
     switch (command) {
     case SC_CLOSE:
         // Closing only hides; the default processing then ends in an IDCANCEL we ignore.
         ShowWindow(dialog, SW_HIDE);
         break;
-    case IDM_PERIOD_ALL:
-    case IDM_PERIOD_LAST30:
-    case IDM_PERIOD_LAST50:
-    case IDM_PERIOD_LAST100:
-    case IDM_PERIOD_TODAY:
-    case IDM_PERIOD_YESTERDAY:
-        if (StandardWindow.period != static_cast<Period>(command - IDM_PERIOD_ALL)) {
-            SelectStandardPeriod(dialog, static_cast<Period>(command - IDM_PERIOD_ALL));
-        }
-        break;
-    case IDM_PERIOD_CUSTOM:
-        ApplyCustomPeriod(dialog, StandardCustomFilter, {IDM_PERIOD_CUSTOM, IDM_PERIOD_ALL, IDM_PERIOD_YESTERDAY},
-                          StandardWindow.period, Period::Custom);
-        break;
     case IDM_EXPORT_HTML:
         ExportHtml(dialog);
         break;
     case IDM_OPEN_PROFILE:
-        OpenProfile(dialog);
+        if (ChooseAndSwitchDatabase(dialog)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
         break;
     case IDM_DIR_OWN:
         SelectDirection(dialog, true);
@@ -256,35 +220,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 }
 
 void OnCommand(HWND dialog, WORD id) {
-    if (id < kFirstShortcutCommand || id >= kFirstShortcutCommand + kMaxShortcuts) return;
-    ShortcutEntry entry;
-    if (ShortcutAt(id - kFirstShortcutCommand, &entry)) LoadStandardProfile(dialog, entry.path);
+    if (SwitchToShortcutDatabase(dialog, id)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
 }
-
-void SetResult(HWND dialog, LONG_PTR result) { SetWindowLongPtrA(dialog, DWLP_MSGRESULT, result); }
 
 }  // namespace
-
-void SelectStandardPeriod(HWND dialog, Period period) {
-    for (int p = 0; p < kStandardPeriodCount; ++p) {
-        CheckSystemItem(IDM_PERIOD_ALL + p, p == static_cast<int>(period));
-    }
-    StandardWindow.period = period;
-    RefreshStandardWindow(dialog, StandardWindow.tabValue);
-}
-
-void LoadStandardProfile(HWND dialog, const char* path) {
-    LocalString previous(GetDatabasePath());
-    SetDatabasePath(path);
-    if (OpenTrackrecord()) {
-        ClearJournal();
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
-    } else {
-        // The previous connection is still open and stays in use.
-        SetDatabasePath(previous.data);
-        ShowProfileMappingError(dialog);
-    }
-}
 
 INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -292,11 +231,9 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return OnInitDialog(dialog);
     case WM_DESTROY:
         OnDestroy(dialog);
-        SetResult(dialog, 0);
-        return TRUE;
+        return DialogReply(dialog, 0);
     case WM_NOTIFY:
-        SetResult(dialog, OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam)) ? 1 : 0);
-        return TRUE;
+        return DialogReply(dialog, OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam)) ? 1 : 0);
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) OnCaptionRightClick();
         return FALSE;
@@ -305,8 +242,7 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return FALSE;
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
-        SetResult(dialog, 0);
-        return TRUE;
+        return DialogReply(dialog, 0);
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
         return FALSE;

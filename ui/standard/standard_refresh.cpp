@@ -3,11 +3,13 @@
 #include <shlwapi.h>
 
 #include "app/base/match_record.h"
-#include "app/base/program_title.h"
+#include "app/base/win_rate.h"
 #include "res/resource.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/window_title.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
 
@@ -16,25 +18,13 @@ namespace {
 bool QueryPeriod(Period period) {
     BeginTransaction();
     bool ok;
-    switch (period) {
-    case Period::All:
-        ok = QueryMatchups(nullptr, 0);
-        break;
-    case Period::Last30:
-        ok = QueryRecentMatchups(nullptr, 0, 30);
-        break;
-    case Period::Last50:
-        ok = QueryRecentMatchups(nullptr, 0, 50);
-        break;
-    case Period::Last100:
-        ok = QueryRecentMatchups(nullptr, 0, 100);
-        break;
-    default: {
+    int recent = RecentMatchCount(period);
+    if (recent > 0) {
+        ok = QueryRecentMatchups(nullptr, 0, recent);
+    } else {
         LocalArray<FilterCondition> filter;
-        AddPeriodConditions(period, filter);
+        AddPeriodConditions(period, StandardWindow.customFilter, filter);
         ok = QueryMatchups(filter);
-        break;
-    }
     }
     EndTransaction(!ok);
     return ok;
@@ -79,30 +69,11 @@ void ShowRow(HWND dialog, int row, int wonId, int lostId, const RowCounts& count
     SetDlgItemTextA(dialog, IDC_FIRST_RATE + row, rate);
 }
 
-void ShowTitle(HWND dialog) {
-    char name[1025];
-    lstrcpynA(name, GetDatabasePath(), sizeof name);
-    PathStripPathA(name);
-    PathRemoveExtensionA(name);
-    char title[1000];
-    FormatText(title, PROGRAM_TITLE " - %s", name);
-    SetWindowTextA(dialog, title);
-}
-
 }  // namespace
-
-void FormatGridRate(char* out, int won, int lost) {
-    if (won + lost == 0) {
-        lstrcpyA(out, "--.--%");
-        return;
-    }
-    int v = MulDiv(won, 10000, won + lost);
-    wsprintfA(out, "%d.%02d%%", v / 100, v % 100);
-}
 
 bool RefreshStandardWindow(HWND dialog, int tabValue) {
     if (!QueryPeriod(StandardWindow.period)) return false;
-    ShowTitle(dialog);
+    ShowProgramTitle(dialog);
     bool ownDirection = StandardWindow.ownDirection;
     RowCounts total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/base/base.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 using testing_support::RunChild;
 using testing_support::TempDir;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/base/settings.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;

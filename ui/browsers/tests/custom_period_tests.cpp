@@ -8,22 +8,34 @@
 
 #include <vector>
 
+#include "app/base/window_messages.h"
 #include "res/resource.h"
+#include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
-#include "ui/browsers/tests/dialog_driver.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/browsers/tests/history_database.h"
 
-using namespace browsers_testing;
+using namespace testing_support;
+using browsers_testing::HistoryDatabase;
 
 namespace {
 
-// The standard window's numbering: 56992 + period, the custom one last.
-const UINT kFirstPeriodCommand = 56992;
-const UINT kCustomCommand = 56998;
-const int kCustomPeriod = 6;
-const CustomPeriodCommands kCommands = {kCustomCommand, kFirstPeriodCommand, kCustomCommand - 1};
+// The standard window's period commands, the custom one last.
+const UINT kFirstPeriodCommand = IDM_PERIOD_ALL;
+const UINT kCustomCommand = IDM_PERIOD_CUSTOM;
+const Period kCustomPeriod = Period::Custom;
+const PeriodCommand kPeriodCommands[] = {
+    {Period::All, IDM_PERIOD_ALL},         {Period::Last30, IDM_PERIOD_LAST30},
+    {Period::Last50, IDM_PERIOD_LAST50},   {Period::Last100, IDM_PERIOD_LAST100},
+    {Period::Today, IDM_PERIOD_TODAY},     {Period::Yesterday, IDM_PERIOD_YESTERDAY},
+    {Period::Custom, IDM_PERIOD_CUSTOM},
+};
+const PeriodMenu kCommands = {kPeriodCommands, sizeof kPeriodCommands / sizeof kPeriodCommands[0]};
 
 struct Condition {
     int kind;
@@ -47,12 +59,42 @@ std::vector<Condition> Conditions(RecordFilter& filter) {
     return conditions;
 }
 
+// A statistics window's stand-in: it owns the dialog, carries the period
+// commands in its system menu (the first one checked) and records what it is
+// sent, with the period it held at that moment.
+struct StatisticsOwner {
+    StatisticsOwner() {
+        recorder.SetState([this] { return static_cast<long>(period); });
+        HMENU menu = GetSystemMenu(window(), FALSE);
+        for (UINT command = kFirstPeriodCommand; command <= kCustomCommand; ++command) {
+            char text[16];
+            wsprintfA(text, "period %u", command - kFirstPeriodCommand);
+            AppendMenuA(menu, MF_STRING | (command == kFirstPeriodCommand ? MF_CHECKED : 0), command, text);
+        }
+    }
+    HWND window() const { return recorder.window(); }
+    bool Checked(UINT command) const {
+        return (GetMenuState(GetSystemMenu(window(), FALSE), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+    MessageRecorder recorder;
+    Period period = Period::All;
+};
+
+// Runs ApplyCustomPeriod for the owner with the steps answering the dialog.
+bool ApplyAnswering(StatisticsOwner& owner, RecordFilter& filter, const std::function<bool(HWND)>& steps) {
+    bool applied = false;
+    ModalDriver driver(owner.window());
+    driver.Run([&] { applied = ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period); },
+               [&] {
+                   HWND dialog = driver.WaitForDialog();
+                   return dialog && steps(dialog);
+               });
+    return applied;
+}
+
 class CustomPeriod : public testing::Test {
 protected:
-    void SetUp() override {
-        owner.AddPeriodCommands(kFirstPeriodCommand, kCustomCommand);
-        HoldEarlierAnswer();
-    }
+    void SetUp() override { HoldEarlierAnswer(); }
     // A filter left by an earlier confirmation, which OK must replace.
     void HoldEarlierAnswer() {
         filter.Clear();
@@ -61,25 +103,19 @@ protected:
     void TearDown() override { filter.Clear(); }
 
     // Runs ApplyCustomPeriod with the steps answering the dialog.
-    bool Apply(const std::function<bool(HWND)>& steps) {
-        ModalDriver driver(owner.window(), [&] {
-            HWND dialog = WaitForOwnedDialog(owner.window());
-            return dialog && steps(dialog);
-        });
-        return ApplyCustomPeriod(owner.window(), filter, kCommands, owner.period, kCustomPeriod);
-    }
+    bool Apply(const std::function<bool(HWND)>& steps) { return ApplyAnswering(owner, filter, steps); }
 
-    void ExpectCustomSelected() {
+    // One refresh, sent once the period was already custom.
+    void ExpectCustomSelected(const std::vector<RecordedMessage>& received) {
         EXPECT_EQ(kCustomPeriod, owner.period);
-        EXPECT_EQ(1, owner.refreshes());
-        EXPECT_EQ(kCustomPeriod, owner.periodAtRefresh());
+        EXPECT_TRUE(SequenceIs(received, {Expect(WMU_REFRESH).State(static_cast<long>(kCustomPeriod))}));
         EXPECT_TRUE(owner.Checked(kCustomCommand));
         for (UINT command = kFirstPeriodCommand; command < kCustomCommand; ++command) {
             EXPECT_FALSE(owner.Checked(command)) << command;
         }
     }
 
-    StatisticsStandIn owner;
+    StatisticsOwner owner;
     RecordFilter filter = {&DefaultAllocator, nullptr, 0, 0};
 };
 
@@ -105,7 +141,7 @@ TEST_F(CustomPeriod, OpensWithNothingTickedAndRoomForAWholeName) {
         LRESULT nameLimit = 0;
     } seen;
     bool applied = Apply([&](HWND dialog) {
-        seen.caption = Text(dialog);
+        seen.caption = WindowText(dialog);
         seen.anyTicked = IsDlgButtonChecked(dialog, IDX_OPPONENT_NAME) || IsDlgButtonChecked(dialog, IDX_FIRST_DAY) ||
                          IsDlgButtonChecked(dialog, IDX_LAST_DAY);
         seen.anyPartnerEnabled = Enabled(dialog, IDE_OPPONENT_NAME) || Enabled(dialog, IDC_FIRST_DAY) ||
@@ -188,25 +224,24 @@ TEST_F(CustomPeriod, OkRebuildsTheFilterFromTheTickedBoxesInOrder) {
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         HoldEarlierAnswer();
-        int refreshesBefore = owner.refreshes();
         bool applied = Apply([&](HWND dialog) {
             c.answer(dialog);
             return OkCloses(dialog);
         });
         EXPECT_TRUE(applied);
         EXPECT_EQ(c.expected, Conditions(filter));
-        EXPECT_EQ(refreshesBefore + 1, owner.refreshes());
+        EXPECT_TRUE(SequenceIs(owner.recorder.Take(), {Expect(WMU_REFRESH).State(static_cast<long>(kCustomPeriod))}));
     }
 }
 
 TEST_F(CustomPeriod, OkSelectsTheCustomPeriodAndRefreshes) {
     bool applied = Apply(OkCloses);
     EXPECT_TRUE(applied);
-    ExpectCustomSelected();
+    ExpectCustomSelected(owner.recorder.Take());
 }
 
 TEST_F(CustomPeriod, StartAfterEndIsRefusedAndTheInputStays) {
-    SeenMessage message;
+    SeenMessageBox message;
     bool stillOpen = false, boxesStayed = false;
     SYSTEMTIME lastDay = {};
     bool applied = Apply([&](HWND dialog) {
@@ -226,7 +261,7 @@ TEST_F(CustomPeriod, StartAfterEndIsRefusedAndTheInputStays) {
     });
     EXPECT_TRUE(message.shown);
     EXPECT_EQ("始点は終点より前にしてください", message.text);
-    EXPECT_TRUE(message.warningIcon);
+    EXPECT_TRUE(message.ShowsIcon(IDI_WARNING));
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(boxesStayed);
     EXPECT_EQ(3, lastDay.wDay);
@@ -242,6 +277,7 @@ TEST_F(CustomPeriod, CancelKeepsThePreviousCustomFilterAndMarks) {
         Type(dialog, IDE_OPPONENT_NAME, "rival");
         return OkCloses(dialog);
     }));
+    std::vector<RecordedMessage> confirmation = owner.recorder.Take();
     std::vector<Condition> confirmed = Conditions(filter);
     bool applied = Apply([](HWND dialog) {
         Click(dialog, IDX_LAST_DAY);
@@ -252,7 +288,8 @@ TEST_F(CustomPeriod, CancelKeepsThePreviousCustomFilterAndMarks) {
     EXPECT_FALSE(applied);
     EXPECT_EQ((std::vector<Condition>{{P2Name, "rival", 0}}), confirmed);
     EXPECT_EQ(confirmed, Conditions(filter));
-    ExpectCustomSelected();
+    ExpectCustomSelected(confirmation);
+    EXPECT_TRUE(SequenceIs(owner.recorder.Take(), {})) << "cancel refreshes nothing";
 }
 
 namespace {
@@ -262,9 +299,9 @@ void CollectTimestamp(const MatchRecord& record, void* context) {
 }
 
 // The rows the standard window's custom period then covers, newest first.
-std::vector<int64_t> CustomRows() {
+std::vector<int64_t> CustomRows(const RecordFilter& customFilter) {
     LocalArray<FilterCondition> period;
-    AddPeriodConditions(Period::Custom, period);
+    AddPeriodConditions(Period::Custom, customFilter, period);
     std::vector<int64_t> rows;
     QueryHistory(period.data, period.count, 0, CollectTimestamp, &rows);
     return rows;
@@ -298,22 +335,15 @@ TEST(CustomPeriodRows, TheConfirmedPeriodSelectsItsRows) {
          {dayEnd, correction, match}},
         {"empty profile: only the corrections", [](HWND d) { Click(d, IDX_OPPONENT_NAME); }, {correction}},
     };
-    StatisticsStandIn owner;
-    int period = 0;
+    StatisticsOwner owner;
+    LocalArray<FilterCondition> customFilter;
     for (const RowsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        bool applied;
-        {
-            ModalDriver driver(owner.window(), [&] {
-                HWND dialog = WaitForOwnedDialog(owner.window());
-                if (!dialog) return false;
-                c.answer(dialog);
-                return OkCloses(dialog);
-            });
-            applied = ApplyCustomPeriod(owner.window(), StandardCustomFilter, kCommands, period, kCustomPeriod);
-        }
+        bool applied = ApplyAnswering(owner, customFilter, [&](HWND dialog) {
+            c.answer(dialog);
+            return OkCloses(dialog);
+        });
         EXPECT_TRUE(applied);
-        EXPECT_EQ(c.expected, CustomRows());
+        EXPECT_EQ(c.expected, CustomRows(customFilter));
     }
-    StandardCustomFilter.Clear();
 }

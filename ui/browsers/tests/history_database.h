@@ -1,41 +1,30 @@
-// A small trackrecord file written with SQLite directly, then opened as the
-// program's current database.
+// A small trackrecord file of the test's own, written by the fixture writer
+// (also while the program has it open), then made the current database.
 #pragma once
-
-#include <sqlite3.h>
-#include <stdint.h>
 
 #include <string>
 
-#include "tests/test_support.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/test_support.h"
 
 namespace browsers_testing {
 
-struct Row {
-    int64_t timestamp;
-    const char* p1name;
-    int p1id;
-    int p1win;
-    const char* p2name;
-    int p2id;
-    int p2win;
-};
+using Row = testing_support::FixtureRow;
 
 class HistoryDatabase {
 public:
     HistoryDatabase();
+    // Closes the program's connection too: the file goes with the folder.
     ~HistoryDatabase();
     HistoryDatabase(const HistoryDatabase&) = delete;
     HistoryDatabase& operator=(const HistoryDatabase&) = delete;
-    // Written through a connection of its own, also while the program has the file open.
-    void Add(const Row& row);
+    void Add(const Row& row) { file_.Add(row); }
     // Makes the file the program's current database; false when it refuses it.
     bool Open();
 
 private:
     testing_support::TempDir dir_;
-    std::string path_;
-    sqlite3* db_ = nullptr;
+    testing_support::FixtureDatabase file_;
 };
 
 }  // namespace browsers_testing

@@ -11,18 +11,31 @@
 #include "app/base/match_record.h"
 #include "res/resource.h"
 #include "ui/browsers/history_filter_dialog.h"
-#include "ui/browsers/tests/dialog_driver.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/modal_dialog.h"
 
-using namespace browsers_testing;
+using namespace testing_support;
 
 namespace {
 
+// What OK of the last dialog wrote.
+HistoryFilterAnswer Answer;
+
 INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
-    ModalDriver driver(owner, [&] {
-        HWND dialog = WaitForOwnedDialog(owner);
-        return dialog && steps(dialog);
-    });
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog, 0);
+    INT_PTR result = 0;
+    ModalDriver driver(owner);
+    driver.Run(
+        [&] {
+            result = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
+                                     reinterpret_cast<LPARAM>(&Answer));
+        },
+               [&] {
+                   HWND dialog = driver.WaitForDialog();
+                   return dialog && steps(dialog);
+               });
+    return result;
 }
 
 // OK that must close the dialog.
@@ -53,7 +66,7 @@ int Count(HWND dialog) {
 }  // namespace
 
 TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     struct Seen {
         std::vector<bool> ticked, partnerEnabled;
         std::vector<std::string> own, opponent;
@@ -62,7 +75,7 @@ TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
         std::string caption;
     } seen;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
-        seen.caption = Text(dialog);
+        seen.caption = WindowText(dialog);
         for (const BoxCase& c : kBoxes) {
             seen.ticked.push_back(IsDlgButtonChecked(dialog, c.box) != BST_UNCHECKED);
             seen.partnerEnabled.push_back(Enabled(dialog, c.partner));
@@ -98,7 +111,7 @@ TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
 }
 
 TEST(HistoryFilterDialog, EachBoxEnablesItsPartnerOnlyWhileTicked) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const BoxCase& c : kBoxes) {
         SCOPED_TRACE(c.box);
         bool afterFirst = false, afterSecond = true, othersStayed = true;
@@ -122,7 +135,7 @@ TEST(HistoryFilterDialog, EachBoxEnablesItsPartnerOnlyWhileTicked) {
 // The control's default range (100 down to 0) made the up arrow lower the
 // count and offered 0, which OK refuses.
 TEST(HistoryFilterDialog, CountArrowsRaiseAndLowerFromAnAcceptableStart) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     struct Seen {
         int start = 0, afterUpKey = 0, afterDownKeys = 0, afterUpClick = 0, afterDownClick = 0, atFloor = 0;
         std::string startText;
@@ -176,7 +189,7 @@ TEST(HistoryFilterDialog, OkAcceptsTheCountsTheArrowsOffer) {
     };
     // Past 999 the control writes a thousands separator into the box.
     const CountCase cases[] = {{nullptr, 0, kInitialMaxCount}, {"999", 1, 1000}, {"1", 0, 1}};
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.expected);
         std::string shown;
@@ -191,8 +204,8 @@ TEST(HistoryFilterDialog, OkAcceptsTheCountsTheArrowsOffer) {
             return OkCloses(dialog);
         });
         ASSERT_EQ(IDOK, result) << shown;
-        EXPECT_TRUE(HistoryFilterInput.maxCountUsed);
-        EXPECT_EQ(c.expected, HistoryFilterInput.maxCount);
+        EXPECT_TRUE(Answer.maxCountUsed);
+        EXPECT_EQ(c.expected, Answer.maxCount);
     }
 }
 
@@ -211,10 +224,10 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
         {"count not a number", false, "abc", "件数は１件以上にしてください"},
         {"both wrong: the date first", true, "0", "始点は終点より前にしてください"},
     };
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SeenMessage message;
+        SeenMessageBox message;
         bool stillOpen = false, secondMessage = true;
         INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
             if (c.firstDayAfterLastDay) {
@@ -231,7 +244,7 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
             message = TakeMessageBox(dialog);
             // The round trip returns only once the OK handler has finished.
             SendMessageA(dialog, WM_NULL, 0, 0);
-            secondMessage = OwnedDialog(dialog) != nullptr;
+            secondMessage = FindOwnedBy(dialog) != nullptr;
             stillOpen = IsWindowVisible(dialog) != FALSE;
             PostCancel(dialog);
             return WaitUntilClosed(dialog);
@@ -239,14 +252,14 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
         EXPECT_EQ(IDCANCEL, result);
         EXPECT_TRUE(message.shown);
         EXPECT_EQ(c.message, message.text);
-        EXPECT_TRUE(message.warningIcon);
+        EXPECT_TRUE(message.ShowsIcon(IDI_WARNING));
         EXPECT_FALSE(secondMessage);
         EXPECT_TRUE(stillOpen);
     }
 }
 
 TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     // 31 bytes: fifteen double-byte characters and one single-byte one.
     const std::string longName = "あいうえおかきくけこさしすせそA";
     ASSERT_EQ(31u, longName.size());
@@ -262,7 +275,7 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    const HistoryFilterAnswer& in = HistoryFilterInput;
+    const HistoryFilterAnswer& in = Answer;
     EXPECT_TRUE(in.ownNameUsed && in.opponentNameUsed && in.ownCharacterUsed && in.opponentCharacterUsed &&
                 in.firstDayUsed && in.lastDayUsed && in.maxCountUsed);
     EXPECT_EQ(longName, in.ownName);
@@ -275,22 +288,22 @@ TEST(HistoryFilterDialog, OkLeavesEveryTickedValue) {
 }
 
 TEST(HistoryFilterDialog, UntouchedCharacterListMeansTheFirstCharacter) {
-    StatisticsStandIn owner;
-    HistoryFilterInput.ownCharacter = 9;
+    MessageRecorder owner;
+    Answer.ownCharacter = 9;
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
         Click(dialog, IDX_OWN_CHARACTER);
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    EXPECT_TRUE(HistoryFilterInput.ownCharacterUsed);
-    EXPECT_FALSE(HistoryFilterInput.opponentCharacterUsed);
-    EXPECT_EQ(0, HistoryFilterInput.ownCharacter);
+    EXPECT_TRUE(Answer.ownCharacterUsed);
+    EXPECT_FALSE(Answer.opponentCharacterUsed);
+    EXPECT_EQ(0, Answer.ownCharacter);
 }
 
 // Longer than a profile name can be: cut at a character boundary, so the
 // name never ends in half a double-byte character.
 TEST(HistoryFilterDialog, OverlongNameIsCutAtACharacterBoundary) {
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     std::string twenty;
     for (int i = 0; i < 20; ++i) twenty += "あ";
     INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
@@ -299,5 +312,5 @@ TEST(HistoryFilterDialog, OverlongNameIsCutAtACharacterBoundary) {
         return OkCloses(dialog);
     });
     ASSERT_EQ(IDOK, result);
-    EXPECT_EQ(twenty.substr(0, 30), HistoryFilterInput.opponentName);
+    EXPECT_EQ(twenty.substr(0, 30), Answer.opponentName);
 }

@@ -11,11 +11,14 @@
 
 #include "res/resource.h"
 #include "ui/browsers/browsers.h"
-#include "ui/browsers/tests/dialog_driver.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/list_view.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/browsers/tests/history_database.h"
-#include "ui/qib/tests/list_probe.h"
 
-using namespace browsers_testing;
+using namespace testing_support;
+using browsers_testing::HistoryDatabase;
 
 namespace {
 
@@ -25,20 +28,21 @@ typedef std::vector<std::string> Cells;
 // Returns the new visible window, or null.
 HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confirm = true) {
     std::vector<HWND> before = OwnedWindows(owner, true);
-    {
-        ModalDriver driver(owner, [&] {
-            HWND dialog = WaitForOwnedDialog(owner, 10000, before);
-            if (!dialog) return false;
-            answer(dialog);
-            if (confirm) {
-                PostOk(dialog);
-            } else {
-                PostCancel(dialog);
-            }
-            return WaitUntilClosed(dialog);
-        });
-        if (!OpenHistoryWindow(owner)) return nullptr;
-    }
+    bool opened = false;
+    ModalDriver driver(owner);
+    driver.Run([&] { opened = OpenHistoryWindow(owner); },
+               [&] {
+                   HWND dialog = driver.WaitForDialog();
+                   if (!dialog) return false;
+                   answer(dialog);
+                   if (confirm) {
+                       PostOk(dialog);
+                   } else {
+                       PostCancel(dialog);
+                   }
+                   return WaitUntilClosed(dialog);
+               });
+    if (!opened) return nullptr;
     for (HWND window : OwnedWindows(owner, true)) {
         if (std::find(before.begin(), before.end(), window) == before.end()) return window;
     }
@@ -51,9 +55,9 @@ HWND List(HWND window) { return GetDlgItem(window, IDC_HISTORY_LIST); }
 
 std::vector<Cells> ListRows(HWND window) {
     HWND list = List(window);
-    std::vector<Cells> rows(list_probe::RowCount(list));
+    std::vector<Cells> rows(RowCount(list));
     for (size_t i = 0; i < rows.size(); ++i) {
-        for (int column = 0; column < 7; ++column) rows[i].push_back(list_probe::CellText(list, i, column));
+        for (int column = 0; column < 7; ++column) rows[i].push_back(CellText(list, i, column));
     }
     return rows;
 }
@@ -106,10 +110,10 @@ TEST(HistoryWindow, NoBoxTickedListsEveryMatchOldestFirst) {
     db.Add({Ticks(2009, 5, 5, 0, 0, 0), "me", 15, 2, "edited", -1, 0});
     db.Add({Ticks(2008, 12, 31, 23, 59, 59, 999), "me", 13, 0, "rival", 8, 2});
     ASSERT_TRUE(db.Open());
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     HWND window = OpenHistory(owner.window(), NoAnswer);
     ASSERT_TRUE(window);
-    EXPECT_EQ("対戦履歴", Text(window));
+    EXPECT_EQ("対戦履歴", WindowText(window));
     const std::vector<Cells> expected = {
         {"2008/12/31 23:59:59", "me", "衣玖", "0", "rival", "紫", "2"},
         {"2009/05/03 21:07:42", "me", "霊夢", "2", "rival", "天子", "1"},
@@ -124,7 +128,7 @@ TEST(HistoryWindow, NoBoxTickedListsEveryMatchOldestFirst) {
 TEST(HistoryWindow, ColumnsAndListStylesAsLaidOut) {
     HistoryDatabase db;
     ASSERT_TRUE(db.Open());
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     HWND window = OpenHistory(owner.window(), NoAnswer);
     ASSERT_TRUE(window);
     struct Column {
@@ -137,7 +141,7 @@ TEST(HistoryWindow, ColumnsAndListStylesAsLaidOut) {
         {LVCFMT_RIGHT, 40, "1P勝"},           {LVCFMT_LEFT, 100, "2Pプロフ"}, {LVCFMT_LEFT, 60, "2Pキャラ"},
         {LVCFMT_RIGHT, 40, "2P勝"},
     };
-    std::vector<list_probe::ColumnInfo> seen = list_probe::Columns(List(window));
+    std::vector<testing_support::ColumnInfo> seen = testing_support::Columns(List(window));
     ASSERT_EQ(7u, seen.size());
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(expected[i].format, seen[i].format) << i;
@@ -153,7 +157,7 @@ TEST(HistoryWindow, MaximumCountKeepsTheNewestStillOldestOnTop) {
     HistoryDatabase db;
     for (int i = 0; i < 20; ++i) db.Add({At(i), "me", i % 15, 2, "them", 0, 0});
     ASSERT_TRUE(db.Open());
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     HWND window = OpenHistory(owner.window(), [](HWND dialog) {
         Click(dialog, IDX_MAX_COUNT);
         SetText(dialog, IDE_MAX_COUNT, "5");
@@ -247,7 +251,7 @@ TEST(HistoryWindow, EachTickedBoxNarrowsTheList) {
          },
          {third}},
     };
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     for (const NarrowCase& c : cases) {
         SCOPED_TRACE(c.name);
         HWND window = OpenHistory(owner.window(), c.answer);
@@ -267,7 +271,7 @@ TEST(HistoryWindow, WonRowsArePaleGreenBySignedComparison) {
     db.Add({At(5), "", 0, 0, "", 0, 2});
     db.Add({At(6), "", 0, -2, "", 0, 0});
     ASSERT_TRUE(db.Open());
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     HWND window = OpenHistory(owner.window(), NoAnswer);
     ASSERT_TRUE(window);
     std::vector<Cells> rows = ListRows(window);
@@ -283,7 +287,7 @@ TEST(HistoryWindow, CancelledFilterShowsNothingAndLetsTheWindowGo) {
     HistoryDatabase db;
     db.Add({At(1), "me", 0, 2, "them", 0, 1});
     ASSERT_TRUE(db.Open());
-    StatisticsStandIn owner;
+    MessageRecorder owner;
     EXPECT_EQ(nullptr, OpenHistory(owner.window(), NoAnswer, false));
     // The hidden window is destroyed once its creation is over.
     EXPECT_TRUE(testing_support::WaitFor([&] { return OwnedWindows(owner.window(), false).empty(); }, 10000));
@@ -293,7 +297,7 @@ TEST(HistoryWindow, WindowsStaySideBySideEachASnapshot) {
     HistoryDatabase db;
     db.Add({At(1), "me", 0, 2, "them", 0, 1});
     ASSERT_TRUE(db.Open());
-    auto owner = std::make_unique<StatisticsStandIn>();
+    auto owner = std::make_unique<MessageRecorder>();
     HWND earlier = OpenHistory(owner->window(), NoAnswer);
     ASSERT_TRUE(earlier);
     db.Add({At(2), "me", 0, 2, "them", 0, 1});

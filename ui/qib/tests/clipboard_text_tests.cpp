@@ -2,9 +2,9 @@
 // program reads it.
 #include <gtest/gtest.h>
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/qib/clipboard_text.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using qib_fixture::DayTicks;
@@ -73,7 +73,7 @@ TEST_F(ClipboardTextTest, QibListIsPaddedToFixedFieldsWithCrLfLines) {
                  {DayTicks(0, 1, 0, 2), 4, 0, 3, 2, "a"}});
     ASSERT_TRUE(OpenQib());
     SetClipboardText("old", 3);
-    SysCommand(qib_, 0xE010);
+    SysCommand(qib_, IDM_QIB_COPY_LIST);
 
     std::string expected = kHeader;
     // An eight-digit value is written whole and pushes the rest of its line right.
@@ -133,11 +133,11 @@ TEST_F(ClipboardTextTest, DetailListHasTheHeaderAndOneLinePerOpponent) {
                  {DayTicks(0, 1, 0, 2), 2, 0, 10, 2, "a"}, {DayTicks(0, 1, 0, 3), 3, 2, 10, 0, "a"}});
     ASSERT_TRUE(OpenQib());
     SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, 2);
-    NMHDR click = {qibList(), 5003, static_cast<UINT>(NM_DBLCLK)};
-    SendMessageA(qib_, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&click));
+    NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
     std::vector<HWND> owned = qib_fixture::OwnedWindows(qib_);
     ASSERT_EQ(owned.size(), 1u);
-    SysCommand(owned[0], 0xFF00);
+    SysCommand(owned[0], IDM_DETAIL_COPY_LIST);
 
     const char* names[] = {"霊夢", "魔理沙", "咲夜", "アリス", "パチュリー", "妖夢", "レミリア", "幽々子",
                            "紫", "萃香", "鈴仙", "文", "小町", "衣玖", "天子"};

@@ -6,10 +6,10 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 using qib_fixture::RightClickCaption;
@@ -30,8 +30,8 @@ protected:
     }
     HWND OpenDetail(int own) {
         SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, own);
-        NMHDR click = {qibList(), 5003, static_cast<UINT>(NM_DBLCLK)};
-        SendMessageA(qib_, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&click));
+        NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
+        SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
         std::vector<HWND> owned = qib_fixture::OwnedWindows(qib_);
         return owned.empty() ? nullptr : owned.back();
     }
@@ -40,7 +40,7 @@ protected:
         // A correction is keyed by the millisecond it is made in.
         int64_t stamp = CurrentLocalTicks();
         WaitFor([&] { return CurrentLocalTicks() != stamp; }, 1000);
-        HWND list = GetDlgItem(detail, 5003);
+        HWND list = GetDlgItem(detail, IDC_QIB_LIST);
         RECT cell = {};
         cell.top = column;
         cell.left = LVIR_BOUNDS;
@@ -60,7 +60,7 @@ protected:
     }
     long long Count(const char* where) {
         std::string sql = std::string("SELECT count(*) FROM trackrecord WHERE ") + where;
-        return qib_fixture::ScalarQuery(path_, sql.c_str());
+        return testing_support::ScalarElsewhere(path_, sql);
     }
     // Lets the Q-IB window take the WMU_REFRESH a detail window posted.
     bool QibRowBecomes(int row, const std::string& text) {
@@ -74,7 +74,7 @@ protected:
 TEST_F(CorrectionTest, LeftDoubleClickOnWinsAddsOneWinThatUndoAndRedoMove) {
     HWND detail = OpenDetail(3);
     ASSERT_TRUE(detail);
-    HWND list = GetDlgItem(detail, 5003);
+    HWND list = GetDlgItem(detail, IDC_QIB_LIST);
     ASSERT_EQ(RowText(list, 5, 6), "妖夢|3|2|1|67%|(67%)");
     DoubleClick(detail, 5, 2, false);
     EXPECT_EQ(RowText(list, 5, 6), "妖夢|4|3|1|75%|(75%)");
@@ -84,31 +84,31 @@ TEST_F(CorrectionTest, LeftDoubleClickOnWinsAddsOneWinThatUndoAndRedoMove) {
 
     RightClickCaption(detail, DetailDlg);
     HMENU menu = GetSystemMenu(detail, FALSE);
-    EXPECT_EQ(MenuState(menu, 0xBEEF), 0u);
-    EXPECT_EQ(MenuState(menu, 0xBEAF), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(menu, IDM_DETAIL_UNDO), 0u);
+    EXPECT_EQ(MenuState(menu, IDM_DETAIL_REDO), static_cast<UINT>(MF_GRAYED));
 
-    SysCommand(detail, 0xBEEF);
+    SysCommand(detail, IDM_DETAIL_UNDO);
     EXPECT_EQ(RowText(list, 5, 6), "妖夢|3|2|1|67%|(67%)");
     EXPECT_TRUE(QibRowBecomes(3, "アリス|3|2|1|67%|(67%)"));
     EXPECT_EQ(Count("p1win = 2 AND p2name = ''"), 0);
     RightClickCaption(detail, DetailDlg);
-    EXPECT_EQ(MenuState(menu, 0xBEEF), static_cast<UINT>(MF_GRAYED));
-    EXPECT_EQ(MenuState(menu, 0xBEAF), 0u);
+    EXPECT_EQ(MenuState(menu, IDM_DETAIL_UNDO), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(menu, IDM_DETAIL_REDO), 0u);
 
     // Redo from the Q-IB window acts on the same journal.
-    SysCommand(qib_, 0xC001);
+    SysCommand(qib_, IDM_QIB_REDO);
     EXPECT_EQ(RowText(qibList(), 3, 6), "アリス|4|3|1|75%|(75%)");
     RightClickCaption(qib_, QIBDlg);
-    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC000), 0u);
-    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
-    SysCommand(detail, 0xDEAD);
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_UNDO), 0u);
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_REDO), static_cast<UINT>(MF_GRAYED));
+    SysCommand(detail, IDM_DETAIL_REFRESH);
     EXPECT_EQ(RowText(list, 5, 6), "妖夢|4|3|1|75%|(75%)");
 }
 
 TEST_F(CorrectionTest, RightDoubleClickOnEmptyLossesIsStoredButShowsZero) {
     HWND detail = OpenDetail(3);
     ASSERT_TRUE(detail);
-    HWND list = GetDlgItem(detail, 5003);
+    HWND list = GetDlgItem(detail, IDC_QIB_LIST);
     DoubleClick(detail, 8, 3, true);
     EXPECT_EQ(Count("p1id = 3 AND p2id = 8 AND p1win = 0 AND p2win = -2"), 1);
     EXPECT_EQ(RowText(list, 8, 6), "紫|0|0|0|0%|(0%)");
@@ -139,7 +139,7 @@ TEST_F(CorrectionTest, CorrectionOutsideTheFilterIsStoredWithoutChangingTheWindo
     AddCondition(*filter, NameCondition(P2Name, "x"));
     HWND detail = OpenDetailWindow(qib_, filter);
     ASSERT_TRUE(detail);
-    HWND list = GetDlgItem(detail, 5003);
+    HWND list = GetDlgItem(detail, IDC_QIB_LIST);
     DoubleClick(detail, 5, 2, false);
     EXPECT_EQ(Count("p2name = '' AND p1id = 3 AND p2id = 5"), 1);
     EXPECT_EQ(RowText(list, 5, 6), "妖夢|3|2|1|67%|(67%)");

@@ -4,10 +4,10 @@
 
 #include "store/record_filter.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 using qib_fixture::WindowText;
@@ -50,10 +50,10 @@ protected:
         SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, mark);
         NMITEMACTIVATE click = {};
         click.hdr.hwndFrom = qibList();
-        click.hdr.idFrom = 5003;
+        click.hdr.idFrom = IDC_QIB_LIST;
         click.hdr.code = NM_DBLCLK;
         click.iItem = -1;  // the row under the cursor must not matter
-        SendMessageA(qib_, WM_NOTIFY, 5003, reinterpret_cast<LPARAM>(&click));
+        SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
         EXPECT_EQ(GetWindowLongPtrA(qib_, DWLP_MSGRESULT), 1);
         for (HWND window : qib_fixture::OwnedWindows(qib_)) {
             bool old = false;
@@ -84,14 +84,14 @@ TEST_F(DetailWindowTest, FiguresArePerOpponentWithinTheSnapshotOfThePeriod) {
     UseDatabase(DetailFixture());
     ASSERT_TRUE(OpenQib());
     HWND all = DoubleClickRow(3);
-    SysCommand(qib_, 0xD001);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     HWND today = DoubleClickRow(3);
     ASSERT_TRUE(all && today);
     EXPECT_EQ(WindowText(today), "詳細 - 1P(アリス) " + DateText(0) + "から" + DateText(0) + "まで");
     // The snapshot holds: a later period change in the Q-IB window reaches neither.
-    SysCommand(qib_, 0xD002);
-    SysCommand(all, 0xDEAD);
-    SysCommand(today, 0xDEAD);
+    SysCommand(qib_, IDM_QIB_PERIOD_YESTERDAY);
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
     struct Expect { int row; const char* all; const char* today; } rows[] = {
         {0, "霊夢|1|0|1|0%|(0%)", "霊夢|1|0|1|0%|(0%)"},
         {5, "妖夢|3|2|1|67%|(67%)", "妖夢|2|1|1|50%|(50%)"},
@@ -99,7 +99,7 @@ TEST_F(DetailWindowTest, FiguresArePerOpponentWithinTheSnapshotOfThePeriod) {
         {4, "パチュリー|0|0|0|0%|(0%)", "パチュリー|0|0|0|0%|(0%)"},
         {14, "天子|0|0|0|0%|(0%)", "天子|0|0|0|0%|(0%)"},
     };
-    HWND allList = GetDlgItem(all, 5003), todayList = GetDlgItem(today, 5003);
+    HWND allList = GetDlgItem(all, IDC_QIB_LIST), todayList = GetDlgItem(today, IDC_QIB_LIST);
     EXPECT_EQ(RowCount(allList), 15);
     for (const Expect& e : rows) {
         EXPECT_EQ(RowText(allList, e.row, 6), e.all) << e.row;
@@ -141,8 +141,8 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
     ASSERT_TRUE(detail);
     std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(detail, FALSE), 7);
     const MenuEntry expected[] = {
-        {"最新の情報に更新", 0xDEAD, 0}, {"", 0, 0}, {"元に戻す", 0xBEEF, 0}, {"やり直し", 0xBEAF, 0},
-        {"", 0, 0}, {"クリップボードに送る", 0xFF00, 0}, {"", 0, 0},
+        {"最新の情報に更新", IDM_DETAIL_REFRESH, 0}, {"", 0, 0}, {"元に戻す", IDM_DETAIL_UNDO, 0}, {"やり直し", IDM_DETAIL_REDO, 0},
+        {"", 0, 0}, {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0}, {"", 0, 0},
     };
     ASSERT_EQ(entries.size(), 7u);
     for (int i = 0; i < 7; ++i) {

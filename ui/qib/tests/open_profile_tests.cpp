@@ -2,35 +2,33 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <dlgs.h>
 
-#include "ui/browsers/tests/dialog_driver.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/list_view.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 
 namespace {
 
 class OpenProfileTest : public qib_fixture::QibTest {
 protected:
-    // Chooses the command and answers the file dialog with the path, or cancels it.
-    void OpenProfile(const std::string* path) {
-        browsers_testing::ModalDriver driver(qib_, [&] {
-            HWND files = browsers_testing::WaitForOwnedDialog(qib_);
-            if (!files) return false;
-            if (path) {
-                // The file name box is edt1 or, in the newer layout, the combo cmb13.
-                SetDlgItemTextA(files, edt1, path->c_str());
-                SetDlgItemTextA(files, cmb13, path->c_str());
-                browsers_testing::PostOk(files);
-            } else {
-                browsers_testing::PostCancel(files);
-            }
-            return browsers_testing::WaitUntilClosed(files);
-        });
-        SysCommand(qib_, 0xB000);
+    // Chooses the command and answers the file dialog with the path, or
+    // cancels it; true when the file dialog was shown.
+    bool OpenProfile(const std::string* path) {
+        bool asked = false;
+        ModalDriver driver(qib_);
+        driver.Run([&] { SysCommand(qib_, IDM_QIB_OPEN_PROFILE); },
+                   [&] {
+                       HWND files = driver.WaitForDialog();
+                       if (!files) return false;
+                       asked = true;
+                       AnswerFileDialog(files, path ? *path : std::string());
+                       return WaitUntilClosed(files);
+                   });
+        return asked;
     }
 };
 
@@ -44,11 +42,11 @@ TEST_F(OpenProfileTest, ChosenFileBecomesTheProfileAndCancelKeepsTheOld) {
     MatchRecord correction = {};
     PushCorrection(correction);
 
-    OpenProfile(nullptr);
+    EXPECT_TRUE(OpenProfile(nullptr));
     EXPECT_EQ(GetDatabasePath(), first);
     EXPECT_TRUE(CanUndo());
 
-    OpenProfile(&second);
+    EXPECT_TRUE(OpenProfile(&second));
     EXPECT_EQ(GetDatabasePath(), second);
     EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - second");
     EXPECT_EQ(RowText(qibList(), 6, 6), "レミリア|1|0|1|0%|(0%)");

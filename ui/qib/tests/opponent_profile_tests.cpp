@@ -2,11 +2,11 @@
 // order, refreshed only on request, each window on its own.
 #include <gtest/gtest.h>
 
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 using qib_fixture::DayTicks;
 using qib_fixture::Row;
 
@@ -16,7 +16,7 @@ class OpponentProfileTest : public qib_fixture::QibTest {
 protected:
     HWND OpenTable() {
         std::vector<HWND> before = qib_fixture::OwnedWindows(qib_);
-        SysCommand(qib_, 0xE000);
+        SysCommand(qib_, IDM_QIB_OPPONENT_TABLE);
         for (HWND window : qib_fixture::OwnedWindows(qib_)) {
             bool old = false;
             for (HWND b : before) old = old || b == window;
@@ -25,7 +25,7 @@ protected:
         return nullptr;
     }
     static std::vector<std::string> Rows(HWND table) {
-        HWND list = GetDlgItem(table, 5003);
+        HWND list = GetDlgItem(table, IDC_QIB_LIST);
         std::vector<std::string> rows;
         for (int i = 0; i < RowCount(list); ++i) rows.push_back(RowText(list, i, 5));
         return rows;
@@ -52,7 +52,7 @@ TEST_F(OpponentProfileTest, ListsEachNameOnceInDescendingOrder) {
     ASSERT_TRUE(table);
     EXPECT_TRUE(IsWindowVisible(table));
     EXPECT_EQ(qib_fixture::WindowText(table), "相手プロファイル");
-    std::vector<ColumnInfo> columns = Columns(GetDlgItem(table, 5003));
+    std::vector<ColumnInfo> columns = Columns(GetDlgItem(table, IDC_QIB_LIST));
     ASSERT_EQ(columns.size(), 5u);
     EXPECT_EQ(columns[0].title, "相手");
     EXPECT_EQ(columns[0].width, 100);
@@ -83,13 +83,7 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
     ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
     std::vector<std::string> before = Rows(first);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO trackrecord VALUES(5,'me',1,2,'bob',2,0);"
-                               "INSERT INTO trackrecord VALUES(6,'me',1,2,'carol',2,0)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{5, "me", 1, 2, "bob", 2, 0}, {6, "me", 1, 2, "carol", 2, 0}}));
     // Neither a refresh of the Q-IB window nor WMU_REFRESH reaches a table.
     SendMessageA(qib_, 0x8002, 0, 0);
     SendMessageA(first, 0x8002, 0, 0);
@@ -106,7 +100,7 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
 
 TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
     UseDatabase(ProfileFixture());
-    HWND standard = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(101), nullptr, DefaultDlg, 0);
+    HWND standard = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0);
     ASSERT_TRUE(standard);
     for (int i = 0; i < 2; ++i) SysCommand(standard, 65261);
     std::vector<HWND> tables = qib_fixture::OwnedWindows(standard);

@@ -9,10 +9,10 @@
 
 #include "app/base/settings_keys.h"
 #include "ui/shortcuts/shortcuts.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
-using namespace list_probe;
+using namespace testing_support;
 
 namespace {
 
@@ -57,13 +57,13 @@ TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
     std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 15);
     const MenuEntry expected[] = {
-        {"プロファイルを読み込む", 0xB000, 0}, {"", 0, 0},
-        {"全ての対戦", 0xD000, MFS_CHECKED},   {"今日の対戦", 0xD001, 0},
-        {"昨日の対戦", 0xD002, 0},             {"カスタム対戦", 0xD003, 0},
-        {"", 0, 0},                            {"元に戻す", 0xC000, 0},
-        {"やり直し", 0xC001, 0},               {"", 0, 0},
-        {"相手プロファイル表", 0xE000, 0},     {"過去対戦履歴表", 0xE001, 0},
-        {"", 0, 0},                            {"クリップボードに送る", 0xE010, 0},
+        {"プロファイルを読み込む", IDM_QIB_OPEN_PROFILE, 0}, {"", 0, 0},
+        {"全ての対戦", IDM_QIB_PERIOD_ALL, MFS_CHECKED},   {"今日の対戦", IDM_QIB_PERIOD_TODAY, 0},
+        {"昨日の対戦", IDM_QIB_PERIOD_YESTERDAY, 0},             {"カスタム対戦", IDM_QIB_PERIOD_CUSTOM, 0},
+        {"", 0, 0},                            {"元に戻す", IDM_QIB_UNDO, 0},
+        {"やり直し", IDM_QIB_REDO, 0},               {"", 0, 0},
+        {"相手プロファイル表", IDM_QIB_OPPONENT_TABLE, 0},     {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
+        {"", 0, 0},                            {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
         {"", 0, 0},
     };
     ASSERT_EQ(entries.size(), 15u);
@@ -73,6 +73,24 @@ TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
         EXPECT_EQ(entries[i].state, expected[i].state) << i;
     }
 }
+
+namespace {
+
+// Runs the custom-draw notification the list would send for one stage and item.
+LRESULT DrawResult(HWND dialog, DWORD stage, DWORD_PTR item, COLORREF* background) {
+    NMLVCUSTOMDRAW draw = {};
+    draw.nmcd.hdr.hwndFrom = GetDlgItem(dialog, IDC_QIB_LIST);
+    draw.nmcd.hdr.idFrom = IDC_QIB_LIST;
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.dwDrawStage = stage;
+    draw.nmcd.dwItemSpec = item;
+    draw.clrTextBk = 0x123456;
+    SendMessageA(dialog, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&draw));
+    if (background) *background = draw.clrTextBk;
+    return GetWindowLongPtrA(dialog, DWLP_MSGRESULT);
+}
+
+}  // namespace
 
 TEST_F(QibWindowTest, RowsAreShadedGreenAndWhiteByIndex) {
     ASSERT_TRUE(Open());
@@ -158,9 +176,9 @@ struct PeriodCase {
 };
 
 const PeriodCase kPeriodCases[] = {
-    {"all", 0xD000, "3|2|1|67%|(67%)", "60|30|30|50%|(0%)", "50|35|15|70%|(67%)", "113|67|46|59%|"},
-    {"today", 0xD001, "0|0|0|0%|(0%)", "0|0|0|0%|(0%)", "45|35|10|78%|(67%)", "45|35|10|78%|"},
-    {"yesterday", 0xD002, "3|2|1|67%|(67%)", "0|0|0|0%|(0%)", "5|0|5|0%|(0%)", "8|2|6|25%|"},
+    {"all", IDM_QIB_PERIOD_ALL, "3|2|1|67%|(67%)", "60|30|30|50%|(0%)", "50|35|15|70%|(67%)", "113|67|46|59%|"},
+    {"today", IDM_QIB_PERIOD_TODAY, "0|0|0|0%|(0%)", "0|0|0|0%|(0%)", "45|35|10|78%|(67%)", "45|35|10|78%|"},
+    {"yesterday", IDM_QIB_PERIOD_YESTERDAY, "3|2|1|67%|(67%)", "0|0|0|0%|(0%)", "5|0|5|0%|(0%)", "8|2|6|25%|"},
 };
 
 std::string Figures(HWND list, int row) { return RowText(list, row, 6).substr(CellText(list, row, 0).size() + 1); }
@@ -204,16 +222,11 @@ TEST_F(QibWindowTest, RowsFollowThePeriodAndTheRecentRowsIgnoreIt) {
 TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
     std::string path = UseDatabase(PeriodFixture());
     ASSERT_TRUE(OpenQib());
-    SysCommand(qib_, 0xD001);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     // A match recorded behind the window's back shows only when it re-queries.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    char sql[200];
-    wsprintfA(sql, "INSERT INTO trackrecord VALUES(%I64d,'',4,2,'',0,0)", DayTicks(0, 0, 2, 0));
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    SysCommand(qib_, 0xD001);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 0, 2, 0), "", 4, 2, "", 0, 0}}));
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
     SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
@@ -228,17 +241,14 @@ TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {
 TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
     // A stored character id outside 0..14 makes every matrix query fail.
     std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 15, 2, 0, 0, ""}});
-    qib_fixture::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
+    testing_support::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
     ASSERT_TRUE(qib_);
-    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "戦績表示の更新に失敗しました");
     EXPECT_EQ(seen.owner, qib_);
-    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
     // The failed refresh left no transaction open: a write from another connection goes through.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(qib_fixture::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM trackrecord", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    EXPECT_TRUE(testing_support::ExecElsewhere(path, "DELETE FROM trackrecord"));
     SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 16), "0|0|0|0%|");
 }
@@ -265,12 +275,12 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(GetDatabasePath(), first);
 
     // A file that is no database: the message, and the old profile stays with its journal.
-    qib_fixture::SeenMessageBox seen =
+    testing_support::SeenMessageBox seen =
         qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, 50000, 0); });
-    EXPECT_TRUE(seen.seen);
+    EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
     EXPECT_EQ(seen.owner, qib_);
-    EXPECT_TRUE(seen.errorIcon);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
     EXPECT_EQ(GetDatabasePath(), first);
     EXPECT_EQ(qib_fixture::WindowText(qib_), firstCaption);
     EXPECT_TRUE(CanUndo());
@@ -285,8 +295,8 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(Figures(list(), 6), "1|0|1|0%|(0%)");
     EXPECT_FALSE(CanUndo());
     RightClickCaption(qib_, QIBDlg);
-    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC000), static_cast<UINT>(MF_GRAYED));
-    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), 0xC001), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_UNDO), static_cast<UINT>(MF_GRAYED));
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_REDO), static_cast<UINT>(MF_GRAYED));
     RebuildShortcuts(nullptr, 0);
 }
 

@@ -6,22 +6,22 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <dlgs.h>
 
 #include "res/resource.h"
-#include "tests/test_support.h"
-#include "ui/qib/tests/list_probe.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/list_view.h"
+#include "tests/support/modal_dialog.h"
+#include "tests/support/test_support.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
-#include "ui/shortcuts/tests/dialog_driver.h"
 
-using dialog_driver::kClosed;
-using dialog_driver::PressOk;
-using dialog_driver::RunModal;
-using dialog_driver::WaitForOwnedDialog;
-using list_probe::CellText;
-using list_probe::RowCount;
+using testing_support::kClosed;
+using testing_support::ModalDriver;
+using testing_support::PressOk;
+using testing_support::WaitForOwnedBy;
+using testing_support::CellText;
+using testing_support::RowCount;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
@@ -115,9 +115,10 @@ protected:
     std::vector<std::string> ThroughEntryDialog(WORD button, const std::vector<EntryInput>& inputs,
                                                 Row* seen = nullptr) {
         std::vector<std::string> outcomes;
-        RunModal(thread_, editor_, [&] { Command(button); }, [&] {
-            HWND entry = WaitForOwnedDialog(thread_, editor_, kEntryCaption);
-            if (!entry) return;
+        ModalDriver driver(editor_);
+        driver.Run([&] { Command(button); }, [&] {
+            HWND entry = driver.WaitForDialog(kEntryCaption);
+            if (!entry) return false;
             if (seen) {
                 WORD hot = static_cast<WORD>(SendDlgItemMessageA(entry, IDC_SHORTCUT_HOTKEY, HKM_GETHOTKEY, 0, 0));
                 char path[1100] = "";
@@ -127,9 +128,10 @@ protected:
             for (const EntryInput& in : inputs) {
                 SendDlgItemMessageA(entry, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKey(in.key), 0);
                 SetDlgItemTextA(entry, IDE_SHORTCUT_PATH, in.path.c_str());
-                outcomes.push_back(PressOk(thread_, entry));
-                if (outcomes.back() == kClosed) break;
+                outcomes.push_back(PressOk(entry));
+                if (outcomes.back() == kClosed) return true;
             }
+            return false;
         });
         return outcomes;
     }
@@ -157,7 +159,7 @@ TEST_F(ShortcutEditorTest, OpensOnceListingTheShortcutsInOrder) {
     GetWindowTextA(editor_, caption, sizeof caption);
     EXPECT_STREQ(caption, "プロファイル短縮キーの設定");
 
-    std::vector<list_probe::ColumnInfo> columns = list_probe::Columns(list_);
+    std::vector<testing_support::ColumnInfo> columns = testing_support::Columns(list_);
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[0].title, "短縮キー");
     EXPECT_EQ(columns[0].width, 100);
@@ -230,12 +232,14 @@ TEST_F(ShortcutEditorTest, TheEntryDialogRefusesInOrderAndAcceptsAFolder) {
 
 TEST_F(ShortcutEditorTest, CancellingTheEntryDialogAddsNothing) {
     Open({{kCtrl1, file_}});
-    RunModal(thread_, editor_, [&] { Command(IDB_SHORTCUT_ADD); }, [&] {
-        HWND entry = WaitForOwnedDialog(thread_, editor_, kEntryCaption);
-        if (!entry) return;
+    ModalDriver driver(editor_);
+    driver.Run([&] { Command(IDB_SHORTCUT_ADD); }, [&] {
+        HWND entry = driver.WaitForDialog(kEntryCaption);
+        if (!entry) return false;
         SendDlgItemMessageA(entry, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKey(kCtrl2), 0);
         SetDlgItemTextA(entry, IDE_SHORTCUT_PATH, other_.c_str());
         PostMessageA(entry, WM_COMMAND, IDCANCEL, 0);
+        return testing_support::WaitFor([&] { return !IsWindow(entry); }, 10000);
     });
     EXPECT_EQ(Rows().size(), 1u);
 }
@@ -272,11 +276,13 @@ TEST_F(ShortcutEditorTest, ButtonsWithoutASelectionOrRoomDoNothing) {
     for (WORD button : {IDB_SHORTCUT_ADD, IDB_SHORTCUT_EDIT, IDB_SHORTCUT_DELETE}) {
         std::atomic<bool> returned(false);
         bool dialogShown = false;
-        RunModal(thread_, editor_, [&] { Command(button); returned = true; }, [&] {
+        ModalDriver driver(editor_);
+        driver.Run([&] { Command(button); returned = true; }, [&] {
             testing_support::WaitFor([&] {
-                dialogShown = dialog_driver::FindOwnedDialog(thread_, editor_, nullptr) != nullptr;
+                dialogShown = driver.FindDialog() != nullptr;
                 return returned || dialogShown;
             }, 10000);
+            return !dialogShown;
         });
         EXPECT_FALSE(dialogShown) << button;
         EXPECT_EQ(RowCount(list_), 32) << button;
@@ -343,20 +349,20 @@ TEST_F(ShortcutEditorTest, BrowsingPutsTheChosenFileIntoThePathEdit) {
     Open({});
     std::string typed = other_;
     std::string chosen, pathText;
-    RunModal(thread_, editor_, [&] { Command(IDB_SHORTCUT_ADD); }, [&] {
-        HWND entry = WaitForOwnedDialog(thread_, editor_, kEntryCaption);
-        if (!entry) return;
+    ModalDriver driver(editor_);
+    driver.Run([&] { Command(IDB_SHORTCUT_ADD); }, [&] {
+        HWND entry = driver.WaitForDialog(kEntryCaption);
+        if (!entry) return false;
         PostMessageA(entry, WM_COMMAND, IDB_SHORTCUT_BROWSE, 0);
-        HWND files = WaitForOwnedDialog(thread_, entry, nullptr);
-        if (!files) return;
-        // The file name box is edt1 or, in the newer layout, the combo cmb13.
-        SetDlgItemTextA(files, edt1, typed.c_str());
-        SetDlgItemTextA(files, cmb13, typed.c_str());
-        PostMessageA(files, WM_COMMAND, IDOK, 0);
+        HWND files = WaitForOwnedBy(entry);
+        if (!files) return false;
+        testing_support::AnswerFileDialog(files, typed);
         testing_support::WaitFor([&] { return !IsWindow(files); }, 10000);
         char text[1100] = "";
         GetDlgItemTextA(entry, IDE_SHORTCUT_PATH, text, sizeof text);
         pathText = text;
+        // The entry dialog stays open for the driver to cancel.
+        return false;
     });
     EXPECT_EQ(pathText, other_);
 }

@@ -10,10 +10,11 @@
 #include <commctrl.h>
 
 #include "res/resource.h"
-#include "tests/test_support.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/modal_dialog.h"
+#include "tests/support/test_support.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
-#include "ui/shortcuts/tests/dialog_driver.h"
 
 using testing_support::WaitFor;
 
@@ -112,20 +113,23 @@ TEST_F(ShortcutKeyTest, InsideTheEntryDialogTheHotKeyControlTakesTheKey) {
     DWORD thread = GetCurrentThreadId();
     WORD hotKey = 0;
     bool focused = false;
-    dialog_driver::RunModal(thread, editor, [&] { SendMessageA(editor, WM_COMMAND, IDB_SHORTCUT_ADD, 0); }, [&] {
-        HWND entry = dialog_driver::WaitForOwnedDialog(thread, editor, "プロファイル短縮キー");
-        if (!entry) return;
+    testing_support::ModalDriver driver(editor);
+    driver.Run([&] { SendMessageA(editor, WM_COMMAND, IDB_SHORTCUT_ADD, 0); }, [&] {
+        HWND entry = driver.WaitForDialog("プロファイル短縮キー");
+        if (!entry) return false;
         HWND control = GetDlgItem(entry, IDC_SHORTCUT_HOTKEY);
         focused = WaitFor([&] {
             GUITHREADINFO info = {sizeof info};
             return GetGUIThreadInfo(thread, &info) && info.hwndFocus == control;
         }, 5000);
-        if (!focused) return;
+        if (!focused) return false;
         Press(VK_F2, true);
         WaitFor([&] {
             hotKey = static_cast<WORD>(SendMessageA(control, HKM_GETHOTKEY, 0, 0));
             return LOBYTE(hotKey) == VK_F2;
         }, 5000);
+        // The entry dialog stays open for the driver to cancel.
+        return false;
     });
     ASSERT_TRUE(focused) << "the hot key control never had the focus";
     EXPECT_EQ(hotKey, MAKEWORD(VK_F2, HOTKEYF_CONTROL));

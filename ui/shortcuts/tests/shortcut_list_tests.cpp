@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/base/settings.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcuts.h"
 
@@ -109,7 +109,7 @@ TEST_F(ShortcutTest, RebuildingFromTheListItselfKeepsItsEntries) {
     ASSERT_TRUE(RebuildShortcuts(two, 2));
     std::vector<ShortcutEntry> before = List();
     // The entries handed in are the very list that is being replaced.
-    ShortcutEntry* own = &Shortcuts.At(0);
+    const ShortcutEntry* own = ShortcutEntries();
     ASSERT_TRUE(RebuildShortcuts(own, 2));
     std::vector<ShortcutEntry> after = List();
     ASSERT_EQ(after.size(), 2u);

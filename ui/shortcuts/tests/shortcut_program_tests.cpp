@@ -7,9 +7,11 @@
 
 #include <string>
 
-#include "tests/program_fixture.h"
-#include "tests/test_support.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
 
+using testing_support::WindowText;
 using testing_support::FileExists;
 using testing_support::TempDir;
 using testing_support::WaitFor;

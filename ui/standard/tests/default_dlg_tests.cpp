@@ -5,9 +5,7 @@
 #include <commctrl.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "app/base/settings_keys.h"
 #include "app/base/window_messages.h"
@@ -16,6 +14,8 @@
 #include "store/record_journal.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/standard/tests/standard_fixture.h"
 
 using testing_support::FileExists;
@@ -365,62 +365,6 @@ TEST_F(StandardWindowTest, DirectionComesFromDirLeft) {
     EXPECT_EQ(Row(SlotOf(kReimu)), "1/0/100.00%");
 }
 
-namespace {
-
-BOOL CALLBACK CollectStaticText(HWND child, LPARAM out) {
-    char cls[16], text[256];
-    GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(child, text, sizeof text) > 0) {
-        *reinterpret_cast<std::string*>(out) += text;
-    }
-    return TRUE;
-}
-
-// Runs action on the next dialog box owned by owner (a message box or a file
-// dialog), from another thread while this one sits in the box's modal loop.
-class OwnedDialogHandler {
-public:
-    OwnedDialogHandler(HWND owner, std::function<void(HWND)> action) : owner_(owner) {
-        thread_ = std::thread([this, action] {
-            HWND box = nullptr;
-            WaitFor(
-                [&] {
-                    EnumWindows(FindOwned, reinterpret_cast<LPARAM>(this));
-                    box = found_;
-                    return box != nullptr;
-                },
-                20000);
-            if (!box) return;
-            EnumChildWindows(box, CollectStaticText, reinterpret_cast<LPARAM>(&texts_));
-            action(box);
-        });
-    }
-    ~OwnedDialogHandler() { Join(); }
-    // The static texts of the box once it has been handled.
-    const std::string& Join() {
-        if (thread_.joinable()) thread_.join();
-        return texts_;
-    }
-
-private:
-    static BOOL CALLBACK FindOwned(HWND w, LPARAM p) {
-        auto* self = reinterpret_cast<OwnedDialogHandler*>(p);
-        char cls[16];
-        GetClassNameA(w, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32770") == 0 && GetWindow(w, GW_OWNER) == self->owner_ && IsWindowVisible(w)) {
-            self->found_ = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    HWND owner_;
-    std::atomic<HWND> found_{nullptr};
-    std::string texts_;
-    std::thread thread_;
-};
-
-}  // namespace
-
 TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurrentOne) {
     ShortcutEntry entries[2] = {};
     lstrcpyA(entries[0].path, dir_.File("Other.db").c_str());
@@ -440,9 +384,14 @@ TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurr
     EXPECT_FALSE(CanUndo()) << "the journal belongs to the previous file";
     EXPECT_EQ(Row(15), "0/0/--.--%");
 
-    OwnedDialogHandler handler(dialog_, [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
-    SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 1, 0);
-    EXPECT_NE(handler.Join().find("プロファイルのマッピングに失敗しました。"), std::string::npos);
+    testing_support::SeenMessageBox seen;
+    testing_support::ModalDriver driver(dialog_);
+    driver.Run([&] { SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 1, 0); },
+               [&] {
+                   seen = driver.TakeMessageBox(20000);
+                   return seen.shown;
+               });
+    EXPECT_NE(seen.text.find("プロファイルのマッピングに失敗しました。"), std::string::npos);
     EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Other");
     EXPECT_STREQ(GetDatabasePath(), dir_.File("Other.db").c_str());
     // An index without an entry is ignored.
@@ -455,13 +404,14 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
     AddMatches(kReimu, kSakuya, 2, 1);
     ASSERT_TRUE(Open());
     std::string target = dir_.File("matrix.html");
-    OwnedDialogHandler handler(dialog_, [&](HWND box) {
-        SetDlgItemTextA(box, 0x480, target.c_str());
-        SetDlgItemTextA(box, 0x47c, target.c_str());
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
-    SysCommand(IDM_EXPORT_HTML);
-    handler.Join();
+    testing_support::ModalDriver driver(dialog_);
+    driver.Run([&] { SysCommand(IDM_EXPORT_HTML); },
+               [&] {
+                   HWND files = driver.WaitForDialog(nullptr, 20000);
+                   if (!files) return false;
+                   testing_support::AnswerFileDialog(files, target);
+                   return testing_support::WaitUntilClosed(files, 20000);
+               });
     std::string html = ReadFileBytes(target);
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
 }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <sqlite3.h>
 
 #include "app/base/program_instance.h"
 #include "app/base/settings.h"
@@ -10,6 +9,7 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/fixture_database.h"
 #include "ui/standard/default_dlg.h"
 
 void StandardWindowTest::SetUp() {
@@ -40,23 +40,14 @@ void StandardWindowTest::Close() {
 }
 
 void StandardWindowTest::AddMatch(int64_t timestamp, int own, int opponent, int ownWins, int opponentWins) {
-    MatchRecord record = {};
-    record.timestamp = timestamp;
-    lstrcpyA(record.p1name, "me");
-    lstrcpyA(record.p2name, "you");
-    record.p1id = own;
-    record.p2id = opponent;
-    record.p1win = ownWins;
-    record.p2win = opponentWins;
-    BeginTransaction();
-    bool ok = InsertRecord(record);
-    EndTransaction(!ok);
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(db_, {{timestamp, "me", own, ownWins, "you", opponent, opponentWins}}));
 }
 
 void StandardWindowTest::AddMatches(int own, int opponent, int won, int lost) {
-    for (int i = 0; i < won; ++i) AddMatch(nextTimestamp_ += 10000, own, opponent, 2, 1);
-    for (int i = 0; i < lost; ++i) AddMatch(nextTimestamp_ += 10000, own, opponent, 0, 2);
+    std::vector<testing_support::FixtureRow> rows;
+    for (int i = 0; i < won; ++i) rows.push_back({nextTimestamp_ += 10000, "me", own, 2, "you", opponent, 1});
+    for (int i = 0; i < lost; ++i) rows.push_back({nextTimestamp_ += 10000, "me", own, 0, "you", opponent, 2});
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(db_, rows));
 }
 
 std::string StandardWindowTest::Text(int id) const {
@@ -109,19 +100,7 @@ std::string StandardWindowTest::ReadSetting(const char* section, const char* key
 }
 
 int StandardWindowTest::RowCount() const {
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(db_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_exec(
-            db, "SELECT count(*) FROM trackrecord",
-            [](void* out, int, char** values, char**) {
-                *static_cast<int*>(out) = atoi(values[0]);
-                return 0;
-            },
-            &count, nullptr);
-    }
-    sqlite3_close(db);
-    return count;
+    return static_cast<int>(testing_support::ScalarElsewhere(db_, "SELECT count(*) FROM trackrecord"));
 }
 
 int SlotOf(int character) {

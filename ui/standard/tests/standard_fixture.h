@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/base/match_record.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 class StandardWindowTest : public ::testing::Test {
 protected:

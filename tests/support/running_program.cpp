@@ -1,6 +1,7 @@
-#include "tests/program_fixture.h"
+#include "tests/support/running_program.h"
 
-#include "game/tests/sim_game.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/sim_game.h"
 
 #include <stdlib.h>
 
@@ -111,22 +112,12 @@ HWND RunningProgram::WaitForOwnedBox(DWORD timeoutMs) const {
     return box;
 }
 
-std::string WindowText(HWND window) {
-    char text[1100] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
 
-std::string ItemText(HWND dialog, int id) {
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 static BOOL CALLBACK CollectStatic(HWND child, LPARAM out) {
     char cls[16];
     GetClassNameA(child, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Static") == 0) *reinterpret_cast<std::string*>(out) += WindowText(child);
+    if (lstrcmpiA(cls, "Static") == 0) *reinterpret_cast<std::string*>(out) += testing_support::WindowText(child);
     return TRUE;
 }
 
@@ -136,16 +127,6 @@ std::string StaticTexts(HWND box) {
     return texts;
 }
 
-void AnswerFileDialog(HWND dialog, const std::string& path) {
-    if (path.empty()) {
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    // The name box: cmb13 in the explorer layout, edt1 in the classic one.
-    int nameBox = GetDlgItem(dialog, 0x47c) ? 0x47c : 0x480;
-    SetDlgItemTextA(dialog, nameBox, path.c_str());
-    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-}
 
 HWND WaitForBoxOwnedBy(HWND owner, DWORD timeoutMs) {
     HWND box = nullptr;

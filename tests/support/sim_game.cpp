@@ -1,11 +1,11 @@
-#include "game/tests/sim_game.h"
+#include "tests/support/sim_game.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace testing_support {
 

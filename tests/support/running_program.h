@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 class RunningProgram {
 public:
@@ -46,12 +46,8 @@ private:
     HWND main_ = nullptr;
 };
 
-std::string WindowText(HWND window);
-std::string ItemText(HWND dialog, int id);
 // All static texts of a box, joined.
 std::string StaticTexts(HWND box);
-// Puts a path into a file dialog's name box and presses OK (or cancels when path is empty).
-void AnswerFileDialog(HWND dialog, const std::string& path);
 // Waits for a visible dialog box owned by the given window (a file dialog's question).
 HWND WaitForBoxOwnedBy(HWND owner, DWORD timeoutMs = 10000);
 std::string ReadIni(const std::string& ini, const char* section, const char* key);

@@ -1,0 +1,32 @@
+#include "ui/common/database_switch.h"
+
+#include "app/base/base.h"
+#include "app/base/settings_keys.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
+#include "ui/common/file_dialogs.h"
+#include "ui/shortcuts/shortcuts.h"
+
+bool SwitchDatabase(HWND window, const char* path) {
+    LocalString previous(GetDatabasePath());
+    SetDatabasePath(path);
+    if (!OpenTrackrecord()) {
+        // The previous connection is still open and stays in use.
+        SetDatabasePath(previous.data);
+        ShowProfileMappingError(window);
+        return false;
+    }
+    ClearJournal();
+    return true;
+}
+
+bool ChooseAndSwitchDatabase(HWND window) {
+    char path[kPathBufferSize] = "";
+    return ChooseDatabaseFile(window, path) && SwitchDatabase(window, path);
+}
+
+bool SwitchToShortcutDatabase(HWND window, WORD command) {
+    if (command < kFirstShortcutCommand || command >= kFirstShortcutCommand + kMaxShortcuts) return false;
+    ShortcutEntry entry;
+    return ShortcutAt(command - kFirstShortcutCommand, &entry) && SwitchDatabase(window, entry.path);
+}

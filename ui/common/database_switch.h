@@ -1,0 +1,16 @@
+// Switching the database file from a statistics window: by the open dialog,
+// by a shortcut key, or to a given path.
+#pragma once
+
+#include <windows.h>
+
+// Makes the file current and empties the correction journal, which belongs to
+// the file that was current. When it cannot be opened the previous file and
+// connection stay current and the user is told. True when switched; the
+// window then refreshes.
+bool SwitchDatabase(HWND window, const char* path);
+// The open dialog for "*.db" files, then SwitchDatabase; false when cancelled.
+bool ChooseAndSwitchDatabase(HWND window);
+// The database of a shortcut command (50000 + entry); false for any other
+// command or an entry that no longer exists.
+bool SwitchToShortcutDatabase(HWND window, WORD command);

@@ -1,0 +1,10 @@
+// Where a statistics window stood: X and Y of its section in lmv.ini, written
+// when the window is destroyed and applied when the next one is created.
+#pragma once
+
+#include <windows.h>
+
+// Moves the window (size, z-order and activation untouched) only when both
+// values are saved.
+void MoveToSavedPosition(HWND window, const char* section);
+void SavePosition(HWND window, const char* section);

@@ -1,0 +1,17 @@
+#include "ui/common/window_title.h"
+
+#include <shlwapi.h>
+
+#include "app/base/base.h"
+#include "app/base/program_title.h"
+#include "app/base/settings_keys.h"
+#include "store/trackrecord_db.h"
+
+void ShowProgramTitle(HWND window) {
+    char name[kPathBufferSize];
+    lstrcpynA(name, GetDatabasePath(), sizeof name);
+    PathStripPathA(name);
+    PathRemoveExtensionA(name);
+    char title[1000];
+    SetWindowTextA(window, FormatText(title, PROGRAM_TITLE " - %s", name));
+}

@@ -1,0 +1,8 @@
+// The title of a statistics window: the program's title and the base name of
+// the current database file.
+#pragma once
+
+#include <windows.h>
+
+// "<PROGRAM_TITLE> - <file name without folder and extension>".
+void ShowProgramTitle(HWND window);
