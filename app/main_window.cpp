@@ -4,13 +4,16 @@
 #include "app/base/program_instance.h"
 #include "app/base/settings.h"
 #include "app/base/settings_keys.h"
+#include "app/pending_notice.h"
 #include "app/tray_icon.h"
 #include "app/base/window_messages.h"
 #include "game/game_events.h"
 #include "game/game_watcher.h"
 #include "game/match_capture.h"
 #include "res/resource.h"
+#include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/database_messages.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
@@ -57,10 +60,11 @@ bool OpenStartDatabase(HWND window) {
         SetDatabasePath(profile);
     }
     while (!OpenTrackrecord()) {
-        ShowProfileMappingError(window);
+        ShowDatabaseOpenFailure(window);
         if (!ChooseDatabaseFile(window, profile)) return false;
         SetDatabasePath(profile);
     }
+    WarnIfDatabaseReadOnly(window);
     return true;
 }
 
@@ -78,9 +82,13 @@ bool LoadTrayMenu() {
 }
 
 LRESULT OnCreate(HWND window) {
+    // Queues that cannot lie beside their database go to the program's folder.
+    SetPendingFallbackFolder(AppDirectory.data);
     if (!OpenStartDatabase(window)) return -1;
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
+    UpdatePendingNotice();
+    SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
 
     int mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
@@ -102,7 +110,7 @@ LRESULT OnCreate(HWND window) {
 
 // Takes down what exists; every step may find its part never set up or
 // already gone, so this serves a refused creation as well as the end.
-void TakeDown() {
+void TakeDown(HWND window) {
     if (DisplayWindow) {
         DestroyWindow(DisplayWindow);
         SetDisplayWindow(nullptr);
@@ -114,6 +122,7 @@ void TakeDown() {
         SaveShortcutSettings();
         SettingsRead = false;
     }
+    KillTimer(window, kPendingRetryTimer);
     RemoveTrayIcon();
     StopGameWatcher();
     DestroyShortcutTable();
@@ -124,7 +133,7 @@ void TakeDown() {
 // WM_DESTROY, so a refused creation takes itself down at once.
 LRESULT OnCreateOrTakeDown(HWND window) {
     LRESULT result = OnCreate(window);
-    if (result == -1) TakeDown();
+    if (result == -1) TakeDown(window);
     return result;
 }
 
@@ -188,7 +197,13 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
         UpdateTrayIcon(HIWORD(wParam));
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        UpdatePendingNotice();
     }
+}
+
+void OnTimer(UINT_PTR timer) {
+    if (timer != kPendingRetryTimer) return;
+    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
 }
 
 }  // namespace
@@ -218,7 +233,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         return OnCreateOrTakeDown(window);
     case WM_DESTROY:
-        TakeDown();
+        TakeDown(window);
         PostQuitMessage(0);
         return 0;
     case WM_COMMAND:
@@ -229,6 +244,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 1;
     case WMU_GAMEEVENT:
         OnGameEvent(wParam, lParam);
+        return 0;
+    case WM_TIMER:
+        OnTimer(wParam);
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -4,6 +4,7 @@
 #include "app/base/settings_keys.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 
@@ -13,10 +14,11 @@ bool SwitchDatabase(HWND window, const char* path) {
     if (!OpenTrackrecord()) {
         // The previous connection is still open and stays in use.
         SetDatabasePath(previous.data);
-        ShowProfileMappingError(window);
+        ShowDatabaseOpenFailure(window);
         return false;
     }
     ClearJournal();
+    WarnIfDatabaseReadOnly(window);
     return true;
 }
 
