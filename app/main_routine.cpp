@@ -4,8 +4,8 @@
 #include <shlwapi.h>
 
 #include "app/base/program_instance.h"
-#include "app/main_window.h"
 #include "app/base/settings.h"
+#include "app/main_window.h"
 #include "ui/shortcuts/shortcuts.h"
 
 namespace {

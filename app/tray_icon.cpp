@@ -16,7 +16,8 @@ const DWORD kTrayRecordSize = 488;
 static_assert(NOTIFYICONDATAA_V2_SIZE == kTrayRecordSize, "tray record size");
 
 HICON LoadTrayImage(int resourceId) {
-    return static_cast<HICON>(LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
+    return static_cast<HICON>(
+        LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
 }
 
 bool TrayRecordFilled() { return TrayIconRecord.cbSize != 0; }

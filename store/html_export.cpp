@@ -3,6 +3,7 @@
 #include "app/base/base.h"
 #include "app/base/match_record.h"
 #include "app/base/win_rate.h"
+#include "store/matchup_sums.h"
 #include "store/queries.h"
 
 namespace {
@@ -39,30 +40,26 @@ void ExportMatrixHtml(const char* path) {
     for (int c = 0; c < kCharacterCount; ++c) out.Print("<TH colspan=\"2\">%s</TH>", kCharacterNames[c].shortName);
     WriteText(out, "<TH COLSPAN=\"2\">小計</TH></TR>");
 
-    int32_t totalWins = 0, totalLosses = 0;
     for (int r = 0; r < kCharacterCount; ++r) {
-        int32_t rowWins = 0, rowLosses = 0;
         out.Print("<TR><TH rowspan=\"2\">%s</TH>", kCharacterNames[r].shortName);
         for (int c = 0; c < kCharacterCount; ++c) {
             out.Print("<TD>%d</TD>", MatchupCount(r, c, 0));
             out.Print("<TD>%d</TD>", MatchupCount(r, c, 1));
-            rowWins += MatchupCount(r, c, 0);
-            rowLosses += MatchupCount(r, c, 1);
         }
-        out.Print("<TD>%d</TD>", rowWins);
-        out.Print("<TD>%d</TD>", rowLosses);
+        WinLoss row = OwnCharacterTotal(r);
+        out.Print("<TD>%d</TD>", row.wins);
+        out.Print("<TD>%d</TD>", row.losses);
         WriteText(out, "</TR><TR>");
         for (int c = 0; c < kCharacterCount; ++c) WriteRate(out, MatchupCount(r, c, 0), MatchupCount(r, c, 1), "");
-        WriteRate(out, rowWins, rowLosses, "</TR>");
-        totalWins += rowWins;
-        totalLosses += rowLosses;
+        WriteRate(out, row.wins, row.losses, "</TR>");
     }
 
+    WinLoss total = MatrixTotal();
     out.Print("<TR><TD colspan=\"%d\"></TD><TH colspan=\"2\" rowspan=\"2\">合計</TH>", kGrandTotalPad);
-    out.Print("<TD>%d</TD><TD>%d</TD></TR>", totalWins, totalLosses);
+    out.Print("<TD>%d</TD><TD>%d</TD></TR>", total.wins, total.losses);
     // The same width as the row above; the rowspan header fills the rest.
     out.Print("<TR><TD colspan=\"%d\"></TD>", kGrandTotalPad);
-    WriteRate(out, totalWins, totalLosses, "</TR>");
+    WriteRate(out, total.wins, total.losses, "</TR>");
     WriteText(out, "</TABLE></BODY></HTML>");
     CloseHandle(out.handle);
 }

@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <sqlite3.h>
 
 #include <map>
 #include <sstream>
@@ -16,10 +15,11 @@
 #include <vector>
 
 #include "app/base/match_record.h"
-#include "tests/support/sim_game.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
 
 using testing_support::AnswerFileDialog;
@@ -62,34 +62,15 @@ struct Expected {
     long long after, before;
 };
 
-std::string Text(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text ? reinterpret_cast<const char*>(text) : "";
-}
-
 // Every row of trackrecord, oldest first, read without the program's store.
 bool ReadRows(const std::string& path, std::vector<Row>* rows) {
+    std::vector<testing_support::StoredRow> stored;
+    bool ok = testing_support::ReadRowsElsewhere(path, &stored);
     rows->clear();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
+    for (const testing_support::StoredRow& r : stored) {
+        rows->push_back({r.timestamp, r.p1name, r.p1id, r.p1win, r.p2name, r.p2id, r.p2win});
     }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(db,
-                                 "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM trackrecord "
-                                 "ORDER BY timestamp",
-                                 -1, &statement, nullptr) == SQLITE_OK;
-    int step = SQLITE_DONE;
-    while (ok && (step = sqlite3_step(statement)) == SQLITE_ROW) {
-        rows->push_back({sqlite3_column_int64(statement, 0), Text(statement, 1), sqlite3_column_int(statement, 2),
-                         sqlite3_column_int(statement, 3), Text(statement, 4), sqlite3_column_int(statement, 5),
-                         sqlite3_column_int(statement, 6)});
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return ok && step == SQLITE_DONE;
+    return ok;
 }
 
 void ExpectRows(const std::string& path, const std::vector<Expected>& expected) {

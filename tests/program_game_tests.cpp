@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/sim_game.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
 
 using testing_support::FileExists;

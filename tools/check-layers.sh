@@ -32,6 +32,12 @@ allowed() {
     esac
 }
 
+folders=$(for f in app game store ui res; do if [ -d "$f" ]; then echo "$f"; fi; done)
+if [ -z "$folders" ]; then
+    echo "no product folders under $src"
+    exit 1
+fi
+
 status=0
 checked=0
 while IFS= read -r file; do
@@ -48,7 +54,7 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
-done < <(find app game store ui res -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) \
+done < <(find $folders -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) \
              -not -path '*/tests/*' -not -path '*/bench/*' | sort)
 
 if [ "$checked" -eq 0 ]; then

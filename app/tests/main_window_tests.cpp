@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/base/program_instance.h"
-#include "app/main_window.h"
 #include "app/base/settings.h"
+#include "app/main_window.h"
 #include "res/resource.h"
 #include "tests/support/test_support.h"
 

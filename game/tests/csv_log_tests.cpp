@@ -13,7 +13,6 @@
 namespace {
 
 using testing_support::MakeRecord;
-
 using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 

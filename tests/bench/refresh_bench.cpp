@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "app/static_objects.h"
-#include "tests/support/sim_game.h"
-#include "store/trackrecord_db.h"
-
 #include <sqlite3.h>
-#include "tests/support/fixture_database.h"
+
+#include "app/static_objects.h"
+#include "store/trackrecord_db.h"
 #include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
+#include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
 
+using testing_support::BuildHistory;
 using testing_support::ItemText;
 using testing_support::SimGame;
-using testing_support::BuildHistory;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;

@@ -140,23 +140,30 @@ bool BuildHistory(const std::string& path, int n) {
     return ok;
 }
 
-std::vector<StoredRow> ReadRowsElsewhere(const std::string& path) {
-    std::vector<StoredRow> rows;
+bool ReadRowsElsewhere(const std::string& path, std::vector<StoredRow>* rows) {
+    rows->clear();
     sqlite3* db = OpenOwn(path, SQLITE_OPEN_READWRITE);
-    if (!db) return rows;
+    if (!db) return false;
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM trackrecord "
-                           "ORDER BY timestamp",
-                           -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            rows.push_back({sqlite3_column_int64(s, 0), ColumnBytes(s, 1), sqlite3_column_int(s, 2),
-                            sqlite3_column_int(s, 3), ColumnBytes(s, 4), sqlite3_column_int(s, 5),
-                            sqlite3_column_int(s, 6), ColumnType(s, 1), ColumnType(s, 4)});
-        }
+    bool ok = sqlite3_prepare_v2(db,
+                                 "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM trackrecord "
+                                 "ORDER BY timestamp",
+                                 -1, &s, nullptr) == SQLITE_OK;
+    int step = SQLITE_DONE;
+    while (ok && (step = sqlite3_step(s)) == SQLITE_ROW) {
+        rows->push_back({sqlite3_column_int64(s, 0), ColumnBytes(s, 1), sqlite3_column_int(s, 2),
+                         sqlite3_column_int(s, 3), ColumnBytes(s, 4), sqlite3_column_int(s, 5),
+                         sqlite3_column_int(s, 6), ColumnType(s, 1), ColumnType(s, 4)});
     }
     sqlite3_finalize(s);
     sqlite3_close(db);
+    return ok && step == SQLITE_DONE;
+}
+
+std::vector<StoredRow> ReadRowsElsewhere(const std::string& path) {
+    std::vector<StoredRow> rows;
+    ReadRowsElsewhere(path, &rows);
     return rows;
 }
 

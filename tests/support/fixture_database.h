@@ -74,7 +74,10 @@ struct StoredRow {
 };
 
 // Every row of trackrecord in timestamp order, read through a connection of
-// its own; empty when the file cannot be read.
+// its own that waits up to 5 s for a writer (the program may be running);
+// false when the file or the table cannot be read to the end.
+bool ReadRowsElsewhere(const std::string& path, std::vector<StoredRow>* rows);
+// The same, empty when the file cannot be read.
 std::vector<StoredRow> ReadRowsElsewhere(const std::string& path);
 std::vector<int64_t> StoredTimestamps(const std::string& path);
 // Runs statements through a connection of its own; true on success.

@@ -111,6 +111,13 @@ std::vector<HWND> OwnedWindows(HWND owner, bool visibleOnly) {
     return list.found;
 }
 
+HWND NewOwnedWindow(HWND owner, const std::vector<HWND>& earlier, bool visibleOnly) {
+    for (HWND window : OwnedWindows(owner, visibleOnly)) {
+        if (std::find(earlier.begin(), earlier.end(), window) == earlier.end()) return window;
+    }
+    return nullptr;
+}
+
 SeenMessageBox ReadMessageBox(HWND box) {
     SeenMessageBox seen;
     seen.shown = true;

@@ -72,6 +72,9 @@ SeenMessageBox TakeMessageBox(HWND dialog, DWORD timeoutMs = 10000);
 
 // Every top-level window of the owner's thread that it owns, or only the visible ones.
 std::vector<HWND> OwnedWindows(HWND owner, bool visibleOnly);
+// The first of those that is not among the earlier ones (a window an action
+// opened); null when there is none.
+HWND NewOwnedWindow(HWND owner, const std::vector<HWND>& earlier, bool visibleOnly);
 
 // Reads a message box's text, icon and owner.
 SeenMessageBox ReadMessageBox(HWND box);

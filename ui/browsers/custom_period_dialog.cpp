@@ -1,7 +1,7 @@
 #include "ui/browsers/custom_period_dialog.h"
 
-#include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "ui/common/dialog_answer.h"
 
 namespace {
 
@@ -11,9 +11,8 @@ const BoxPartner kBoxPartners[] = {
     {IDX_LAST_DAY, IDC_LAST_DAY},
 };
 
-// The caller's answer record rides on the dialog until OK writes it.
-INT_PTR OnInitDialog(HWND dialog, CustomPeriodAnswer* answer) {
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(answer));
+INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
+    KeepAnswer(dialog, answer);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
     return TRUE;
 }
@@ -32,14 +31,14 @@ void OnOk(HWND dialog) {
     answer.lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
     if (!ReadDayRange(dialog, answer.firstDayUsed, answer.lastDayUsed, &answer.firstDay, &answer.lastDay)) return;
     if (answer.opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName);
-    *reinterpret_cast<CustomPeriodAnswer*>(GetWindowLongPtrA(dialog, DWLP_USER)) = answer;
+    AnswerOf<CustomPeriodAnswer>(dialog) = answer;
     EndDialog(dialog, IDOK);
 }
 
 INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog, reinterpret_cast<CustomPeriodAnswer*>(lParam));
+        return OnInitDialog(dialog, lParam);
     case WM_COMMAND:
         return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
                                OnBoxClicked);
@@ -51,6 +50,5 @@ INT_PTR CALLBACK CustomPeriodDialog(HWND dialog, UINT message, WPARAM wParam, LP
 }  // namespace
 
 bool AskCustomPeriod(HWND owner, CustomPeriodAnswer* answer) {
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_CUSTOM_PERIOD), owner, CustomPeriodDialog,
-                           reinterpret_cast<LPARAM>(answer)) == IDOK;
+    return AskDialog(owner, IDD_CUSTOM_PERIOD, CustomPeriodDialog, answer);
 }

@@ -4,8 +4,8 @@
 #include <limits.h>
 
 #include "app/base/match_record.h"
-#include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "ui/common/dialog_answer.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ const BoxPartner kBoxPartners[] = {
     {IDX_MAX_COUNT, IDE_MAX_COUNT},
 };
 
-// The caller's answer record rides on the dialog until OK writes it.
-INT_PTR OnInitDialog(HWND dialog, HistoryFilterAnswer* answer) {
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(answer));
+INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
+    KeepAnswer(dialog, answer);
     const int lists[] = {IDL_OWN_CHARACTER, IDL_OPPONENT_CHARACTER};
     for (int list : lists) {
         for (const CharacterName& name : kCharacterNames) {
@@ -80,7 +79,7 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
 void OnOk(HWND dialog) {
     HistoryFilterAnswer answer = {};
     if (!ReadAnswer(dialog, &answer)) return;
-    *reinterpret_cast<HistoryFilterAnswer*>(GetWindowLongPtrA(dialog, DWLP_USER)) = answer;
+    AnswerOf<HistoryFilterAnswer>(dialog) = answer;
     EndDialog(dialog, IDOK);
 }
 
@@ -89,7 +88,7 @@ void OnOk(HWND dialog) {
 INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog, reinterpret_cast<HistoryFilterAnswer*>(lParam));
+        return OnInitDialog(dialog, lParam);
     case WM_COMMAND:
         return OnFilterCommand(dialog, LOWORD(wParam), OnOk, kBoxPartners, sizeof kBoxPartners / sizeof kBoxPartners[0],
                                OnBoxClicked);
@@ -99,6 +98,5 @@ INT_PTR CALLBACK HistoryFilterDialog(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 bool AskHistoryFilter(HWND owner, HistoryFilterAnswer* answer) {
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
-                           reinterpret_cast<LPARAM>(answer)) == IDOK;
+    return AskDialog(owner, IDD_HISTORY_FILTER, HistoryFilterDialog, answer);
 }

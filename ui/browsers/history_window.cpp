@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "app/base/program_instance.h"
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/queries.h"

@@ -1,7 +1,7 @@
 #include "ui/qib/detail_dlg.h"
 
-#include "app/base/program_instance.h"
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
 #include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
@@ -11,7 +11,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
-#include "ui/qib/matchup_sums.h"
+#include "store/matchup_sums.h"
 #include "ui/qib/rate_list.h"
 
 namespace {
@@ -94,7 +94,7 @@ void Refresh(HWND dialog) {
     RecordFilter* filter = WindowFilter(dialog);
     bool ok = filter && QueryIntoList(List(dialog), *filter);
     EndTransaction(!ok);
-    if (!ok) MessageBoxA(dialog, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+    if (!ok) ShowRefreshFailure(dialog);
 }
 
 void RefreshWithOwner(HWND dialog) {

@@ -17,7 +17,7 @@
 #include "ui/common/window_title.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/detail_dlg.h"
-#include "ui/qib/matchup_sums.h"
+#include "store/matchup_sums.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
 
@@ -114,7 +114,7 @@ void Refresh(HWND dialog) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
-    if (!ok) MessageBoxA(dialog, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+    if (!ok) ShowRefreshFailure(dialog);
 }
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.

@@ -27,6 +27,10 @@ void WriteRecentRateCell(HWND list, int row, int wins, int losses) {
     SetCellText(list, row, 5, FormatText(text, "(%d%%)", ListWinRate(wins, losses)));
 }
 
+void ShowRefreshFailure(HWND window) {
+    MessageBoxA(window, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+}
+
 LRESULT ListDrawResult(NMHDR* header) {
     if (header->idFrom != IDC_QIB_LIST || header->code != NM_CUSTOMDRAW) return 0;
     return ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header));

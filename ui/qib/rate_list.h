@@ -20,5 +20,9 @@ void WriteCountCells(HWND list, int row, int wins, int losses);
 // Column 5: "(n%)".
 void WriteRecentRateCell(HWND list, int row, int wins, int losses);
 
+// "戦績表示の更新に失敗しました" with the error icon, owned by the window whose
+// refresh failed.
+void ShowRefreshFailure(HWND window);
+
 // NM_CUSTOMDRAW from list 5003: ShadeListRows; any other notification: 0.
 LRESULT ListDrawResult(NMHDR* header);

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
-#include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "ui/common/dialog_answer.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
@@ -21,21 +21,16 @@ WORD HotKeyFromKey(uint16_t key) { return MAKEWORD(key & 0xFF, (key >> 8) >> 2);
 
 void Refuse(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }
 
-ShortcutEntryValues& ValuesOf(HWND dialog) {
-    return *reinterpret_cast<ShortcutEntryValues*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-// The caller's values ride on the dialog for its whole life.
-void OnInitDialog(HWND dialog, ShortcutEntryValues* values) {
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(values));
-    const ShortcutEntryValues& entry = *values;
+void OnInitDialog(HWND dialog, LPARAM values) {
+    KeepAnswer(dialog, values);
+    const ShortcutEntryValues& entry = AnswerOf<ShortcutEntryValues>(dialog);
     if (entry.currentKey == 0) return;
     SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_SETHOTKEY, HotKeyFromKey(entry.currentKey), 0);
     SetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, entry.editPath);
 }
 
 void OnConfirm(HWND dialog) {
-    ShortcutEntryValues& entry = ValuesOf(dialog);
+    ShortcutEntryValues& entry = AnswerOf<ShortcutEntryValues>(dialog);
     WORD hotKey = static_cast<WORD>(SendDlgItemMessageA(dialog, IDC_SHORTCUT_HOTKEY, HKM_GETHOTKEY, 0, 0));
     if (hotKey == 0) return Refuse(dialog, "短縮キーを設定してください");
     uint16_t key = KeyFromHotKey(hotKey);
@@ -63,7 +58,7 @@ void OnBrowse(HWND dialog) {
 INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(dialog, reinterpret_cast<ShortcutEntryValues*>(lParam));
+        OnInitDialog(dialog, lParam);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
@@ -87,6 +82,5 @@ INT_PTR CALLBACK ShortcutEntryDlg(HWND dialog, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 bool AskShortcutEntry(HWND editor, ShortcutEntryValues* values) {
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SHORTCUT_ENTRY), editor, ShortcutEntryDlg,
-                           reinterpret_cast<LPARAM>(values)) == IDOK;
+    return AskDialog(editor, IDD_SHORTCUT_ENTRY, ShortcutEntryDlg, values);
 }

@@ -59,16 +59,6 @@ const SystemMenuItem kSystemMenuItems[] = {
     {nullptr, 0, 0},
 };
 
-void BuildLabelSets() {
-    for (int slot = 0; slot < kCharacterCount; ++slot) {
-        const char* name = kCharacterNames[kSlotToCharacter[slot]].full;
-        VsLabels[slot].Assign("vs ").Append(name);
-        WithLabels[slot].Assign("with ").Append(name);
-    }
-    VsLabels[kCharacterCount].Assign("小計");
-    WithLabels[kCharacterCount].Assign("合計");
-}
-
 void CheckSystemItem(UINT id, bool checked) {
     CheckMenuItem(StandardWindow.systemMenu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
@@ -118,7 +108,7 @@ void ShowDirection(bool own) {
 }
 
 BOOL OnInitDialog(HWND dialog) {
-    BuildLabelSets();
+    BuildRowLabels();
     StandardWindow.systemMenu = GetSystemMenu(dialog, FALSE);
     if (!StandardWindow.systemMenu) return FALSE;
     StandardWindow.period = Period::All;

@@ -1,9 +1,11 @@
 #include "ui/standard/row_labels.h"
 
-OwnedString VsLabels[kRowLabelCount];
-OwnedString WithLabels[kRowLabelCount];
+#include "app/base/match_record.h"
 
 namespace {
+
+OwnedString VsLabels[kRowLabelCount];
+OwnedString WithLabels[kRowLabelCount];
 
 void DestroyLabelSet(OwnedString* labels) {
     for (int i = kRowLabelCount - 1; i >= 0; --i) labels[i].Destroy();
@@ -19,3 +21,15 @@ void ConstructRowLabels() {
     for (OwnedString& s : WithLabels) s.Construct();
     RegisterExit(DestroyWithLabels);
 }
+
+void BuildRowLabels() {
+    for (int slot = 0; slot < kCharacterCount; ++slot) {
+        const char* name = kCharacterNames[kSlotToCharacter[slot]].full;
+        VsLabels[slot].Assign("vs ").Append(name);
+        WithLabels[slot].Assign("with ").Append(name);
+    }
+    VsLabels[kCharacterCount].Assign("小計");
+    WithLabels[kCharacterCount].Assign("合計");
+}
+
+const char* RowLabel(bool withSet, int row) { return (withSet ? WithLabels : VsLabels)[row].data; }

@@ -5,6 +5,7 @@
 #include "app/base/match_record.h"
 #include "app/base/win_rate.h"
 #include "res/resource.h"
+#include "store/matchup_sums.h"
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
@@ -30,29 +31,13 @@ bool QueryPeriod(Period period) {
     return ok;
 }
 
-struct RowCounts {
-    int won;
-    int lost;
-};
-
 // Row of character c: with a character tab the one matchup, with 全体 the sum
 // over the other side.
-RowCounts CountRow(int c, int tabValue, bool ownDirection) {
-    RowCounts counts = {0, 0};
-    if (tabValue >= 1) {
-        int own = ownDirection ? tabValue - 1 : c;
-        int opponent = ownDirection ? c : tabValue - 1;
-        counts.won = MatchupCount(own, opponent, 0);
-        counts.lost = MatchupCount(own, opponent, 1);
-        return counts;
-    }
-    for (int other = 0; other < kCharacterCount; ++other) {
-        int own = ownDirection ? c : other;
-        int opponent = ownDirection ? other : c;
-        counts.won += MatchupCount(own, opponent, 0);
-        counts.lost += MatchupCount(own, opponent, 1);
-    }
-    return counts;
+WinLoss CountRow(int c, int tabValue, bool ownDirection) {
+    if (tabValue < 1) return ownDirection ? OwnCharacterTotal(c) : OpponentTotal(c);
+    int own = ownDirection ? tabValue - 1 : c;
+    int opponent = ownDirection ? c : tabValue - 1;
+    return WinLoss{MatchupCount(own, opponent, 0), MatchupCount(own, opponent, 1)};
 }
 
 void SetCount(HWND dialog, int id, int count) {
@@ -61,11 +46,11 @@ void SetCount(HWND dialog, int id, int count) {
     SetDlgItemTextA(dialog, id, text);
 }
 
-void ShowRow(HWND dialog, int row, int wonId, int lostId, const RowCounts& counts) {
-    SetCount(dialog, wonId, counts.won);
-    SetCount(dialog, lostId, counts.lost);
+void ShowRow(HWND dialog, int row, int wonId, int lostId, const WinLoss& counts) {
+    SetCount(dialog, wonId, counts.wins);
+    SetCount(dialog, lostId, counts.losses);
     char rate[16];
-    FormatGridRate(rate, counts.won, counts.lost);
+    FormatGridRate(rate, counts.wins, counts.losses);
     SetDlgItemTextA(dialog, IDC_FIRST_RATE + row, rate);
 }
 
@@ -75,21 +60,21 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     if (!QueryPeriod(StandardWindow.period)) return false;
     ShowProgramTitle(dialog);
     bool ownDirection = StandardWindow.ownDirection;
-    RowCounts total = {0, 0};
+    WinLoss total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {
-        RowCounts counts = CountRow(kSlotToCharacter[slot], tabValue, ownDirection);
+        WinLoss counts = CountRow(kSlotToCharacter[slot], tabValue, ownDirection);
         int wonId = IDC_FIRST_CELL + 2 * slot;
         ShowRow(dialog, slot, wonId, wonId + 1, counts);
         SendDlgItemMessageA(dialog, wonId, EM_SETREADONLY, TRUE, 0);
         SendDlgItemMessageA(dialog, wonId + 1, EM_SETREADONLY, TRUE, 0);
-        total.won += counts.won;
-        total.lost += counts.lost;
+        total.wins += counts.wins;
+        total.losses += counts.losses;
     }
     ShowRow(dialog, kCharacterCount, IDC_TOTAL_WON, IDC_TOTAL_LOST, total);
     // Own-character rows ("with ...") exactly when the tab and the rows are on different sides.
-    const OwnedString* labels = ownDirection == (tabValue == 0) ? WithLabels : VsLabels;
+    bool withSet = ownDirection == (tabValue == 0);
     for (int row = 0; row < kRowLabelCount; ++row) {
-        SetDlgItemTextA(dialog, IDC_FIRST_CAPTION + row, labels[row].data);
+        SetDlgItemTextA(dialog, IDC_FIRST_CAPTION + row, RowLabel(withSet, row));
     }
     return true;
 }

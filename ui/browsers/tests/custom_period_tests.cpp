@@ -13,11 +13,11 @@
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
-#include "ui/browsers/browsers.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
+#include "ui/browsers/browsers.h"
 #include "ui/browsers/tests/history_database.h"
 
 using namespace testing_support;

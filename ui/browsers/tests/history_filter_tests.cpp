@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "app/base/program_instance.h"
 #include "app/base/match_record.h"
+#include "app/base/program_instance.h"
 #include "res/resource.h"
-#include "ui/browsers/history_filter_dialog.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
+#include "ui/browsers/history_filter_dialog.h"
 
 using namespace testing_support;
 

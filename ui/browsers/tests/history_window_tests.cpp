@@ -5,16 +5,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "res/resource.h"
-#include "ui/browsers/browsers.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
+#include "ui/browsers/browsers.h"
 #include "ui/browsers/tests/history_database.h"
 
 using namespace testing_support;
@@ -42,11 +41,7 @@ HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confi
                    }
                    return WaitUntilClosed(dialog);
                });
-    if (!opened) return nullptr;
-    for (HWND window : OwnedWindows(owner, true)) {
-        if (std::find(before.begin(), before.end(), window) == before.end()) return window;
-    }
-    return nullptr;
+    return opened ? NewOwnedWindow(owner, before, true) : nullptr;
 }
 
 void NoAnswer(HWND) {}

@@ -2,9 +2,9 @@
 // program reads it.
 #include <gtest/gtest.h>
 
+#include "tests/support/list_view.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/clipboard_text.h"
-#include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using qib_fixture::DayTicks;
@@ -135,7 +135,7 @@ TEST_F(ClipboardTextTest, DetailListHasTheHeaderAndOneLinePerOpponent) {
     SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, 2);
     NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
     SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
-    std::vector<HWND> owned = qib_fixture::OwnedWindows(qib_);
+    std::vector<HWND> owned = testing_support::OwnedWindows(qib_, false);
     ASSERT_EQ(owned.size(), 1u);
     SysCommand(owned[0], IDM_DETAIL_COPY_LIST);
 

@@ -5,8 +5,8 @@
 
 #include "store/local_time.h"
 #include "store/record_journal.h"
-#include "ui/qib/detail_dlg.h"
 #include "tests/support/list_view.h"
+#include "ui/qib/detail_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using namespace testing_support;
@@ -32,7 +32,7 @@ protected:
         SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, own);
         NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
         SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
-        std::vector<HWND> owned = qib_fixture::OwnedWindows(qib_);
+        std::vector<HWND> owned = testing_support::OwnedWindows(qib_, false);
         return owned.empty() ? nullptr : owned.back();
     }
     // Puts the cursor on the cell and double-clicks it with the button.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "store/record_filter.h"
-#include "ui/qib/detail_dlg.h"
 #include "tests/support/list_view.h"
+#include "ui/qib/detail_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using namespace testing_support;
@@ -46,7 +46,7 @@ protected:
     // Double-clicks the Q-IB list with the given selection mark; returns the
     // detail window that opened, if any.
     HWND DoubleClickRow(int mark) {
-        std::vector<HWND> before = qib_fixture::OwnedWindows(qib_);
+        std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
         SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, mark);
         NMITEMACTIVATE click = {};
         click.hdr.hwndFrom = qibList();
@@ -55,12 +55,7 @@ protected:
         click.iItem = -1;  // the row under the cursor must not matter
         SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
         EXPECT_EQ(GetWindowLongPtrA(qib_, DWLP_MSGRESULT), 1);
-        for (HWND window : qib_fixture::OwnedWindows(qib_)) {
-            bool old = false;
-            for (HWND b : before) old = old || b == window;
-            if (!old) return window;
-        }
-        return nullptr;
+        return testing_support::NewOwnedWindow(qib_, before, false);
     }
 };
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/list_view.h"
-#include "ui/standard/default_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "ui/standard/default_dlg.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -15,14 +15,9 @@ namespace {
 class OpponentProfileTest : public qib_fixture::QibTest {
 protected:
     HWND OpenTable() {
-        std::vector<HWND> before = qib_fixture::OwnedWindows(qib_);
+        std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
         SysCommand(qib_, IDM_QIB_OPPONENT_TABLE);
-        for (HWND window : qib_fixture::OwnedWindows(qib_)) {
-            bool old = false;
-            for (HWND b : before) old = old || b == window;
-            if (!old) return window;
-        }
-        return nullptr;
+        return testing_support::NewOwnedWindow(qib_, before, false);
     }
     static std::vector<std::string> Rows(HWND table) {
         HWND list = GetDlgItem(table, IDC_QIB_LIST);
@@ -103,7 +98,7 @@ TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
     HWND standard = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0);
     ASSERT_TRUE(standard);
     for (int i = 0; i < 2; ++i) SysCommand(standard, 65261);
-    std::vector<HWND> tables = qib_fixture::OwnedWindows(standard);
+    std::vector<HWND> tables = testing_support::OwnedWindows(standard, false);
     ASSERT_EQ(tables.size(), 2u);
     for (HWND table : tables) {
         EXPECT_EQ(qib_fixture::WindowText(table), "相手プロファイル");

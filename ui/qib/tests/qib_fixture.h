@@ -45,9 +45,6 @@ inline void WriteTrackrecord(const std::string& path, const std::vector<Row>& ro
 
 using testing_support::WindowText;
 
-// The top-level windows of this thread that the window owns, visible or not.
-inline std::vector<HWND> OwnedWindows(HWND owner) { return testing_support::OwnedWindows(owner, false); }
-
 // Runs action on this thread while another thread waits for a message box
 // the action makes, records what it shows and presses its OK button.
 template <typename Action>

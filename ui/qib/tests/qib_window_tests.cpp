@@ -8,9 +8,9 @@
 #include <windows.h>
 
 #include "app/base/settings_keys.h"
-#include "ui/shortcuts/shortcuts.h"
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "ui/shortcuts/shortcuts.h"
 
 using namespace testing_support;
 

@@ -16,13 +16,13 @@
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 
+using testing_support::CellText;
 using testing_support::kClosed;
 using testing_support::ModalDriver;
 using testing_support::PressOk;
-using testing_support::WaitForOwnedBy;
-using testing_support::CellText;
 using testing_support::RowCount;
 using testing_support::TempDir;
+using testing_support::WaitForOwnedBy;
 using testing_support::WriteFileBytes;
 
 namespace {

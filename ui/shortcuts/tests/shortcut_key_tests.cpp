@@ -3,7 +3,6 @@
 // whose hot key control takes it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <vector>
 
 #include <windows.h>
@@ -20,14 +19,12 @@ using testing_support::WaitFor;
 
 namespace {
 
-std::vector<WORD> Commands;
-HWND Target;
+using testing_support::Expect;
+using testing_support::MessageRecorder;
+using testing_support::SequenceIs;
 
-// The frame shares the class; only what reaches the target counts.
-LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && window == Target) Commands.push_back(LOWORD(wParam));
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+// A command from the accelerator table: its id, and 1 in the high word.
+testing_support::ExpectedMessage AcceleratorCommand(WORD id) { return Expect(WM_COMMAND).WParam(MAKEWPARAM(id, 1)); }
 
 void Press(BYTE virtualKey, bool ctrl) {
     if (ctrl) keybd_event(VK_CONTROL, 0, 0, 0);
@@ -36,32 +33,23 @@ void Press(BYTE virtualKey, bool ctrl) {
     if (ctrl) keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
 }
 
-// Stands in for the display window; a second window holds the focus.
+// The target stands in for the display window and records the commands it
+// is sent; a second window, the frame, holds the focus.
 class ShortcutKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = TargetProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "LumbShortcutTarget";
-        RegisterClassA(&wc);
-        target_ = CreateWindowExA(0, "LumbShortcutTarget", "target", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
-        ASSERT_NE(target_, nullptr);
-        Target = target_;
-        frame_ = CreateWindowExA(0, "LumbShortcutTarget", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
-                                 120, nullptr, nullptr, wc.hInstance, nullptr);
+        target_ = target.window();
+        frame_ = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 120, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
         edit_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, frame_, nullptr,
-                                wc.hInstance, nullptr);
+                                GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(edit_, nullptr);
         const ShortcutEntry entries[] = {{"C:\\one.db", 0x0831}, {"C:\\two.db", 0x0800 | VK_F2}};
         ASSERT_TRUE(RebuildShortcuts(entries, 2));
-        Commands.clear();
     }
     void TearDown() override {
         if (ShortcutEditorWindow()) DestroyWindow(ShortcutEditorWindow());
         DestroyWindow(frame_);
-        DestroyWindow(target_);
         RebuildShortcuts(nullptr, 0);
     }
     // The program's loop: accelerators for the display window first, then
@@ -83,6 +71,10 @@ protected:
         SetFocus(control);
         return Pump([&] { return GetForegroundWindow() == top && GetFocus() == control; }, 5000);
     }
+    // Any command from the pressed keys ends the pumping.
+    bool CommandArrived() const { return !target.recorded().empty(); }
+
+    MessageRecorder target{WS_POPUP, nullptr, {WM_COMMAND}};
     HWND target_ = nullptr, frame_ = nullptr, edit_ = nullptr;
 };
 
@@ -92,17 +84,17 @@ TEST_F(ShortcutKeyTest, ABoundKeyReachesTheTargetWhereverTheFocusIs) {
     ASSERT_TRUE(Focus(frame_, edit_));
     Press(VK_F3, true);  // bound to nothing: goes its ordinary way
     Press(VK_F2, true);
-    ASSERT_TRUE(Pump([] { return !Commands.empty(); })) << "Ctrl+F2 did not arrive";
-    EXPECT_EQ(Commands, std::vector<WORD>{50001});
+    ASSERT_TRUE(Pump([&] { return CommandArrived(); })) << "Ctrl+F2 did not arrive";
+    EXPECT_TRUE(SequenceIs(target.Take(), {AcceleratorCommand(50001)}));
 
     OpenShortcutEditor(frame_);
     HWND editor = ShortcutEditorWindow();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(Focus(editor, GetDlgItem(editor, IDL_SHORTCUTS)));
-    Commands.clear();
+    target.Take();
     Press('1', true);
-    ASSERT_TRUE(Pump([] { return !Commands.empty(); })) << "Ctrl+1 did not arrive while the editor had the focus";
-    EXPECT_EQ(Commands, std::vector<WORD>{50000});
+    ASSERT_TRUE(Pump([&] { return CommandArrived(); })) << "Ctrl+1 did not arrive while the editor had the focus";
+    EXPECT_TRUE(SequenceIs(target.Take(), {AcceleratorCommand(50000)}));
     EXPECT_TRUE(IsWindow(editor));
 }
 
@@ -134,5 +126,5 @@ TEST_F(ShortcutKeyTest, InsideTheEntryDialogTheHotKeyControlTakesTheKey) {
     ASSERT_TRUE(focused) << "the hot key control never had the focus";
     EXPECT_EQ(hotKey, MAKEWORD(VK_F2, HOTKEYF_CONTROL));
     Pump([] { return true; });
-    EXPECT_TRUE(Commands.empty());
+    EXPECT_TRUE(SequenceIs(target.recorded(), {}));
 }

@@ -3,7 +3,6 @@
 // profile switches, and the settings it reads and writes.
 #include <windows.h>
 #include <commctrl.h>
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -12,10 +11,11 @@
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
+#include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
-#include "tests/support/dialog_input.h"
-#include "tests/support/modal_dialog.h"
 #include "ui/standard/tests/standard_fixture.h"
 
 using testing_support::FileExists;
@@ -130,20 +130,13 @@ struct StoredCorrection {
     std::string names;
 };
 
+// The names joined by '|', or NULL when either is NULL, as SQL's || joins them.
 StoredCorrection NewestRow(const std::string& path) {
-    StoredCorrection row = {-1, -1, -1, -1, ""};
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(
-        db, "SELECT p1id, p1win, p2id, p2win, p1name || '|' || p2name FROM trackrecord ORDER BY timestamp DESC LIMIT 1",
-        [](void* out, int, char** v, char**) {
-            auto* r = static_cast<StoredCorrection*>(out);
-            *r = {atoi(v[0]), atoi(v[1]), atoi(v[2]), atoi(v[3]), v[4] ? v[4] : "NULL"};
-            return 0;
-        },
-        &row, nullptr);
-    sqlite3_close(db);
-    return row;
+    std::vector<testing_support::StoredRow> rows = testing_support::ReadRowsElsewhere(path);
+    if (rows.empty()) return {-1, -1, -1, -1, ""};
+    const testing_support::StoredRow& r = rows.back();
+    bool anyNull = r.p1type == "null" || r.p2type == "null";
+    return {r.p1id, r.p1win, r.p2id, r.p2win, anyNull ? "NULL" : r.p1name + "|" + r.p2name};
 }
 
 struct CorrectionCase {

@@ -1,4 +1,4 @@
-#include "ui/qib/matchup_sums.h"
+#include "store/matchup_sums.h"
 
 #include "app/base/match_record.h"
 #include "store/queries.h"
