@@ -81,7 +81,24 @@ bool LoadTrayMenu() {
     return TrayMenu != nullptr;
 }
 
+// A Mode the program has no window for ends the start: the user is told
+// which setting to mend, instead of a program that ends without a word.
+bool ReadDisplayMode(HWND window, int* mode) {
+    *mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
+    if (*mode >= 0 && *mode < kDisplayKindCount) return true;
+    char text[1000];
+    MessageBoxA(window,
+                FormatText(text,
+                           "設定ファイル lmv.ini の [General] Mode=%d は使えない値です。"
+                           "0（スタンダード）、1（Q-SR）、2（Q-IB）のいずれかにしてください。",
+                           *mode),
+                nullptr, MB_ICONERROR);
+    return false;
+}
+
 LRESULT OnCreate(HWND window) {
+    int mode;
+    if (!ReadDisplayMode(window, &mode)) return -1;
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
     if (!OpenStartDatabase(window)) return -1;
@@ -91,8 +108,7 @@ LRESULT OnCreate(HWND window) {
     SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
 
-    int mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
-    if (mode >= 0 && mode < kDisplayKindCount) SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
     if (!StartGameWatcher(window)) return -1;
 

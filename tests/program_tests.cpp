@@ -103,6 +103,8 @@ struct RefusedStart {
     const char* name;
     const char* mode;
     bool unopenableDatabase;
+    // The message that names the bad setting, or null.
+    const char* message;
 };
 
 }  // namespace
@@ -122,15 +124,22 @@ TEST_P(RefusedStartTest, EndsWithMinusOneAndLeavesTheSettingsAsTheyWere) {
         ASSERT_TRUE(fileDialog);
         AnswerFileDialog(fileDialog, "");
     }
+    if (c.message) {
+        HWND box = program.WaitForOwnedBox();
+        ASSERT_TRUE(box) << "the start ended without a word";
+        EXPECT_NE(StaticTexts(box).find(c.message), std::string::npos) << StaticTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
     EXPECT_EQ(program.WaitForExit(), kRefused);
     EXPECT_EQ(ReadFileBytes(program.Ini()), settings);
     EXPECT_TRUE(program.Dialogs().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RefusedStartTest,
-                         ::testing::Values(RefusedStart{"ModeThree", "3", false},
-                                           RefusedStart{"ModeNegative", "-1", false},
-                                           RefusedStart{"DatabaseDialogCancelled", "0", true}),
+                         ::testing::Values(RefusedStart{"ModeThree", "3", false, "[General] Mode=3 "},
+                                           RefusedStart{"ModeNegative", "-1", false, "[General] Mode=-1 "},
+                                           RefusedStart{"ModeHuge", "2147483647", false, "Mode=2147483647 "},
+                                           RefusedStart{"DatabaseDialogCancelled", "0", true, nullptr}),
                          [](const ::testing::TestParamInfo<RefusedStart>& info) {
                              return std::string(info.param.name);
                          });
