@@ -7,6 +7,7 @@
 #include "app/base/window_messages.h"
 #include "app/tray_icon.h"
 #include "game/game_events.h"
+#include "game/game_reader.h"
 #include "game/game_watcher.h"
 #include "game/match_capture.h"
 #include "res/resource.h"
@@ -213,7 +214,8 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
         UpdateTrayIcon(HIWORD(wParam));
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
-        UpdatePendingNotice();
+        // Only the end of a match writes; the other values change often.
+        if (HIWORD(wParam) == BattleMode) UpdatePendingNotice();
     }
 }
 
