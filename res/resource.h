@@ -101,6 +101,9 @@
 #define IDB_SHORTCUT_DELETE 5029
 #define IDB_SHORTCUT_EDIT 5030
 #define IDB_SHORTCUT_ADD 5031
+// The display window's commands of the shortcut keys: entry n sends
+// IDM_FIRST_SHORTCUT + n (32 entries at most).
+#define IDM_FIRST_SHORTCUT 50000
 // Entry dialog
 #define IDC_SHORTCUT_HOTKEY 5020
 #define IDE_SHORTCUT_PATH 5021

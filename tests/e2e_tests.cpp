@@ -440,6 +440,9 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
         ASSERT_TRUE(game.Quit());
         EXPECT_TRUE(TrayShowsNoGame(&red)) << "the icon did not turn red again";
         MoveWindowTo(display, 40, 50);
+        // Where the foreground goes when the game's window closes is the
+        // system's choice; the user brings the window forward from the tray.
+        PostMessageA(program.main(), WM_COMMAND, 40003, 0);
         ASSERT_TRUE(Foreground(display));
         ASSERT_TRUE(DragTab(display, 1, 3));
         EXPECT_EQ(program.Quit(), 0u);

@@ -18,6 +18,8 @@ cases=(
     "ui/qib/qib_dlg.cpp|game/match_capture.h|1"
     "ui/common/list_view.cpp|app/tray_icon.h|1"
     "res/app.rc|app/main_window.h|1"
+    "ui/qib/qib_dlg.cpp|ui/qib/tests/qib_fixture.h|1"
+    "app/main_window.cpp|tests/test_support.h|1"
     "ui/qib/qib_dlg.cpp|store/queries.h|0"
     "ui/qib/qib_dlg.cpp|ui/common/list_view.h|0"
     "game/match_capture.cpp|store/trackrecord_db.h|0"

@@ -6,7 +6,8 @@
 #   game     game/         base, store, game
 #   windows  ui/, res/     base, store, windows
 #   shell    app/          everything
-# Test and benchmark code (tests/, bench/ folders) may include anything.
+# Test and benchmark code (tests/, bench/ folders) may include anything; the
+# program never includes test code.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$src"
@@ -47,6 +48,13 @@ while IFS= read -r file; do
     while IFS= read -r line; do
         number=${line%%:*}
         target=$(sed -E 's/^[^"]*"([^"]+)".*/\1/' <<<"${line#*:}")
+        case "$target" in
+        tests/* | */tests/* | */bench/*)
+            echo "$file:$number: the $from layer includes test code \"$target\""
+            status=1
+            continue
+            ;;
+        esac
         to=$(layer_of "$target")
         [ "$to" = outside ] && continue
         if ! grep -qw "$to" <<<"$(allowed "$from")"; then

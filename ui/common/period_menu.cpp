@@ -1,12 +1,5 @@
 #include "ui/common/period_menu.h"
 
-UINT CommandOfPeriod(const PeriodMenu& menu, Period period) {
-    for (int i = 0; i < menu.count; ++i) {
-        if (menu.items[i].period == period) return menu.items[i].command;
-    }
-    return 0;
-}
-
 bool PeriodOfCommand(const PeriodMenu& menu, UINT command, Period* period) {
     for (int i = 0; i < menu.count; ++i) {
         if (menu.items[i].command == command) {

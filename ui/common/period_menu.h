@@ -17,8 +17,6 @@ struct PeriodMenu {
     int count;
 };
 
-// The command of the period; 0 when the menu does not offer it.
-UINT CommandOfPeriod(const PeriodMenu& menu, Period period);
 // False when the command is none of the menu's.
 bool PeriodOfCommand(const PeriodMenu& menu, UINT command, Period* period);
 // Checks the period's item and unchecks every other period item.

@@ -4,9 +4,10 @@
 
 #include <windows.h>
 
+#include "res/resource.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
-const WORD kFirstShortcutCommand = 50000;
+const WORD kFirstShortcutCommand = IDM_FIRST_SHORTCUT;
 
 // Makes the given entries the shortcut list and builds its accelerator table.
 bool RebuildShortcuts(const ShortcutEntry* entries, int count);

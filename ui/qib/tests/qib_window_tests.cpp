@@ -295,7 +295,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
 
     // A file that is no database: the message, and the old profile stays with its journal.
     testing_support::SeenMessageBox seen =
-        qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, 50000, 0); });
+        qib_fixture::AnswerMessageBox([&] { SendMessageA(qib_, WM_COMMAND, kFirstShortcutCommand, 0); });
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
     EXPECT_EQ(seen.owner, qib_);
