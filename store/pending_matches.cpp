@@ -102,10 +102,13 @@ bool ParseNumber(const char* s, uint32_t n, int64_t low, int64_t high, int64_t* 
     uint64_t value = 0;
     for (; i < n; ++i) {
         if (s[i] < '0' || s[i] > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(s[i] - '0');
+        uint64_t digit = static_cast<uint64_t>(s[i] - '0');
+        if (value > (18446744073709551615ull - digit) / 10) return false;
+        value = value * 10 + digit;
     }
-    if (value > 9223372036854775807ull) return false;
-    int64_t signedValue = negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    const uint64_t largest = 9223372036854775807ull;
+    if (value > largest + (negative ? 1 : 0)) return false;
+    int64_t signedValue = negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
     if (signedValue < low || signedValue > high) return false;
     *out = signedValue;
     return true;
@@ -410,6 +413,7 @@ StoredState LookUp(const MatchRecord& r) {
 bool KeepSetAside(Queue& queue) {
     SortLines(queue.lines, EarlierInFile);
     for (uint32_t f = 0; f < kQueueFileCount; ++f) {
+        if (!queue.files[f].named) continue;
         QueuePath bad = queue.files[f].path;
         if (!AppendWide(bad, L".bad")) return false;
         for (uint32_t i = 0; i < queue.lines.count; ++i) {

@@ -53,16 +53,19 @@ const MatchRecord kOddMatches[] = {
     MakeRecord(10000, "a b\r\nc\"d'e,f", 0, 0, "\x7C\x5C%x", 1, 2),
     MakeRecord(20000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 3, -2, "\xB1\xB2\xB3", 4, 0),
     MakeRecord(-864000000000LL, "", -7, 2147483647, "", -2147483647 - 1, -1),
+    MakeRecord(INT64_MIN, "", 0, 0, "", 0, 0),
+    MakeRecord(INT64_MAX, "z", 1, 1, "z", 1, 1),
 };
 
 TEST_F(PendingTest, QueuedMatchesGoInInTimeOrderWithEveryByteKept) {
     for (const MatchRecord& m : kOddMatches) ASSERT_TRUE(QueueMatch(m));
-    EXPECT_EQ(PendingMatchCount(), 4);
+    EXPECT_EQ(PendingMatchCount(), 6);
     EXPECT_TRUE(StoredTimestamps(path_).empty());
     int written = 0;
     EXPECT_EQ(RetryPendingMatches(&written), RetrySaved);
-    EXPECT_EQ(written, 4);
-    ExpectRowsAre(path_, {kOddMatches[3], kOddMatches[1], kOddMatches[2], kOddMatches[0]});
+    EXPECT_EQ(written, 6);
+    ExpectRowsAre(path_, {kOddMatches[4], kOddMatches[3], kOddMatches[1], kOddMatches[2], kOddMatches[0],
+                          kOddMatches[5]});
     EXPECT_FALSE(FileExists(Queue()));
     EXPECT_FALSE(FileExists(Queue() + ".bad"));
     EXPECT_EQ(PendingMatchCount(), 0);
