@@ -14,6 +14,7 @@ namespace {
 bool EpisodeOpen;
 int SavedSeen;
 int SavedInEpisode;
+int LostSeen;
 
 const char* FailureText(int sqliteResult) {
     switch (sqliteResult & 0xFF) {
@@ -41,6 +42,14 @@ void UpdatePendingNotice() {
     if (EpisodeOpen) SavedInEpisode += saved - SavedSeen;
     SavedSeen = saved;
     char line[1000];
+    int lost = LostMatches();
+    if (lost != LostSeen) {
+        LostSeen = lost;
+        ShowTrayBalloon("対戦結果を保存できませんでした",
+                        "データベースにも、保留用のファイル（.pending）にも書き込めませんでした。"
+                        "データベースとプログラムのフォルダーに書き込めるか確かめてください。",
+                        true);
+    }
     SetTrayTip(waiting > 0 ? FormatText(line, "未保存の対戦 %d 件（保存を再試行中）", waiting) : nullptr);
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;

@@ -13,6 +13,7 @@ namespace {
 
 wchar_t FallbackFolder[kLongPathChars];
 int SavedCount;
+int LostCount;
 
 const char kLineTag[] = "LMQ1";
 const int kMaxNameBytes = sizeof(MatchRecord::p1name) - 1;
@@ -504,5 +505,9 @@ MatchSave SaveMatch(const MatchRecord& record) {
         RetryPendingMatches(nullptr);
         return MatchStored;
     }
-    return QueueMatch(record) ? MatchQueued : MatchLost;
+    if (QueueMatch(record)) return MatchQueued;
+    LostCount += 1;
+    return MatchLost;
 }
+
+int LostMatches() { return LostCount; }

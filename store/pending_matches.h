@@ -33,6 +33,8 @@ RetryOutcome RetryPendingMatches(int* written);
 
 // Matches taken from a queue into a database since the program started.
 int SavedFromQueue();
+// Matches that neither the database nor a queue took since the program started.
+int LostMatches();
 
 enum MatchSave { MatchStored, MatchQueued, MatchLost };
 // Writes one finished match in a transaction of its own; when the database

@@ -10,6 +10,7 @@
 
 #include "store/trackrecord_db.h"
 #include "store/pending_matches.h"
+#include "store/tests/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 
@@ -136,6 +137,19 @@ TEST_F(PendingTest, AQueueThatCannotLieBesideItsDatabaseGoesToTheFallbackFolder)
 // here another program keeps the file open and lets nobody else write it,
 // which (unlike the read-only attribute, which the test account's rights
 // override under Wine) SQLite meets exactly as it meets a read-only file.
+TEST_F(PendingTest, AMatchNoQueueCanTakeIsCountedLost) {
+    ASSERT_TRUE(CreateDirectoryA(Queue().c_str(), nullptr));
+    SetPendingFallbackFolder(dir_.File("no such folder").c_str());
+    LockHolder writer;
+    ASSERT_TRUE(writer.Take(path_, kHoldReserved));
+    int lostBefore = LostMatches();
+    DWORD wait = SetBusyWait(0);
+    EXPECT_EQ(SaveMatch(MakeRecord(10000, "x", 0, 2, "y", 1, 0)), MatchLost);
+    SetBusyWait(wait);
+    EXPECT_EQ(LostMatches(), lostBefore + 1);
+    EXPECT_EQ(PendingMatchCount(), 0);
+}
+
 TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
     const MatchRecord first = MakeRecord(10000, "a", 0, 2, "b", 1, 0);
     ASSERT_TRUE(Insert(first));
