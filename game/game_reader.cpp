@@ -7,8 +7,6 @@ namespace {
 // Exclusive for attach and detach, shared for reads.
 SRWLOCK ProcessLock = SRWLOCK_INIT;
 HANDLE GameProcess;
-// Counts attachments, so a later game process is never taken for an earlier one.
-uint32_t AttachCount;
 char NameBuffer[kProfileNameBytes];
 
 // The offsets in an address-list entry and a destination record are the
@@ -102,7 +100,6 @@ void AttachGameProcess(HANDLE process) {
     AcquireSRWLockExclusive(&ProcessLock);
     if (GameProcess && GameProcess != process) CloseHandle(GameProcess);
     GameProcess = process;
-    AttachCount += 1;
     ReleaseSRWLockExclusive(&ProcessLock);
 }
 
@@ -113,9 +110,3 @@ void DetachGameProcess() {
     ReleaseSRWLockExclusive(&ProcessLock);
 }
 
-uint32_t GameAttachment() {
-    AcquireSRWLockShared(&ProcessLock);
-    uint32_t attachment = GameProcess ? AttachCount : 0;
-    ReleaseSRWLockShared(&ProcessLock);
-    return attachment;
-}

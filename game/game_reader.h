@@ -41,6 +41,3 @@ uint32_t ReadGameValue(uint32_t selector);
 void AttachGameProcess(HANDLE process);
 // Closes the attached handle, if any.
 void DetachGameProcess();
-// A number that names the current attachment (a new one at every attach),
-// 0 while detached.
-uint32_t GameAttachment();

@@ -223,7 +223,68 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
     }
 }
 
-TEST_F(MatchCapture, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
+// The battle mode the watcher last posted to a stand-in main window that
+// only records it; the test itself then announces what it likes.
+int WatchedBattleMode = -1;
+
+LRESULT CALLBACK RecordingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WMU_GAMEEVENT && LOWORD(wParam) == ValueChanged && HIWORD(wParam) == BattleMode) {
+        WatchedBattleMode = static_cast<int>(lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The game watched by the real watcher, its events recorded, not acted on.
+class WatchedGame : public MatchCapture {
+protected:
+    void SetUp() override {
+        MatchCapture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"),
+                                                    "[SwrName]\r\nSWR_WINDOW_TEXT=" + title_ + "\r\n"));
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = RecordingMainProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "LumbRecordingMain";
+        RegisterClassA(&wc);
+        main_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(main_, nullptr);
+        Game("set battle 1");
+        WatchedBattleMode = -1;
+        ASSERT_TRUE(StartGameWatcher(main_));
+        ASSERT_TRUE(Seen(1));
+    }
+    void TearDown() override {
+        StopGameWatcher();
+        DestroyWindow(main_);
+        MatchCapture::TearDown();
+    }
+    // Waits until the last battle mode the watcher posted is this one.
+    bool Seen(int mode) {
+        return WaitFor(
+            [&] {
+                MSG msg;
+                while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+                return WatchedBattleMode == mode;
+            },
+            10000);
+    }
+    // The game changes its battle mode, and the watcher sees it.
+    void Watch(int mode) {
+        Game("set battle " + std::to_string(mode));
+        ASSERT_TRUE(Seen(mode)) << "battle mode " << mode;
+    }
+    void Announce(int selector, int value) {
+        ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
+        OnGameValueEvent(selector, value);
+        lastTicks_ = CurrentLocalTicks();
+    }
+
+    HWND main_ = nullptr;
+};
+
+TEST_F(WatchedGame, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
     const struct {
         int selector;
         int value;
@@ -237,51 +298,50 @@ TEST_F(MatchCapture, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
     Game("match play=0 comm=4 " + std::string(kWin21));
     size_t expected = 0;
     for (const auto& e : kEvents) {
-        // Each event meets a result screen of its own.
-        Game("set battle 1");
-        OnGameValueEvent(BattleMode, 1);
-        Game("set battle " + std::to_string(e.selector == BattleMode ? e.value : 4));
+        // Each event meets an end of its own, seen by the watcher.
+        Watch(1);
         Game("set scene " + std::to_string(e.scene));
-        ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
-        OnGameValueEvent(e.selector, e.value);
-        lastTicks_ = CurrentLocalTicks();
+        Watch(4);
+        Announce(e.selector, e.value);
         if (e.recorded) ++expected;
         EXPECT_EQ(Rows().size(), expected) << "selector " << e.selector << " value " << e.value << " scene " << e.scene;
     }
 }
 
-// Any program can post the game's events; the game's memory decides, and
-// one result screen gives one row however often its end is announced.
-TEST_F(MatchCapture, OneResultScreenRecordsOneMatch) {
-    // Steps: a game command, or "event N" (battle mode N announced).
+// Any program can post the game's events, and an end may be handled late;
+// the game's memory and the watcher's count of ends decide, so one end gives
+// one row however often it is announced, and every end the watcher saw counts.
+TEST_F(WatchedGame, EachEndTheWatcherSawRecordsOneMatch) {
+    // Steps: "watch N" (the game's battle mode becomes N and the watcher
+    // sees it), "announce N" (an end, or a departure, announced by a message).
     const struct {
         const char* why;
         std::vector<std::string> steps;
         size_t rows;
     } kCases[] = {
-        {"five announcements of one end", {"event 4", "event 4", "event 4", "event 4", "event 4"}, 1},
-        {"an end announced while the game plays", {"set battle 1", "event 4"}, 0},
-        {"a departure the game does not show", {"event 4", "event 1", "event 4"}, 1},
-        {"a real departure and return", {"event 4", "set battle 1", "event 1", "set battle 4", "event 4"}, 2},
-        {"a departure to another mode, an end announced while playing, then the real end",
-         {"event 4", "set battle 2", "event 3", "event 4", "set battle 4", "event 4"}, 2},
+        {"five announcements of one end", {"watch 4", "announce 4", "announce 4", "announce 4", "announce 4",
+                                           "announce 4"}, 1},
+        {"an end announced while the game plays", {"announce 4"}, 0},
+        {"a departure announced that the game does not show", {"watch 4", "announce 4", "announce 1", "announce 4"},
+         1},
+        {"a departure and return, each end announced", {"watch 4", "announce 4", "watch 1", "watch 4", "announce 4"},
+         2},
+        {"the departure handled too late to see", {"watch 4", "announce 4", "watch 1", "watch 4", "announce 1",
+                                                   "announce 4"}, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
         CloseTrackrecord();
         DeleteFileA(database_.c_str());
         ASSERT_TRUE(OpenTrackrecord());
-        // Off the last case's result screen, onto a new one.
-        Game("set battle 1");
-        OnGameValueEvent(BattleMode, 1);
         Game("match play=0 comm=4 " + std::string(kWin21));
+        Watch(1);
         for (const std::string& step : c.steps) {
-            if (step.compare(0, 6, "event ") == 0) {
-                ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
-                OnGameValueEvent(BattleMode, std::stoi(step.substr(6)));
-                lastTicks_ = CurrentLocalTicks();
+            int value = std::stoi(step.substr(step.find(' ') + 1));
+            if (step.compare(0, 6, "watch ") == 0) {
+                Watch(value);
             } else {
-                Game(step);
+                Announce(BattleMode, value);
             }
         }
         EXPECT_EQ(Rows().size(), c.rows);
