@@ -63,12 +63,8 @@ int MainRoutine() {
     char modulePath[1028];
     GetModuleFileNameA(ProgramInstance(), modulePath, 1025);
     PathRemoveFileSpecA(modulePath);
-    AppDirectory.Assign(modulePath);
-
-    LocalString settings(AppDirectory.data);
-    settings.AppendPath("lmv.ini");
-    OutputDebugStringA(settings.data);
-    SettingsPath.Assign(settings.data);
+    SetProgramDirectory(modulePath);
+    OutputDebugStringA(SettingsPath.data);
 
     // The dialogs hold tab, list-view, date, hot-key and up-down controls;
     // their classes must be registered before the first dialog is made.

@@ -261,25 +261,6 @@ TEST(ProgramTest, ShortcutKeyLoadsItsProfileInTheDisplayWindow) {
     EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path0"), other);
 }
 
-namespace {
-
-struct MenuSearch {
-    DWORD pid;
-    HWND menu;
-};
-
-BOOL CALLBACK FindVisibleMenu(HWND window, LPARAM p) {
-    auto* search = reinterpret_cast<MenuSearch*>(p);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char cls[16];
-    GetClassNameA(window, cls, sizeof cls);
-    if (owner == search->pid && lstrcmpA(cls, "#32768") == 0 && IsWindowVisible(window)) search->menu = window;
-    return TRUE;
-}
-
-}  // namespace
-
 // The menu that a right click at the icon opens is menu 201: its last item,
 // reached from the top by one step up, is 終了する.
 TEST(ProgramTest, RightClickAtTheIconOpensTheTrayMenuWhoseLastItemQuits) {
@@ -288,11 +269,12 @@ TEST(ProgramTest, RightClickAtTheIconOpensTheTrayMenuWhoseLastItemQuits) {
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForMainWindow());
     PostMessageA(program.main(), kTrayIconMessage, 0, WM_RBUTTONDOWN);
-    MenuSearch search = {program.pid(), nullptr};
     ASSERT_TRUE(WaitFor(
         [&] {
-            EnumWindows(FindVisibleMenu, reinterpret_cast<LPARAM>(&search));
-            return search.menu != nullptr;
+            for (HWND menu : program.Windows("#32768")) {
+                if (IsWindowVisible(menu)) return true;
+            }
+            return false;
         },
         20000));
     PostMessageA(program.main(), WM_KEYDOWN, VK_UP, 0);

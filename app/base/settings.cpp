@@ -19,6 +19,13 @@ void ConstructSettingsPaths() {
     RegisterExit(DestroySettingsPath);
 }
 
+void SetProgramDirectory(const char* directory) {
+    AppDirectory.Assign(directory);
+    LocalString settings(directory);
+    settings.AppendPath("lmv.ini");
+    SettingsPath.Assign(settings.data);
+}
+
 void IniReadString(const OwnedString& path, const char* section, const char* key,
                    const char* defaultText, char* buffer, DWORD size) {
     GetPrivateProfileStringA(section, key, defaultText, buffer, size, path.data);

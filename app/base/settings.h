@@ -11,6 +11,8 @@ extern OwnedString AppDirectory;
 extern OwnedString SettingsPath;
 // Static construction of both paths (empty), each with its exit function.
 void ConstructSettingsPaths();
+// Makes the folder the program's directory and its lmv.ini the settings file.
+void SetProgramDirectory(const char* directory);
 
 // The buffer receives at most size - 1 characters and a terminator.
 void IniReadString(const OwnedString& path, const char* section, const char* key,

@@ -89,7 +89,7 @@ DWORD RunningProgram::Quit() {
 
 bool RunningProgram::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
-std::vector<HWND> RunningProgram::Dialogs() const { return WindowsOf(pid_, "#32770"); }
+std::vector<HWND> RunningProgram::Windows(const char* className) const { return WindowsOf(pid_, className); }
 
 HWND RunningProgram::DisplayWindow() const {
     for (HWND w : Dialogs()) {

@@ -27,8 +27,10 @@ public:
     DWORD Quit();
     bool Running() const;
 
+    // Top-level windows of the process of one class ("#32768": its menus).
+    std::vector<HWND> Windows(const char* className) const;
     // Top-level dialog windows of the process (display windows, boxes).
-    std::vector<HWND> Dialogs() const;
+    std::vector<HWND> Dialogs() const { return Windows("#32770"); }
     // The one dialog not owned by another window: the display window.
     HWND DisplayWindow() const;
     // Waits for a visible dialog box with an owner (a message box or a file dialog).

@@ -12,7 +12,7 @@ need_root() {
 }
 
 packages=(g++-mingw-w64-i686 mingw-w64-tools cmake make wine wine32:i386 xvfb xdotool
-          imagemagick fonts-noto-cjk locales googletest tcl xz-utils dpkg-dev sqlite3 file)
+          imagemagick fonts-noto-cjk locales googletest tcl xz-utils dpkg-dev sqlite3 file zip unzip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,13 +5,13 @@
 #include "app/base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
+#include "store/matchup_sums.h"
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
-#include "store/matchup_sums.h"
 #include "ui/qib/rate_list.h"
 
 namespace {

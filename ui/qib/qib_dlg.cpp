@@ -4,6 +4,7 @@
 #include "app/base/settings_keys.h"
 #include "app/base/window_messages.h"
 #include "res/resource.h"
+#include "store/matchup_sums.h"
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
@@ -17,7 +18,6 @@
 #include "ui/common/window_title.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/detail_dlg.h"
-#include "store/matchup_sums.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
 

@@ -98,3 +98,23 @@ TEST_F(SettingsFileTest, AFailedWriteIsSilent) {
     SettingsWriteInt("General", "Mode", 1);
     EXPECT_EQ(IniReadInt(SettingsPath, "General", "Mode", 9), 9u);
 }
+
+TEST(ProgramDirectoryTest, TheSettingsFileIsLmvIniInThatFolder) {
+    const std::string savedDirectory = AppDirectory.data, savedSettings = SettingsPath.data;
+    const struct {
+        const char* directory;
+        const char* settings;
+    } cases[] = {
+        {"C:\\Games\\Lumbreval", "C:\\Games\\Lumbreval\\lmv.ini"},
+        {"C:\\Games\\Lumbreval\\", "C:\\Games\\Lumbreval\\lmv.ini"},
+        // 表 ends in the byte of the backslash in code page 932.
+        {"C:\\\x95\x5C", "C:\\\x95\x5C\\lmv.ini"},
+    };
+    for (const auto& c : cases) {
+        SetProgramDirectory(c.directory);
+        EXPECT_STREQ(AppDirectory.data, c.directory);
+        EXPECT_STREQ(SettingsPath.data, c.settings);
+    }
+    AppDirectory.Assign(savedDirectory.c_str());
+    SettingsPath.Assign(savedSettings.c_str());
+}

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# package_tests.sh SOURCE_DIR BUILD_DIR: makes the release zip as
+# tools/package.sh does and checks what a player gets: exactly the listed
+# files, the same zip from a second packing with other file times and
+# permissions, guides whose pictures are in the zip, and (by
+# package_contents_tests.exe under Wine, on the unpacked copy) the version
+# resource, the header and the address profile sample.
+set -uo pipefail
+src=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+version=$(sed -n 's/^#define LUMB_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$src/app/base/version.h" | paste -sd.)
+name=Lumbreval-$version
+
+zip=$(bash "$src/tools/release/make-zip.sh" "$src" "$build" "$work/first") || { echo "FAILED: make-zip"; exit 1; }
+[ "$zip" = "$work/first/$name.zip" ] || fail "the zip is $zip, not $name.zip"
+
+# Exactly these files, and no folder entries of their own.
+expected="$name/Lumbreval.exe
+$name/SwrAddr.ini.sample
+$name/THIRD-PARTY-NOTICES.txt
+$name/docs/detail.png
+$name/docs/guide-en.md
+$name/docs/guide-ja.md
+$name/docs/history.png
+$name/docs/qib.png
+$name/docs/qsr.png
+$name/docs/standard.png"
+listed=$(unzip -Z1 "$zip")
+if [ "$listed" != "$expected" ]; then
+  fail "the zip's entries differ from the list"
+  diff <(echo "$expected") <(echo "$listed")
+fi
+
+# A second packing from copies made now, under another umask: other file
+# times and permissions, the same bytes.
+mkdir -p "$work/src2/app/base" "$work/src2/tools" "$work/build2/sqlite"
+cp "$src/app/base/version.h" "$work/src2/app/base/"
+cp -r "$src/docs" "$work/src2/docs"
+cp -r "$src/tools/release" "$work/src2/tools/release"
+cp "$build/Lumbreval.exe" "$work/build2/"
+cp "$build/sqlite/sqlite3.h" "$work/build2/sqlite/"
+cp "$build/Lumbreval.map" "$work/build2/"
+touch -d '2001-02-03 04:05:06' "$work/build2/Lumbreval.exe"
+# The copy is no git tree: it is given the time the first packing took from
+# the source's last commit.
+epoch=$(git -C "$src" log -1 --format=%ct 2>/dev/null || true)
+(umask 077 && SOURCE_DATE_EPOCH=$epoch bash "$src/tools/release/make-zip.sh" "$work/src2" "$work/build2" "$work/second" >/dev/null) ||
+  fail "the second make-zip"
+cmp -s "$zip" "$work/second/$name.zip" || fail "a second packing of the same files gives another zip"
+
+mkdir -p "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked" || fail "unzip"
+top=$work/unpacked/$name
+cmp -s "$top/Lumbreval.exe" "$build/Lumbreval.exe" || fail "the zip's exe is not the build's"
+
+# The guides: UTF-8 with a byte-order mark, the same text as in the source,
+# and every picture they show inside the zip.
+for guide in guide-ja.md guide-en.md; do
+  f=$top/docs/$guide
+  [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$guide has no UTF-8 byte-order mark"
+  iconv -f UTF-8 -t UTF-8 "$f" >/dev/null 2>&1 || fail "$guide is not UTF-8"
+  tail -c +4 "$f" | tr -d '\r' | cmp -s - "$src/docs/$guide" || fail "$guide differs from docs/$guide"
+  for image in $(grep -o '](\([^)]*\))' "$f" | sed 's/^](\(.*\))$/\1/'); do
+    [ -f "$top/docs/$image" ] || fail "$guide shows $image, which is not in the zip"
+  done
+done
+
+grep -q "public domain" "$top/THIRD-PARTY-NOTICES.txt" || fail "the notices say nothing of SQLite's public domain"
+grep -q "SQLite [0-9]" "$top/THIRD-PARTY-NOTICES.txt" || fail "the notices do not name SQLite's version"
+
+winpath="Z:${top//\//\\}"
+LUMB_PACKAGE_DIR=$winpath "$build/wine-run" "$build/tools/package_contents_tests.exe" || fail "package_contents_tests"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "the release zip holds what it should"
