@@ -323,13 +323,16 @@ TEST_P(HeldDatabaseTest, StartSaysWhatIsWrongWithTheFile) {
         ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
         HWND fileDialog = program.WaitForOwnedBox();
         ASSERT_TRUE(fileDialog);
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(other);
         AnswerFileDialog(fileDialog, database);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(fileDialog); }, 10000));
     }
     // Read-only, the file still opens for viewing.
     ASSERT_TRUE(program.WaitForMainWindow());
-    EXPECT_EQ(WindowText(program.DisplayWindow()), "Lumbreval Rev.1008 Test 勝手に改造Ver - Default");
+    const std::string title = "Lumbreval Rev.1008 Test 勝手に改造Ver - Default";
+    EXPECT_TRUE(WaitFor([&] { return WindowText(program.DisplayWindow()) == title; }, 20000))
+        << WindowText(program.DisplayWindow());
     EXPECT_EQ(program.Quit(), 0u);
     if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
     EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), database);
