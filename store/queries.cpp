@@ -3,6 +3,8 @@
 #include <shlwapi.h>
 #include <sqlite3.h>
 
+#include "store/matchup_cache.h"
+#include "store/row_text.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -10,20 +12,7 @@ namespace {
 MatchupMatrix WorkingMatrix;
 MatchupMatrix PublishedMatrix;
 
-int32_t ParseInt(const char* text) { return text ? StrToIntA(text) : 0; }
-
-int64_t ParseInt64(const char* text) {
-    LONGLONG value = 0;
-    if (!text || !StrToInt64ExA(text, STIF_DEFAULT, &value)) return 0;
-    return value;
-}
-
-// Names longer than the field are cut; NULL reads as the empty name.
-void CopyName(char (&field)[36], const char* text) {
-    ZeroFill(field, sizeof field);
-    if (!text) return;
-    for (int i = 0; i < static_cast<int>(sizeof field) - 1 && text[i] != '\0'; ++i) field[i] = text[i];
-}
+int32_t ParseInt(const char* text) { return ParseStoredInt(text); }
 
 int MatrixRow(void*, int columns, char** values, char**) {
     if (columns != 4) return 1;
@@ -59,24 +48,14 @@ int Deliver(void* context, const MatchRecord& record) {
 int OpponentRow(void* context, int columns, char** values, char**) {
     if (columns != 3) return 1;
     MatchRecord record;
-    ZeroFill(&record, sizeof record);
-    CopyName(record.p2name, values[0]);
-    record.p1win = ParseInt(values[1]);
-    record.p2win = ParseInt(values[2]);
+    OpponentRecordFromText(values, record);
     return Deliver(context, record);
 }
 
 int HistoryRow(void* context, int columns, char** values, char**) {
     if (columns != 7) return 1;
     MatchRecord record;
-    ZeroFill(&record, sizeof record);
-    record.timestamp = ParseInt64(values[0]);
-    CopyName(record.p1name, values[1]);
-    record.p1id = ParseInt(values[2]);
-    record.p1win = ParseInt(values[3]);
-    CopyName(record.p2name, values[4]);
-    record.p2id = ParseInt(values[5]);
-    record.p2win = ParseInt(values[6]);
+    HistoryRecordFromText(values, record);
     return Deliver(context, record);
 }
 
@@ -89,7 +68,7 @@ bool RunRowStatement(char* sql, sqlite3_callback callback, RowSink* sink) {
 
 }  // namespace
 
-bool QueryMatchups(const FilterCondition* items, uint32_t count) {
+bool ScanMatchups(const FilterCondition* items, uint32_t count) {
     ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
     if (!TrackrecordDb) return false;
     LocalString clause;
@@ -102,7 +81,7 @@ bool QueryMatchups(const FilterCondition* items, uint32_t count) {
     return true;
 }
 
-bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
+bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
     ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
     if (!TrackrecordDb) return false;
     LocalString clause;
@@ -119,6 +98,34 @@ bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit
     }
     PublishedMatrix = WorkingMatrix;
     return true;
+}
+
+namespace {
+
+bool Publish(CacheAnswer answer) {
+    if (answer != CacheFilled) return false;
+    PublishedMatrix = WorkingMatrix;
+    return true;
+}
+
+}  // namespace
+
+bool QueryMatchups(const FilterCondition* items, uint32_t count) {
+    if (!TrackrecordDb) {
+        ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+        return false;
+    }
+    CacheAnswer answer = CachedMatchups(items, count, WorkingMatrix);
+    return answer == CacheCannot ? ScanMatchups(items, count) : Publish(answer);
+}
+
+bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
+    if (!TrackrecordDb) {
+        ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+        return false;
+    }
+    CacheAnswer answer = CachedRecentMatchups(items, count, limit, WorkingMatrix);
+    return answer == CacheCannot ? ScanRecentMatchups(items, count, limit) : Publish(answer);
 }
 
 int32_t MatchupCount(int own, int opponent, int which) {

@@ -19,9 +19,15 @@ struct MatchupMatrix {
 // A query fills a working copy and publishes it only when it succeeded as a
 // whole, so a failed query leaves what the windows read (MatchupCount)
 // untouched.
+// Both answer from the sums kept with the connection where they can, and
+// give exactly what the statements over the table below give.
 bool QueryMatchups(const FilterCondition* items, uint32_t count);
 // Counts only the 'limit' newest rows of each own character that pass the filter.
 bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit);
+// The statements over the table itself: what every answer is measured
+// against, and what answers where the kept sums cannot.
+bool ScanMatchups(const FilterCondition* items, uint32_t count);
+bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit);
 // which: 0 wins, 1 losses, of the published matrix.
 int32_t MatchupCount(int own, int opponent, int which);
 

@@ -2,6 +2,9 @@
 
 #include <shlwapi.h>
 
+#include "store/history_snapshot.h"
+#include "store/matchup_cache.h"
+#include "store/opponent_sums.h"
 #include "store/pending_matches.h"
 
 sqlite3* TrackrecordDb = nullptr;
@@ -20,7 +23,13 @@ const char kCreateTrackrecordSql[] =
     "PRIMARY KEY (timestamp)\n"
     ")";
 
-static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = 1048576;";
+// The page cache is bounded by bytes, whatever the file's page size: 1048576
+// pages (4 GiB of 4 KiB pages) set no bound at all in a 32-bit process, and
+// let one full read of a large history take as much of the 2 GiB address
+// space as the file is big. The counts no longer need the table in the
+// cache (they are kept with the connection and built through a memory map),
+// so 32 MiB holds the pages that are read again and again.
+static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = -32768;";
 
 namespace {
 
@@ -189,6 +198,9 @@ bool OpenTrackrecord() {
     }
     if (sqlite3_exec(db, kTuningSql, nullptr, nullptr, nullptr) != SQLITE_OK) return Refuse(db, OpenRefused);
     // The old connection goes only now, so a failed switch keeps it current.
+    // Open history windows read what they still need while the old one is current.
+    if (TrackrecordDb) DetachHistorySnapshots();
+    AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
     // SQLite opens a file it may not write read-only without a word.
@@ -196,8 +208,10 @@ bool OpenTrackrecord() {
     LastFailure = OpenSucceeded;
     LastError = SQLITE_OK;
     WaitShared = false;
-    // Matches that waited for this file since it was last open go in now.
+    // Matches that waited for this file since it was last open go in now,
+    // before the sums are made from the table.
     if (CurrentWritable) RetryPendingMatches(nullptr);
+    BuildOpponentSums();
     return true;
 }
 
@@ -207,6 +221,8 @@ bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    DetachHistorySnapshots();
+    DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
     WaitShared = false;

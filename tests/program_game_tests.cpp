@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
 #include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
@@ -24,6 +25,7 @@ namespace {
 
 const UINT kGameEventMessage = 0x800A;
 const int kTotalWonCell = 2030;
+const int kTotalLostCell = 2031;
 // 全体 tab, own view: the rows are own characters.
 const int kReimuWonCell = 2000;
 const int kMarisaWonCell = 2006;
@@ -119,6 +121,18 @@ int CountRows(const std::string& path) {
     return count;
 }
 
+// The rows of the players of the matches below, oldest first, as
+// "p1name p1id:p1win p2name p2id:p2win".
+std::vector<std::string> RowsOfPlayers(const std::string& path) {
+    std::vector<std::string> rows;
+    for (const testing_support::StoredRow& r : testing_support::ReadRowsElsewhere(path)) {
+        if (r.p1name != "Zero" && r.p1name != "First" && r.p1name != "Second" && r.p1name != "Third") continue;
+        rows.push_back(r.p1name + " " + std::to_string(r.p1id) + ":" + std::to_string(r.p1win) + " " + r.p2name + " " +
+                       std::to_string(r.p2id) + ":" + std::to_string(r.p2win));
+    }
+    return rows;
+}
+
 }  // namespace
 
 // Another program holds a write lock on the database while a match ends:
@@ -168,4 +182,46 @@ TEST(ProgramGameTest, AMatchPlayedWhileAnotherProgramLocksTheDatabaseIsSavedAfte
     }
     EXPECT_EQ(CountRows(database), 1);
     game.Quit();
+}
+
+// The game's values are read when the end of a match is handled: a refresh
+// that kept the program busy past the end of the next match and into the
+// one after would handle that end while the game already plays on, and the
+// match would be lost. Each result shows 150 ms (the watcher reads the game
+// every 100 ms); the second match ends 300 ms after the first, the third
+// starts 400 ms after that.
+TEST(ProgramGameTest, MatchesEnding300MsApartOnAMillionRowsAreEachRecordedOnce) {
+    TempDir dir;
+    const std::string db = dir.File("History.db");
+    ASSERT_TRUE(testing_support::BuildHistory(db, 1000000));
+    const std::string title = SimGame::UniqueTitle();
+    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n"));
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow(120000));
+    HWND display = program.DisplayWindow();
+    const int won = std::stoi(ItemText(display, kTotalWonCell));
+    const int lost = std::stoi(ItemText(display, kTotalLostCell));
+
+    SimGame game;
+    ASSERT_TRUE(game.Start("--title \"" + title + "\""));
+    // A first match shows that the program has found the game.
+    ASSERT_TRUE(game.Send("match lchar=1 rchar=1 lwins=0 rwins=2 comm=3 play=250 lname=Zero rname=Dave"));
+    ASSERT_TRUE(WaitFor([&] { return ItemText(display, kTotalLostCell) == std::to_string(lost + 1); }, 10000));
+    ASSERT_TRUE(game.Send("match lchar=0 rchar=3 lwins=2 rwins=0 comm=3 play=250 lname=First rname=Alice"));
+    Sleep(150);
+    ASSERT_TRUE(game.Send("match lchar=5 rchar=7 lwins=1 rwins=2 comm=3 play=150 lname=Second rname=Bob"));
+    Sleep(400);
+    ASSERT_TRUE(game.Send("match lchar=8 rchar=9 lwins=2 rwins=1 comm=3 play=1500 lname=Third rname=Carol"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ItemText(display, kTotalWonCell) == std::to_string(won + 2) &&
+                   ItemText(display, kTotalLostCell) == std::to_string(lost + 2);
+        },
+        10000));
+    game.Quit();
+    EXPECT_EQ(program.Quit(), 0u);
+    const std::vector<std::string> expected = {"Zero 1:0 Dave 1:2", "First 0:2 Alice 3:0", "Second 5:1 Bob 7:2", "Third 8:2 Carol 9:1"};
+    EXPECT_EQ(RowsOfPlayers(db), expected);
 }

@@ -41,7 +41,7 @@ std::string Pragma(const char* sql) {
 TEST_F(StoreTest, NewFileGetsTheExactSchemaAndATunedConnection) {
     EXPECT_TRUE(FileExists(path_));
     EXPECT_EQ(StoredTableSql(path_, "trackrecord"), kExpectedSchema);
-    EXPECT_EQ(Pragma("PRAGMA cache_size"), "1048576");
+    EXPECT_EQ(Pragma("PRAGMA cache_size"), "-32768");  // 32 MiB
     EXPECT_EQ(Pragma("PRAGMA temp_store"), "2");  // MEMORY
 }
 

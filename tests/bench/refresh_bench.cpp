@@ -9,6 +9,7 @@
 // --index adds a covering index for the matchup query to each database, to
 // measure what it would save; the program itself never creates one.
 #include <windows.h>
+#include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -69,10 +70,13 @@ bool Measure(int n) {
     WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n");
     WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
     RunningProgram program(dir.path());
+    double started = Seconds();
     if (!program.Start() || !program.WaitForMainWindow(120000)) {
         printf("%9d  the program did not start\n", n);
         return false;
     }
+    // From the start of the process to its window holding the counts of every match.
+    started = Seconds() - started;
     HWND display = program.DisplayWindow();
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     SimGame game;
@@ -92,6 +96,15 @@ bool Measure(int n) {
         if (!WaitFor([&] { return ItemText(display, kTotalWonCell) != before; }, 60000)) break;
         waits.push_back((Seconds() - ended) * 1000.0);
     }
+    // The program's private bytes (its commit charge; Wine leaves the
+    // separate PrivateUsage field empty) once it has shown all these matches.
+    double privateMb = 0;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.pid());
+    PROCESS_MEMORY_COUNTERS memory = {};
+    if (process && GetProcessMemoryInfo(process, &memory, sizeof memory)) {
+        privateMb = memory.PagefileUsage / 1048576.0;
+    }
+    if (process) CloseHandle(process);
     game.Quit();
     program.Quit();
     if (waits.size() != static_cast<size_t>(kMatches)) {
@@ -99,7 +112,8 @@ bool Measure(int n) {
         return false;
     }
     std::sort(waits.begin(), waits.end());
-    printf("%9d  %8.0f ms  %8.0f ms  %8.0f ms  %8.1f s\n", n, waits[kMatches / 2], waits.front(), waits.back(),
+    printf("%9d  %8.0f ms  %8.0f ms  %8.0f ms  %8.0f ms  %8.1f MB  %8.1f s\n", n, waits[kMatches / 2], waits.front(),
+           waits.back(), started * 1000.0, privateMb,
            built);
     return true;
 }
@@ -120,7 +134,7 @@ int main(int argc, char** argv) {
     printf("From the end of a match to the refreshed window, standard window, period All\n");
     printf("(%d matches each; includes the watcher's 100 ms poll interval)%s\n", kMatches,
            WithIndex ? ", with a covering index on (p1id, p2id, p1win, p2win)" : "");
-    printf("  matches    median       min       max   db build\n");
+    printf("  matches    median       min       max  program start  private memory  db build\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
     return ok ? 0 : 1;

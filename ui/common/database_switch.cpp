@@ -7,6 +7,7 @@
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
+#include "ui/trend/trend_window.h"
 
 bool SwitchDatabase(HWND window, const char* path) {
     LocalString previous(GetDatabasePath());
@@ -18,6 +19,8 @@ bool SwitchDatabase(HWND window, const char* path) {
         return false;
     }
     ClearJournal();
+    // Open trend windows, whichever window they belong to, show the new file.
+    TrendWindowsReload();
     WarnIfDatabaseReadOnly(window);
     return true;
 }

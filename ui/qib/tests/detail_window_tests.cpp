@@ -134,13 +134,13 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
     ASSERT_TRUE(OpenQib());
     HWND detail = DoubleClickRow(0);
     ASSERT_TRUE(detail);
-    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(detail, FALSE), 7);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(detail, FALSE), 8);
     const MenuEntry expected[] = {
-        {"最新の情報に更新", IDM_DETAIL_REFRESH, 0}, {"", 0, 0}, {"元に戻す", IDM_DETAIL_UNDO, 0}, {"やり直し", IDM_DETAIL_REDO, 0},
+        {"最新の情報に更新", IDM_DETAIL_REFRESH, 0}, {"勝率推移グラフ", IDM_DETAIL_TREND, 0}, {"", 0, 0}, {"元に戻す", IDM_DETAIL_UNDO, 0}, {"やり直し", IDM_DETAIL_REDO, 0},
         {"", 0, 0}, {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0}, {"", 0, 0},
     };
-    ASSERT_EQ(entries.size(), 7u);
-    for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(entries.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(entries[i].text, expected[i].text) << i;
         EXPECT_EQ(entries[i].id, expected[i].id) << i;
     }
@@ -149,4 +149,43 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
     EXPECT_TRUE(IsWindow(detail));
     SysCommand(detail, SC_CLOSE);
     EXPECT_FALSE(IsWindow(detail));
+}
+
+// Another client's writes and this program's own match both show at the
+// next refresh, in a window of every matches and in one of today.
+TEST_F(DetailWindowTest, FiguresFollowAnotherClientsWritesAndTheProgramsOwnMatches) {
+    std::string path = UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND all = DoubleClickRow(3);
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
+    HWND today = DoubleClickRow(3);
+    ASSERT_TRUE(all && today);
+    HWND allList = GetDlgItem(all, IDC_QIB_LIST), todayList = GetDlgItem(today, IDC_QIB_LIST);
+
+    // A win against 霊夢 today comes, the win against 妖夢 yesterday goes.
+    ASSERT_TRUE(testing_support::ExecElsewhere(
+        path, "INSERT INTO trackrecord VALUES(" + std::to_string(DayTicks(0, 0, 0, 5)) +
+                  ",'',3,2,'',0,0);DELETE FROM trackrecord WHERE timestamp = " +
+                  std::to_string(DayTicks(1, 20, 0, 0))));
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
+    EXPECT_EQ(RowText(allList, 0, 6), "霊夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(todayList, 0, 6), "霊夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(allList, 5, 6), "妖夢|2|1|1|50%|(50%)");
+    EXPECT_EQ(RowText(todayList, 5, 6), "妖夢|2|1|1|50%|(50%)");
+
+    // A loss against 幽々子 recorded by the program: the newest 30 now hold 29 wins.
+    MatchRecord match;
+    ZeroFill(&match, sizeof match);
+    match.timestamp = DayTicks(0, 0, 0, 6);
+    match.p1id = 3;
+    match.p2id = 7;
+    match.p2win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(match));
+    EndTransaction(false);
+    SysCommand(all, IDM_DETAIL_REFRESH);
+    SysCommand(today, IDM_DETAIL_REFRESH);
+    EXPECT_EQ(RowText(allList, 7, 6), "幽々子|36|30|6|83%|(97%)");
+    EXPECT_EQ(RowText(todayList, 7, 6), "幽々子|1|0|1|0%|(0%)");
 }

@@ -55,19 +55,19 @@ TEST_F(QibWindowTest, ListHasItsColumnsAndTwentyLabelledRows) {
 
 TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
-    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 15);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 16);
     const MenuEntry expected[] = {
         {"プロファイルを読み込む", IDM_QIB_OPEN_PROFILE, 0}, {"", 0, 0},
         {"全ての対戦", IDM_QIB_PERIOD_ALL, MFS_CHECKED},   {"今日の対戦", IDM_QIB_PERIOD_TODAY, 0},
         {"昨日の対戦", IDM_QIB_PERIOD_YESTERDAY, 0},             {"カスタム対戦", IDM_QIB_PERIOD_CUSTOM, 0},
-        {"", 0, 0},                            {"元に戻す", IDM_QIB_UNDO, 0},
+        {"勝率推移グラフ", IDM_QIB_TREND, 0},  {"", 0, 0},                            {"元に戻す", IDM_QIB_UNDO, 0},
         {"やり直し", IDM_QIB_REDO, 0},               {"", 0, 0},
         {"相手プロファイル表", IDM_QIB_OPPONENT_TABLE, 0},     {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
         {"", 0, 0},                            {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
         {"", 0, 0},
     };
-    ASSERT_EQ(entries.size(), 15u);
-    for (int i = 0; i < 15; ++i) {
+    ASSERT_EQ(entries.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(entries[i].text, expected[i].text) << i;
         EXPECT_EQ(entries[i].id, expected[i].id) << i;
         EXPECT_EQ(entries[i].state, expected[i].state) << i;
@@ -332,9 +332,19 @@ int TraceStatement(unsigned type, void* context, void* statement, void*) {
 
 }  // namespace
 
-TEST_F(QibWindowTest, OneRefreshIsOneTransactionOfTwoHundredSeventyOneQueries) {
+// Once the window has shown its counts, a match needs no row of the table
+// read again: the refresh takes the new row from what the connection keeps.
+TEST_F(QibWindowTest, ARefreshAfterAMatchIsOneTransactionThatReadsNoRowOfTheTable) {
     UseDatabase(PeriodFixture());
     ASSERT_TRUE(OpenQib());
+    MatchRecord match;
+    ZeroFill(&match, sizeof match);
+    match.timestamp = DayTicks(0, 0, 3, 0);
+    match.p1id = 4;
+    match.p1win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(match));
+    EndTransaction(false);
     std::vector<std::string> statements;
     sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_STMT, TraceStatement, &statements);
     SendMessageA(qib_, 0x8002, 0, 0);
@@ -342,8 +352,7 @@ TEST_F(QibWindowTest, OneRefreshIsOneTransactionOfTwoHundredSeventyOneQueries) {
     ASSERT_GE(statements.size(), 2u);
     EXPECT_EQ(statements.front(), "BEGIN");
     EXPECT_EQ(statements.back(), "COMMIT");
-    int selects = 0;
-    for (const std::string& s : statements) selects += s.compare(0, 6, "SELECT") == 0;
-    EXPECT_EQ(selects, 1 + 18 * 15);
-    EXPECT_EQ(statements.size(), 1u + 18 * 15 + 2);
+    for (const std::string& s : statements) EXPECT_EQ(s.find("trackrecord"), std::string::npos) << s;
+    // One more win of パチュリー, whose newest 30 now hold 21 wins.
+    EXPECT_EQ(Figures(list(), 4), "51|36|15|71%|(70%)");
 }

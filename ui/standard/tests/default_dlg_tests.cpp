@@ -234,7 +234,7 @@ TEST_F(StandardWindowTest, SystemMenuCarriesTheWindowCommandsAboveTheStandardIte
                  {0, ""}, {IDM_PERIOD_ALL, "全ての対戦"}, {IDM_PERIOD_LAST30, "過去３０回の対戦"},
                  {IDM_PERIOD_LAST50, "過去５０回の対戦"}, {IDM_PERIOD_LAST100, "過去１００回の対戦"},
                  {IDM_PERIOD_TODAY, "今日の対戦"}, {IDM_PERIOD_YESTERDAY, "昨日の対戦"},
-                 {IDM_PERIOD_CUSTOM, "カスタム対戦"}, {0, ""}, {IDM_OPPONENT_TABLE, "相手プロファイル表"},
+                 {IDM_PERIOD_CUSTOM, "カスタム対戦"}, {IDM_TREND, "勝率推移グラフ"}, {0, ""}, {IDM_OPPONENT_TABLE, "相手プロファイル表"},
                  {IDM_HISTORY, "過去対戦履歴表"}, {0, ""}, {IDM_EXPORT_HTML, "表をHTMLにして書き出す"}, {0, ""}};
     int position = 0;
     for (const auto& item : items) {
@@ -407,4 +407,49 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
                });
     std::string html = ReadFileBytes(target);
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
+}
+
+// What the window shows follows every kind of write: a match, a correction
+// and its undo, and rows another client adds and deletes while the window
+// stays open; the period switches show the same state from the other side.
+TEST_F(StandardWindowTest, CountsFollowMatchesCorrectionsUndoAndAnotherClientsWrites) {
+    const int64_t firstWin = nextTimestamp_ + 10000;
+    AddMatches(kReimu, kSakuya, 2, 1);  // ten days ago: two wins, then a loss
+    ASSERT_TRUE(Open());
+    SYSTEMTIME midnight;
+    GetLocalTime(&midnight);
+    midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
+    const int64_t today = LocalTicks(midnight);
+
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+        const char* all;
+        const char* today;
+    };
+    const Step steps[] = {
+        {"as opened", [] {}, "2/1/66.67%", "0/0/--.--%"},
+        {"a match won today", [&] { AddMatch(today, kReimu, kMarisa, 2, 0); }, "3/1/75.00%", "1/0/100.00%"},
+        {"a correction taking it away", [] { ASSERT_TRUE(InsertCorrection(kReimu, kMarisa, -2, 0)); },
+         "2/1/66.67%", "0/0/--.--%"},
+        {"its undo", [] { ASSERT_TRUE(UndoCorrection()); }, "3/1/75.00%", "1/0/100.00%"},
+        {"another client's loss today and deletion of an old win",
+         [&] {
+             EXPECT_TRUE(testing_support::ExecElsewhere(
+                 db_, "INSERT INTO trackrecord VALUES (" + std::to_string(today + 10000) +
+                          ", 'x', 5, 0, 'y', 0, 2);DELETE FROM trackrecord WHERE timestamp = " +
+                          std::to_string(firstWin)));
+         },
+         "2/2/50.00%", "1/1/50.00%"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+        EXPECT_EQ(Row(15), step.all);
+        SysCommand(IDM_PERIOD_TODAY);
+        EXPECT_EQ(Row(15), step.today);
+        SysCommand(IDM_PERIOD_ALL);
+        EXPECT_EQ(Row(15), step.all);
+    }
 }

@@ -1,0 +1,33 @@
+// What the matrix queries derive from trackrecord, kept with the connection
+// so a refresh need not read the whole table again: per filter, the sums of
+// every matchup and the newest rows of every own character and of every
+// matchup. Nothing of it is ever written into the user's file: this
+// connection's own writes reach it through TEMP triggers and a TEMP change
+// log, and a write by any other connection (PRAGMA data_version) makes it be
+// built again from the table.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "store/queries.h"
+#include "store/record_filter.h"
+
+// Gives a connection that was just opened its change log and triggers; a
+// connection where that fails simply keeps reading the table.
+void AttachMatchupCache(sqlite3* db);
+// Forgets everything derived from the current connection; called before it is closed.
+void DetachMatchupCache();
+
+enum CacheAnswer {
+    CacheFilled,  // the matrix holds the answer
+    CacheFailed,  // the statements would fail (a row with an id outside the characters)
+    CacheCannot,  // no answer from derived data: read the table
+};
+
+// Both clear and fill the matrix as the statements over the table would
+// fill their working copy; the caller publishes it.
+CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+
+// Bytes of memory the kept sums hold now.
+uint32_t MatchupCacheBytes();

@@ -1,0 +1,470 @@
+// The kept sums against the statements over the table: seeded random
+// histories, every filter the windows build, through this connection's
+// inserts, deletes, undo and redo, and through another connection's writes.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "store/local_time.h"
+#include "store/period.h"
+#include "store/matchup_cache.h"
+#include "store/queries.h"
+#include "store/record_filter.h"
+#include "store/record_journal.h"
+#include "store/tests/store_fixture.h"
+#include "store/trackrecord_db.h"
+
+namespace {
+
+typedef std::vector<FilterCondition> Filter;
+
+// Names that SQLite's numeric affinity turns into numbers, quotes, bytes
+// of Shift_JIS with a 0x5C trail byte, the empty name and NULL (nullptr).
+const char* const kNames[] = {nullptr, "", "123", "0123", "1e2", "12.5", "O'K", "''", "表示ソフト", "博麗霊夢", "rival"};
+const int kNameCount = sizeof kNames / sizeof kNames[0];
+
+SYSTEMTIME Noon() {
+    SYSTEMTIME t = {};
+    t.wYear = 2026;
+    t.wMonth = 3;
+    t.wDay = 1;
+    t.wHour = 12;
+    return t;
+}
+
+int64_t FirstTickOfToday() {
+    SYSTEMTIME t = Noon();
+    t.wHour = 0;
+    return LocalTicks(t);
+}
+
+// The published matrix, as the windows read it.
+MatchupMatrix Published() {
+    MatchupMatrix m;
+    for (int i = 0; i < kCharacterCount; ++i) {
+        for (int k = 0; k < kCharacterCount; ++k) m.cells[i][k] = {MatchupCount(i, k, 0), MatchupCount(i, k, 1)};
+    }
+    return m;
+}
+
+std::string Describe(const MatchupMatrix& a, const MatchupMatrix& b) {
+    for (int i = 0; i < kCharacterCount; ++i) {
+        for (int k = 0; k < kCharacterCount; ++k) {
+            if (a.cells[i][k].wins != b.cells[i][k].wins || a.cells[i][k].losses != b.cells[i][k].losses) {
+                return "first difference at [" + std::to_string(i) + "][" + std::to_string(k) + "]: " +
+                       std::to_string(a.cells[i][k].wins) + "/" + std::to_string(a.cells[i][k].losses) + " against " +
+                       std::to_string(b.cells[i][k].wins) + "/" + std::to_string(b.cells[i][k].losses);
+            }
+        }
+    }
+    return "";
+}
+
+struct Seed {
+    unsigned seed;
+    bool oddIds;     // a few rows with an id outside the characters
+    bool irregular;  // one row whose rounds are not an integer
+};
+
+void PrintTo(const Seed& s, std::ostream* os) {
+    *os << "seed " << s.seed << (s.oddIds ? " with odd ids" : "") << (s.irregular ? " with a real number" : "");
+}
+
+class MatchupCacheTest : public StoreTest, public ::testing::WithParamInterface<Seed> {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        random_.seed(GetParam().seed);
+        ASSERT_EQ(sqlite3_open(path_.c_str(), &other_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(other_, "INSERT INTO trackrecord VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &insert_,
+                                     nullptr),
+                  SQLITE_OK);
+    }
+    void TearDown() override {
+        sqlite3_finalize(insert_);
+        sqlite3_close(other_);
+        StoreTest::TearDown();
+    }
+
+    int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
+
+    // Own characters 3 and 12 are never played; 0 is played most.
+    int OwnCharacter() {
+        int r = Pick(100);
+        if (r < 40) return 0;
+        if (r < 60) return 5;
+        if (r < 70) return 10;
+        int c = Pick(kCharacterCount);
+        return c == 3 || c == 12 ? 7 : c;
+    }
+
+    // Five days around today: the first and last millisecond of each, ticks
+    // between the last millisecond and midnight that a period leaves out,
+    // and random moments.
+    int64_t FreshTimestamp() {
+        const int64_t first = FirstTickOfToday() - 3 * TicksPerDay;
+        for (;;) {
+            int64_t day = first + Pick(5) * TicksPerDay;
+            int64_t t;
+            switch (Pick(12)) {
+                case 0: t = day; break;
+                case 1: t = day + TicksPerDay - 10000; break;
+                case 2: t = day + TicksPerDay - 5000; break;
+                case 3: t = day + 1; break;
+                default: t = day + static_cast<int64_t>(Pick(86400000)) * 10000; break;
+            }
+            if (used_.insert(t).second) return t;
+        }
+    }
+
+    // Rounds as matches and corrections make them, now and then a total below zero.
+    void Rounds(int& p1win, int& p2win) {
+        switch (Pick(10)) {
+            case 0: p1win = Pick(2) ? 2 : -2, p2win = 0; break;
+            case 1: p1win = 0, p2win = Pick(2) ? 2 : -2; break;
+            default:
+                p1win = Pick(2) ? 2 : Pick(2);
+                p2win = p1win == 2 ? Pick(2) : 2;
+        }
+    }
+
+    void BindName(int column, const char* name) {
+        if (name) {
+            sqlite3_bind_text(insert_, column, name, -1, SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(insert_, column);
+        }
+    }
+
+    // One row written by the other connection, as another client writes it.
+    void InsertElsewhere(int64_t t, int p1id, int p2id, int p1win, int p2win) {
+        sqlite3_bind_int64(insert_, 1, t);
+        BindName(2, kNames[Pick(kNameCount)]);
+        sqlite3_bind_int(insert_, 3, p1id);
+        sqlite3_bind_int(insert_, 4, p1win);
+        BindName(5, kNames[Pick(kNameCount)]);
+        sqlite3_bind_int(insert_, 6, p2id);
+        sqlite3_bind_int(insert_, 7, p2win);
+        ASSERT_EQ(sqlite3_step(insert_), SQLITE_DONE);
+        sqlite3_reset(insert_);
+    }
+
+    void OtherExec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(other_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+    void BuildHistory(int rows) {
+        OtherExec("BEGIN");
+        for (int i = 0; i < rows; ++i) {
+            int p1win, p2win;
+            Rounds(p1win, p2win);
+            InsertElsewhere(FreshTimestamp(), OwnCharacter(), Pick(kCharacterCount), p1win, p2win);
+        }
+        if (GetParam().oddIds) {
+            InsertElsewhere(FreshTimestamp(), 15, 2, 2, 0);
+            InsertElsewhere(FreshTimestamp(), 4, 15, 0, 2);
+            InsertElsewhere(FreshTimestamp(), 0, -1, 2, 1);
+        }
+        if (GetParam().irregular) {
+            OtherExec("INSERT INTO trackrecord VALUES (" + std::to_string(FreshTimestamp()) + ", 'x', 1, 2.5, 'y', 2, 0)");
+        }
+        OtherExec("COMMIT");
+    }
+
+    MatchRecord OwnRecord() {
+        int p1win, p2win;
+        Rounds(p1win, p2win);
+        const char* name = kNames[1 + Pick(kNameCount - 1)];
+        return MakeRecord(FreshTimestamp(), "me", OwnCharacter(), p1win, name, Pick(kCharacterCount), p2win);
+    }
+
+    std::vector<int64_t> StampsOf(int own) {
+        std::vector<int64_t> stamps;
+        for (const StoredRow& row : ReadRowsElsewhere(path_)) {
+            if (own < 0 || row.p1id == own) stamps.push_back(row.timestamp);
+        }
+        return stamps;
+    }
+
+    // Every filter the windows build, over every period kind: the standard
+    // window's, the Q-IB window's per own character, the detail window's
+    // per opponent.
+    std::vector<Filter> Periods() {
+        SYSTEMTIME now = Noon();
+        std::vector<Filter> periods = {{}};
+        for (int back = 0; back < 2; ++back) {
+            LocalArray<FilterCondition> day;
+            AddDayConditions(now, back, day);
+            periods.push_back(Filter(day.data, day.data + day.count));
+        }
+        int64_t today = FirstTickOfToday();
+        periods.push_back({TicksCondition(TimeFrom, today - 2 * TicksPerDay)});
+        periods.push_back({TicksCondition(TimeTo, today - TicksPerDay - 10000)});
+        periods.push_back({TicksCondition(TimeFrom, today - 2 * TicksPerDay), TicksCondition(TimeTo, today + TicksPerDay - 10000)});
+        for (const char* name : {"0123", "O'K", "表示ソフト", ""}) {
+            periods.push_back({NameCondition(P2Name, name)});
+        }
+        periods.push_back({NameCondition(P2Name, "123"), TicksCondition(TimeFrom, today - TicksPerDay),
+                           TicksCondition(TimeTo, today + TicksPerDay - 10000)});
+        return periods;
+    }
+
+    struct Outcome {
+        bool ok;
+        MatchupMatrix matrix;
+    };
+
+    // The statements' answer, and the kept sums' answer when they give one.
+    void Compare(const std::string& what, const Outcome& reference, CacheAnswer answer, const MatchupMatrix& cached) {
+        if (answer == CacheCannot) {
+            EXPECT_TRUE(GetParam().irregular) << what << ": the kept sums gave no answer";
+            return;
+        }
+        EXPECT_EQ(answer == CacheFilled, reference.ok) << what;
+        if (answer == CacheFilled && reference.ok) {
+            EXPECT_EQ(Describe(cached, reference.matrix), "") << what;
+        }
+    }
+
+    // The matrix is what the statements published; it means something only when they succeeded.
+    Outcome ScanOutcome(const Filter& f, int limit) {
+        bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
+                             : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+        return {ok, Published()};
+    }
+
+    void CheckOne(const std::string& what, const Filter& f, int limit) {
+        MatchupMatrix cached;
+        CacheAnswer answer = limit == 0
+                                 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
+                                 : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+        Outcome reference = ScanOutcome(f, limit);
+        Compare(what + (limit ? " last " + std::to_string(limit) : " matrix"), reference, answer, cached);
+    }
+
+    void CheckEverything(const std::string& step) {
+        SCOPED_TRACE(step);
+        std::vector<Filter> periods = Periods();
+        for (size_t p = 0; p < periods.size(); ++p) {
+            const Filter& period = periods[p];
+            std::string name = step + ", period " + std::to_string(p);
+            CheckOne(name, period, 0);
+            for (int limit : {30, 50, 100}) CheckOne(name, period, limit);
+            // The windows' per-character filters over the periods of each kind.
+            if (p != 0 && p != 1 && p != 5 && p != periods.size() - 1) continue;
+            for (int own = 0; own < kCharacterCount; ++own) {
+                Filter f = {IdCondition(P1Id, own)};
+                f.insert(f.end(), period.begin(), period.end());
+                CheckOne(name + ", own " + std::to_string(own), f, 30);
+            }
+            for (int own : {0, 3}) {
+                Filter detail = {IdCondition(P1Id, own)};
+                detail.insert(detail.end(), period.begin(), period.end());
+                CheckOne(name + ", detail of " + std::to_string(own), detail, 0);
+                for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
+                    Filter f = {IdCondition(P2Id, opponent)};
+                    f.insert(f.end(), detail.begin(), detail.end());
+                    CheckOne(name + ", detail of " + std::to_string(own) + " against " + std::to_string(opponent),
+                             f, 30);
+                }
+            }
+        }
+        // The front door publishes what the statements publish, and after a
+        // failure keeps what was published before.
+        for (const Filter& f : {periods[0], periods[1]}) {
+            for (int limit : {0, 100}) {
+                Outcome reference = ScanOutcome(f, limit);
+                // Own character 5 meets none of the odd rows.
+                const FilterCondition five = IdCondition(P1Id, 5);
+                ASSERT_TRUE(ScanMatchups(&five, 1));
+                MatchupMatrix before = Published();
+                bool ok = limit == 0 ? QueryMatchups(f.data(), static_cast<uint32_t>(f.size()))
+                                     : QueryRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+                EXPECT_EQ(ok, reference.ok);
+                EXPECT_EQ(Describe(Published(), ok ? reference.matrix : before), "");
+            }
+        }
+    }
+
+    std::mt19937 random_;
+    std::set<int64_t> used_;
+    sqlite3* other_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
+    BuildHistory(800);
+    ASSERT_TRUE(Switch(path_));
+    CheckEverything("as opened");
+
+    // Matches of this program, one of them rolled back.
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Insert(OwnRecord()));
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(OwnRecord()));
+    EndTransaction(true);
+    if (GetParam().oddIds) {
+        ASSERT_TRUE(Insert(MakeRecord(FreshTimestamp(), "me", 2, 2, "O'K", 15, 0)));
+    }
+    CheckEverything("after this program's inserts");
+
+    // Deletes anywhere in the history, then so many of the newest rows of
+    // the most played character that the rows kept for it run out.
+    std::vector<int64_t> all = StampsOf(-1);
+    BeginTransaction();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(DeleteRecord(all[Pick(static_cast<int>(all.size()))]));
+    EndTransaction(false);
+    std::vector<int64_t> own0 = StampsOf(0);
+    std::sort(own0.rbegin(), own0.rend());
+    BeginTransaction();
+    for (int i = 0; i < 150 && i < static_cast<int>(own0.size()); ++i) ASSERT_TRUE(DeleteRecord(own0[i]));
+    EndTransaction(false);
+    CheckEverything("after deletes");
+
+    // Corrections, two taken back, one put back again.
+    for (int i = 0; i < 4; ++i) {
+        MatchRecord correction = MakeRecord(FreshTimestamp(), "", OwnCharacter(), Pick(2) ? -2 : 2, "",
+                                            Pick(kCharacterCount), 0);
+        ASSERT_TRUE(Insert(correction));
+        PushCorrection(correction);
+    }
+    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(RedoCorrection());
+    CheckEverything("after undo and redo");
+
+    // Another client adds, deletes and changes rows while this connection stays open.
+    OtherExec("BEGIN");
+    for (int i = 0; i < 5; ++i) InsertElsewhere(FreshTimestamp(), OwnCharacter(), Pick(kCharacterCount), 2, 0);
+    OtherExec("COMMIT");
+    all = StampsOf(-1);
+    for (int i = 0; i < 3; ++i) {
+        OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(all[Pick(static_cast<int>(all.size()))]));
+    }
+    OtherExec("UPDATE trackrecord SET p2name = '0123', p1win = -2 WHERE timestamp = " + std::to_string(all[Pick(static_cast<int>(all.size()))]));
+    CheckEverything("after another connection's writes");
+
+    ASSERT_TRUE(Insert(OwnRecord()));
+    CheckEverything("after a match that followed them");
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, MatchupCacheTest,
+                         ::testing::Values(Seed{1, false, false}, Seed{2, false, false}, Seed{3, true, false},
+                                           Seed{4, false, true}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.oddIds ? "OddIds" : "") +
+                                    (info.param.irregular ? "RealRounds" : "");
+                         });
+
+// The kept sums, where they answer, against the statements.
+void ExpectSameAsStatements(const Filter& f, int limit) {
+    MatchupMatrix cached;
+    CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
+                                    : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+    ASSERT_NE(answer, CacheCannot);
+    bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
+                         : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+    EXPECT_EQ(answer == CacheFilled, ok);
+    if (ok) {
+        EXPECT_EQ(Describe(cached, Published()), "");
+    }
+}
+
+class KeptRowsTest : public StoreTest {};
+
+// Each round takes the newest row of own character 1 away and adds one older
+// than any before: the newest rows must never take in a row from behind
+// those that were let go.
+TEST_F(KeptRowsTest, RowsArrivingFromLongAgoNeverJumpRowsThatWereLetGo) {
+    const int64_t base = 1000000000000LL;
+    BeginTransaction();
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(base + i * 10000LL, "", 1, 2, "", i % 15, 0)));
+    EndTransaction(false);
+    for (int round = 0; round < 250; ++round) {
+        SCOPED_TRACE(round);
+        BeginTransaction();
+        ASSERT_TRUE(DeleteRecord(base + (399 - round) * 10000LL));
+        ASSERT_TRUE(InsertRecord(MakeRecord(base - (round + 1) * 10000LL, "", 1, 0, "", 14 - round % 15, 2)));
+        EndTransaction(false);
+        ExpectSameAsStatements({}, 100);
+        ExpectSameAsStatements({IdCondition(P2Id, 4), IdCondition(P1Id, 1)}, 30);
+        if (HasFailure()) return;
+    }
+}
+
+// A write taken back must leave no trace, even when a query ran before the
+// rollback and saw the row.
+TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
+    ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
+    ExpectSameAsStatements({}, 0);
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 2, 2, "", 3, 0)));
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EndTransaction(true);
+    ExpectSameAsStatements({}, 0);
+    ExpectSameAsStatements({}, 30);
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(MatchupCount(2, 3, 0), 1);
+}
+
+// However many rows this program writes between two refreshes, and whether
+// they are taken in from the log or the sums are built again, the answers
+// stay those of the statements.
+TEST_F(KeptRowsTest, FewOrVeryManyOwnWritesBetweenTwoRefreshes) {
+    int64_t t = 10000;
+    for (int rows : {1, 200, 6000}) {
+        SCOPED_TRACE(rows);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+        BeginTransaction();
+        for (int i = 0; i < rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "", i % 15, 2, "", i % 7, i % 3)));
+        EndTransaction(false);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+        ExpectSameAsStatements({IdCondition(P2Id, 3), IdCondition(P1Id, 10)}, 30);
+    }
+}
+
+// Sums past 32 bits reach the windows as the statements' text of them is
+// parsed; the kept sums give the same numbers.
+TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
+    BeginTransaction();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000LL, "", 6, INT32_MAX, "", 9, i % 2 ? INT32_MIN : 0)));
+    }
+    EndTransaction(false);
+    for (int limit : {0, 3, 30}) {
+        SCOPED_TRACE(limit);
+        ExpectSameAsStatements({}, limit);
+    }
+}
+
+// The largest map SQLite may use for the file now: 0 when it maps none.
+sqlite3_int64 MapLimit() {
+    sqlite3_int64 limit = -1;
+    sqlite3_file_control(TrackrecordDb, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+    return limit;
+}
+
+// On Windows no program can shorten a file another process holds mapped,
+// so the sums are read through a map that never outlives the read.
+TEST_F(KeptRowsTest, ReadingTheTableForTheSumsLeavesTheFileUnmapped) {
+    ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
+    BeginTransaction();
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(MapLimit(), 0);
+    EndTransaction(false);
+    ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (20000, '', 2, 2, '', 3, 0)"));
+    BeginTransaction();
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EXPECT_EQ(MapLimit(), 0);
+    EndTransaction(false);
+    EXPECT_EQ(MapLimit(), 0);
+}
+
+}  // namespace
