@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <sqlite3.h>
-
 #include <string>
 #include <vector>
 
@@ -73,17 +71,11 @@ namespace {
 // "p1name p1id:p1win p2name p2id:p2win".
 std::vector<std::string> RowsOfPlayers(const std::string& path) {
     std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-        sqlite3_prepare_v2(db,
-                           "SELECT p1name || ' ' || p1id || ':' || p1win || ' ' || p2name || ' ' || p2id || ':' || "
-                           "p2win FROM trackrecord WHERE p1name IN ('Zero', 'First', 'Second', 'Third') ORDER BY timestamp",
-                           -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW) rows.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    for (const testing_support::StoredRow& r : testing_support::ReadRowsElsewhere(path)) {
+        if (r.p1name != "Zero" && r.p1name != "First" && r.p1name != "Second" && r.p1name != "Third") continue;
+        rows.push_back(r.p1name + " " + std::to_string(r.p1id) + ":" + std::to_string(r.p1win) + " " + r.p2name + " " +
+                       std::to_string(r.p2id) + ":" + std::to_string(r.p2win));
     }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
     return rows;
 }
 

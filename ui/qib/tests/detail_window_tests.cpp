@@ -163,13 +163,10 @@ TEST_F(DetailWindowTest, FiguresFollowAnotherClientsWritesAndTheProgramsOwnMatch
     HWND allList = GetDlgItem(all, IDC_QIB_LIST), todayList = GetDlgItem(today, IDC_QIB_LIST);
 
     // A win against 霊夢 today comes, the win against 妖夢 yesterday goes.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(testing_support::Utf8Path(path).c_str(), &db), SQLITE_OK);
-    char sql[300];
-    wsprintfA(sql, "INSERT INTO trackrecord VALUES(%s,'',3,2,'',0,0);DELETE FROM trackrecord WHERE timestamp = %s",
-              std::to_string(DayTicks(0, 0, 0, 5)).c_str(), std::to_string(DayTicks(1, 20, 0, 0)).c_str());
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(testing_support::ExecElsewhere(
+        path, "INSERT INTO trackrecord VALUES(" + std::to_string(DayTicks(0, 0, 0, 5)) +
+                  ",'',3,2,'',0,0);DELETE FROM trackrecord WHERE timestamp = " +
+                  std::to_string(DayTicks(1, 20, 0, 0))));
     SysCommand(all, IDM_DETAIL_REFRESH);
     SysCommand(today, IDM_DETAIL_REFRESH);
     EXPECT_EQ(RowText(allList, 0, 6), "霊夢|2|1|1|50%|(50%)");

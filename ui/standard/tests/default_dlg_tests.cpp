@@ -435,14 +435,10 @@ TEST_F(StandardWindowTest, CountsFollowMatchesCorrectionsUndoAndAnotherClientsWr
         {"its undo", [] { ASSERT_TRUE(UndoCorrection()); }, "3/1/75.00%", "1/0/100.00%"},
         {"another client's loss today and deletion of an old win",
          [&] {
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
-             char sql[200];
-             wsprintfA(sql, "INSERT INTO trackrecord VALUES (%s, 'x', 5, 0, 'y', 0, 2);"
-                            "DELETE FROM trackrecord WHERE timestamp = %s",
-                       std::to_string(today + 10000).c_str(), std::to_string(firstWin).c_str());
-             EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-             sqlite3_close(db);
+             EXPECT_TRUE(testing_support::ExecElsewhere(
+                 db_, "INSERT INTO trackrecord VALUES (" + std::to_string(today + 10000) +
+                          ", 'x', 5, 0, 'y', 0, 2);DELETE FROM trackrecord WHERE timestamp = " +
+                          std::to_string(firstWin)));
          },
          "2/2/50.00%", "1/1/50.00%"},
     };
