@@ -22,6 +22,10 @@ void OnBattleMode(uint32_t value, bool record) {
     if (value != kBattleModeMatchEnd) return;
     // What counts is what the game's memory shows now, not what the message says.
     if (ReadGameValue(BattleMode) != kBattleModeMatchEnd) return;
+    // A message of an earlier end handled only now, when the game already
+    // shows a later one the watcher has not counted: that screen is taken
+    // when the watcher announces it, else it would be taken twice.
+    if (!WatcherLooksAtMatchEnd()) return;
     uint32_t end = CountMatchEndsSeen();
     if (end == TakenEnd) return;
     // The scene of the moment this event is handled, not of when the change was seen.

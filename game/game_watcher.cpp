@@ -20,6 +20,8 @@ uint32_t LastValues[kPolledValueCount];
 
 // Written by the watcher thread, read by the main thread.
 volatile LONG MatchEndsSeen;
+// 1 while the battle mode of the watcher's last look was 4.
+volatile LONG LookingAtMatchEnd;
 const uint32_t kBattleModeMatchEnd = 4;
 
 void Post(WPARAM wParam, LPARAM lParam) {
@@ -51,6 +53,7 @@ bool Poll() {
     if (WaitForSingleObject(WatchedProcess, 0) != WAIT_TIMEOUT) {
         // Waits for a read of the main thread in progress before closing.
         DetachGameProcess();
+        InterlockedExchange(&LookingAtMatchEnd, 0);
         WatchedProcess = nullptr;
         GameWindow = nullptr;
         PostLink(0);
@@ -61,6 +64,7 @@ bool Poll() {
         if (v == kGameReadFailed) {
             // Readable again later, any non-zero value counts as a change.
             LastValues[i] = 0;
+            if (i == BattleMode) InterlockedExchange(&LookingAtMatchEnd, 0);
             continue;
         }
         if (v != LastValues[i]) {
@@ -68,6 +72,9 @@ bool Poll() {
             if (i == BattleMode && v == kBattleModeMatchEnd) InterlockedIncrement(&MatchEndsSeen);
             Post(MAKEWPARAM(ValueChanged, i), static_cast<LPARAM>(v));
         }
+        // Set after the count, so that a main thread that finds it set
+        // also finds the end counted.
+        if (i == BattleMode) InterlockedExchange(&LookingAtMatchEnd, v == kBattleModeMatchEnd ? 1 : 0);
         LastValues[i] = v;
     }
     return true;
@@ -110,5 +117,7 @@ void StopGameWatcher() {
     WatcherThread = nullptr;
     WatcherThreadId = 0;
 }
+
+bool WatcherLooksAtMatchEnd() { return InterlockedCompareExchange(&LookingAtMatchEnd, 0, 0) != 0; }
 
 uint32_t CountMatchEndsSeen() { return static_cast<uint32_t>(InterlockedCompareExchange(&MatchEndsSeen, 0, 0)); }

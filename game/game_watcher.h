@@ -29,3 +29,7 @@ void StopGameWatcher();
 // match) since the program started. A match end announced by a message
 // that came with no new count was not seen by the watcher.
 uint32_t CountMatchEndsSeen();
+// True while the watcher's last look at the game found battle mode 4. When
+// the game's memory shows 4 and this is false, the game has reached an end
+// the watcher has not counted yet (it will, and announce it).
+bool WatcherLooksAtMatchEnd();

@@ -260,12 +260,16 @@ protected:
         DestroyWindow(main_);
         MatchCapture::TearDown();
     }
+    // Takes what the watcher has posted so far.
+    void TakePosts() {
+        MSG msg;
+        while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
     // Waits until the last battle mode the watcher posted is this one.
     bool Seen(int mode) {
         return WaitFor(
             [&] {
-                MSG msg;
-                while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+                TakePosts();
                 return WatchedBattleMode == mode;
             },
             10000);
@@ -313,7 +317,9 @@ TEST_F(WatchedGame, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
 // one row however often it is announced, and every end the watcher saw counts.
 TEST_F(WatchedGame, EachEndTheWatcherSawRecordsOneMatch) {
     // Steps: "watch N" (the game's battle mode becomes N and the watcher
-    // sees it), "announce N" (an end, or a departure, announced by a message).
+    // sees it), "unseen N" (the game's battle mode becomes N and the next
+    // step comes before the watcher looks again), "announce N" (an end, or a
+    // departure, announced by a message).
     const struct {
         const char* why;
         std::vector<std::string> steps;
@@ -328,22 +334,43 @@ TEST_F(WatchedGame, EachEndTheWatcherSawRecordsOneMatch) {
          2},
         {"the departure handled too late to see", {"watch 4", "announce 4", "watch 1", "watch 4", "announce 1",
                                                    "announce 4"}, 2},
+        // The first end's message is handled only when the game already
+        // shows the next result screen, which the watcher has not counted
+        // yet: that screen is still recorded once, when its own end comes.
+        {"an end handled after the game reached the next one", {"watch 4", "watch 1", "unseen 4", "announce 4",
+                                                                "watch 4", "announce 4"}, 1},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
-        CloseTrackrecord();
-        DeleteFileA(database_.c_str());
-        ASSERT_TRUE(OpenTrackrecord());
-        Game("match play=0 comm=4 " + std::string(kWin21));
-        Watch(1);
-        for (const std::string& step : c.steps) {
-            int value = std::stoi(step.substr(step.find(' ') + 1));
-            if (step.compare(0, 6, "watch ") == 0) {
-                Watch(value);
-            } else {
-                Announce(BattleMode, value);
+        // A case with an unseen step is played again when the watcher looked
+        // before the step after it; it never takes long to look.
+        bool watcherLookedFirst = false;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            CloseTrackrecord();
+            DeleteFileA(database_.c_str());
+            ASSERT_TRUE(OpenTrackrecord());
+            Game("match play=0 comm=4 " + std::string(kWin21));
+            Watch(1);
+            int unseen = -1;
+            watcherLookedFirst = false;
+            for (const std::string& step : c.steps) {
+                int value = std::stoi(step.substr(step.find(' ') + 1));
+                if (step.compare(0, 6, "watch ") == 0) {
+                    Watch(value);
+                } else if (step.compare(0, 7, "unseen ") == 0) {
+                    Game("set battle " + std::to_string(value));
+                } else {
+                    Announce(BattleMode, value);
+                }
+                if (unseen >= 0) {
+                    TakePosts();
+                    watcherLookedFirst = watcherLookedFirst || WatchedBattleMode == unseen;
+                }
+                unseen = step.compare(0, 7, "unseen ") == 0 ? value : -1;
             }
+            if (!watcherLookedFirst) break;
         }
+        ASSERT_FALSE(watcherLookedFirst) << "the watcher always looked at once";
         EXPECT_EQ(Rows().size(), c.rows);
     }
 }
