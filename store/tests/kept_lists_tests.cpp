@@ -15,7 +15,10 @@
 #include "store/queries.h"
 #include "store/record_journal.h"
 #include "store/tests/store_fixture.h"
+#include "tests/support/fixture_database.h"
 #include "store/trackrecord_db.h"
+
+using testing_support::ScalarElsewhere;
 
 namespace {
 
@@ -395,15 +398,9 @@ TEST_F(KeptListsTest, NothingIsWrittenIntoTheFile) {
     HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
     KeptOpponents();
     RandomStep(random, false);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(path_.c_str(), &db));
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "SELECT group_concat(type || ' ' || name) FROM sqlite_master", -1, &s,
-                                            nullptr));
-    ASSERT_EQ(SQLITE_ROW, sqlite3_step(s));
-    EXPECT_STREQ("table trackrecord", reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    // The file holds its one table and nothing else: no index, no trigger.
+    EXPECT_EQ(1, ScalarElsewhere(path_, "SELECT count(*) FROM sqlite_master"));
+    EXPECT_EQ(1, ScalarElsewhere(path_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'trackrecord'"));
     EXPECT_EQ(before, StoredTableSql(path_, "trackrecord"));
     ReleaseHistorySnapshot(snapshot);
 }
