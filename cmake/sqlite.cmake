@@ -13,5 +13,8 @@ endif()
 
 add_library(sqlite3 STATIC ${SQLITE_DIR}/sqlite3.c)
 target_include_directories(sqlite3 PUBLIC ${SQLITE_DIR})
-target_compile_definitions(sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0 SQLITE_THREADSAFE=1)
+# Multi-thread mode: the one connection lives on the main thread only, so
+# the per-call connection mutex of serialized mode buys nothing; it cost a
+# third of reading every row of a long history.
+target_compile_definitions(sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0 SQLITE_THREADSAFE=2)
 target_compile_options(sqlite3 PRIVATE -O2 -w)

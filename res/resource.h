@@ -44,6 +44,7 @@
 #define IDM_OPPONENT_TABLE 65261
 #define IDM_HISTORY 65262
 #define IDM_EXPORT_HTML 57058
+#define IDM_TREND 57060
 
 // ---- Q-IB window, detail window, opponent-profile table (108 ...) ----------
 // One template serves all three windows: a caption and a list filling it.
@@ -60,11 +61,13 @@
 #define IDM_QIB_OPPONENT_TABLE 57344
 #define IDM_QIB_HISTORY 57345
 #define IDM_QIB_COPY_LIST 57360
+#define IDM_QIB_TREND 57376
 // System-menu commands of a matchup detail window.
 #define IDM_DETAIL_REFRESH 57005
 #define IDM_DETAIL_UNDO 48879
 #define IDM_DETAIL_REDO 48815
 #define IDM_DETAIL_COPY_LIST 65280
+#define IDM_DETAIL_TREND 65296
 // System-menu command of an opponent-profile table.
 #define IDM_PROFILES_REFRESH 60928
 
@@ -108,3 +111,14 @@
 #define IDC_SHORTCUT_HOTKEY 5020
 #define IDE_SHORTCUT_PATH 5021
 #define IDB_SHORTCUT_BROWSE 5022
+
+// ---- win-rate trend window (116) ---------------------------------------------
+#define IDD_TREND 116
+#define IDL_TREND_OWN 5040
+#define IDL_TREND_OPPONENT 5041
+#define IDL_TREND_WIDTH 5042
+#define IDB_TREND_COPY 5043
+#define IDB_TREND_SAVE 5044
+#define IDC_TREND_PLOT 5045
+#define IDC_TREND_FIGURES 5046
+#define IDC_TREND_HELP 5047

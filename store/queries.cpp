@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "store/matchup_cache.h"
+#include "store/row_text.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -11,20 +12,7 @@ namespace {
 MatchupMatrix WorkingMatrix;
 MatchupMatrix PublishedMatrix;
 
-int32_t ParseInt(const char* text) { return text ? StrToIntA(text) : 0; }
-
-int64_t ParseInt64(const char* text) {
-    LONGLONG value = 0;
-    if (!text || !StrToInt64ExA(text, STIF_DEFAULT, &value)) return 0;
-    return value;
-}
-
-// Names longer than the field are cut; NULL reads as the empty name.
-void CopyName(char (&field)[36], const char* text) {
-    ZeroFill(field, sizeof field);
-    if (!text) return;
-    for (int i = 0; i < static_cast<int>(sizeof field) - 1 && text[i] != '\0'; ++i) field[i] = text[i];
-}
+int32_t ParseInt(const char* text) { return ParseStoredInt(text); }
 
 int MatrixRow(void*, int columns, char** values, char**) {
     if (columns != 4) return 1;
@@ -60,24 +48,14 @@ int Deliver(void* context, const MatchRecord& record) {
 int OpponentRow(void* context, int columns, char** values, char**) {
     if (columns != 3) return 1;
     MatchRecord record;
-    ZeroFill(&record, sizeof record);
-    CopyName(record.p2name, values[0]);
-    record.p1win = ParseInt(values[1]);
-    record.p2win = ParseInt(values[2]);
+    OpponentRecordFromText(values, record);
     return Deliver(context, record);
 }
 
 int HistoryRow(void* context, int columns, char** values, char**) {
     if (columns != 7) return 1;
     MatchRecord record;
-    ZeroFill(&record, sizeof record);
-    record.timestamp = ParseInt64(values[0]);
-    CopyName(record.p1name, values[1]);
-    record.p1id = ParseInt(values[2]);
-    record.p1win = ParseInt(values[3]);
-    CopyName(record.p2name, values[4]);
-    record.p2id = ParseInt(values[5]);
-    record.p2win = ParseInt(values[6]);
+    HistoryRecordFromText(values, record);
     return Deliver(context, record);
 }
 

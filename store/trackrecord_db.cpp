@@ -2,7 +2,9 @@
 
 #include <shlwapi.h>
 
+#include "store/history_snapshot.h"
 #include "store/matchup_cache.h"
+#include "store/opponent_sums.h"
 
 sqlite3* TrackrecordDb = nullptr;
 
@@ -127,14 +129,18 @@ bool OpenTrackrecord() {
         return false;
     }
     // The old connection goes only now, so a failed switch keeps it current.
+    // Open history windows read what they still need while the old one is current.
+    if (TrackrecordDb) DetachHistorySnapshots();
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
+    BuildOpponentSums();
     return true;
 }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    DetachHistorySnapshots();
     DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;

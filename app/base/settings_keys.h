@@ -23,6 +23,11 @@
 //   DirLeft  int          1: non-zero own-character view, 0 opponent view; never written
 // [DefaultDlg.Display] and [QIBDlg.Display]
 //   X, Y     int          kNoPosition: window moved only when both differ from it
+// [TrendDlg.Display]
+//   X, Y     int          kNoPosition: as above, for every trend window opened
+//   Width, Height int     kNoPosition: the window's size, used only when both are present
+//   N        int          30: width of the rolling rate, 30, 50 or 100 (others read as 30)
+//                         all written when a trend window is destroyed
 #pragma once
 
 #define INI_GENERAL "General"
@@ -39,6 +44,10 @@
 #define INI_QIB_DISPLAY "QIBDlg.Display"
 #define INI_X "X"
 #define INI_Y "Y"
+#define INI_TREND_DISPLAY "TrendDlg.Display"
+#define INI_WIDTH "Width"
+#define INI_HEIGHT "Height"
+#define INI_TREND_N "N"
 
 // Stored for "no saved position".
 const int kNoPosition = static_cast<int>(0x80000000u);

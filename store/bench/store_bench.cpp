@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "app/static_objects.h"
+#include "store/history_snapshot.h"
 #include "store/local_time.h"
 #include "store/matchup_cache.h"
+#include "store/opponent_sums.h"
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
@@ -304,14 +306,20 @@ void OpenThenStandardAll() {
 int rowsSeen = 0;
 void CountRow(const MatchRecord&, void*) { ++rowsSeen; }
 
+// What the history window does before its first rows are painted: the
+// snapshot of every row, then the texts of the first screenful.
 void History() {
-    rowsSeen = 0;
-    QueryHistory(nullptr, 0, 0, CountRow, nullptr);
+    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+    rowsSeen = static_cast<int>(HistoryRowCount(snapshot));
+    MatchRecord record;
+    for (uint32_t row = 0; row < 30; ++row) HistoryRowAt(snapshot, row, record);
+    ReleaseHistorySnapshot(snapshot);
 }
 
+// The opponent-profile table's fill, from the sums the open built.
 void Opponents() {
     rowsSeen = 0;
-    QueryOpponentProfiles(CountRow, nullptr);
+    QueryKeptOpponentProfiles(CountRow, nullptr);
 }
 
 int IgnoreRow(void*, int, char**, char**) { return 0; }

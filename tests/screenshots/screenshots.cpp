@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/static_objects.h"
+#include "res/resource.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
@@ -113,6 +114,26 @@ HWND ShowDisplay(RunningProgram& program, HWND previous) {
     return display;
 }
 
+// The trend window of the standard window, narrowed to the first own
+// character as a user would choose it from the list.
+bool SaveTrend(RunningProgram& program, HWND standard, const std::string& file) {
+    PostMessageA(standard, WM_SYSCOMMAND, IDM_TREND, 0);
+    HWND trend = WaitForOwned(program.pid(), standard);
+    if (!trend) {
+        printf("no trend window appeared\n");
+        return false;
+    }
+    HWND own = GetDlgItem(trend, IDL_TREND_OWN);
+    SendMessageA(own, CB_SETCURSEL, 1, 0);
+    SendMessageA(trend, WM_COMMAND, MAKEWPARAM(IDL_TREND_OWN, CBN_SELCHANGE), reinterpret_cast<LPARAM>(own));
+    SetWindowPos(trend, HWND_TOP, 60, 60, 760, 480, 0);
+    Settle(trend);
+    bool ok = SaveWindow(trend, file);
+    PostMessageA(trend, WM_CLOSE, 0, 0);
+    WaitFor([&] { return !IsWindow(trend); }, 10000);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +153,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     HWND standard = ShowDisplay(program, nullptr);
     ok = SaveWindow(standard, out + "\\standard.bmp") && ok;
+    ok = SaveTrend(program, standard, out + "\\trend.bmp") && ok;
 
     PostMessageA(program.main(), WM_COMMAND, kModeQsr, 0);
     HWND qsr = ShowDisplay(program, standard);

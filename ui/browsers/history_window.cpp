@@ -5,8 +5,8 @@
 #include "app/base/match_record.h"
 #include "app/base/program_instance.h"
 #include "res/resource.h"
+#include "store/history_snapshot.h"
 #include "store/local_time.h"
-#include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/history_filter_dialog.h"
@@ -51,25 +51,95 @@ void FormatCharacter(int32_t id, char* text) {
     }
 }
 
-// Rows arrive newest first; putting each on top lists them oldest first.
-void AddHistoryRow(const MatchRecord& record, void* context) {
-    HWND list = static_cast<HWND>(context);
+const char kSnapshotProperty[] = "lmbvHist";
+
+HistorySnapshot* SnapshotOf(HWND dialog) { return static_cast<HistorySnapshot*>(GetPropA(dialog, kSnapshotProperty)); }
+
+// The text of one cell. A row another program deleted before the list read
+// it shows only its time.
+void FormatCell(HistorySnapshot* snapshot, int row, int column, char* text) {
+    text[0] = '\0';
+    if (column == 0) {
+        FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
+        return;
+    }
+    MatchRecord record;
+    if (!HistoryRowAt(snapshot, row, record)) return;
+    switch (column) {
+        case 1: lstrcpynA(text, record.p1name, 1000); break;
+        case 2: FormatCharacter(record.p1id, text); break;
+        case 3: FormatText(text, "%d", record.p1win); break;
+        case 4: lstrcpynA(text, record.p2name, 1000); break;
+        case 5: FormatCharacter(record.p2id, text); break;
+        case 6: FormatText(text, "%d", record.p2win); break;
+        default: break;
+    }
+}
+
+// A row's data value: 1 for a match the own side won, p1win greater than
+// p2win compared signed (a correction that adds a win or takes a loss away
+// counts), else 0. It decides the row's colour.
+LPARAM RowData(HistorySnapshot* snapshot, int row) {
+    MatchRecord record;
+    return HistoryRowAt(snapshot, row, record) && record.p1win > record.p2win ? 1 : 0;
+}
+
+// The list holds no rows of its own (LVS_OWNERDATA): it asks for each text
+// it paints or is asked for, also by another process.
+void OnGetDisplayInfo(HWND dialog, NMLVDISPINFOA* info) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
     char text[1000];
-    FormatTimestamp(record.timestamp, text);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = 0;
-    item.pszText = text;
-    item.lParam = record.p1win > record.p2win ? 1 : 0;
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    SetCellText(list, 0, 1, record.p1name);
-    FormatCharacter(record.p1id, text);
-    SetCellText(list, 0, 2, text);
-    SetCellText(list, 0, 3, FormatText(text, "%d", record.p1win));
-    SetCellText(list, 0, 4, record.p2name);
-    FormatCharacter(record.p2id, text);
-    SetCellText(list, 0, 5, text);
-    SetCellText(list, 0, 6, FormatText(text, "%d", record.p2win));
+    FormatCell(snapshot, info->item.iItem, info->item.iSubItem, text);
+    lstrcpynA(info->item.pszText, text, info->item.cchTextMax);
+}
+
+void OnGetDisplayInfoWide(HWND dialog, NMLVDISPINFOW* info) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
+    char text[1000];
+    FormatCell(snapshot, info->item.iItem, info->item.iSubItem, text);
+    if (!MultiByteToWideChar(CP_ACP, 0, text, -1, info->item.pszText, info->item.cchTextMax)) {
+        info->item.pszText[info->item.cchTextMax - 1] = L'\0';
+    }
+}
+
+// Typing in the list jumps to the next row whose time text begins with what
+// was typed, as in a list that holds its texts.
+LRESULT FindRow(HistorySnapshot* snapshot, const char* wanted, UINT flags, int from) {
+    int count = static_cast<int>(HistoryRowCount(snapshot));
+    if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+    int length = lstrlenA(wanted);
+    bool partial = (flags & LVFI_PARTIAL) != 0;
+    int start = from >= 0 && from < count ? from : 0;
+    for (int n = 0; n < count; ++n) {
+        int row = (start + n) % count;
+        if (row < start && !(flags & LVFI_WRAP)) break;
+        char text[1000];
+        FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, wanted, length) ==
+            CSTR_EQUAL) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+LRESULT OnFindItem(HWND dialog, NMLVFINDITEMA* find) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    if (!snapshot || !find->lvfi.psz) return -1;
+    return FindRow(snapshot, find->lvfi.psz, find->lvfi.flags, find->iStart);
+}
+
+// Wine asks an ANSI parent in the wide form too.
+LRESULT OnFindItemWide(HWND dialog, NMLVFINDITEMW* find) {
+    HistorySnapshot* snapshot = SnapshotOf(dialog);
+    char wanted[1000];
+    if (!snapshot || !find->lvfi.psz ||
+        !WideCharToMultiByte(CP_ACP, 0, find->lvfi.psz, -1, wanted, sizeof wanted, nullptr, nullptr)) {
+        return -1;
+    }
+    return FindRow(snapshot, wanted, find->lvfi.flags, find->iStart);
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
@@ -85,19 +155,43 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     BuildHistoryFilter(answer, filter);
     int limit = answer.maxCountUsed ? answer.maxCount : 0;
     // A failed query leaves what arrived before it; there is nothing to add.
-    QueryHistory(filter.data, filter.count, limit, AddHistoryRow, list);
+    HistorySnapshot* snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
+    SetPropA(dialog, kSnapshotProperty, snapshot);
+    SendMessageA(list, LVM_SETITEMCOUNT, HistoryRowCount(snapshot), 0);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
 }
 
-// A row's parameter is 1 for a match the own side won.
-bool WonRow(const NMCUSTOMDRAW& row) { return row.lItemlParam != 0; }
+// Asked of the snapshot by the row's index: an owner-data list keeps no data
+// values and never asks for them.
+bool WonRow(const NMCUSTOMDRAW& row) {
+    HistorySnapshot* snapshot = SnapshotOf(GetParent(row.hdr.hwndFrom));
+    return snapshot && RowData(snapshot, static_cast<int>(row.dwItemSpec)) != 0;
+}
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
-    if (header->idFrom == IDC_HISTORY_LIST && header->code == NM_CUSTOMDRAW) {
+    if (header->idFrom != IDC_HISTORY_LIST) return DialogReply(dialog, 0);
+    switch (header->code) {
+    case NM_CUSTOMDRAW:
         return DialogReply(dialog, ShadeRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header), WonRow));
+    case LVN_GETDISPINFOA:
+        OnGetDisplayInfo(dialog, reinterpret_cast<NMLVDISPINFOA*>(header));
+        return DialogReply(dialog, 0);
+    case LVN_GETDISPINFOW:
+        OnGetDisplayInfoWide(dialog, reinterpret_cast<NMLVDISPINFOW*>(header));
+        return DialogReply(dialog, 0);
+    case LVN_ODFINDITEMA:
+        return DialogReply(dialog, OnFindItem(dialog, reinterpret_cast<NMLVFINDITEMA*>(header)));
+    case LVN_ODFINDITEMW:
+        return DialogReply(dialog, OnFindItemWide(dialog, reinterpret_cast<NMLVFINDITEMW*>(header)));
+    default:
+        return DialogReply(dialog, 0);
     }
-    return DialogReply(dialog, 0);
+}
+
+void OnDestroy(HWND dialog) {
+    ReleaseHistorySnapshot(SnapshotOf(dialog));
+    RemovePropA(dialog, kSnapshotProperty);
 }
 
 INT_PTR OnCommand(HWND dialog, int id) {
@@ -115,6 +209,9 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
+    case WM_DESTROY:
+        OnDestroy(dialog);
+        return FALSE;
     default:
         return FALSE;
     }

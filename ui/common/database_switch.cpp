@@ -6,6 +6,7 @@
 #include "store/trackrecord_db.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
+#include "ui/trend/trend_window.h"
 
 bool SwitchDatabase(HWND window, const char* path) {
     LocalString previous(GetDatabasePath());
@@ -17,6 +18,8 @@ bool SwitchDatabase(HWND window, const char* path) {
         return false;
     }
     ClearJournal();
+    // Open trend windows, whichever window they belong to, show the new file.
+    TrendWindowsReload();
     return true;
 }
 

@@ -13,11 +13,13 @@
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/rate_list.h"
+#include "ui/trend/trend_window.h"
 
 namespace {
 
 const SystemMenuItem kMenuItems[] = {
     {"最新の情報に更新", IDM_DETAIL_REFRESH, 0},
+    {"勝率推移グラフ", IDM_DETAIL_TREND, 0},
     {nullptr, 0, 0},
     {"元に戻す", IDM_DETAIL_UNDO, 0},
     {"やり直し", IDM_DETAIL_REDO, 0},
@@ -99,6 +101,7 @@ void Refresh(HWND dialog) {
 
 void RefreshWithOwner(HWND dialog) {
     Refresh(dialog);
+    TrendWindowsReload();
     PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
 }
 
@@ -155,6 +158,9 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
+        break;
+    case IDM_DETAIL_TREND:
+        if (WindowFilter(dialog)) OpenDetailTrend(dialog, *WindowFilter(dialog), List(dialog));
         break;
     default:
         break;

@@ -4,7 +4,7 @@
 #include "app/base/program_instance.h"
 #include "app/base/win_rate.h"
 #include "res/resource.h"
-#include "store/queries.h"
+#include "store/opponent_sums.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/rate_list.h"
@@ -40,7 +40,7 @@ void AddProfileRow(const MatchRecord& row, void* context) {
 }
 
 // A failed query leaves what was delivered before it; nothing is shown.
-void Fill(HWND list) { QueryOpponentProfiles(AddProfileRow, list); }
+void Fill(HWND list) { QueryKeptOpponentProfiles(AddProfileRow, list); }
 
 INT_PTR OnInitDialog(HWND dialog) {
     SetWindowTextA(dialog, "相手プロファイル");

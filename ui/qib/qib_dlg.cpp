@@ -20,6 +20,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const SystemMenuItem kMenuItems[] = {
     {"プロファイルを読み込む", IDM_QIB_OPEN_PROFILE, 0},
     {nullptr, 0, 0},
     {nullptr, kPeriodItems, 0},
+    {"勝率推移グラフ", IDM_QIB_TREND, 0},
     {nullptr, 0, 0},
     {"元に戻す", IDM_QIB_UNDO, 0},
     {"やり直し", IDM_QIB_REDO, 0},
@@ -169,10 +171,15 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_QIB_UNDO:
         UndoCorrection();
         Refresh(dialog);
+        TrendWindowsReload();
         break;
     case IDM_QIB_REDO:
         RedoCorrection();
         Refresh(dialog);
+        TrendWindowsReload();
+        break;
+    case IDM_QIB_TREND:
+        OpenPeriodTrend(dialog, Qib.period, Qib.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
         break;
     case IDM_QIB_OPPONENT_TABLE:
         OpenOpponentProfileTable(dialog);
@@ -224,6 +231,7 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WMU_REFRESH:
         Refresh(dialog);
+        TrendWindowsAddNewRows();
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);

@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "ui/standard/standard_window.h"
+#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void Correct(HWND cell, int amount) {
     // The won cell counts the own side's wins, the lost cell its losses.
     if (!InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) return;
     RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
+    TrendWindowsReload();
 }
 
 LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -23,6 +23,7 @@
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
+#include "ui/trend/trend_window.h"
 
 StandardWindowState StandardWindow;
 
@@ -51,6 +52,7 @@ const SystemMenuItem kSystemMenuItems[] = {
     {"相手別戦績", IDM_DIR_OPPONENT, 0},
     {nullptr, 0, 0},
     {nullptr, kPeriodItems, 0},
+    {"勝率推移グラフ", IDM_TREND, 0},
     {nullptr, 0, 0},
     {"相手プロファイル表", IDM_OPPONENT_TABLE, 0},
     {"過去対戦履歴表", IDM_HISTORY, 0},
@@ -195,10 +197,17 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_UNDO:
         UndoCorrection();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsReload();
         break;
     case IDM_REDO:
         RedoCorrection();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsReload();
+        break;
+    case IDM_TREND:
+        OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
+                        TabOwnCharacter(StandardWindow.tabValue, StandardWindow.ownDirection),
+                        TabOpponentCharacter(StandardWindow.tabValue, StandardWindow.ownDirection));
         break;
     case IDM_OPPONENT_TABLE:
         OpenOpponentProfileTable(dialog);
@@ -235,6 +244,7 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return DialogReply(dialog, 0);
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        TrendWindowsAddNewRows();
         return FALSE;
     }
     return FALSE;

@@ -29,7 +29,8 @@ $name/docs/guide-ja.md
 $name/docs/history.png
 $name/docs/qib.png
 $name/docs/qsr.png
-$name/docs/standard.png"
+$name/docs/standard.png
+$name/docs/trend.png"
 listed=$(unzip -Z1 "$zip")
 if [ "$listed" != "$expected" ]; then
   fail "the zip's entries differ from the list"

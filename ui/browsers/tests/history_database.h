@@ -19,6 +19,7 @@ public:
     HistoryDatabase(const HistoryDatabase&) = delete;
     HistoryDatabase& operator=(const HistoryDatabase&) = delete;
     void Add(const Row& row) { file_.Add(row); }
+    void Add(const std::vector<Row>& rows) { file_.Add(rows); }
     // Makes the file the program's current database; false when it refuses it.
     bool Open();
 

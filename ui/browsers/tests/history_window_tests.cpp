@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
 #include "tests/support/message_recorder.h"
@@ -88,6 +90,17 @@ std::vector<COLORREF> RowBackgrounds(HWND window) {
     DeleteDC(memory);
     ReleaseDC(list, screen);
     return colours;
+}
+
+// The backgrounds of the rows the list shows now, from its top row down.
+std::vector<COLORREF> VisibleRowBackgrounds(HWND window) {
+    HWND list = List(window);
+    int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    int page = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    std::vector<COLORREF> all = RowBackgrounds(window);
+    std::vector<COLORREF> visible;
+    for (int i = top; i < top + page && i < static_cast<int>(all.size()); ++i) visible.push_back(all[i]);
+    return visible;
 }
 
 const COLORREF kPaleGreen = RGB(208, 220, 208);
@@ -307,4 +320,99 @@ TEST(HistoryWindow, WindowsStaySideBySideEachASnapshot) {
     // Both go with their owner.
     owner.reset();
     EXPECT_FALSE(IsWindow(later));
+}
+
+// The list reads its rows when it shows them. A history longer than any
+// screen: every row is there in order, the last screen paints its colours,
+// and the program's own later writes (a new match, an undone correction, a
+// switch of file) leave the window as it was opened.
+TEST(HistoryWindow, ALongHistoryReadsItsRowsWhenShownAndStaysASnapshot) {
+    const int rows = 3000;
+    HistoryDatabase db;
+    std::vector<browsers_testing::Row> fixture;
+    // Won by the own side every third match.
+    for (int i = 0; i < rows; ++i) {
+        bool won = i % 3 == 0;
+        fixture.push_back({At(i), "me", i % 15, won ? 2 : 1, "them", 14 - i % 15, won ? 0 : 2});
+    }
+    db.Add(fixture);
+    ASSERT_TRUE(db.Open());
+    MatchRecord correction = {};
+    correction.timestamp = At(1500) + 1;
+    correction.p1win = 2;
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(correction));
+    EndTransaction(false);
+    PushCorrection(correction);
+
+    MessageRecorder owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    HWND list = List(window);
+    ASSERT_EQ(rows + 1, RowCount(list));
+    const Cells first = {"2009/05/03 00:00:00", "me", "霊夢", "2", "them", "天子", "0"};
+    const Cells correctionRow = {"2009/05/04 01:00:00", "", "霊夢", "2", "", "霊夢", "0"};
+    const Cells last = {"2009/05/05 01:59:00", "me", "天子", "1", "them", "霊夢", "2"};
+    EXPECT_EQ(first, ListRows(window).front());
+
+    // Another match recorded, the correction undone, another file made
+    // current: none of it reaches the open window.
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(MatchRecord{At(rows), "me", 0, 2, "late", 0, 0}));
+    EndTransaction(false);
+    ASSERT_TRUE(UndoCorrection());
+    HistoryDatabase other;
+    other.Add({At(1), "someone", 3, 2, "else", 4, 0});
+    ASSERT_TRUE(other.Open());
+
+    std::vector<Cells> seen = ListRows(window);
+    ASSERT_EQ(static_cast<size_t>(rows + 1), seen.size());
+    EXPECT_EQ(first, seen[0]);
+    EXPECT_EQ(correctionRow, seen[1501]);
+    EXPECT_EQ(last, seen[rows]);
+    SendMessageA(list, LVM_ENSUREVISIBLE, rows, FALSE);
+    std::vector<COLORREF> colours = VisibleRowBackgrounds(window);
+    ASSERT_FALSE(colours.empty());
+    int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+    for (size_t i = 0; i < colours.size(); ++i) {
+        int row = top + static_cast<int>(i) - 1;  // the correction sits before row 1501
+        EXPECT_EQ(row % 3 == 0 ? kPaleGreen : kWhite, colours[i]) << "row " << top + i;
+    }
+    DestroyWindow(window);
+}
+
+// Typing in a list looks for the next row whose first column begins with
+// what was typed; the owner-data list answers from its snapshot.
+TEST(HistoryWindow, FindingATimeTextFindsItsRow) {
+    HistoryDatabase db;
+    std::vector<browsers_testing::Row> fixture;
+    for (int i = 0; i < 48; ++i) fixture.push_back({At(i * 60), "me", 0, 2, "them", 0, 0});
+    db.Add(fixture);
+    ASSERT_TRUE(db.Open());
+    MessageRecorder owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    struct FindCase {
+        const char* text;
+        UINT flags;
+        int start;
+        int expected;
+    };
+    const FindCase cases[] = {
+        {"2009/05/04", LVFI_PARTIAL | LVFI_STRING, -1, 24},
+        {"2009/05/03 05", LVFI_PARTIAL | LVFI_STRING, -1, 5},
+        {"2009/05/03 05:00:00", LVFI_STRING, -1, 5},
+        {"2009/05/03 05", LVFI_STRING, -1, -1},
+        {"2009/05/03", LVFI_PARTIAL | LVFI_STRING, 30, -1},
+        {"2009/05/03", LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP, 30, 0},
+        {"2010", LVFI_PARTIAL | LVFI_STRING | LVFI_WRAP, -1, -1},
+    };
+    for (const FindCase& c : cases) {
+        LVFINDINFOA find = {};
+        find.flags = c.flags;
+        find.psz = c.text;
+        EXPECT_EQ(c.expected, SendMessageA(List(window), LVM_FINDITEMA, c.start, reinterpret_cast<LPARAM>(&find)))
+            << c.text << " from " << c.start;
+    }
+    DestroyWindow(window);
 }

@@ -134,13 +134,13 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
     ASSERT_TRUE(OpenQib());
     HWND detail = DoubleClickRow(0);
     ASSERT_TRUE(detail);
-    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(detail, FALSE), 7);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(detail, FALSE), 8);
     const MenuEntry expected[] = {
-        {"最新の情報に更新", IDM_DETAIL_REFRESH, 0}, {"", 0, 0}, {"元に戻す", IDM_DETAIL_UNDO, 0}, {"やり直し", IDM_DETAIL_REDO, 0},
+        {"最新の情報に更新", IDM_DETAIL_REFRESH, 0}, {"勝率推移グラフ", IDM_DETAIL_TREND, 0}, {"", 0, 0}, {"元に戻す", IDM_DETAIL_UNDO, 0}, {"やり直し", IDM_DETAIL_REDO, 0},
         {"", 0, 0}, {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0}, {"", 0, 0},
     };
-    ASSERT_EQ(entries.size(), 7u);
-    for (int i = 0; i < 7; ++i) {
+    ASSERT_EQ(entries.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(entries[i].text, expected[i].text) << i;
         EXPECT_EQ(entries[i].id, expected[i].id) << i;
     }

@@ -55,19 +55,19 @@ TEST_F(QibWindowTest, ListHasItsColumnsAndTwentyLabelledRows) {
 
 TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
-    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 15);
+    std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 16);
     const MenuEntry expected[] = {
         {"プロファイルを読み込む", IDM_QIB_OPEN_PROFILE, 0}, {"", 0, 0},
         {"全ての対戦", IDM_QIB_PERIOD_ALL, MFS_CHECKED},   {"今日の対戦", IDM_QIB_PERIOD_TODAY, 0},
         {"昨日の対戦", IDM_QIB_PERIOD_YESTERDAY, 0},             {"カスタム対戦", IDM_QIB_PERIOD_CUSTOM, 0},
-        {"", 0, 0},                            {"元に戻す", IDM_QIB_UNDO, 0},
+        {"勝率推移グラフ", IDM_QIB_TREND, 0},  {"", 0, 0},                            {"元に戻す", IDM_QIB_UNDO, 0},
         {"やり直し", IDM_QIB_REDO, 0},               {"", 0, 0},
         {"相手プロファイル表", IDM_QIB_OPPONENT_TABLE, 0},     {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
         {"", 0, 0},                            {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
         {"", 0, 0},
     };
-    ASSERT_EQ(entries.size(), 15u);
-    for (int i = 0; i < 15; ++i) {
+    ASSERT_EQ(entries.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(entries[i].text, expected[i].text) << i;
         EXPECT_EQ(entries[i].id, expected[i].id) << i;
         EXPECT_EQ(entries[i].state, expected[i].state) << i;

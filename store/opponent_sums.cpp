@@ -1,0 +1,267 @@
+#include "store/opponent_sums.h"
+
+#include <sqlite3.h>
+
+#include "store/byte_key_table.h"
+#include "store/mapped_read.h"
+#include "store/own_schema.h"
+#include "store/row_text.h"
+#include "store/trackrecord_db.h"
+
+namespace {
+
+const char kDropSql[] =
+    "DROP TRIGGER IF EXISTS temp.lmbv_opponent_insert;"
+    "DROP TRIGGER IF EXISTS temp.lmbv_opponent_delete;"
+    "DROP TABLE IF EXISTS temp.lmbv_opponent_sums;"
+    "DROP TABLE IF EXISTS temp.lmbv_opponent_state;";
+
+// The name column has no type, so each name keeps the storage class it has in
+// trackrecord (a name that looks like a number is an INTEGER there) and sorts
+// as GROUP BY p2name sorts it. NULL and the empty name stay two rows, as the
+// two groups they are; 'name IS' finds the NULL row too.
+const char kCreateSql[] =
+    "CREATE TEMP TABLE lmbv_opponent_sums(name, n, w, l);"
+    "CREATE INDEX temp.lmbv_opponent_sums_name ON lmbv_opponent_sums(name);"
+    "CREATE TEMP TABLE lmbv_opponent_state(version);";
+
+// A group goes when its last row goes, as it does from the grouped statement.
+const char kTriggerSql[] =
+    "CREATE TEMP TRIGGER lmbv_opponent_insert AFTER INSERT ON main.trackrecord BEGIN "
+    "INSERT INTO lmbv_opponent_sums(name, n, w, l) SELECT NEW.p2name, 0, 0, 0 "
+    "WHERE NOT EXISTS (SELECT 1 FROM lmbv_opponent_sums WHERE name IS NEW.p2name);"
+    "UPDATE lmbv_opponent_sums SET n = n + 1, w = w + NEW.p1win/2, l = l + NEW.p2win/2 "
+    "WHERE name IS NEW.p2name;"
+    "END;"
+    "CREATE TEMP TRIGGER lmbv_opponent_delete AFTER DELETE ON main.trackrecord BEGIN "
+    "UPDATE lmbv_opponent_sums SET n = n - 1, w = w - OLD.p1win/2, l = l - OLD.p2win/2 "
+    "WHERE name IS OLD.p2name;"
+    "DELETE FROM lmbv_opponent_sums WHERE name IS OLD.p2name AND n = 0;"
+    "END;";
+
+bool Exec(const char* sql) { return sqlite3_exec(TrackrecordDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// One integer from a one-row statement; false when it gives none.
+bool ReadInteger(const char* sql, sqlite3_int64& value) {
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK &&
+              sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_INTEGER;
+    if (ok) value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+struct RowSinkOf {
+    RecordRowFunction rowFunction;
+    void* context;
+};
+
+struct NameSums {
+    sqlite3_int64 n;
+    sqlite3_int64 w;
+    sqlite3_int64 l;
+    sqlite3_value* name;  // the first stored value of the group
+};
+
+struct Groups {
+    ByteKeyTable keys;
+    NameSums* sums;
+    uint32_t capacity;
+};
+
+void FreeGroups(Groups& groups) {
+    for (uint32_t i = 0; i < groups.keys.count; ++i) sqlite3_value_free(groups.sums[i].name);
+    if (groups.sums) DefaultAllocator.Free(groups.sums);
+    ResetKeys(groups.keys);
+}
+
+// The group key of a stored name: its storage class and its bytes, which is
+// equality as GROUP BY sees it for every class but REAL. A REAL equal to an
+// integer would share a group with it; such a row is left to the grouped
+// statement.
+bool NameKey(sqlite3_value* name, char* key, uint32_t& length, const void*& bytes) {
+    int type = sqlite3_value_type(name);
+    key[0] = static_cast<char>(type);
+    length = 1;
+    bytes = nullptr;
+    if (type == SQLITE_INTEGER) {
+        sqlite3_int64 value = sqlite3_value_int64(name);
+        memcpy(key + 1, &value, sizeof value);
+        length += sizeof value;
+    } else if (type == SQLITE_FLOAT) {
+        double value = sqlite3_value_double(name);
+        if (value >= -9.3e18 && value <= 9.3e18 && value == static_cast<double>(static_cast<sqlite3_int64>(value)))
+            return false;
+        memcpy(key + 1, &value, sizeof value);
+        length += sizeof value;
+    } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(name)) : sqlite3_value_blob(name);
+    }
+    return true;
+}
+
+bool Add(sqlite3_int64& sum, sqlite3_int64 value) { return !__builtin_add_overflow(sum, value, &sum); }
+
+uint32_t InternName(Groups& groups, sqlite3_value* name, const char* head, uint32_t length, const void* bytes) {
+    if (!bytes) return InternKey(groups.keys, head, length);
+    uint32_t size = static_cast<uint32_t>(sqlite3_value_bytes(name));
+    char small[128];
+    char* key = size + 1 <= sizeof small ? small : static_cast<char*>(DefaultAllocator.Allocate(size + 1));
+    key[0] = head[0];
+    memcpy(key + 1, bytes, size);
+    uint32_t index = InternKey(groups.keys, key, size + 1);
+    if (key != small) DefaultAllocator.Free(key);
+    return index;
+}
+
+NameSums& NewGroup(Groups& groups, uint32_t index, sqlite3_value* name) {
+    if (index >= groups.capacity) {
+        uint32_t capacity = groups.capacity ? groups.capacity * 2 : 256;
+        uint32_t bytes = capacity * sizeof(NameSums);
+        groups.sums = static_cast<NameSums*>(groups.sums ? DefaultAllocator.Reallocate(groups.sums, bytes)
+                                                         : DefaultAllocator.Allocate(bytes));
+        groups.capacity = capacity;
+    }
+    NameSums& sums = groups.sums[index];
+    ZeroFill(&sums, sizeof sums);
+    sums.name = sqlite3_value_dup(name);
+    return sums;
+}
+
+// The groups the running pass fills, and whether every row could be summed.
+// Set only around that pass.
+Groups* Summing = nullptr;
+bool SummedAll = false;
+
+// One row of the pass: its name and its two quotients.
+void SumRow(sqlite3_context*, int, sqlite3_value** values) {
+    if (!Summing || !SummedAll) return;
+    Groups& groups = *Summing;
+    char head[1 + 8];
+    uint32_t length;
+    const void* bytes;
+    if (!NameKey(values[0], head, length, bytes) || sqlite3_value_type(values[1]) != SQLITE_INTEGER ||
+        sqlite3_value_type(values[2]) != SQLITE_INTEGER) {
+        SummedAll = false;
+        return;
+    }
+    uint32_t before = groups.keys.count;
+    uint32_t index = InternName(groups, values[0], head, length, bytes);
+    NameSums& sums = groups.keys.count != before ? NewGroup(groups, index, values[0]) : groups.sums[index];
+    SummedAll = Add(sums.n, 1) && Add(sums.w, sqlite3_value_int64(values[1])) &&
+                Add(sums.l, sqlite3_value_int64(values[2]));
+}
+
+void SumDone(sqlite3_context* context) { sqlite3_result_int(context, 1); }
+
+// One pass, summed here: the grouped statement would sort the whole table,
+// and a step per row would cost as much again as the reading, so the rows
+// come to SumRow inside one step. False for anything the plain sums would not
+// give exactly as sum() does (a quotient that is no integer, an overflow):
+// the grouped statement then builds the sums.
+bool SumInMemory(Groups& groups) {
+    const char sql[] = "SELECT lmbv_sum_names(p2name, p1win/2, p2win/2) FROM main.trackrecord";
+    sqlite3_stmt* statement = nullptr;
+    bool prepared = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
+    if (!prepared) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+        prepared = sqlite3_create_function(TrackrecordDb, "lmbv_sum_names", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                           nullptr, nullptr, SumRow, SumDone) == SQLITE_OK &&
+                   sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
+    }
+    Summing = &groups;
+    SummedAll = true;
+    bool ok = prepared && sqlite3_step(statement) == SQLITE_ROW && SummedAll;
+    Summing = nullptr;
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool StoreGroups(const Groups& groups) {
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(TrackrecordDb, "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) VALUES(?, ?, ?, ?)",
+                                 -1, &statement, nullptr) == SQLITE_OK;
+    for (uint32_t i = 0; ok && i < groups.keys.count; ++i) {
+        const NameSums& sums = groups.sums[i];
+        if (sums.name) {
+            sqlite3_bind_value(statement, 1, sums.name);
+        } else {
+            sqlite3_bind_null(statement, 1);
+        }
+        sqlite3_bind_int64(statement, 2, sums.n);
+        sqlite3_bind_int64(statement, 3, sums.w);
+        sqlite3_bind_int64(statement, 4, sums.l);
+        ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_reset(statement) == SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool FillSums() {
+    Groups groups;
+    ZeroFill(&groups, sizeof groups);
+    bool summed = SumInMemory(groups);
+    bool ok = summed && StoreGroups(groups);
+    FreeGroups(groups);
+    if (summed) return ok;
+    return Exec("DELETE FROM temp.lmbv_opponent_sums;"
+                "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) "
+                "SELECT p2name, count(*), sum(p1win/2), sum(p2win/2) FROM main.trackrecord GROUP BY p2name");
+}
+
+// The sums belong to this connection and no other connection wrote since.
+bool SumsCurrent() {
+    sqlite3_int64 kept = 0, now = 0;
+    return ReadInteger("SELECT version FROM temp.lmbv_opponent_state", kept) &&
+           ReadInteger("PRAGMA data_version", now) && kept == now;
+}
+
+int DeliverSums(void* context, int columns, char** values, char**) {
+    if (columns != 3) return 1;
+    MatchRecord record;
+    OpponentRecordFromText(values, record);
+    const RowSinkOf& sink = *static_cast<const RowSinkOf*>(context);
+    sink.rowFunction(record, sink.context);
+    return 0;
+}
+
+}  // namespace
+
+bool BuildOpponentSums() {
+    if (!TrackrecordDb) return false;
+    Exec(kDropSql);
+    if (!TrackrecordIsOwnTable()) return false;
+    // The pass, the version it saw and the triggers that carry the sums on
+    // from there are one read of the file: no other writer comes between.
+    BeginMappedRead(TrackrecordDb);
+    if (!Exec("SAVEPOINT lmbv_opponent_sums")) {
+        EndMappedRead(TrackrecordDb);
+        return false;
+    }
+    sqlite3_int64 version = 0;
+    bool ok = Exec(kCreateSql) && FillSums() && Exec(kTriggerSql) && ReadInteger("PRAGMA data_version", version);
+    if (ok) {
+        char* sql = sqlite3_mprintf("INSERT INTO temp.lmbv_opponent_state VALUES(%lld)", version);
+        ok = sql && Exec(sql);
+        sqlite3_free(sql);
+    }
+    if (!ok) Exec("ROLLBACK TO lmbv_opponent_sums");
+    Exec("RELEASE lmbv_opponent_sums");
+    EndMappedRead(TrackrecordDb);
+    return ok;
+}
+
+bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context) {
+    if (!TrackrecordDb) return false;
+    if (!Exec("SAVEPOINT lmbv_opponent_read")) return QueryOpponentProfiles(rowFunction, context);
+    bool current = SumsCurrent() || BuildOpponentSums();
+    bool ok = false;
+    if (current) {
+        RowSinkOf sink = {rowFunction, context};
+        ok = sqlite3_exec(TrackrecordDb, "SELECT name, w, l FROM temp.lmbv_opponent_sums ORDER BY name", DeliverSums,
+                          &sink, nullptr) == SQLITE_OK;
+    }
+    Exec("RELEASE lmbv_opponent_read");
+    return current ? ok : QueryOpponentProfiles(rowFunction, context);
+}

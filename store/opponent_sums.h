@@ -1,0 +1,17 @@
+// The opponent-profile table's sums kept with the connection, so the table
+// answers without reading the history: a TEMP table of one row per opponent
+// name (matches, wins, losses) built from one pass over trackrecord and kept
+// current by TEMP triggers on this connection's own inserts and deletes. A
+// write by another connection changes PRAGMA data_version; the sums are then
+// built again before they are read. Nothing is written into the file.
+#pragma once
+
+#include "store/queries.h"
+
+// Builds the sums for the current connection; the open does it so the first
+// table needs no pass. False (nothing kept, the reading falls back to the
+// full statement) without a connection, on a file whose trackrecord was made
+// by another text, or when SQLite refuses.
+bool BuildOpponentSums();
+// The rows, order and failures of QueryOpponentProfiles, from the kept sums.
+bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context);

@@ -1,0 +1,493 @@
+// The opponent-profile sums kept in TEMP and the history snapshots, compared
+// with the full statements (QueryOpponentProfiles, QueryHistory) on seeded
+// random histories, through every kind of write: this program's inserts,
+// deletes, corrections with undo and redo, a rolled-back transaction, rows
+// written, changed and deleted by another connection, and a switch of file.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "store/history_snapshot.h"
+#include "store/opponent_sums.h"
+#include "store/queries.h"
+#include "store/record_journal.h"
+#include "store/tests/store_fixture.h"
+#include "tests/support/fixture_database.h"
+#include "store/trackrecord_db.h"
+
+using testing_support::ScalarElsewhere;
+
+namespace {
+
+// Each name stands for a way the plain GROUP BY p2name could be got wrong:
+// names the numeric affinity turns into numbers ("007" and "7" are one
+// INTEGER, "1e3" and "1000" another, "-0" is 0, "1.5" is REAL), quotes, the
+// empty name of the corrections, Shift_JIS bytes that sort above ASCII, and
+// the longest names the game writes.
+const char* const kNames[] = {
+    "",      "alice", "Alice", "O'K",  "''",   "対戦相手001", "対戦相手002", "7",  "007", "1e3",
+    "1000",  "-0",    "0",     "1.5",  " 12",  "0x10",       "ＡＢＣ",     "あいうえおかきくけこさしすせそA",
+    "あいうえおかきくけこさしすせんA",
+};
+const int kNameCount = sizeof kNames / sizeof kNames[0];
+
+// 2009-05-01 00:00:00.000 local ticks, and one day of them.
+const int64_t kFirstDay = 128856096000000000LL;
+const int64_t kDay = 864000000000LL;
+
+struct Random {
+    uint32_t state;
+    uint32_t Below(uint32_t n) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % n;
+    }
+    bool OneIn(uint32_t n) { return Below(n) == 0; }
+};
+
+struct OpponentRow {
+    std::string name;
+    int wins;
+    int losses;
+    bool operator==(const OpponentRow& o) const { return name == o.name && wins == o.wins && losses == o.losses; }
+};
+
+std::ostream& operator<<(std::ostream& out, const OpponentRow& row) {
+    return out << "'" << row.name << "' " << row.wins << "/" << row.losses;
+}
+
+void CollectOpponent(const MatchRecord& record, void* context) {
+    static_cast<std::vector<OpponentRow>*>(context)->push_back({record.p2name, record.p1win, record.p2win});
+}
+
+struct Opponents {
+    bool ok;
+    std::vector<OpponentRow> rows;
+    bool operator==(const Opponents& o) const { return ok == o.ok && rows == o.rows; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Opponents& o) {
+    out << (o.ok ? "ok:" : "failed:");
+    for (const OpponentRow& row : o.rows) out << " [" << row << "]";
+    return out;
+}
+
+Opponents ReferenceOpponents() {
+    Opponents o;
+    o.ok = QueryOpponentProfiles(CollectOpponent, &o.rows);
+    return o;
+}
+
+Opponents KeptOpponents() {
+    Opponents o;
+    o.ok = QueryKeptOpponentProfiles(CollectOpponent, &o.rows);
+    return o;
+}
+
+std::string RowText(const MatchRecord& r) {
+    return std::to_string(r.timestamp) + "|" + r.p1name + "|" + std::to_string(r.p1id) + "|" +
+           std::to_string(r.p1win) + "|" + r.p2name + "|" + std::to_string(r.p2id) + "|" + std::to_string(r.p2win);
+}
+
+void CollectHistory(const MatchRecord& record, void* context) {
+    static_cast<std::vector<std::string>*>(context)->push_back(RowText(record));
+}
+
+// The rows as the history window lists them: oldest first.
+std::vector<std::string> ReferenceHistory(const std::vector<FilterCondition>& filter, int limit) {
+    std::vector<std::string> rows;
+    QueryHistory(filter.data(), static_cast<uint32_t>(filter.size()), limit, CollectHistory, &rows);
+    return std::vector<std::string>(rows.rbegin(), rows.rend());
+}
+
+std::vector<std::string> SnapshotRows(HistorySnapshot* snapshot) {
+    std::vector<std::string> rows;
+    for (uint32_t i = 0; i < HistoryRowCount(snapshot); ++i) {
+        MatchRecord record;
+        bool read = HistoryRowAt(snapshot, i, record);
+        EXPECT_EQ(record.timestamp, HistoryTimestampAt(snapshot, i));
+        rows.push_back(read ? RowText(record) : "gone " + std::to_string(record.timestamp));
+    }
+    return rows;
+}
+
+// Every kind of filter the history dialog builds, each with the limits that
+// cut it or not.
+struct HistoryCase {
+    const char* name;
+    std::vector<FilterCondition> filter;
+};
+
+std::vector<HistoryCase> HistoryCases() {
+    return {
+        {"no filter", {}},
+        {"own name", {NameCondition(P1Name, "me")}},
+        {"opponent name with a quote", {NameCondition(P2Name, "O'K")}},
+        {"opponent name that is a number", {NameCondition(P2Name, "007")}},
+        {"own character", {IdCondition(P1Id, 3)}},
+        {"opponent character", {IdCondition(P2Id, 14)}},
+        {"one day, bounds included", {TicksCondition(TimeFrom, kFirstDay + kDay), TicksCondition(TimeTo, kFirstDay + 2 * kDay - 1)}},
+        {"everything",
+         {NameCondition(P1Name, "me"), NameCondition(P2Name, "alice"), IdCondition(P1Id, 0), IdCondition(P2Id, 1),
+          TicksCondition(TimeFrom, kFirstDay), TicksCondition(TimeTo, kFirstDay + 3 * kDay)}},
+    };
+}
+
+const int kLimits[] = {0, 1, 5};
+
+// A timestamp on one of four days, often right at a day's bounds.
+int64_t RandomTimestamp(Random& random) {
+    int64_t day = kFirstDay + random.Below(4) * kDay;
+    switch (random.Below(4)) {
+        case 0: return day;
+        case 1: return day + kDay - 10000;
+        default: return day + random.Below(86400) * 10000000LL + random.Below(1000) * 10000LL;
+    }
+}
+
+MatchRecord RandomRecord(Random& random) {
+    MatchRecord r;
+    ZeroFill(&r, sizeof r);
+    r.timestamp = RandomTimestamp(random);
+    bool correction = random.OneIn(6);
+    lstrcpynA(r.p1name, correction ? "" : (random.OneIn(4) ? "you" : "me"), sizeof r.p1name);
+    lstrcpynA(r.p2name, correction ? "" : kNames[random.Below(kNameCount)], sizeof r.p2name);
+    r.p1id = random.OneIn(40) ? 15 : static_cast<int32_t>(random.Below(kCharacterCount));
+    r.p2id = static_cast<int32_t>(random.Below(kCharacterCount));
+    if (correction) {
+        (random.Below(2) ? r.p1win : r.p2win) = random.Below(2) ? 2 : -2;
+    } else {
+        bool won = random.Below(2);
+        r.p1win = won ? 2 : static_cast<int32_t>(random.Below(2));
+        r.p2win = won ? static_cast<int32_t>(random.Below(2)) : 2;
+    }
+    return r;
+}
+
+// Rows as another client writes them: NULL names, names bound as text that
+// look like numbers, a count stored as REAL, rows changed in place.
+std::string RandomOutsideWrite(Random& random, std::string& what) {
+    int64_t t = RandomTimestamp(random) + 1;
+    std::string name = random.OneIn(3) ? "NULL" : std::string("'") + (random.OneIn(2) ? "7" : "O''K") + "'";
+    switch (random.Below(5)) {
+        case 0:
+            what = "another client inserts";
+            return "INSERT OR IGNORE INTO trackrecord VALUES(" + std::to_string(t) + ", 'me', 2, 2, " + name +
+                   ", 3, 0)";
+        case 1:
+            what = "another client inserts a NULL own name and a REAL count";
+            return "INSERT OR IGNORE INTO trackrecord VALUES(" + std::to_string(t) + ", NULL, 1, 2.5, " + name +
+                   ", 14, -2)";
+        case 2:
+            what = "another client renames an opponent";
+            return "UPDATE trackrecord SET p2name = " + name + " WHERE rowid IN (SELECT rowid FROM trackrecord "
+                   "ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(random.Below(20)) + ")";
+        case 3:
+            what = "another client deletes";
+            return "DELETE FROM trackrecord WHERE rowid IN (SELECT rowid FROM trackrecord ORDER BY rowid LIMIT 1 "
+                   "OFFSET " + std::to_string(random.Below(20)) + ")";
+        default:
+            what = "another client writes nothing that changes";
+            return "UPDATE trackrecord SET p1id = p1id WHERE 0";
+    }
+}
+
+class KeptListsTest : public StoreTest {
+protected:
+    // Inserts by this program, in one transaction.
+    void InsertSome(Random& random, int count) {
+        BeginTransaction();
+        for (int i = 0; i < count; ++i) InsertRecord(RandomRecord(random));
+        EndTransaction(false);
+    }
+
+    int64_t SomeStoredTimestamp(Random& random) {
+        std::vector<int64_t> stamps = StoredTimestamps(path_);
+        return stamps.empty() ? 0 : stamps[random.Below(static_cast<uint32_t>(stamps.size()))];
+    }
+
+    // One write of a random kind; 'outside' allows writes by another connection.
+    std::string RandomStep(Random& random, bool outside) {
+        switch (random.Below(outside ? 7 : 6)) {
+            case 0:
+                InsertSome(random, 1 + random.Below(5));
+                return "inserts";
+            case 1: {
+                BeginTransaction();
+                DeleteRecord(SomeStoredTimestamp(random));
+                EndTransaction(false);
+                return "deletes";
+            }
+            case 2: {
+                MatchRecord r = RandomRecord(random);
+                lstrcpyA(r.p1name, "");
+                lstrcpyA(r.p2name, "");
+                r.p1win = random.Below(2) ? 2 : -2;
+                r.p2win = 0;
+                if (Insert(r)) PushCorrection(r);
+                return "corrects";
+            }
+            case 3:
+                UndoCorrection();
+                return "undoes";
+            case 4:
+                RedoCorrection();
+                return "redoes";
+            case 5: {
+                BeginTransaction();
+                InsertRecord(RandomRecord(random));
+                DeleteRecord(SomeStoredTimestamp(random));
+                EndTransaction(true);
+                return "rolls back";
+            }
+            default: {
+                std::string what;
+                EXPECT_TRUE(ExecElsewhere(path_, RandomOutsideWrite(random, what)));
+                return what;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(KeptListsTest, OpponentSumsAnswerAsTheGroupedStatementThroughEveryKindOfWrite) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        path_ = dir_.File("opponents-" + std::to_string(seed) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        ClearJournal();
+        Random random = {seed * 2654435761u};
+        InsertSome(random, 150);
+        // Built at the open, then carried on by the triggers.
+        if (seed % 2 == 0) {
+            ASSERT_TRUE(Switch(path_));
+        }
+        ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
+        for (int step = 0; step < 50; ++step) {
+            std::string what = RandomStep(random, true);
+            SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+            ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
+        }
+    }
+}
+
+// The writes that change which names there are, each checked after every
+// step; random histories seldom take a name's last row away.
+struct NameStep {
+    const char* outside;  // SQL run by another connection, or null
+    int64_t insert;       // a row this program inserts with 'name', or 0
+    int64_t remove;       // a row this program deletes, or 0
+    const char* name;
+};
+
+TEST_F(KeptListsTest, OpponentSumsGainAndLoseNamesAsTheGroupedStatementDoes) {
+    const struct {
+        const char* name;
+        std::vector<NameStep> steps;
+    } cases[] = {
+        {"the last row of a name goes", {{nullptr, 1, 0, "solo"}, {nullptr, 2, 0, "pair"}, {nullptr, 0, 1, ""}}},
+        {"a NULL name written elsewhere is deleted here",
+         {{"INSERT INTO trackrecord VALUES(5, 'me', 0, 2, NULL, 1, 0)", 0, 0, ""},
+          {nullptr, 6, 0, ""},
+          {nullptr, 0, 5, ""},
+          {nullptr, 0, 6, ""}}},
+        {"NULL and the empty name stay two rows",
+         {{nullptr, 1, 0, ""}, {"INSERT INTO trackrecord VALUES(2, 'me', 0, 0, NULL, 1, 2)", 0, 0, ""},
+          {nullptr, 3, 0, ""}}},
+        {"a number written as text elsewhere is the program's number",
+         {{"INSERT INTO trackrecord VALUES(2, 'me', 0, 2, '007', 1, 0)", 0, 0, ""},
+          {nullptr, 3, 0, "7"},
+          {nullptr, 0, 2, ""},
+          {nullptr, 0, 3, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        path_ = dir_.File(std::string("names-") + std::to_string(&c - cases) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        for (const NameStep& step : c.steps) {
+            if (step.outside) {
+                ASSERT_TRUE(ExecElsewhere(path_, step.outside));
+            }
+            if (step.insert) {
+                ASSERT_TRUE(Insert(MakeRecord(step.insert, "me", 0, 2, step.name, 1, 0)));
+            }
+            if (step.remove) {
+                BeginTransaction();
+                ASSERT_TRUE(DeleteRecord(step.remove));
+                EndTransaction(false);
+            }
+            ASSERT_EQ(ReferenceOpponents(), KeptOpponents()) << "after step " << &step - c.steps.data();
+        }
+    }
+}
+
+TEST_F(KeptListsTest, OpponentSumsFollowOnlyTheirOwnConnection) {
+    Random random = {99};
+    InsertSome(random, 40);
+    Opponents first = KeptOpponents();
+    std::string other = dir_.File("other.db");
+    ASSERT_TRUE(Switch(other));
+    path_ = other;
+    EXPECT_EQ(ReferenceOpponents(), KeptOpponents());
+    EXPECT_TRUE(KeptOpponents().rows.empty());
+    InsertSome(random, 10);
+    EXPECT_EQ(ReferenceOpponents(), KeptOpponents());
+    CloseTrackrecord();
+    EXPECT_EQ((Opponents{false, {}}), KeptOpponents());
+    ASSERT_TRUE(Switch(dir_.File("record.db")));
+    EXPECT_EQ(first, KeptOpponents());
+}
+
+// A file another tool made with its own text: a name column that ignores
+// case groups "alice" with "Alice", which only the full statement knows.
+TEST_F(KeptListsTest, ATableMadeByAnotherTextIsReadByTheFullStatements) {
+    std::string path = dir_.File("foreign.db");
+    ASSERT_TRUE(ExecElsewhere(path,
+                              "CREATE TABLE trackrecord(timestamp INTEGER NOT NULL, p1name TEXT, p1id INTEGER NOT NULL, "
+                              "p1win INTEGER NOT NULL, p2name TEXT COLLATE NOCASE, p2id INTEGER NOT NULL, "
+                              "p2win INTEGER NOT NULL, PRIMARY KEY (timestamp));"
+                              "INSERT INTO trackrecord VALUES(1, 'me', 0, 2, 'alice', 1, 0);"
+                              "INSERT INTO trackrecord VALUES(2, 'me', 0, 0, 'Alice', 1, 2);"
+                              "INSERT INTO trackrecord VALUES(3, 'me', 0, 2, '007', 1, 0);"));
+    ASSERT_TRUE(Switch(path));
+    path_ = path;
+    Opponents reference = ReferenceOpponents();
+    ASSERT_EQ(2u, reference.rows.size());
+    EXPECT_EQ(reference, KeptOpponents());
+    Random random = {7};
+    for (int step = 0; step < 20; ++step) {
+        std::string what = RandomStep(random, true);
+        SCOPED_TRACE(what);
+        ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
+        for (const HistoryCase& c : HistoryCases()) {
+            HistorySnapshot* snapshot =
+                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0);
+            EXPECT_EQ(ReferenceHistory(c.filter, 0), SnapshotRows(snapshot)) << c.name;
+            ReleaseHistorySnapshot(snapshot);
+        }
+    }
+}
+
+// The program's own table with an index another tool added: SQLite may then
+// read the rows of a filter in the index's order instead of the timestamps'.
+TEST_F(KeptListsTest, AnIndexAnotherToolAddedChangesNoList) {
+    Random random = {21};
+    InsertSome(random, 200);
+    ASSERT_TRUE(ExecElsewhere(path_, "CREATE INDEX other_tool ON trackrecord(p1name, p2name, p1id)"));
+    ASSERT_TRUE(Switch(path_));
+    for (const HistoryCase& c : HistoryCases()) {
+        for (int limit : kLimits) {
+            HistorySnapshot* snapshot =
+                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit);
+            EXPECT_EQ(ReferenceHistory(c.filter, limit), SnapshotRows(snapshot)) << c.name << ", limit " << limit;
+            ReleaseHistorySnapshot(snapshot);
+        }
+    }
+    EXPECT_EQ(ReferenceOpponents(), KeptOpponents());
+}
+
+TEST_F(KeptListsTest, NothingIsWrittenIntoTheFile) {
+    Random random = {5};
+    InsertSome(random, 30);
+    std::string before = StoredTableSql(path_, "trackrecord");
+    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+    KeptOpponents();
+    RandomStep(random, false);
+    // The file holds its one table and nothing else: no index, no trigger.
+    EXPECT_EQ(1, ScalarElsewhere(path_, "SELECT count(*) FROM sqlite_master"));
+    EXPECT_EQ(1, ScalarElsewhere(path_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'trackrecord'"));
+    EXPECT_EQ(before, StoredTableSql(path_, "trackrecord"));
+    ReleaseHistorySnapshot(snapshot);
+}
+
+TEST_F(KeptListsTest, ASnapshotListsWhatTheFullStatementListedWhenItWasTaken) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        path_ = dir_.File("history-" + std::to_string(seed) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        ClearJournal();
+        Random random = {seed * 40503u};
+        InsertSome(random, 120);
+        struct Taken {
+            std::string name;
+            HistorySnapshot* snapshot;
+            std::vector<std::string> expected;
+        };
+        std::vector<Taken> taken;
+        for (int step = 0; step < 12; ++step) {
+            // New snapshots agree with the full statement, whoever wrote last.
+            // This program's own writes, undone corrections included, leave
+            // every snapshot as it was taken.
+            for (const HistoryCase& c : HistoryCases()) {
+                for (int limit : kLimits) {
+                    std::string name = std::string(c.name) + ", limit " + std::to_string(limit) + ", step " +
+                                       std::to_string(step);
+                    HistorySnapshot* snapshot =
+                        TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit);
+                    taken.push_back({name, snapshot, ReferenceHistory(c.filter, limit)});
+                    // Half are read at once, half only after the writes below.
+                    if (taken.size() % 2) {
+                        ASSERT_EQ(taken.back().expected, SnapshotRows(snapshot)) << name;
+                    }
+                }
+            }
+            for (int i = 0; i < 4; ++i) RandomStep(random, false);
+            for (const Taken& t : taken) ASSERT_EQ(t.expected, SnapshotRows(t.snapshot)) << t.name;
+            std::string what;
+            ASSERT_TRUE(ExecElsewhere(path_, RandomOutsideWrite(random, what)));
+        }
+        for (const Taken& t : taken) ReleaseHistorySnapshot(t.snapshot);
+    }
+}
+
+TEST_F(KeptListsTest, ASnapshotKeepsItsRowsWhenTheFileIsSwitchedOrClosed) {
+    Random random = {11};
+    InsertSome(random, 300);
+    MatchRecord correction = MakeRecord(kFirstDay + 5, "", 4, -2, "", 5, 0);
+    ASSERT_TRUE(Insert(correction));
+    PushCorrection(correction);
+    const std::vector<FilterCondition> own = {NameCondition(P1Name, "me")};
+    HistorySnapshot* all = TakeHistorySnapshot(nullptr, 0, 0);
+    HistorySnapshot* newest = TakeHistorySnapshot(own.data(), 1, 5);
+    std::vector<std::string> allRows = ReferenceHistory({}, 0), newestRows = ReferenceHistory(own, 5);
+    // One row is read before the undo, every row after it and again after
+    // the switch; 301 rows are more than the snapshot caches.
+    MatchRecord record;
+    HistoryRowAt(all, 3, record);
+    ASSERT_TRUE(UndoCorrection());
+    EXPECT_EQ(allRows, SnapshotRows(all));
+    ASSERT_TRUE(Switch(dir_.File("second.db")));
+    ASSERT_TRUE(Insert(MakeRecord(kFirstDay + 7, "me", 1, 2, "alice", 1, 0)));
+    EXPECT_EQ(allRows, SnapshotRows(all));
+    EXPECT_EQ(newestRows, SnapshotRows(newest));
+    HistorySnapshot* second = TakeHistorySnapshot(nullptr, 0, 0);
+    EXPECT_EQ(1u, HistoryRowCount(second));
+    CloseTrackrecord();
+    EXPECT_EQ(allRows, SnapshotRows(all));
+    EXPECT_EQ(std::vector<std::string>{RowText(MakeRecord(kFirstDay + 7, "me", 1, 2, "alice", 1, 0))},
+              SnapshotRows(second));
+    for (HistorySnapshot* s : {all, newest, second}) ReleaseHistorySnapshot(s);
+    HistorySnapshot* none = TakeHistorySnapshot(nullptr, 0, 0);
+    EXPECT_EQ(0u, HistoryRowCount(none));
+    ReleaseHistorySnapshot(none);
+}
+
+// What cannot be kept: a row another program deleted before the list read
+// it. Its time is known; the rest is gone.
+TEST_F(KeptListsTest, ARowAnotherProgramDeletedBeforeItWasReadShowsOnlyItsTime) {
+    ASSERT_TRUE(Insert(MakeRecord(kFirstDay, "me", 0, 2, "alice", 1, 0)));
+    ASSERT_TRUE(Insert(MakeRecord(kFirstDay + 1, "me", 0, 2, "bob", 1, 0)));
+    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+    ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord WHERE timestamp = " + std::to_string(kFirstDay + 1)));
+    EXPECT_EQ((std::vector<std::string>{RowText(MakeRecord(kFirstDay, "me", 0, 2, "alice", 1, 0)),
+                                        "gone " + std::to_string(kFirstDay + 1)}),
+              SnapshotRows(snapshot));
+    MatchRecord record;
+    EXPECT_FALSE(HistoryRowAt(snapshot, 2, record));
+    ReleaseHistorySnapshot(snapshot);
+}

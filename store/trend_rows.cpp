@@ -1,0 +1,97 @@
+#include "store/trend_rows.h"
+
+#include <stdlib.h>
+
+#include <sqlite3.h>
+
+#include "app/base/match_record.h"
+#include "store/trackrecord_db.h"
+
+namespace {
+
+// The columns every trend statement selects, in the order ReadRows reads them.
+// The halving is SQL's, so odd or negative round counts in files written by
+// another program count exactly as in the tables' sums.
+// The names are looked at in C, by type and length only: comparing them in
+// SQL costs a third of the whole read of a long history.
+#define TREND_COLUMNS "timestamp, p1id, p2id, p1win/2, p2win/2, p1name, p2name"
+
+// NULL and '' are empty; a name stored as a number is not.
+bool EmptyName(sqlite3_stmt* statement, int column) {
+    int type = sqlite3_column_type(statement, column);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_column_bytes(statement, column) == 0);
+}
+
+bool ReadRows(char* sql, TrendRowArray& rows) {
+    if (!sql || !TrackrecordDb) {
+        sqlite3_free(sql);
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr);
+    sqlite3_free(sql);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    bool ok = true;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        int own = sqlite3_column_int(statement, 1);
+        int opponent = sqlite3_column_int(statement, 2);
+        // The tables refuse such a file as a whole; so does the trend.
+        if (own < 0 || own >= kCharacterCount || opponent < 0 || opponent >= kCharacterCount) {
+            ok = false;
+            break;
+        }
+        TrendRow row;
+        row.timestamp = sqlite3_column_int64(statement, 0);
+        row.own = static_cast<uint8_t>(own);
+        row.opponent = static_cast<uint8_t>(opponent);
+        row.wins = sqlite3_column_int(statement, 3);
+        row.losses = sqlite3_column_int(statement, 4);
+        row.correction = (EmptyName(statement, 5) && EmptyName(statement, 6)) || row.wins < 0 || row.losses < 0;
+        rows.Push(row);
+    }
+    if (ok && rc != SQLITE_DONE) ok = false;
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+int CompareTime(const void* a, const void* b) {
+    int64_t x = static_cast<const TrendRow*>(a)->timestamp;
+    int64_t y = static_cast<const TrendRow*>(b)->timestamp;
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+}  // namespace
+
+bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
+    rows.Empty();
+    LocalString clause;
+    BuildWhereClause(items, count, clause);
+    if (perOwnLimit < 1) {
+        return ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
+                        rows);
+    }
+    // The same selection as the last-N matrix: the newest rows of each own
+    // character inside the filter, then all of them in time order.
+    const char* format = count == 0 ? "SELECT " TREND_COLUMNS " FROM trackrecord%s WHERE p1id = %d "
+                                      "ORDER BY timestamp DESC LIMIT %d"
+                                    : "SELECT " TREND_COLUMNS " FROM trackrecord%s AND p1id = %d "
+                                      "ORDER BY timestamp DESC LIMIT %d";
+    for (int own = 0; own < kCharacterCount; ++own) {
+        if (!ReadRows(sqlite3_mprintf(format, clause.data, own, perOwnLimit), rows)) return false;
+    }
+    qsort(rows.data, rows.count, sizeof(TrendRow), CompareTime);
+    return true;
+}
+
+bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t after, TrendRowArray& rows) {
+    LocalArray<FilterCondition> filter;
+    for (uint32_t i = 0; i < count; ++i) AddCondition(filter, items[i]);
+    AddCondition(filter, TicksCondition(TimeFrom, after + 1));
+    LocalString clause;
+    BuildWhereClause(filter.data, filter.count, clause);
+    return ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
+                    rows);
+}

@@ -1,0 +1,146 @@
+// Times the trend window on large histories: opening it (reading every row,
+// computing the series and painting the plot) and adding one new match's
+// point (reading the rows after the newest one, extending the series and
+// painting again). Prints medians; run by hand through run.sh.
+//
+//   trend_bench.exe [N ...]     default 10000 100000 1000000
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/base/program_instance.h"
+#include "app/base/match_record.h"
+#include "app/static_objects.h"
+#include "res/resource.h"
+#include "store/trackrecord_db.h"
+#include "store/trend_rows.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/test_support.h"
+#include "ui/trend/trend_columns.h"
+#include "ui/trend/trend_window.h"
+
+using testing_support::BuildHistory;
+using testing_support::TempDir;
+
+namespace {
+
+double Milliseconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Paint(HWND trend) {
+    HWND plot = GetDlgItem(trend, IDC_TREND_PLOT);
+    RedrawWindow(plot, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+int64_t NewestTimestamp() {
+    TrendRowArray rows;
+    QueryTrendRows(nullptr, 0, 0, rows);
+    return rows.count ? rows.data[rows.count - 1].timestamp : 0;
+}
+
+void Run(int n) {
+    TempDir dir;
+    std::string path = dir.File("trend-bench.db");
+    if (!BuildHistory(path, n)) {
+        printf("could not build %d rows\n", n);
+        return;
+    }
+    SetDatabasePath(path.c_str());
+    OpenTrackrecord();
+    HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
+    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+
+    std::vector<double> reads, series, opens;
+    for (int i = 0; i < 5; ++i) {
+        TrendRowArray rows;
+        double start = Milliseconds();
+        QueryTrendRows(nullptr, 0, 0, rows);
+        reads.push_back(Milliseconds() - start);
+        start = Milliseconds();
+        TrendSeries s;
+        ResetSeries(s, 30, TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
+        ExtendSeries(s, rows.data, 0, rows.count);
+        TrendColumns columns;
+        BuildColumns(columns, s, 700);
+        series.push_back(Milliseconds() - start);
+        start = Milliseconds();
+        HWND trend = OpenTrendWindow(owner, opening);
+        Paint(trend);
+        opens.push_back(Milliseconds() - start);
+        DestroyWindow(trend);
+    }
+
+    HWND trend = OpenTrendWindow(owner, opening);
+    Paint(trend);
+    int64_t t = NewestTimestamp();
+    std::vector<double> points;
+    for (int i = 0; i < 20; ++i) {
+        MatchRecord record = {};
+        record.timestamp = t += 600000000LL;
+        lstrcpyA(record.p1name, "Player");
+        lstrcpyA(record.p2name, "Newcomer");
+        record.p1win = 2;
+        record.p2id = 3;
+        BeginTransaction();
+        InsertRecord(record);
+        EndTransaction(false);
+        double start = Milliseconds();
+        TrendWindowsAddNewRows();
+        Paint(trend);
+        points.push_back(Milliseconds() - start);
+    }
+    std::vector<double> paints, draws;
+    for (int i = 0; i < 10; ++i) {
+        double start = Milliseconds();
+        Paint(trend);
+        paints.push_back(Milliseconds() - start);
+    }
+    // The drawing alone, into memory, without the way to the screen.
+    RECT client;
+    GetClientRect(GetDlgItem(trend, IDC_TREND_PLOT), &client);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (int i = 0; i < 10; ++i) {
+        double start = Milliseconds();
+        PrintWindow(GetDlgItem(trend, IDC_TREND_PLOT), memory, PW_CLIENTONLY);
+        draws.push_back(Milliseconds() - start);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(trend);
+    DestroyWindow(owner);
+    CloseTrackrecord();
+    printf("| %d | %.1f ms | %.1f ms | %.1f ms | %.2f ms | %.2f ms | %.2f ms |\n", n, Median(reads), Median(series),
+           Median(opens), Median(points), Median(paints), Median(draws));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunStaticConstructors();
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    printf("| rows | read every row | series and columns | open (read, series, paint) | one new point (read, "
+           "extend, paint) | paint | drawing alone |\n");
+    printf("|---|---|---|---|---|---|---|\n");
+    for (int n : sizes) Run(n);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "ui/trend/tests/trend_fixture.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/base/settings.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
+
+namespace trend_fixture {
+
+void TrendTest::SetUp() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    savedSettings_ = SettingsPath.data;
+    SettingsPath.Assign(dir_.File("lmv.ini").c_str());
+}
+
+void TrendTest::TearDown() {
+    ClearJournal();
+    CloseTrackrecord();
+    SettingsPath.Assign(savedSettings_.c_str());
+}
+
+void TrendTest::UseRows(const std::vector<FixtureRow>& rows, const char* name) {
+    path_ = dir_.File(name);
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path_, rows));
+    SetDatabasePath(path_.c_str());
+    ASSERT_TRUE(OpenTrackrecord());
+}
+
+}  // namespace trend_fixture

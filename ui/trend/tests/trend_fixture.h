@@ -1,0 +1,30 @@
+// What the trend tests share: a settings file of their own, an empty journal
+// and a current database written as another SQLite client writes it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture_database.h"
+#include "tests/support/test_support.h"
+
+namespace trend_fixture {
+
+using testing_support::FixtureRow;
+
+// The previous settings path and database come back at the end.
+class TrendTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes the rows and makes the file the current database.
+    void UseRows(const std::vector<FixtureRow>& rows, const char* name = "trend.db");
+
+    testing_support::TempDir dir_;
+    std::string path_;
+    std::string savedSettings_;
+};
+
+}  // namespace trend_fixture

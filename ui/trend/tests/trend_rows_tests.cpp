@@ -1,0 +1,174 @@
+// The rows the trend reads from files another client wrote: their order and
+// counting, and the cumulative figures against the tables' own queries for
+// the same filter and narrowing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/queries.h"
+#include "store/record_filter.h"
+#include "store/trend_rows.h"
+#include "ui/trend/tests/trend_fixture.h"
+#include "ui/trend/trend_series.h"
+
+using trend_fixture::FixtureRow;
+using trend_fixture::TrendTest;
+
+namespace {
+
+class TrendRowsTest : public TrendTest {};
+
+TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
+    // Written out of order, with odd and negative round counts and names
+    // empty, NULL or present.
+    UseRows({
+        {300, "me", 1, 3, "Bob", 2, 1},     // 3/2 = 1 win, 1/2 = 0 losses
+        {100, "me", 0, 1, "Bob", 4, 2},     // a lost match 1-2
+        {200, "", 0, -2, "", 4, 0},         // a win taken away by hand
+        {400, "", 5, 2, "", 6, 0},          // a win added by hand, names made NULL below
+        {500, "me", 3, -3, "Bob", 3, 0},    // -3/2 = -1 in SQL, named
+    });
+    ASSERT_TRUE(testing_support::ExecElsewhere(path_, "UPDATE trackrecord SET p1name = NULL, p2name = NULL WHERE timestamp = 400"));
+    TrendRowArray rows;
+    ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows));
+    const struct {
+        long long timestamp;
+        int own, opponent, wins, losses, correction;
+    } expected[] = {
+        {100, 0, 4, 0, 1, 0}, {200, 0, 4, -1, 0, 1}, {300, 1, 2, 1, 0, 0}, {400, 5, 6, 1, 0, 1}, {500, 3, 3, -1, 0, 1},
+    };
+    ASSERT_EQ(rows.count, 5u);
+    for (uint32_t i = 0; i < rows.count; ++i) {
+        EXPECT_EQ(rows.data[i].timestamp, expected[i].timestamp) << i;
+        EXPECT_EQ(rows.data[i].own, expected[i].own) << i;
+        EXPECT_EQ(rows.data[i].opponent, expected[i].opponent) << i;
+        EXPECT_EQ(rows.data[i].wins, expected[i].wins) << i;
+        EXPECT_EQ(rows.data[i].losses, expected[i].losses) << i;
+        EXPECT_EQ(rows.data[i].correction, expected[i].correction) << i;
+    }
+}
+
+TEST_F(TrendRowsTest, RefusesACharacterTheTablesRefuse) {
+    const FixtureRow bad[] = {{200, "me", 15, 2, "x", 0, 0}, {200, "me", 0, 2, "x", -1, 0}};
+    for (const FixtureRow& row : bad) {
+        UseRows({{100, "me", 0, 2, "x", 0, 0}, row}, row.p1id == 15 ? "own.db" : "opponent.db");
+        TrendRowArray rows;
+        EXPECT_FALSE(QueryTrendRows(nullptr, 0, 0, rows)) << row.p1id << " " << row.p2id;
+        EXPECT_FALSE(QueryMatchups(nullptr, 0)) << "the tables refuse it too";
+    }
+}
+
+TEST_F(TrendRowsTest, AfterAppendsOnlyNewerRowsOfTheFilter) {
+    UseRows({{100, "me", 0, 2, "a", 1, 0}, {200, "me", 1, 2, "b", 1, 0}, {300, "me", 0, 0, "c", 2, 2},
+             {400, "me", 0, 2, "d", 3, 1}});
+    LocalArray<FilterCondition> filter;
+    AddCondition(filter, IdCondition(P1Id, 0));
+    TrendRowArray rows;
+    ASSERT_TRUE(QueryTrendRows(filter.data, filter.count, 0, rows));
+    ASSERT_EQ(rows.count, 3u);
+    rows.count = 1;  // as if only the first row had been there
+    ASSERT_TRUE(QueryTrendRowsAfter(filter.data, filter.count, rows.data[0].timestamp, rows));
+    ASSERT_EQ(rows.count, 3u);
+    EXPECT_EQ(rows.data[1].timestamp, 300);
+    EXPECT_EQ(rows.data[2].timestamp, 400);
+}
+
+// A history of matches and corrections over several characters and days.
+std::vector<FixtureRow> MixedHistory() {
+    std::vector<FixtureRow> rows;
+    unsigned seed = 12345;
+    auto next = [&](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    long long t = 1000000;
+    for (int i = 0; i < 600; ++i) {
+        t += 10000 * (1 + next(5000));
+        int own = next(4);
+        int opponent = next(6);
+        unsigned kind = next(20);
+        if (kind == 0) {
+            rows.push_back({t, "", own, next(2) ? 2 : -2, "", opponent, 0});
+        } else if (kind == 1) {
+            rows.push_back({t, "", own, 0, "", opponent, next(2) ? 2 : -2});
+        } else if (kind < 11) {
+            rows.push_back({t, "me", own, 2, "them", opponent, static_cast<int>(next(2))});
+        } else {
+            rows.push_back({t, "me", own, static_cast<int>(next(2)), "them", opponent, 2});
+        }
+    }
+    return rows;
+}
+
+struct TableSums {
+    long long wins = 0;
+    long long losses = 0;
+};
+
+// What a table shows for the narrowing: the sums of the published cells.
+TableSums TableFor(const TrendNarrowing& n) {
+    TableSums sums;
+    for (int own = 0; own < kCharacterCount; ++own) {
+        for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
+            if ((n.own >= 0 && own != n.own) || (n.opponent >= 0 && opponent != n.opponent)) continue;
+            sums.wins += MatchupCount(own, opponent, 0);
+            sums.losses += MatchupCount(own, opponent, 1);
+        }
+    }
+    return sums;
+}
+
+const TrendNarrowing kNarrowings[] = {{-1, -1}, {0, -1}, {3, -1}, {-1, 2}, {1, 5}, {2, 2}};
+
+void ExpectSameAsTable(const TrendRowArray& rows, const char* what) {
+    for (const TrendNarrowing& n : kNarrowings) {
+        TrendSeries series;
+        ResetSeries(series, 30, n);
+        ExtendSeries(series, rows.data, 0, rows.count);
+        TrendFigures figures = SeriesFigures(series);
+        TableSums table = TableFor(n);
+        EXPECT_EQ(figures.wins, table.wins) << what << " own " << n.own << " opponent " << n.opponent;
+        EXPECT_EQ(figures.losses, table.losses) << what << " own " << n.own << " opponent " << n.opponent;
+        if (series.points.count > 0 && table.wins + table.losses > 0) {
+            float last = series.points.data[series.points.count - 1].cumulative;
+            EXPECT_NEAR(last, static_cast<double>(table.wins) / (table.wins + table.losses), 1e-6) << what;
+        }
+    }
+}
+
+TEST_F(TrendRowsTest, CumulativeEndsAtTheTablesFigures) {
+    std::vector<FixtureRow> history = MixedHistory();
+    UseRows(history);
+    TrendRowArray rows;
+
+    ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows));
+    ASSERT_EQ(rows.count, history.size());
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    ExpectSameAsTable(rows, "all");
+
+    // A stretch of time and an opponent name, as a custom period holds them.
+    LocalArray<FilterCondition> custom;
+    AddCondition(custom, NameCondition(P2Name, "them"));
+    AddCondition(custom, TicksCondition(TimeFrom, history[100].timestamp));
+    AddCondition(custom, TicksCondition(TimeTo, history[400].timestamp));
+    ASSERT_TRUE(QueryTrendRows(custom.data, custom.count, 0, rows));
+    ASSERT_TRUE(QueryMatchups(custom.data, custom.count));
+    ExpectSameAsTable(rows, "custom");
+
+    // The last-N periods count each own character's newest rows.
+    for (int limit : {30, 100}) {
+        ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows));
+        EXPECT_EQ(rows.count, 4u * limit) << "four own characters";
+        for (uint32_t i = 1; i < rows.count; ++i) ASSERT_LT(rows.data[i - 1].timestamp, rows.data[i].timestamp);
+        ASSERT_TRUE(QueryRecentMatchups(nullptr, 0, limit));
+        ExpectSameAsTable(rows, limit == 30 ? "last 30" : "last 100");
+    }
+    LocalArray<FilterCondition> ownOne;
+    AddCondition(ownOne, IdCondition(P1Id, 1));
+    ASSERT_TRUE(QueryTrendRows(ownOne.data, ownOne.count, 50, rows));
+    ASSERT_TRUE(QueryRecentMatchups(ownOne.data, ownOne.count, 50));
+    ExpectSameAsTable(rows, "own 1, last 50");
+}
+
+}  // namespace

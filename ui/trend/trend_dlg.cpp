@@ -1,0 +1,363 @@
+// The trend window's dialog procedure: its lists, layout, settings, image
+// buttons, and its reactions to new and changed rows. Each window keeps its
+// state on itself, so that any number of them can live side by side.
+#include "ui/trend/trend_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <new>
+
+#include "app/base/match_record.h"
+#include "app/base/program_instance.h"
+#include "app/base/settings.h"
+#include "app/base/settings_keys.h"
+#include "res/resource.h"
+#include "store/queries.h"
+#include "store/trackrecord_db.h"
+#include "store/trend_rows.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/file_dialogs.h"
+#include "ui/common/window_position.h"
+#include "ui/trend/trend_columns.h"
+#include "ui/trend/trend_image.h"
+#include "ui/trend/trend_plot.h"
+#include "ui/trend/trend_series.h"
+#include "ui/trend/trend_state.h"
+#include "ui/trend/trend_text.h"
+
+namespace {
+
+const int kWidths[] = {30, 50, 100};
+const int kMinimumWidth = 420;
+const int kMinimumHeight = 260;
+
+
+HWND Plot(HWND dialog) { return GetDlgItem(dialog, IDC_TREND_PLOT); }
+
+int SelectedData(HWND dialog, int list) {
+    LRESULT index = SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return kTrendEveryCharacter;
+    return static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETITEMDATA, index, 0));
+}
+
+void SelectData(HWND dialog, int list, int data) {
+    int count = static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETITEMDATA, i, 0)) == data) {
+            SendDlgItemMessageA(dialog, list, CB_SETCURSEL, i, 0);
+            return;
+        }
+    }
+    SendDlgItemMessageA(dialog, list, CB_SETCURSEL, 0, 0);
+}
+
+void AddChoice(HWND dialog, int list, const char* text, int data) {
+    LRESULT index = SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, list, CB_SETITEMDATA, index, data);
+}
+
+void FillLists(HWND dialog) {
+    const int lists[] = {IDL_TREND_OWN, IDL_TREND_OPPONENT};
+    for (int list : lists) {
+        AddChoice(dialog, list, "全体", kTrendEveryCharacter);
+        for (int c = 0; c < kCharacterCount; ++c) AddChoice(dialog, list, kCharacterNames[c].shortName, c);
+    }
+    for (int width : kWidths) {
+        char text[16];
+        wsprintfA(text, "%d戦", width);
+        AddChoice(dialog, IDL_TREND_WIDTH, text, width);
+    }
+}
+
+TrendNarrowing Narrowing(HWND dialog) {
+    return TrendNarrowing{SelectedData(dialog, IDL_TREND_OWN), SelectedData(dialog, IDL_TREND_OPPONENT)};
+}
+
+uint32_t DataWidth(HWND dialog) {
+    RECT client;
+    GetClientRect(Plot(dialog), &client);
+    RECT area = TrendDataArea(client.right, client.bottom);
+    return static_cast<uint32_t>(area.right - area.left);
+}
+
+
+void ShowTexts(HWND dialog, TrendState& state) {
+    char text[1024];
+    FormatTrendCaption(text, state.periodText, state.series.narrowing);
+    SetWindowTextA(dialog, text);
+    if (state.readFailed) {
+        lstrcpyA(text, "戦績を読み込めませんでした。データベースの中身を確かめてください。");
+    } else {
+        FormatTrendFigures(text, SeriesFigures(state.series));
+    }
+    SetDlgItemTextA(dialog, IDC_TREND_FIGURES, text);
+    InvalidateRect(Plot(dialog), nullptr, FALSE);
+}
+
+// The points of the current narrowing and width, from the rows in memory.
+void Rebuild(HWND dialog, TrendState& state) {
+    ResetSeries(state.series, SelectedData(dialog, IDL_TREND_WIDTH), Narrowing(dialog));
+    ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
+    BuildColumns(state.columns, state.series, DataWidth(dialog));
+    state.hoverPoint = -1;
+    ShowTexts(dialog, state);
+}
+
+void ReadAllRows(TrendState& state) {
+    BeginTransaction();
+    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows);
+    EndTransaction(!ok);
+    state.readFailed = !ok;
+    if (!ok) state.rows.Empty();
+}
+
+void Reload(HWND dialog, TrendState& state) {
+    ReadAllRows(state);
+    Rebuild(dialog, state);
+}
+
+// Only the rows after the newest one in memory are read; their points join
+// the series and the last columns. The last-N selection changes as a whole
+// with every match, and is small, so it is read again.
+void AddNewRows(HWND dialog, TrendState& state) {
+    if (state.perOwnLimit > 0 || state.readFailed) {
+        Reload(dialog, state);
+        return;
+    }
+    uint32_t known = state.rows.count;
+    int64_t after = known > 0 ? state.rows.data[known - 1].timestamp : INT64_MIN + 1;
+    if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows)) {
+        state.readFailed = true;
+        state.rows.Empty();
+        Rebuild(dialog, state);
+        return;
+    }
+    if (state.rows.count == known) return;
+    ExtendSeries(state.series, state.rows.data, known, state.rows.count);
+    UpdateColumns(state.columns, state.series);
+    // Every point moves a little to the left: the tip is made anew.
+    state.hoverPoint = -1;
+    ShowTexts(dialog, state);
+}
+
+// ---- layout and settings -----------------------------------------------------
+
+RECT ChildRect(HWND dialog, int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void RememberLayout(HWND dialog, TrendState& state) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    RECT plot = ChildRect(dialog, IDC_TREND_PLOT);
+    RECT figures = ChildRect(dialog, IDC_TREND_FIGURES);
+    RECT help = ChildRect(dialog, IDC_TREND_HELP);
+    state.plotRightGap = client.right - plot.right;
+    state.plotBottomGap = client.bottom - plot.bottom;
+    state.linesRightGap = client.right - figures.right;
+    state.figuresBottomGap = client.bottom - figures.top;
+    state.helpBottomGap = client.bottom - help.top;
+}
+
+void Layout(HWND dialog, TrendState& state, int width, int height) {
+    RECT plot = ChildRect(dialog, IDC_TREND_PLOT);
+    RECT figures = ChildRect(dialog, IDC_TREND_FIGURES);
+    RECT help = ChildRect(dialog, IDC_TREND_HELP);
+    MoveWindow(Plot(dialog), plot.left, plot.top, width - state.plotRightGap - plot.left,
+               height - state.plotBottomGap - plot.top, TRUE);
+    MoveWindow(GetDlgItem(dialog, IDC_TREND_FIGURES), figures.left, height - state.figuresBottomGap,
+               width - state.linesRightGap - figures.left, figures.bottom - figures.top, TRUE);
+    MoveWindow(GetDlgItem(dialog, IDC_TREND_HELP), help.left, height - state.helpBottomGap,
+               width - state.linesRightGap - help.left, help.bottom - help.top, TRUE);
+    if (DataWidth(dialog) != state.columns.maxBuckets) BuildColumns(state.columns, state.series, DataWidth(dialog));
+    InvalidateRect(Plot(dialog), nullptr, FALSE);
+}
+
+int SavedWidth() {
+    int n = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_TREND_N, 30));
+    for (int width : kWidths) {
+        if (n == width) return n;
+    }
+    return 30;
+}
+
+// The place as every window keeps it; the size beside it, used only when
+// both values are saved.
+void ApplySavedFrame(HWND dialog) {
+    MoveToSavedPosition(dialog, INI_TREND_DISPLAY);
+    int w = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
+    int h = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
+    if (w == kNoPosition || h == kNoPosition) return;
+    if (w < kMinimumWidth) w = kMinimumWidth;
+    if (h < kMinimumHeight) h = kMinimumHeight;
+    SetWindowPos(dialog, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SaveFrame(HWND dialog) {
+    SavePosition(dialog, INI_TREND_DISPLAY);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
+    SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
+    SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
+}
+
+// ---- messages ----------------------------------------------------------------
+
+INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
+    void* block = HeapNew(sizeof(TrendState));
+    if (!block) return FALSE;
+    TrendState* state = new (block) TrendState();
+    AttachTrendState(dialog, state);
+    for (uint32_t i = 0; i < opening->count; ++i) AddCondition(state->filter, opening->items[i]);
+    state->perOwnLimit = opening->perOwnLimit;
+    DescribeTrendPeriod(state->periodText, sizeof state->periodText, opening->periodLabel, state->filter.data,
+                        state->filter.count);
+    FillLists(dialog);
+    SelectData(dialog, IDL_TREND_OWN, opening->own);
+    SelectData(dialog, IDL_TREND_OPPONENT, opening->opponent);
+    SelectData(dialog, IDL_TREND_WIDTH, SavedWidth());
+    SetDlgItemTextA(dialog, IDC_TREND_HELP, kTrendHelpText);
+    RememberLayout(dialog, *state);
+    ApplySavedFrame(dialog);
+    CreateTrendTooltip(dialog, *state);
+    ReadAllRows(*state);
+    Rebuild(dialog, *state);
+    return TRUE;
+}
+
+void OnDestroy(HWND dialog) {
+    SaveFrame(dialog);
+    TrendState* state = DetachTrendState(dialog);
+    if (state) {
+        if (state->tooltip) DestroyWindow(state->tooltip);
+        state->~TrendState();
+        HeapDelete(state);
+    }
+}
+
+void PlotSize(HWND dialog, int* width, int* height) {
+    RECT client;
+    GetClientRect(Plot(dialog), &client);
+    *width = client.right;
+    *height = client.bottom;
+}
+
+void CopyImage(HWND dialog) {
+    if (!CopyTrendWindowImage(dialog)) {
+        MessageBoxA(dialog, "画像をクリップボードに送れませんでした。", nullptr, MB_ICONERROR);
+    }
+}
+
+void SaveImage(HWND dialog) {
+    char path[kPathBufferSize] = "";
+    if (!AskFileName(dialog, true, "PNG画像 (*.png)\0*.png\0", "png", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
+        return;
+    }
+    if (!SaveTrendWindowPng(dialog, path)) {
+        MessageBoxA(dialog, "画像を保存できませんでした。", nullptr, MB_ICONERROR);
+    }
+}
+
+void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
+    switch (id) {
+    case IDL_TREND_OWN:
+    case IDL_TREND_OPPONENT:
+    case IDL_TREND_WIDTH:
+        if (code == CBN_SELCHANGE) Rebuild(dialog, state);
+        break;
+    case IDB_TREND_COPY:
+        CopyImage(dialog);
+        break;
+    case IDB_TREND_SAVE:
+        SaveImage(dialog);
+        break;
+    default:
+        break;
+    }
+}
+
+struct Visit {
+    void (*action)(HWND, TrendState&);
+};
+
+BOOL CALLBACK VisitTrendWindow(HWND window, LPARAM context) {
+    TrendState* state = TrendStateOf(window);
+    if (state) reinterpret_cast<Visit*>(context)->action(window, *state);
+    return TRUE;
+}
+
+void VisitAll(void (*action)(HWND, TrendState&)) {
+    Visit visit = {action};
+    EnumThreadWindows(GetCurrentThreadId(), VisitTrendWindow, reinterpret_cast<LPARAM>(&visit));
+}
+
+}  // namespace
+
+INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog, reinterpret_cast<const TrendOpening*>(lParam));
+    TrendState* state = TrendStateOf(dialog);
+    if (!state) return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
+        return DialogReply(dialog, 0);
+    case WM_SIZE:
+        // A minimised window keeps its layout (and its columns) for its return.
+        if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO: {
+        MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize.x = kMinimumWidth;
+        limits->ptMinTrackSize.y = kMinimumHeight;
+        return DialogReply(dialog, 0);
+    }
+    case WM_SYSCOMMAND:
+        // A secondary window: closing destroys it.
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            DestroyWindow(dialog);
+            return DialogReply(dialog, 0);
+        }
+        return FALSE;
+    case WM_CLOSE:
+        DestroyWindow(dialog);
+        return DialogReply(dialog, 0);
+    case WM_DESTROY:
+        OnDestroy(dialog);
+        return DialogReply(dialog, 0);
+    default:
+        return FALSE;
+    }
+}
+
+HWND OpenTrendWindow(HWND owner, const TrendOpening& opening) {
+    RegisterTrendPlotClass();
+    HWND window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_TREND), owner, TrendDlg,
+                                     reinterpret_cast<LPARAM>(&opening));
+    if (window) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+bool CopyTrendWindowImage(HWND trend) {
+    TrendState* state = TrendStateOf(trend);
+    if (!state) return false;
+    int width, height;
+    PlotSize(trend, &width, &height);
+    return CopyTrendImage(trend, width, height, TrendPictureOf(*state));
+}
+
+bool SaveTrendWindowPng(HWND trend, const char* path) {
+    TrendState* state = TrendStateOf(trend);
+    if (!state) return false;
+    int width, height;
+    PlotSize(trend, &width, &height);
+    return SaveTrendPng(path, width, height, TrendPictureOf(*state));
+}
+
+void TrendWindowsAddNewRows() { VisitAll(AddNewRows); }
+
+void TrendWindowsReload() { VisitAll(Reload); }

@@ -1,0 +1,305 @@
+#include "ui/trend/trend_plot.h"
+
+#include "store/local_time.h"
+
+namespace {
+
+const int kLeftMargin = 44;
+const int kRightMargin = 14;
+const int kTopMargin = 22;
+const int kBottomMargin = 36;
+const int kMinimumLabelGap = 8;
+
+struct Pens {
+    HPEN grid, half, band, rolling, cumulative, frame;
+    HBRUSH bandBrush;
+};
+
+Pens CreatePens() {
+    Pens p;
+    p.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
+    p.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
+    p.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
+    p.rolling = CreatePen(PS_SOLID, 1, kTrendRollingColour);
+    p.cumulative = CreatePen(PS_SOLID, 1, kTrendCumulativeColour);
+    p.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
+    p.bandBrush = CreateSolidBrush(kTrendBandColour);
+    return p;
+}
+
+void DeletePens(Pens& p) {
+    DeleteObject(p.grid);
+    DeleteObject(p.half);
+    DeleteObject(p.band);
+    DeleteObject(p.rolling);
+    DeleteObject(p.cumulative);
+    DeleteObject(p.frame);
+    DeleteObject(p.bandBrush);
+}
+
+void HorizontalLine(HDC dc, const RECT& area, int y) {
+    MoveToEx(dc, area.left, y, nullptr);
+    LineTo(dc, area.right, y);
+}
+
+int BucketX(const RECT& area, const TrendColumns& columns, uint32_t i) {
+    const TrendBucket& bucket = columns.buckets.data[i];
+    return TrendPointX(area, BucketStart(columns, i) + (bucket.points - 1) / 2, columns.points);
+}
+
+// Points of a run of columns without a gap, drawn with one GDI call each.
+struct PointRun {
+    GrowingArray<POINT> points;
+    void Add(int x, int y) {
+        POINT p = {x, y};
+        points.Push(p);
+    }
+};
+
+// The band of each run without a gap: its upper edge left to right and its
+// lower edge back, one polygon, so a column with one point still shows it.
+void FillBandRun(HDC dc, PointRun& upper, PointRun& lower) {
+    uint32_t n = upper.points.count;
+    if (n == 0) return;
+    if (n == 1) {
+        MoveToEx(dc, upper.points.data[0].x, upper.points.data[0].y, nullptr);
+        LineTo(dc, lower.points.data[0].x, lower.points.data[0].y + 1);
+    } else {
+        for (uint32_t i = n; i-- > 0;) upper.points.Push(lower.points.data[i]);
+        Polygon(dc, upper.points.data, static_cast<int>(upper.points.count));
+    }
+    upper.points.Empty();
+    lower.points.Empty();
+}
+
+void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Pens& pens) {
+    SelectObject(dc, pens.band);
+    SelectObject(dc, pens.bandBrush);
+    PointRun upper, lower;
+    for (uint32_t i = 0; i < columns.buckets.count; ++i) {
+        const TrendBucket& bucket = columns.buckets.data[i];
+        if (bucket.bandLow == kTrendGap || bucket.rolling.first == kTrendGap) FillBandRun(dc, upper, lower);
+        if (bucket.bandLow == kTrendGap) continue;
+        int x = BucketX(area, columns, i);
+        upper.Add(x, TrendRateY(area, bucket.bandHigh));
+        lower.Add(x, TrendRateY(area, bucket.bandLow));
+        if (bucket.rolling.last == kTrendGap) FillBandRun(dc, upper, lower);
+    }
+    FillBandRun(dc, upper, lower);
+}
+
+// A bold line is the thin one drawn again a pixel lower: wide pens are many
+// times slower to draw than two thin lines.
+void StrokeRun(HDC dc, PointRun& run, bool bold) {
+    uint32_t n = run.points.count;
+    if (n == 0) return;
+    // Polyline leaves out the last pixel; the stroke ends one below it.
+    POINT last = run.points.data[n - 1];
+    run.Add(last.x, last.y + 1);
+    Polyline(dc, run.points.data, static_cast<int>(run.points.count));
+    if (bold) {
+        for (uint32_t i = 0; i < run.points.count; ++i) run.points.data[i].y += 1;
+        Polyline(dc, run.points.data, static_cast<int>(run.points.count));
+    }
+    run.points.Empty();
+}
+
+// One line: per column a stroke from its first value over its highest and
+// lowest to its last, joined to the next column unless a gap lies between.
+void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rolling, HPEN pen) {
+    SelectObject(dc, pen);
+    PointRun run;
+    for (uint32_t i = 0; i < columns.buckets.count; ++i) {
+        const TrendBucket& bucket = columns.buckets.data[i];
+        const TrendLineSummary& line = rolling ? bucket.rolling : bucket.cumulative;
+        if (line.first == kTrendGap) StrokeRun(dc, run, rolling);
+        if (line.min == kTrendGap) continue;
+        int x = BucketX(area, columns, i);
+        if (line.first != kTrendGap) run.Add(x, TrendRateY(area, line.first));
+        run.Add(x, TrendRateY(area, line.max));
+        run.Add(x, TrendRateY(area, line.min));
+        if (line.last == kTrendGap) {
+            StrokeRun(dc, run, rolling);
+        } else {
+            run.Add(x, TrendRateY(area, line.last));
+        }
+    }
+    StrokeRun(dc, run, rolling);
+}
+
+void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
+    SetTextAlign(dc, align);
+    TextOutA(dc, x, y, text, lstrlenA(text));
+}
+
+void DrawRateAxis(HDC dc, const RECT& area, const Pens& pens) {
+    for (int percent = 0; percent <= 100; percent += 25) {
+        int y = TrendRateY(area, percent / 100.0f);
+        if (percent == 25 || percent == 75) {
+            SelectObject(dc, pens.grid);
+            HorizontalLine(dc, area, y);
+        }
+        char label[8];
+        wsprintfA(label, "%d%%", percent);
+        DrawText(dc, area.left - 4, y - 6, label, TA_RIGHT | TA_TOP);
+    }
+}
+
+// Match numbers below the dates, at steps of 1, 2 or 5 times a power of ten
+// that leave room between the labels.
+void DrawMatchNumbers(HDC dc, const RECT& area, uint32_t count) {
+    if (count == 0) return;
+    int width = area.right - area.left;
+    double pixelsPerPoint = count > 1 ? static_cast<double>(width - 1) / (count - 1) : width;
+    uint32_t step = 1;
+    for (uint32_t scale = 1;; scale *= 10) {
+        if (pixelsPerPoint * scale >= 50) { step = scale; break; }
+        if (pixelsPerPoint * 2 * scale >= 50) { step = 2 * scale; break; }
+        if (pixelsPerPoint * 5 * scale >= 50) { step = 5 * scale; break; }
+        if (scale > 100000000) { step = scale; break; }
+    }
+    int y = area.bottom + 18;
+    char label[16];
+    DrawText(dc, area.left, y, "1", TA_CENTER | TA_TOP);
+    for (uint32_t number = step; number <= count; number += step) {
+        if (number == 1) continue;
+        wsprintfA(label, "%u", number);
+        DrawText(dc, TrendPointX(area, number - 1, count), y, label, TA_CENTER | TA_TOP);
+    }
+}
+
+// A tick where the day changes and its date where there is room for it.
+void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens& pens) {
+    const TrendColumns& columns = *picture.columns;
+    int64_t previousDay = 0;
+    int labelEnd = -1000;
+    for (uint32_t i = 0; i < columns.buckets.count; ++i) {
+        uint32_t point = BucketStart(columns, i);
+        int64_t ticks = picture.rows[picture.series->points.data[point].row].timestamp;
+        int64_t day = ticks / TicksPerDay;
+        if (i > 0 && day == previousDay) continue;
+        previousDay = day;
+        int x = BucketX(area, columns, i);
+        // A date needs at least this much room; most day changes of a long
+        // history have none and are left out.
+        if (x < labelEnd + kMinimumLabelGap + 12) continue;
+        SYSTEMTIME date = LocalTimeOfTicks(ticks);
+        char label[24];
+        if (labelEnd < 0) {
+            wsprintfA(label, "%d/%d/%d", date.wYear, date.wMonth, date.wDay);
+        } else {
+            wsprintfA(label, "%d/%d", date.wMonth, date.wDay);
+        }
+        SIZE size;
+        GetTextExtentPoint32A(dc, label, lstrlenA(label), &size);
+        int left = x - (labelEnd < 0 ? 0 : size.cx / 2);
+        if (left < labelEnd + kMinimumLabelGap) continue;
+        SelectObject(dc, pens.frame);
+        MoveToEx(dc, x, area.bottom, nullptr);
+        LineTo(dc, x, area.bottom + 4);
+        DrawText(dc, left, area.bottom + 4, label, TA_LEFT | TA_TOP);
+        labelEnd = left + size.cx;
+    }
+}
+
+void DrawLegend(HDC dc, const RECT& area, int width, const Pens& pens) {
+    int x = area.left;
+    int y = 4;
+    char rolling[40];
+    wsprintfA(rolling, "直近%d戦の勝率", width);
+    const struct {
+        HPEN pen;
+        const char* text;
+    } entries[] = {{pens.rolling, rolling}, {pens.cumulative, "通算勝率"}, {nullptr, "95%区間"}};
+    for (const auto& entry : entries) {
+        if (entry.pen) {
+            SelectObject(dc, entry.pen);
+            MoveToEx(dc, x, y + 7, nullptr);
+            LineTo(dc, x + 18, y + 7);
+        } else {
+            RECT swatch = {x, y + 2, x + 18, y + 12};
+            FillRect(dc, &swatch, pens.bandBrush);
+        }
+        DrawText(dc, x + 22, y, entry.text, TA_LEFT | TA_TOP);
+        SIZE size;
+        GetTextExtentPoint32A(dc, entry.text, lstrlenA(entry.text), &size);
+        x += 22 + size.cx + 14;
+    }
+}
+
+}  // namespace
+
+RECT TrendDataArea(int width, int height) {
+    RECT area = {kLeftMargin, kTopMargin, width - kRightMargin, height - kBottomMargin};
+    if (area.right < area.left + 2) area.right = area.left + 2;
+    if (area.bottom < area.top + 2) area.bottom = area.top + 2;
+    return area;
+}
+
+int TrendPointX(const RECT& area, uint32_t index, uint32_t count) {
+    int width = area.right - area.left;
+    if (count <= 1) return area.left + (width - 1) / 2;
+    return area.left + static_cast<int>(static_cast<int64_t>(index) * (width - 1) / (count - 1));
+}
+
+int TrendRateY(const RECT& area, float rate) {
+    int height = area.bottom - area.top;
+    return area.top + static_cast<int>((1.0 - rate) * (height - 1) + 0.5);
+}
+
+int TrendPointAt(const RECT& area, int x, uint32_t count) {
+    if (count == 0) return -1;
+    if (count == 1) return 0;
+    int width = area.right - area.left;
+    int64_t offset = x - area.left;
+    if (offset < 0) offset = 0;
+    if (offset > width - 1) offset = width - 1;
+    return static_cast<int>((offset * (count - 1) + (width - 1) / 2) / (width - 1));
+}
+
+void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
+    RECT whole = {0, 0, width, height};
+    HBRUSH background = CreateSolidBrush(kTrendBackground);
+    FillRect(dc, &whole, background);
+    DeleteObject(background);
+    RECT area = TrendDataArea(width, height);
+    Pens pens = CreatePens();
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    HGDIOBJ oldPen = SelectObject(dc, pens.frame);
+    HGDIOBJ oldBrush = SelectObject(dc, pens.bandBrush);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(64, 64, 64));
+
+    DrawRateAxis(dc, area, pens);
+    const TrendColumns& columns = *picture.columns;
+    // The lines stay inside the data area, whatever the values.
+    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(dc, clip);
+    DrawBand(dc, area, columns, pens);
+    SelectObject(dc, pens.half);
+    HorizontalLine(dc, area, TrendRateY(area, 0.5f));
+    DrawLine(dc, area, columns, false, pens.cumulative);
+    DrawLine(dc, area, columns, true, pens.rolling);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+
+    SelectObject(dc, pens.frame);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, area.left - 1, area.top - 1, area.right + 1, area.bottom + 1);
+    DrawLegend(dc, area, picture.series->width, pens);
+    if (columns.points == 0) {
+        DrawText(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2 - 6, picture.emptyText,
+                 TA_CENTER | TA_TOP);
+    } else {
+        DrawDays(dc, area, picture, pens);
+        DrawMatchNumbers(dc, area, columns.points);
+    }
+
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(font);
+    DeletePens(pens);
+}

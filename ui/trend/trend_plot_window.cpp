@@ -1,0 +1,186 @@
+// The plot window: painting the trend (through an off-screen bitmap) and the
+// tip that names the row under the mouse.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/base/match_record.h"
+#include "app/base/program_instance.h"
+#include "res/resource.h"
+#include "store/queries.h"
+#include "ui/trend/trend_state.h"
+#include "ui/trend/trend_text.h"
+
+namespace {
+
+const char kStateProperty[] = "lmbvTrend";
+const char kPlotClass[] = "LumbrevalTrendPlot";
+
+HWND Plot(HWND dialog) { return GetDlgItem(dialog, IDC_TREND_PLOT); }
+
+}  // namespace
+
+void AttachTrendState(HWND dialog, TrendState* state) { SetPropA(dialog, kStateProperty, state); }
+
+TrendState* DetachTrendState(HWND dialog) {
+    TrendState* state = TrendStateOf(dialog);
+    RemovePropA(dialog, kStateProperty);
+    return state;
+}
+
+TrendState* TrendStateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA(dialog, kStateProperty)); }
+
+TrendPicture TrendPictureOf(const TrendState& state) {
+    return TrendPicture{&state.series, &state.columns, state.rows.data,
+                        state.readFailed ? "戦績を読み込めませんでした" : "この条件の対戦はありません"};
+}
+
+void CreateTrendTooltip(HWND dialog, TrendState& state) {
+    state.tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                    0, 0, 0, 0, dialog, nullptr, ProgramInstance(), nullptr);
+    if (!state.tooltip) return;
+    TOOLINFOA tool;
+    ZeroFill(&tool, sizeof tool);
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
+    tool.lpszText = const_cast<char*>("");
+    SendMessageA(state.tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(state.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+namespace {
+
+void CollectRecord(const MatchRecord& record, void* context) { *static_cast<MatchRecord*>(context) = record; }
+
+void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
+    if (!state.tooltip) return;
+    RECT client;
+    GetClientRect(plot, &client);
+    RECT area = TrendDataArea(client.right, client.bottom);
+    int point = PtInRect(&area, at) ? TrendPointAt(area, at.x, state.series.points.count) : -1;
+    TOOLINFOA tool;
+    ZeroFill(&tool, sizeof tool);
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(plot);
+    if (point < 0) {
+        SendMessageA(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+        state.hoverPoint = -1;
+        return;
+    }
+    if (point != state.hoverPoint) {
+        state.hoverPoint = point;
+        const TrendPoint& p = state.series.points.data[point];
+        const TrendRow& row = state.rows.data[p.row];
+        // The names and the rounds are read only for the row under the mouse.
+        MatchRecord record;
+        ZeroFill(&record, sizeof record);
+        record.timestamp = row.timestamp;
+        record.p1id = row.own;
+        record.p2id = row.opponent;
+        record.p1win = row.wins * 2;
+        record.p2win = row.losses * 2;
+        FilterCondition at[2] = {TicksCondition(TimeFrom, row.timestamp), TicksCondition(TimeTo, row.timestamp)};
+        QueryHistory(at, 2, 1, CollectRecord, &record);
+        char text[1024];
+        FormatTrendTip(text, record, row.correction != 0, point + 1, state.series.width, p.rolling);
+        tool.lpszText = text;
+        SendMessageA(state.tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    POINT screen = at;
+    ClientToScreen(plot, &screen);
+    SendMessageA(state.tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x + 16, screen.y + 16));
+    SendMessageA(state.tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void HideTip(HWND dialog, TrendState& state) {
+    if (!state.tooltip) return;
+    TOOLINFOA tool;
+    ZeroFill(&tool, sizeof tool);
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
+    SendMessageA(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    state.hoverPoint = -1;
+}
+
+// ---- the plot window ---------------------------------------------------------
+
+void PaintPlot(HWND plot, HDC target, bool buffered) {
+    HWND dialog = GetParent(plot);
+    TrendState* state = TrendStateOf(dialog);
+    RECT client;
+    GetClientRect(plot, &client);
+    if (!state) {
+        FillRect(target, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return;
+    }
+    if (!buffered) {
+        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
+        return;
+    }
+    // Drawn off screen first, so a redraw never flickers.
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    DrawTrendPlot(memory, client.right, client.bottom, TrendPictureOf(*state));
+    BitBlt(target, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(plot, &paint);
+        PaintPlot(plot, dc, true);
+        EndPaint(plot, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintPlot(plot, reinterpret_cast<HDC>(wParam), false);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE: {
+        HWND dialog = GetParent(plot);
+        TrendState* state = TrendStateOf(dialog);
+        if (!state) return 0;
+        if (!state->tracking) {
+            TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, plot, 0};
+            state->tracking = TrackMouseEvent(&track) != FALSE;
+        }
+        POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ShowTip(dialog, *state, plot, at);
+        return 0;
+    }
+    case WM_MOUSELEAVE: {
+        HWND dialog = GetParent(plot);
+        TrendState* state = TrendStateOf(dialog);
+        if (state) {
+            state->tracking = false;
+            HideTip(dialog, *state);
+        }
+        return 0;
+    }
+    }
+    return DefWindowProcA(plot, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterTrendPlotClass() {
+    WNDCLASSA existing;
+    if (GetClassInfoA(ProgramInstance(), kPlotClass, &existing)) return;
+    WNDCLASSA plotClass;
+    ZeroFill(&plotClass, sizeof plotClass);
+    plotClass.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
+    plotClass.lpfnWndProc = PlotProc;
+    plotClass.hInstance = ProgramInstance();
+    plotClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+    plotClass.lpszClassName = kPlotClass;
+    RegisterClassA(&plotClass);
+}

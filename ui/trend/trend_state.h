@@ -1,0 +1,51 @@
+// The state of one trend window, kept on the window itself (property
+// lmbvTrend), and what the dialog and its plot window share of it.
+#pragma once
+
+#include <windows.h>
+
+#include "app/base/base.h"
+#include "store/record_filter.h"
+#include "store/trend_rows.h"
+#include "ui/trend/trend_columns.h"
+#include "ui/trend/trend_plot.h"
+#include "ui/trend/trend_series.h"
+
+struct TrendState {
+    LocalArray<FilterCondition> filter;
+    int perOwnLimit = 0;
+    char periodText[512] = "";
+    bool readFailed = false;
+    TrendRowArray rows;
+    TrendSeries series;
+    TrendColumns columns;
+    HWND tooltip = nullptr;
+    int hoverPoint = -1;
+    bool tracking = false;
+    // Distances of the resizable parts from the client area's right and
+    // bottom edges, taken from the template.
+    int plotRightGap = 0;
+    int plotBottomGap = 0;
+    int linesRightGap = 0;
+    int figuresBottomGap = 0;
+    int helpBottomGap = 0;
+
+    TrendState() {
+        ResetSeries(series, 30, TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
+        columns.bucketSize = 1;
+        columns.maxBuckets = 0;
+        columns.points = 0;
+    }
+};
+
+// Attached at WM_INITDIALOG, removed at WM_DESTROY; null before and after.
+void AttachTrendState(HWND dialog, TrendState* state);
+TrendState* DetachTrendState(HWND dialog);
+TrendState* TrendStateOf(HWND dialog);
+
+// What the plot draws of the state, on screen and in the images.
+TrendPicture TrendPictureOf(const TrendState& state);
+
+// The plot's window class (the template names it) and its hover tip.
+void RegisterTrendPlotClass();
+void CreateTrendTooltip(HWND dialog, TrendState& state);

@@ -1,0 +1,108 @@
+#include "ui/trend/trend_text.h"
+
+#include "app/base/win_rate.h"
+#include "store/local_time.h"
+
+const char kTrendHelpText[] =
+    "青: 直近N戦の勝率（淡い帯は95%信頼区間）、橙: 通算勝率、灰: 50%。"
+    "数え方は表と同じで、補正（勝敗数の手動修正）も数に入りますが、"
+    "補正は連勝・連敗を伸ばしも途切れさせもしません。";
+
+namespace {
+
+const char* SideName(int character) {
+    return character == kTrendEveryCharacter ? "全体" : kCharacterNames[character].shortName;
+}
+
+void AppendPiece(char* out, int size, const char* piece) {
+    int used = lstrlenA(out);
+    if (used > 0 && used < size - 1) lstrcatA(out, " "), ++used;
+    lstrcpynA(out + used, piece, size - used);
+}
+
+}  // namespace
+
+void DescribeTrendPeriod(char* out, int size, const char* label, const FilterCondition* items, uint32_t count) {
+    out[0] = '\0';
+    if (label) lstrcpynA(out, label, size);
+    char piece[1000];
+    for (uint32_t i = 0; i < count; ++i) {
+        const FilterCondition& c = items[i];
+        SYSTEMTIME t;
+        switch (c.kind) {
+        case P1Id:
+            if (c.id >= 0 && c.id < kCharacterCount) {
+                AppendPiece(out, size, FormatText(piece, "1P(%s)", kCharacterNames[c.id].shortName));
+            }
+            break;
+        case P2Id:
+            if (c.id >= 0 && c.id < kCharacterCount) {
+                AppendPiece(out, size, FormatText(piece, "2P(%s)", kCharacterNames[c.id].shortName));
+            }
+            break;
+        case P1Name:
+            AppendPiece(out, size, FormatText(piece, "1P[%s]", c.name));
+            break;
+        case P2Name:
+            AppendPiece(out, size, FormatText(piece, "2P[%s]", c.name));
+            break;
+        case TimeFrom:
+            t = LocalTimeOfTicks(c.ticks);
+            AppendPiece(out, size, FormatText(piece, "%d/%02d/%02dから", t.wYear, t.wMonth, t.wDay));
+            break;
+        case TimeTo:
+            t = LocalTimeOfTicks(c.ticks);
+            AppendPiece(out, size, FormatText(piece, "%d/%02d/%02dまで", t.wYear, t.wMonth, t.wDay));
+            break;
+        }
+    }
+    if (out[0] == '\0') lstrcpynA(out, "全ての対戦", size);
+}
+
+void FormatTrendCaption(char* out, const char* period, const TrendNarrowing& narrowing) {
+    FormatText(out, "勝率推移グラフ - %s - %s 対 %s", period, SideName(narrowing.own), SideName(narrowing.opponent));
+}
+
+void FormatTrendFigures(char* out, const TrendFigures& f) {
+    char rate[16];
+    FormatGridRate(rate, static_cast<int>(f.wins), static_cast<int>(f.losses));
+    char streak[32];
+    if (f.streakKind > 0) {
+        wsprintfA(streak, "%d連勝", f.streakLength);
+    } else if (f.streakKind < 0) {
+        wsprintfA(streak, "%d連敗", f.streakLength);
+    } else {
+        lstrcpyA(streak, "なし");
+    }
+    FormatText(out, "対戦数 %d　勝 %d　敗 %d　勝率 %s　現在 %s　最長連勝 %d　最長連敗 %d",
+               static_cast<int>(f.wins + f.losses), static_cast<int>(f.wins), static_cast<int>(f.losses), rate, streak,
+               f.longestWinning, f.longestLosing);
+}
+
+void FormatTrendTip(char* out, const MatchRecord& record, bool correction, int number, int width, float rolling) {
+    SYSTEMTIME t = LocalTimeOfTicks(record.timestamp);
+    char result[64];
+    if (correction) {
+        int delta = record.p1win != 0 ? record.p1win / 2 : record.p2win / 2;
+        wsprintfA(result, "補正 %s%s1", record.p1win != 0 ? "勝ち" : "負け", delta < 0 ? "-" : "+");
+    } else if (record.p1win > record.p2win) {
+        wsprintfA(result, "勝ち %d-%d", record.p1win, record.p2win);
+    } else if (record.p2win > record.p1win) {
+        wsprintfA(result, "負け %d-%d", record.p1win, record.p2win);
+    } else {
+        wsprintfA(result, "勝敗なし %d-%d", record.p1win, record.p2win);
+    }
+    char rate[16];
+    if (rolling == kTrendGap) {
+        lstrcpyA(rate, "--.--%");
+    } else {
+        int v = static_cast<int>(rolling * 10000.0f + 0.5f);
+        wsprintfA(rate, "%d.%02d%%", v / 100, v % 100);
+    }
+    const char* own = record.p1id >= 0 && record.p1id < kCharacterCount ? kCharacterNames[record.p1id].shortName : "?";
+    const char* opponent =
+        record.p2id >= 0 && record.p2id < kCharacterCount ? kCharacterNames[record.p2id].shortName : "?";
+    FormatText(out, "%d戦目　%d/%02d/%02d %02d:%02d:%02d\r\n相手: %s\r\n%s 対 %s　%s\r\n直近%d戦の勝率: %s", number,
+               t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, record.p2name[0] ? record.p2name : "(なし)",
+               own, opponent, result, width, rate);
+}
