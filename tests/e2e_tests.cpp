@@ -237,8 +237,9 @@ public:
     // A recorded match is over for the user when the window shows it; one
     // that is not recorded leaves nothing to see, so its end is given to the
     // program once more by hand and a tray command posted behind it shows
-    // when that has been handled. A second handling of an end that records
-    // nothing records nothing either (the limiter only counts further).
+    // when that has been handled: an end announced again records nothing.
+    // The watcher's own announcement may come after that command; a row it
+    // wrongly made would be found by the next recorded match's checks.
     void Play(const Match& m, const std::string& database) {
         SCOPED_TRACE(m.name);
         HWND display = program_.DisplayWindow();
