@@ -67,14 +67,14 @@ bool Poll() {
             if (i == BattleMode) InterlockedExchange(&LookingAtMatchEnd, 0);
             continue;
         }
-        if (v != LastValues[i]) {
-            // Counted before the post, so the main thread handling it sees this end.
-            if (i == BattleMode && v == kBattleModeMatchEnd) InterlockedIncrement(&MatchEndsSeen);
-            Post(MAKEWPARAM(ValueChanged, i), static_cast<LPARAM>(v));
+        if (i == BattleMode) {
+            // Both before the post, so the main thread handling it sees this
+            // end counted and looked at; the look after the count, so that
+            // a main thread finding it set finds the end counted too.
+            if (v == kBattleModeMatchEnd && v != LastValues[i]) InterlockedIncrement(&MatchEndsSeen);
+            InterlockedExchange(&LookingAtMatchEnd, v == kBattleModeMatchEnd ? 1 : 0);
         }
-        // Set after the count, so that a main thread that finds it set
-        // also finds the end counted.
-        if (i == BattleMode) InterlockedExchange(&LookingAtMatchEnd, v == kBattleModeMatchEnd ? 1 : 0);
+        if (v != LastValues[i]) Post(MAKEWPARAM(ValueChanged, i), static_cast<LPARAM>(v));
         LastValues[i] = v;
     }
     return true;
