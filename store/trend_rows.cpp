@@ -1,10 +1,12 @@
 #include "store/trend_rows.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <sqlite3.h>
 
 #include "app/base/match_record.h"
+#include "store/mapped_read.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -63,6 +65,38 @@ int CompareTime(const void* a, const void* b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Rows written in time order (all of this program's) are left as they are;
+// others are merge-sorted, which keeps rows of equal times in table order as
+// the time index does.
+void SortByTime(TrendRowArray& rows) {
+    uint32_t n = rows.count;
+    uint32_t i = 1;
+    while (i < n && rows.data[i - 1].timestamp <= rows.data[i].timestamp) ++i;
+    if (i >= n) return;
+    TrendRow* other = static_cast<TrendRow*>(DefaultAllocator.Allocate(n * sizeof(TrendRow)));
+    if (!other) {
+        qsort(rows.data, n, sizeof(TrendRow), CompareTime);
+        return;
+    }
+    TrendRow* from = rows.data;
+    TrendRow* to = other;
+    for (uint32_t run = 1; run < n; run *= 2) {
+        for (uint32_t left = 0; left < n; left += 2 * run) {
+            uint32_t middle = left + run < n ? left + run : n;
+            uint32_t right = middle + run < n ? middle + run : n;
+            uint32_t a = left, b = middle, out = left;
+            while (a < middle && b < right) to[out++] = from[b].timestamp < from[a].timestamp ? from[b++] : from[a++];
+            while (a < middle) to[out++] = from[a++];
+            while (b < right) to[out++] = from[b++];
+        }
+        TrendRow* swap = from;
+        from = to;
+        to = swap;
+    }
+    if (from != rows.data) memcpy(rows.data, from, n * sizeof(TrendRow));
+    DefaultAllocator.Free(other);
+}
+
 }  // namespace
 
 bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
@@ -70,8 +104,14 @@ bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimi
     LocalString clause;
     BuildWhereClause(items, count, clause);
     if (perOwnLimit < 1) {
-        return ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
-                        rows);
+        // The rows in the table's own order, put in time order here: going
+        // through the time index instead looks every row up in the table
+        // again, which cost half of a long read.
+        BeginMappedRead(TrackrecordDb);
+        bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s", clause.data), rows);
+        EndMappedRead(TrackrecordDb);
+        if (ok) SortByTime(rows);
+        return ok;
     }
     // The same selection as the last-N matrix: the newest rows of each own
     // character inside the filter, then all of them in time order.

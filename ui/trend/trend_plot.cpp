@@ -10,33 +10,6 @@ const int kTopMargin = 22;
 const int kBottomMargin = 36;
 const int kMinimumLabelGap = 8;
 
-struct Pens {
-    HPEN grid, half, band, rolling, cumulative, frame;
-    HBRUSH bandBrush;
-};
-
-Pens CreatePens() {
-    Pens p;
-    p.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
-    p.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
-    p.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
-    p.rolling = CreatePen(PS_SOLID, 1, kTrendRollingColour);
-    p.cumulative = CreatePen(PS_SOLID, 1, kTrendCumulativeColour);
-    p.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
-    p.bandBrush = CreateSolidBrush(kTrendBandColour);
-    return p;
-}
-
-void DeletePens(Pens& p) {
-    DeleteObject(p.grid);
-    DeleteObject(p.half);
-    DeleteObject(p.band);
-    DeleteObject(p.rolling);
-    DeleteObject(p.cumulative);
-    DeleteObject(p.frame);
-    DeleteObject(p.bandBrush);
-}
-
 void HorizontalLine(HDC dc, const RECT& area, int y) {
     MoveToEx(dc, area.left, y, nullptr);
     LineTo(dc, area.right, y);
@@ -72,7 +45,7 @@ void FillBandRun(HDC dc, PointRun& upper, PointRun& lower) {
     lower.points.Empty();
 }
 
-void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Pens& pens) {
+void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& pens) {
     SelectObject(dc, pens.band);
     SelectObject(dc, pens.bandBrush);
     PointRun upper, lower;
@@ -132,7 +105,7 @@ void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
     TextOutA(dc, x, y, text, lstrlenA(text));
 }
 
-void DrawRateAxis(HDC dc, const RECT& area, const Pens& pens) {
+void DrawRateAxis(HDC dc, const RECT& area, const TrendTools& pens) {
     for (int percent = 0; percent <= 100; percent += 25) {
         int y = TrendRateY(area, percent / 100.0f);
         if (percent == 25 || percent == 75) {
@@ -169,7 +142,7 @@ void DrawMatchNumbers(HDC dc, const RECT& area, uint32_t count) {
 }
 
 // A tick where the day changes and its date where there is room for it.
-void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens& pens) {
+void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const TrendTools& pens) {
     const TrendColumns& columns = *picture.columns;
     int64_t previousDay = 0;
     int labelEnd = -1000;
@@ -202,7 +175,7 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens&
     }
 }
 
-void DrawLegend(HDC dc, const RECT& area, int width, const Pens& pens) {
+void DrawLegend(HDC dc, const RECT& area, int width, const TrendTools& pens) {
     int x = area.left;
     int y = 4;
     char rolling[40];
@@ -257,49 +230,95 @@ int TrendPointAt(const RECT& area, int x, uint32_t count) {
     return static_cast<int>((offset * (count - 1) + (width - 1) / 2) / (width - 1));
 }
 
-void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
-    RECT whole = {0, 0, width, height};
-    HBRUSH background = CreateSolidBrush(kTrendBackground);
-    FillRect(dc, &whole, background);
-    DeleteObject(background);
-    RECT area = TrendDataArea(width, height);
-    Pens pens = CreatePens();
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+void CreateTrendTools(TrendTools& tools) {
+    tools.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
+    tools.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
+    tools.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
+    tools.rolling = CreatePen(PS_SOLID, 1, kTrendRollingColour);
+    tools.cumulative = CreatePen(PS_SOLID, 1, kTrendCumulativeColour);
+    tools.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
+    tools.bandBrush = CreateSolidBrush(kTrendBandColour);
+    tools.background = CreateSolidBrush(kTrendBackground);
+    tools.font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    HGDIOBJ oldPen = SelectObject(dc, pens.frame);
-    HGDIOBJ oldBrush = SelectObject(dc, pens.bandBrush);
+}
+
+void DeleteTrendTools(TrendTools& tools) {
+    HGDIOBJ objects[] = {tools.grid,      tools.half,       tools.band,       tools.rolling, tools.cumulative,
+                         tools.frame,     tools.bandBrush,  tools.background, tools.font};
+    for (HGDIOBJ object : objects) {
+        if (object) DeleteObject(object);
+    }
+    ZeroFill(&tools, sizeof tools);
+}
+
+namespace {
+
+// The objects a drawing selects, put back when it ends.
+struct SelectedObjects {
+    HGDIOBJ font, pen, brush;
+};
+
+SelectedObjects BeginDrawing(HDC dc, const TrendTools& tools) {
+    SelectedObjects old;
+    old.font = SelectObject(dc, tools.font);
+    old.pen = SelectObject(dc, tools.frame);
+    old.brush = SelectObject(dc, tools.bandBrush);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(64, 64, 64));
+    return old;
+}
 
-    DrawRateAxis(dc, area, pens);
-    const TrendColumns& columns = *picture.columns;
-    // The lines stay inside the data area, whatever the values.
-    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
-    SelectClipRgn(dc, clip);
-    DrawBand(dc, area, columns, pens);
-    SelectObject(dc, pens.half);
-    HorizontalLine(dc, area, TrendRateY(area, 0.5f));
-    DrawLine(dc, area, columns, false, pens.cumulative);
-    DrawLine(dc, area, columns, true, pens.rolling);
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
+void EndDrawing(HDC dc, const SelectedObjects& old) {
+    SelectObject(dc, old.font);
+    SelectObject(dc, old.pen);
+    SelectObject(dc, old.brush);
+}
 
-    SelectObject(dc, pens.frame);
+}  // namespace
+
+void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const TrendTools& tools) {
+    RECT whole = {0, 0, width, height};
+    FillRect(dc, &whole, tools.background);
+    RECT area = TrendDataArea(width, height);
+    SelectedObjects old = BeginDrawing(dc, tools);
+    DrawRateAxis(dc, area, tools);
+    SelectObject(dc, tools.frame);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, area.left - 1, area.top - 1, area.right + 1, area.bottom + 1);
-    DrawLegend(dc, area, picture.series->width, pens);
+    DrawLegend(dc, area, rollingWidth, tools);
+    EndDrawing(dc, old);
+}
+
+void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, const TrendTools& tools) {
+    RECT area = TrendDataArea(width, height);
+    SelectedObjects old = BeginDrawing(dc, tools);
+    const TrendColumns& columns = *picture.columns;
+    // The lines stay inside the data area, whatever the values; the frame
+    // around it and the labels outside are the backdrop's.
+    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(dc, clip);
+    DrawBand(dc, area, columns, tools);
+    SelectObject(dc, tools.half);
+    HorizontalLine(dc, area, TrendRateY(area, 0.5f));
+    DrawLine(dc, area, columns, false, tools.cumulative);
+    DrawLine(dc, area, columns, true, tools.rolling);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
     if (columns.points == 0) {
         DrawText(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2 - 6, picture.emptyText,
                  TA_CENTER | TA_TOP);
     } else {
-        DrawDays(dc, area, picture, pens);
+        DrawDays(dc, area, picture, tools);
         DrawMatchNumbers(dc, area, columns.points);
     }
+    EndDrawing(dc, old);
+}
 
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(font);
-    DeletePens(pens);
+void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
+    TrendTools tools;
+    CreateTrendTools(tools);
+    DrawTrendBackdrop(dc, width, height, picture.series->width, tools);
+    DrawTrendData(dc, width, height, picture, tools);
+    DeleteTrendTools(tools);
 }
