@@ -61,43 +61,51 @@ void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Trend
     FillBandRun(dc, upper, lower);
 }
 
-// A bold line is the thin one drawn again a pixel lower: wide pens are many
-// times slower to draw than two thin lines.
-void StrokeRun(HDC dc, PointRun& run, bool bold) {
-    uint32_t n = run.points.count;
-    if (n == 0) return;
-    // Polyline leaves out the last pixel; the stroke ends one below it.
-    POINT last = run.points.data[n - 1];
-    run.Add(last.x, last.y + 1);
-    Polyline(dc, run.points.data, static_cast<int>(run.points.count));
-    if (bold) {
-        for (uint32_t i = 0; i < run.points.count; ++i) run.points.data[i].y += 1;
-        Polyline(dc, run.points.data, static_cast<int>(run.points.count));
+// The strokes of one line as separate two-point pieces, drawn with one
+// PolyPolyline call.
+struct Strokes {
+    GrowingArray<POINT> points;
+    GrowingArray<DWORD> counts;
+    void Add(int x1, int y1, int x2, int y2) {
+        POINT a = {x1, y1}, b = {x2, y2};
+        points.Push(a);
+        points.Push(b);
+        counts.Push(2);
     }
-    run.points.Empty();
-}
+};
 
-// One line: per column a stroke from its first value over its highest and
-// lowest to its last, joined to the next column unless a gap lies between.
+// One line: in each column every pixel between its highest and lowest value
+// (the values it passes through), and from each column's last value a join
+// to the next one's first unless a gap lies between. A line drawn through
+// first, highest, lowest and last would cover the same pixels, but most of
+// them two or three times: at a million rows the rolling rate spans most of
+// the height in every column, and those pixels were most of a repaint.
+// A bold line is the thin one drawn again a pixel lower (wide pens are many
+// times slower to draw than two thin lines); its columns are one pixel longer.
 void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rolling, HPEN pen) {
     SelectObject(dc, pen);
-    PointRun run;
+    int thickness = rolling ? 2 : 1;
+    Strokes strokes;
+    bool joined = false;  // the previous column's last value leads on
+    POINT previous = {0, 0};
     for (uint32_t i = 0; i < columns.buckets.count; ++i) {
         const TrendBucket& bucket = columns.buckets.data[i];
         const TrendLineSummary& line = rolling ? bucket.rolling : bucket.cumulative;
-        if (line.first == kTrendGap) StrokeRun(dc, run, rolling);
+        if (line.first == kTrendGap) joined = false;
         if (line.min == kTrendGap) continue;
         int x = BucketX(area, columns, i);
-        if (line.first != kTrendGap) run.Add(x, TrendRateY(area, line.first));
-        run.Add(x, TrendRateY(area, line.max));
-        run.Add(x, TrendRateY(area, line.min));
-        if (line.last == kTrendGap) {
-            StrokeRun(dc, run, rolling);
-        } else {
-            run.Add(x, TrendRateY(area, line.last));
+        // A segment leaves out its end pixel: the column ends below the lowest.
+        strokes.Add(x, TrendRateY(area, line.max), x, TrendRateY(area, line.min) + thickness);
+        if (joined) {
+            int y = TrendRateY(area, line.first);
+            for (int shift = 0; shift < thickness; ++shift) strokes.Add(previous.x, previous.y + shift, x, y + shift);
         }
+        joined = line.last != kTrendGap;
+        if (joined) previous = POINT{x, TrendRateY(area, line.last)};
     }
-    StrokeRun(dc, run, rolling);
+    if (strokes.counts.count > 0) {
+        PolyPolyline(dc, strokes.points.data, strokes.counts.data, strokes.counts.count);
+    }
 }
 
 void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
