@@ -97,6 +97,26 @@ void SortByTime(TrendRowArray& rows) {
     DefaultAllocator.Free(other);
 }
 
+// Room for every row of the table read as a whole, so that a long history
+// is not copied again at each doubling of the array (a sixth of its read).
+// The largest rowid, found at once, is the row count of a table whose rows
+// were never deleted and otherwise more; beyond kMostExpectedRows the array
+// grows as it goes.
+const uint32_t kMostExpectedRows = 4u << 20;
+
+uint32_t ExpectedRowCount() {
+    sqlite3_stmt* statement = nullptr;
+    uint32_t expected = 0;
+    if (TrackrecordDb &&
+        sqlite3_prepare_v2(TrackrecordDb, "SELECT max(rowid) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        sqlite3_int64 largest = sqlite3_column_int64(statement, 0);
+        if (largest > 0 && largest <= kMostExpectedRows) expected = static_cast<uint32_t>(largest);
+    }
+    sqlite3_finalize(statement);
+    return expected;
+}
+
 }  // namespace
 
 bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
@@ -107,6 +127,7 @@ bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimi
         // The rows in the table's own order, put in time order here: going
         // through the time index instead looks every row up in the table
         // again, which cost half of a long read.
+        if (count == 0) rows.Reserve(ExpectedRowCount());
         BeginMappedRead(TrackrecordDb);
         bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s", clause.data), rows);
         EndMappedRead(TrackrecordDb);
