@@ -323,6 +323,17 @@ void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, c
     EndDrawing(dc, old);
 }
 
+void DrawTrendLines(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& tools) {
+    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(dc, clip);
+    HGDIOBJ old = SelectObject(dc, tools.cumulative);
+    DrawLine(dc, area, columns, false, tools.cumulative);
+    DrawLine(dc, area, columns, true, tools.rolling);
+    SelectObject(dc, old);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+}
+
 void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
     TrendTools tools;
     CreateTrendTools(tools);

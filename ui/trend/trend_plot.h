@@ -47,3 +47,5 @@ void DeleteTrendTools(TrendTools& tools);
 // N; the data (band, lines, 50 % line, dates and match numbers) is drawn over it.
 void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const TrendTools& tools);
 void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, const TrendTools& tools);
+// The two lines alone, as DrawTrendData draws them inside the data area.
+void DrawTrendLines(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& tools);
