@@ -1,7 +1,6 @@
 #include "store/trend_rows.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 #include <sqlite3.h>
 
@@ -65,53 +64,19 @@ int CompareTime(const void* a, const void* b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-// Rows written in time order (all of this program's) are left as they are;
-// others are merge-sorted, which keeps rows of equal times in table order as
-// the time index does.
-void SortByTime(TrendRowArray& rows) {
-    uint32_t n = rows.count;
-    uint32_t i = 1;
-    while (i < n && rows.data[i - 1].timestamp <= rows.data[i].timestamp) ++i;
-    if (i >= n) return;
-    TrendRow* other = static_cast<TrendRow*>(DefaultAllocator.Allocate(n * sizeof(TrendRow)));
-    if (!other) {
-        qsort(rows.data, n, sizeof(TrendRow), CompareTime);
-        return;
-    }
-    TrendRow* from = rows.data;
-    TrendRow* to = other;
-    for (uint32_t run = 1; run < n; run *= 2) {
-        for (uint32_t left = 0; left < n; left += 2 * run) {
-            uint32_t middle = left + run < n ? left + run : n;
-            uint32_t right = middle + run < n ? middle + run : n;
-            uint32_t a = left, b = middle, out = left;
-            while (a < middle && b < right) to[out++] = from[b].timestamp < from[a].timestamp ? from[b++] : from[a++];
-            while (a < middle) to[out++] = from[a++];
-            while (b < right) to[out++] = from[b++];
-        }
-        TrendRow* swap = from;
-        from = to;
-        to = swap;
-    }
-    if (from != rows.data) memcpy(rows.data, from, n * sizeof(TrendRow));
-    DefaultAllocator.Free(other);
-}
-
 // Room for every row of the table read as a whole, so that a long history
-// is not copied again at each doubling of the array (a sixth of its read).
-// The largest rowid, found at once, is the row count of a table whose rows
-// were never deleted and otherwise more; beyond kMostExpectedRows the array
+// is not copied again at each doubling of the array. Counting the rows
+// first costs less than those copies; beyond kMostExpectedRows the array
 // grows as it goes.
 const uint32_t kMostExpectedRows = 4u << 20;
 
 uint32_t ExpectedRowCount() {
     sqlite3_stmt* statement = nullptr;
     uint32_t expected = 0;
-    if (TrackrecordDb &&
-        sqlite3_prepare_v2(TrackrecordDb, "SELECT max(rowid) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(TrackrecordDb, "SELECT count(*) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
-        sqlite3_int64 largest = sqlite3_column_int64(statement, 0);
-        if (largest > 0 && largest <= kMostExpectedRows) expected = static_cast<uint32_t>(largest);
+        sqlite3_int64 rows = sqlite3_column_int64(statement, 0);
+        if (rows > 0 && rows <= kMostExpectedRows) expected = static_cast<uint32_t>(rows);
     }
     sqlite3_finalize(statement);
     return expected;
@@ -124,14 +89,15 @@ bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimi
     LocalString clause;
     BuildWhereClause(items, count, clause);
     if (perOwnLimit < 1) {
-        // The rows in the table's own order, put in time order here: going
-        // through the time index instead looks every row up in the table
-        // again, which cost half of a long read.
-        if (count == 0) rows.Reserve(ExpectedRowCount());
+        if (!TrackrecordDb) return false;
+        // Through a memory map, a long read costs the same whether or not
+        // the file is in the page cache.
         BeginMappedRead(TrackrecordDb);
-        bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s", clause.data), rows);
+        if (count == 0) rows.Reserve(ExpectedRowCount());
+        bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp",
+                                           clause.data),
+                           rows);
         EndMappedRead(TrackrecordDb);
-        if (ok) SortByTime(rows);
         return ok;
     }
     // The same selection as the last-N matrix: the newest rows of each own

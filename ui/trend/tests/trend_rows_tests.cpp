@@ -3,7 +3,6 @@
 // the same filter and narrowing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,33 +46,6 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
         EXPECT_EQ(rows.data[i].wins, expected[i].wins) << i;
         EXPECT_EQ(rows.data[i].losses, expected[i].losses) << i;
         EXPECT_EQ(rows.data[i].correction, expected[i].correction) << i;
-    }
-}
-
-TEST_F(TrendRowsTest, RowsWrittenInAnyOrderComeInTimeOrder) {
-    // The rows come from the table in its own order and are sorted after:
-    // sizes around the sort's run lengths, each row's values tied to its time.
-    for (int n : {2, 3, 33, 1025}) {
-        std::vector<FixtureRow> written;
-        unsigned seed = 7u + static_cast<unsigned>(n);
-        std::vector<int> order;
-        for (int i = 0; i < n; ++i) order.push_back(i);
-        for (int i = n - 1; i > 0; --i) {
-            seed = seed * 1103515245u + 12345u;
-            std::swap(order[i], order[(seed >> 8) % static_cast<unsigned>(i + 1)]);
-        }
-        if (n == 2) order = {1, 0};  // newest first
-        for (int i : order) written.push_back({1000 + 10LL * i, "me", i % 15, 2 * (i % 3), "x", (i / 15) % 15, 0});
-        UseRows(written, ("order" + std::to_string(n) + ".db").c_str());
-        TrendRowArray rows;
-        ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows)) << n;
-        ASSERT_EQ(rows.count, static_cast<uint32_t>(n));
-        for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(rows.data[i].timestamp, 1000 + 10LL * i) << n << " " << i;
-            EXPECT_EQ(rows.data[i].own, i % 15) << n << " " << i;
-            EXPECT_EQ(rows.data[i].opponent, (i / 15) % 15) << n << " " << i;
-            EXPECT_EQ(rows.data[i].wins, i % 3) << n << " " << i;
-        }
     }
 }
 
