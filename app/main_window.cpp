@@ -3,13 +3,17 @@
 #include "app/base/program_instance.h"
 #include "app/base/settings.h"
 #include "app/base/settings_keys.h"
+#include "app/pending_notice.h"
 #include "app/base/window_messages.h"
 #include "app/tray_icon.h"
 #include "game/game_events.h"
+#include "game/game_reader.h"
 #include "game/game_watcher.h"
 #include "game/match_capture.h"
 #include "res/resource.h"
+#include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
@@ -57,10 +61,11 @@ bool OpenStartDatabase(HWND window) {
         SetDatabasePath(profile);
     }
     while (!OpenTrackrecord()) {
-        ShowProfileMappingError(window);
+        ShowDatabaseOpenFailure(window);
         if (!ChooseDatabaseFile(window, profile)) return false;
         SetDatabasePath(profile);
     }
+    WarnIfDatabaseReadOnly(window);
     return true;
 }
 
@@ -77,14 +82,34 @@ bool LoadTrayMenu() {
     return TrayMenu != nullptr;
 }
 
+// A Mode the program has no window for ends the start: the user is told
+// which setting to mend, instead of a program that ends without a word.
+bool ReadDisplayMode(HWND window, int* mode) {
+    *mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
+    if (*mode >= 0 && *mode < kDisplayKindCount) return true;
+    char text[1000];
+    MessageBoxA(window,
+                FormatText(text,
+                           "設定ファイル lmv.ini の [General] Mode=%d は使えない値です。"
+                           "0（スタンダード）、1（Q-SR）、2（Q-IB）のいずれかにしてください。",
+                           *mode),
+                nullptr, MB_ICONERROR);
+    return false;
+}
+
 LRESULT OnCreate(HWND window) {
+    int mode;
+    if (!ReadDisplayMode(window, &mode)) return -1;
+    // Queues that cannot lie beside their database go to the program's folder.
+    SetPendingFallbackFolder(AppDirectory.data);
     if (!OpenStartDatabase(window)) return -1;
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
+    UpdatePendingNotice();
+    SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
 
-    int mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
-    if (mode >= 0 && mode < kDisplayKindCount) SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
     if (!StartGameWatcher(window)) return -1;
 
@@ -102,7 +127,7 @@ LRESULT OnCreate(HWND window) {
 
 // Takes down what exists; every step may find its part never set up or
 // already gone, so this serves a refused creation as well as the end.
-void TakeDown() {
+void TakeDown(HWND window) {
     if (DisplayWindow) {
         DestroyWindow(DisplayWindow);
         SetDisplayWindow(nullptr);
@@ -114,6 +139,7 @@ void TakeDown() {
         SaveShortcutSettings();
         SettingsRead = false;
     }
+    KillTimer(window, kPendingRetryTimer);
     RemoveTrayIcon();
     StopGameWatcher();
     DestroyShortcutTable();
@@ -124,7 +150,7 @@ void TakeDown() {
 // WM_DESTROY, so a refused creation takes itself down at once.
 LRESULT OnCreateOrTakeDown(HWND window) {
     LRESULT result = OnCreate(window);
-    if (result == -1) TakeDown();
+    if (result == -1) TakeDown(window);
     return result;
 }
 
@@ -178,13 +204,24 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
 }
 
 void OnGameEvent(WPARAM wParam, LPARAM lParam) {
-    // The switch silences the game entirely, the icon included.
-    if (NoAutoCount) return;
+    // The switch silences the game entirely, the icon included; only the
+    // result screens are still followed, so none is recorded late.
+    if (NoAutoCount) {
+        if (LOWORD(wParam) == 1) NoteGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        return;
+    }
     if (LOWORD(wParam) == 0) {
         UpdateTrayIcon(HIWORD(wParam));
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        // Only the end of a match writes; the other values change often.
+        if (HIWORD(wParam) == BattleMode) UpdatePendingNotice();
     }
+}
+
+void OnTimer(UINT_PTR timer) {
+    if (timer != kPendingRetryTimer) return;
+    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
 }
 
 }  // namespace
@@ -214,7 +251,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         return OnCreateOrTakeDown(window);
     case WM_DESTROY:
-        TakeDown();
+        TakeDown(window);
         PostQuitMessage(0);
         return 0;
     case WM_COMMAND:
@@ -225,6 +262,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 1;
     case WMU_GAMEEVENT:
         OnGameEvent(wParam, lParam);
+        return 0;
+    case WM_TIMER:
+        OnTimer(wParam);
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -50,3 +50,29 @@ void UpdateTrayIcon(int linkState) {
     if (linkState == 1) TrayIconRecord.hIcon = LoadTrayImage(IDI_GAME);
     Shell_NotifyIconA(NIM_MODIFY, &TrayIconRecord);
 }
+
+void SetTrayTip(const char* note) {
+    char tip[sizeof TrayIconRecord.szTip];
+    if (note && note[0]) {
+        char line[1000];
+        lstrcpynA(tip, FormatText(line, "%s\n%s", PROGRAM_TITLE, note), sizeof tip);
+    } else {
+        lstrcpynA(tip, PROGRAM_TITLE, sizeof tip);
+    }
+    if (lstrcmpA(tip, TrayIconRecord.szTip) == 0) return;
+    lstrcpynA(TrayIconRecord.szTip, tip, sizeof TrayIconRecord.szTip);
+    if (TrayRecordFilled()) Shell_NotifyIconA(NIM_MODIFY, &TrayIconRecord);
+}
+
+const char* TrayTip() { return TrayIconRecord.szTip; }
+
+void ShowTrayBalloon(const char* title, const char* text, bool warning) {
+    if (!TrayRecordFilled()) return;
+    NOTIFYICONDATAA balloon = TrayIconRecord;
+    balloon.uFlags = NIF_INFO;
+    lstrcpynA(balloon.szInfoTitle, title, sizeof balloon.szInfoTitle);
+    lstrcpynA(balloon.szInfo, text, sizeof balloon.szInfo);
+    balloon.uTimeout = 10000;
+    balloon.dwInfoFlags = warning ? NIIF_WARNING : NIIF_INFO;
+    Shell_NotifyIconA(NIM_MODIFY, &balloon);
+}

@@ -12,3 +12,10 @@ void RestoreTrayIcon();
 void RemoveTrayIcon();
 // 0: icon 110 (no game), 1: icon 111 (game attached); other values change nothing.
 void UpdateTrayIcon(int linkState);
+// The tip: the program's name, followed by the note when there is one.
+void SetTrayTip(const char* note);
+// What the tip says now.
+const char* TrayTip();
+// A balloon at the icon, shown once (the record forgets it at once, so a
+// later change of image or tip does not show it again).
+void ShowTrayBalloon(const char* title, const char* text, bool warning);

@@ -109,3 +109,4 @@ void DetachGameProcess() {
     GameProcess = nullptr;
     ReleaseSRWLockExclusive(&ProcessLock);
 }
+

@@ -18,6 +18,10 @@ HWND GameWindow;
 HANDLE WatchedProcess;
 uint32_t LastValues[kPolledValueCount];
 
+// Written by the watcher thread, read by the main thread.
+volatile LONG MatchEndsSeen;
+const uint32_t kBattleModeMatchEnd = 4;
+
 void Post(WPARAM wParam, LPARAM lParam) {
     if (TargetWindow) PostMessageA(TargetWindow, EventMessage, wParam, lParam);
 }
@@ -59,7 +63,11 @@ bool Poll() {
             LastValues[i] = 0;
             continue;
         }
-        if (v != LastValues[i]) Post(MAKEWPARAM(ValueChanged, i), static_cast<LPARAM>(v));
+        if (v != LastValues[i]) {
+            // Counted before the post, so the main thread handling it sees this end.
+            if (i == BattleMode && v == kBattleModeMatchEnd) InterlockedIncrement(&MatchEndsSeen);
+            Post(MAKEWPARAM(ValueChanged, i), static_cast<LPARAM>(v));
+        }
         LastValues[i] = v;
     }
     return true;
@@ -102,3 +110,5 @@ void StopGameWatcher() {
     WatcherThread = nullptr;
     WatcherThreadId = 0;
 }
+
+uint32_t CountMatchEndsSeen() { return static_cast<uint32_t>(InterlockedCompareExchange(&MatchEndsSeen, 0, 0)); }

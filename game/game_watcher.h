@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <stdint.h>
 
 // wParam of WMU_GAMEEVENT: low word the kind, high word its detail.
 enum GameEventKind : WORD {
@@ -23,3 +24,8 @@ bool StartGameWatcher(HWND target);
 // its sleep short) and waits for it. Does nothing when none was started.
 // The game process handle stays as it is.
 void StopGameWatcher();
+
+// How often the watcher has seen the battle mode become 4 (the end of a
+// match) since the program started. A match end announced by a message
+// that came with no new count was not seen by the watcher.
+uint32_t CountMatchEndsSeen();

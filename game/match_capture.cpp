@@ -6,6 +6,7 @@
 #include "game/csv_log.h"
 #include "game/game_reader.h"
 #include "store/local_time.h"
+#include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -106,9 +107,8 @@ void Swr_OnKO() {
         SetSide(record.p2name, &record.p2id, &record.p2win, right, rid, rwin);
     }
     Debug("Swr_OnKO() : reflesh trackrecord...");
-    BeginTransaction();
-    bool ok = InsertRecord(record);
-    EndTransaction(!ok);
+    // A match the database does not take now waits in its queue on disk.
+    bool ok = SaveMatch(record) == MatchStored;
     // Until the first display window exists there is nobody to refresh; a
     // post to no window would land in this thread's own queue.
     if (ok && RefreshTarget) PostMessageA(RefreshTarget, WMU_REFRESH, 0, 0);

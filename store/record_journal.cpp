@@ -22,20 +22,16 @@ void DropLast(RecordArray& stack) {
 bool DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
 
 // Applies the newest record of one stack to the database in a transaction
-// of its own and moves it to the other stack only when that worked. A redo
-// inserts the record with the timestamp it was first made with, so a later
-// undo finds the row again.
+// of its own and moves it to the other stack only when that was committed.
+// A redo inserts the record with the timestamp it was first made with, so a
+// later undo finds the row again.
 bool MoveNewest(RecordArray& from, RecordArray& to, bool (*apply)(const MatchRecord& record)) {
     if (from.count == 0) return false;
     BeginTransaction();
     MatchRecord record = from.At(from.count - 1);
-    if (!apply(record)) {
-        EndTransaction(true);
-        return false;
-    }
+    if (!EndWrite(apply(record))) return false;
     to.Push(record);
     DropLast(from);
-    EndTransaction(false);
     return true;
 }
 
@@ -55,10 +51,9 @@ bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t 
     record.p2id = opponent;
     record.p2win = opponentRounds;
     BeginTransaction();
-    bool ok = InsertRecord(record);
-    EndTransaction(!ok);
-    if (ok) PushCorrection(record);
-    return ok;
+    if (!EndWrite(InsertRecord(record))) return false;
+    PushCorrection(record);
+    return true;
 }
 
 void PushCorrection(const MatchRecord& record) {

@@ -19,6 +19,7 @@ bool InsertRecord(const MatchRecord& record) {
                         "insert into trackrecord (timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
                         "values (?, ?, ?, ?, ?, ?, ?);",
                         -1, &statement, nullptr) != SQLITE_OK) {
+        NoteWriteError(sqlite3_errcode(TrackrecordDb));
         sqlite3_finalize(statement);
         return false;
     }
@@ -33,6 +34,7 @@ bool InsertRecord(const MatchRecord& record) {
     sqlite3_bind_int(statement, 7, record.p2win);
     int rc = sqlite3_step(statement);
     sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) NoteWriteError(sqlite3_errcode(TrackrecordDb));
     return rc == SQLITE_DONE;
 }
 
@@ -43,5 +45,6 @@ bool DeleteRecord(int64_t timestamp) {
     if (!sql) return false;
     int rc = sqlite3_exec(TrackrecordDb, sql, nullptr, nullptr, nullptr);
     sqlite3_free(sql);
+    if (rc != SQLITE_OK) NoteWriteError(rc);
     return rc == SQLITE_OK;
 }

@@ -5,6 +5,7 @@
 #include "store/history_snapshot.h"
 #include "store/matchup_cache.h"
 #include "store/opponent_sums.h"
+#include "store/pending_matches.h"
 
 sqlite3* TrackrecordDb = nullptr;
 
@@ -75,7 +76,26 @@ const char* GetDatabasePath() { return DatabasePathAnsi.data; }
 
 namespace {
 
-enum SchemaState { SchemaUnreadable, SchemaEmpty, SchemaForeign, SchemaTrackrecord };
+enum SchemaState { SchemaUnreadable, SchemaBusy, SchemaEmpty, SchemaForeign, SchemaTrackrecord };
+
+OpenFailure LastFailure = OpenRefused;
+bool CurrentWritable;
+int LastError = SQLITE_OK;
+DWORD BusyWaitMs = kDefaultBusyWaitMs;
+// A write transaction shares one wait among all its statements, so that a
+// lock met by the insert and again by the COMMIT costs one wait, not two.
+bool WaitShared;
+DWORD WaitStart;
+
+int WaitForLock(void*, int attempts) {
+    DWORD now = GetTickCount();
+    if (attempts == 0 && !WaitShared) WaitStart = now;
+    DWORD waited = now - WaitStart;
+    if (waited >= BusyWaitMs) return 0;
+    DWORD left = BusyWaitMs - waited;
+    Sleep(left < 10 ? left : 10);
+    return 1;
+}
 
 int CountSchemaRow(void* context, int columns, char** values, char** names) {
     int* counts = static_cast<int*>(context);
@@ -84,59 +104,120 @@ int CountSchemaRow(void* context, int columns, char** values, char** names) {
     return 0;
 }
 
+// The seven columns every insert names; a trackrecord lacking one of them
+// would take no match at all.
+const char* const kWrittenColumns[] = {"timestamp", "p1name", "p1id", "p1win", "p2name", "p2id", "p2win"};
+const int kWrittenColumnCount = sizeof kWrittenColumns / sizeof kWrittenColumns[0];
+
+int MarkColumn(void* context, int columns, char** values, char** names) {
+    unsigned* found = static_cast<unsigned*>(context);
+    for (int c = 0; c < columns; ++c) {
+        if (lstrcmpiA(names[c], "name") != 0 || !values[c]) continue;
+        for (int i = 0; i < kWrittenColumnCount; ++i) {
+            if (lstrcmpiA(values[c], kWrittenColumns[i]) == 0) *found |= 1u << i;
+        }
+    }
+    return 0;
+}
+
+SchemaState Unreadable(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? SchemaBusy : SchemaUnreadable; }
+
 // Reading the schema makes SQLite read the file's header, so this is where a
-// file that is no database shows itself.
+// file that is no database shows itself, and where another program's lock
+// is met first.
 SchemaState InspectSchema(sqlite3* db) {
     int counts[2] = {0, 0};
     int rc = sqlite3_exec(db,
                           "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'trackrecord' "
                           "COLLATE NOCASE THEN 1 END) FROM sqlite_master",
                           CountSchemaRow, counts, nullptr);
-    if (rc != SQLITE_OK) return SchemaUnreadable;
-    if (counts[1] > 0) return SchemaTrackrecord;
-    return counts[0] == 0 ? SchemaEmpty : SchemaForeign;
+    if (rc != SQLITE_OK) return Unreadable(rc);
+    if (counts[1] == 0) return counts[0] == 0 ? SchemaEmpty : SchemaForeign;
+    unsigned found = 0;
+    rc = sqlite3_exec(db, "PRAGMA table_info(trackrecord)", MarkColumn, &found, nullptr);
+    if (rc != SQLITE_OK) return Unreadable(rc);
+    return found == (1u << kWrittenColumnCount) - 1 ? SchemaTrackrecord : SchemaForeign;
+}
+
+// The UTF-16 form of the path, for the file calls that must not stop at
+// MAX_PATH characters as the ANSI ones do.
+bool WidePath(const char* path, wchar_t* out, int capacity) {
+    int n = MultiByteToWideChar(CP_ACP, 0, path, -1, out, capacity);
+    return n > 0;
+}
+
+// Only a file that this very open made, and that is still empty, is
+// removed: nothing the user had is ever deleted.
+void RemoveCreatedFile() {
+    wchar_t wide[kLongPathChars];
+    if (!WidePath(DatabasePathAnsi.data, wide, kLongPathChars)) return;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide, GetFileExInfoStandard, &data)) return;
+    if (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0) return;
+    DeleteFileW(wide);
+}
+
+bool Refuse(sqlite3* db, OpenFailure why) {
+    sqlite3_close(db);
+    LastFailure = why;
+    return false;
 }
 
 }  // namespace
 
 bool OpenTrackrecord() {
+    LastFailure = OpenRefused;
     // An empty UTF-8 path would make SQLite open a private temporary
     // database, where every match would vanish at close.
     if (DatabasePathUtf8.length == 0) return false;
-    bool existed = PathFileExistsA(DatabasePathAnsi.data) != FALSE;
+    // Whether the file is new is SQLite's own answer: an open that may not
+    // create succeeds exactly when the file was there. A separate existence
+    // check can disagree with SQLite (long paths, for one) and then mistake
+    // the user's file for a new one.
     sqlite3* db = nullptr;
-    if (sqlite3_open(DatabasePathUtf8.data, &db) != SQLITE_OK) {
+    bool created = false;
+    if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
-        return false;
-    }
-    bool create = !existed;
-    if (existed) {
-        SchemaState state = InspectSchema(db);
-        if (state == SchemaUnreadable || state == SchemaForeign) {
-            sqlite3_close(db);
-            return false;
+        db = nullptr;
+        if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            return Refuse(db, OpenRefused);
         }
-        create = state == SchemaEmpty;
+        created = true;
     }
-    if (create && sqlite3_exec(db, kCreateTrackrecordSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_busy_handler(db, WaitForLock, db);
+    SchemaState state = InspectSchema(db);
+    if (state == SchemaBusy) return Refuse(db, OpenBusy);
+    if (state == SchemaUnreadable || state == SchemaForeign) return Refuse(db, OpenRefused);
+    if (state == SchemaEmpty && sqlite3_exec(db, kCreateTrackrecordSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        int rc = sqlite3_errcode(db);
         sqlite3_close(db);
-        // Only a file this open made is removed; an existing one stays the user's.
-        if (!existed) DeleteFileA(DatabasePathAnsi.data);
+        if (created) RemoveCreatedFile();
+        LastFailure = rc == SQLITE_BUSY ? OpenBusy : OpenRefused;
         return false;
     }
-    if (sqlite3_exec(db, kTuningSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
+    if (sqlite3_exec(db, kTuningSql, nullptr, nullptr, nullptr) != SQLITE_OK) return Refuse(db, OpenRefused);
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
     if (TrackrecordDb) DetachHistorySnapshots();
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
+    // SQLite opens a file it may not write read-only without a word.
+    CurrentWritable = sqlite3_db_readonly(db, "main") == 0;
+    LastFailure = OpenSucceeded;
+    LastError = SQLITE_OK;
+    WaitShared = false;
+    // Matches that waited for this file since it was last open go in now,
+    // before the sums are made from the table.
+    if (CurrentWritable) RetryPendingMatches(nullptr);
     BuildOpponentSums();
     return true;
 }
+
+OpenFailure LastOpenFailure() { return LastFailure; }
+
+bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
@@ -144,13 +225,43 @@ void CloseTrackrecord() {
     DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
+    WaitShared = false;
 }
 
 void BeginTransaction() {
-    if (TrackrecordDb) sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr);
+    if (!TrackrecordDb) return;
+    WaitStart = GetTickCount();
+    WaitShared = true;
+    sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr);
 }
 
 int EndTransaction(bool rollback) {
     if (!TrackrecordDb) return SQLITE_OK;
-    return sqlite3_exec(TrackrecordDb, rollback ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(TrackrecordDb, rollback ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
+    // A COMMIT that failed (another program's lock, a full disk) leaves the
+    // transaction open, holding its locks against every other program and
+    // taking this program's next statements into it: it is rolled back here.
+    if (rc != SQLITE_OK && !rollback) {
+        NoteWriteError(rc);
+        if (!sqlite3_get_autocommit(TrackrecordDb)) sqlite3_exec(TrackrecordDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    WaitShared = false;
+    return rc;
+}
+
+bool EndWrite(bool workSucceeded) {
+    if (!workSucceeded) {
+        EndTransaction(true);
+        return false;
+    }
+    return TrackrecordDb && EndTransaction(false) == SQLITE_OK;
+}
+
+void NoteWriteError(int sqliteResult) { LastError = sqliteResult; }
+int LastWriteError() { return LastError; }
+
+DWORD SetBusyWait(DWORD milliseconds) {
+    DWORD previous = BusyWaitMs;
+    BusyWaitMs = milliseconds;
+    return previous;
 }

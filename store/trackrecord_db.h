@@ -24,18 +24,45 @@ const char* GetDatabasePath();
 // Opens the file at the current path and makes it current. A new file, or an
 // existing file without any schema, is given the trackrecord table; a file
 // with trackrecord is used unchanged. Refuses (false, the previous connection
-// stays current) a file SQLite cannot read, or one that holds other tables
-// but no trackrecord, so matches are never written into a file that cannot
-// take them.
+// stays current) a file SQLite cannot read, one that holds other tables but
+// no trackrecord, or a trackrecord that lacks a column the insert names, so
+// matches are never written into a file that cannot take them; and a file
+// another program keeps locked beyond the wait (LastOpenFailure tells which).
 bool OpenTrackrecord();
 void CloseTrackrecord();
 
-// Both do nothing without a connection; EndTransaction then returns 0.
+enum OpenFailure { OpenSucceeded, OpenRefused, OpenBusy };
+// Why the last OpenTrackrecord failed; OpenSucceeded after a success.
+OpenFailure LastOpenFailure();
+// False without a connection, or when SQLite could open the current file
+// for reading only (a read-only file or medium).
+bool TrackrecordWritable();
+
+// Both do nothing without a connection; EndTransaction then returns 0. A
+// failed COMMIT is followed by a ROLLBACK, so no transaction stays open; the
+// COMMIT's result is returned.
 void BeginTransaction();
 int EndTransaction(bool rollback);
+// Ends a write: commits when the work succeeded, else rolls back. True only
+// when the work is committed.
+bool EndWrite(bool workSucceeded);
 
 // Inserts one row; false without a connection or when the row is refused
 // (a timestamp that already exists, for one). Callers hold a transaction.
 bool InsertRecord(const MatchRecord& record);
 // Deletes the row with this timestamp; a timestamp no row has is no error.
 bool DeleteRecord(int64_t timestamp);
+
+// The SQLite result of the last failed write (insert, delete or COMMIT)
+// since the open; SQLITE_OK when none failed.
+int LastWriteError();
+void NoteWriteError(int sqliteResult);
+
+// How long a statement waits for another program's lock before it gives up
+// with SQLITE_BUSY; a write transaction shares one such wait among all its
+// statements. Returns the previous value.
+const DWORD kDefaultBusyWaitMs = 1000;
+DWORD SetBusyWait(DWORD milliseconds);
+
+// Wide-character room for a database path and the names made from it.
+const int kLongPathChars = 2048;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
 
+using testing_support::FileExists;
 using testing_support::ItemText;
 using testing_support::SimGame;
 using testing_support::TempDir;
@@ -29,7 +32,7 @@ const int kMarisaWonCell = 2006;
 
 }  // namespace
 
-TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountDropsEvents) {
+TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountOrARepeatedEndRecordsNothing) {
     TempDir dir;
     RunningProgram program(dir.path());
     std::string title = SimGame::UniqueTitle();
@@ -46,26 +49,77 @@ TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountDropsEvents) {
     EXPECT_TRUE(WaitFor([&] { return ItemText(display, kTotalWonCell) == "1"; }, 10000));
     EXPECT_EQ(ItemText(display, kReimuWonCell), "1");
 
-    // The game now holds the end of that match. The end event is given
-    // again by hand, so that its order against the switch is certain.
-    const WPARAM battleModeChanged = MAKEWPARAM(1, 2);
+    // A match played while 自動カウントしない is on is not counted. Its end
+    // may reach the program only after the switch is off again: by then the
+    // game shows another scene, so a late end records nothing either.
     SendMessageA(program.main(), WM_COMMAND, 40006, 0);
-    PostMessageA(program.main(), kGameEventMessage, battleModeChanged, 4);
+    ASSERT_TRUE(game.Send("match lchar=1 rchar=2 lwins=2 rwins=0 comm=3"));
+    ASSERT_TRUE(game.Send("set scene 5"));
+    SendMessageA(program.main(), WM_COMMAND, 40006, 0);
+    ASSERT_TRUE(game.Send("match lchar=1 rchar=2 lwins=2 rwins=1 comm=3"));
+    EXPECT_TRUE(WaitFor([&] { return ItemText(display, kTotalWonCell) == "2"; }, 10000));
+
+    // Another program announcing the end of the match on screen again
+    // records nothing; a tray command posted behind shows when all were handled.
+    const WPARAM battleModeChanged = MAKEWPARAM(1, 2);
+    SendMessageA(display, WM_SYSCOMMAND, SC_CLOSE, 0);
+    for (int i = 0; i < 5; ++i) PostMessageA(program.main(), kGameEventMessage, battleModeChanged, 4);
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(display) != FALSE; }, 10000));
-    EXPECT_EQ(ItemText(display, kReimuWonCell), "1") << "dropped while 自動カウントしない is on";
-
-    SendMessageA(program.main(), WM_COMMAND, 40006, 0);
-    ASSERT_TRUE(game.Send("set lchar 1"));
-    PostMessageA(program.main(), kGameEventMessage, battleModeChanged, 4);
-    EXPECT_TRUE(WaitFor([&] { return ItemText(display, kMarisaWonCell) == "1"; }, 10000));
-    EXPECT_EQ(ItemText(display, kReimuWonCell), "1");
     EXPECT_EQ(ItemText(display, kTotalWonCell), "2");
+    EXPECT_EQ(ItemText(display, kReimuWonCell), "1");
+    EXPECT_EQ(ItemText(display, kMarisaWonCell), "1");
     EXPECT_EQ(program.Quit(), 0u);
     game.Quit();
 }
 
 namespace {
+
+// The texts of the visible balloon tooltips on the desktop: the shell's
+// tray shows a balloon as one, whichever process asked for it.
+BOOL CALLBACK CollectTooltipText(HWND window, LPARAM context) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, "tooltips_class32") == 0 && IsWindowVisible(window)) {
+        // GetWindowTextA would give another process's window its caption,
+        // not the tooltip's text: the message is asked for directly.
+        char text[512] = "";
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                            &copied);
+        reinterpret_cast<std::vector<std::string>*>(context)->push_back(text);
+    }
+    return TRUE;
+}
+
+std::vector<std::string> BalloonTexts() {
+    std::vector<std::string> texts;
+    EnumWindows(CollectTooltipText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+bool BalloonSays(const std::string& part) {
+    for (const std::string& text : BalloonTexts()) {
+        if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Rows of trackrecord as another program reads them, "" when it cannot.
+int CountRows(const std::string& path) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM trackrecord", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            count = sqlite3_column_int(s, 0);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return count;
+}
 
 // The rows of the players of the matches below, oldest first, as
 // "p1name p1id:p1win p2name p2id:p2win".
@@ -80,6 +134,55 @@ std::vector<std::string> RowsOfPlayers(const std::string& path) {
 }
 
 }  // namespace
+
+// Another program holds a write lock on the database while a match ends:
+// the match waits in the queue beside the database, the tray says so, a
+// quit and a new start in between lose nothing, and once the lock is gone
+// the match is in the database exactly once.
+TEST(ProgramGameTest, AMatchPlayedWhileAnotherProgramLocksTheDatabaseIsSavedAfterTheLockEnds) {
+    TempDir dir;
+    std::string title = SimGame::UniqueTitle();
+    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    std::string database = dir.File("Default.db");
+    std::string queue = database + ".pending";
+    SimGame game;
+    sqlite3* other = nullptr;
+    {
+        RunningProgram program(dir.path());
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitForMainWindow());
+        ASSERT_TRUE(game.Start("--title \"" + title + "\""));
+        ASSERT_EQ(sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        ASSERT_TRUE(game.Send("match lchar=0 rchar=2 lwins=2 rwins=0 comm=3"));
+        EXPECT_TRUE(WaitFor([&] { return FileExists(queue); }, 10000)) << "the match was not queued";
+        EXPECT_TRUE(WaitFor([&] { return BalloonSays("自動で再試行します"); }, 10000)) << "no balloon about the failure";
+        EXPECT_EQ(ItemText(program.DisplayWindow(), kTotalWonCell), "0");
+        // The next match starts, so the next start does not meet this end.
+        ASSERT_TRUE(game.Send("set battle 1"));
+        EXPECT_EQ(program.Quit(), 0u);
+    }
+    EXPECT_TRUE(FileExists(queue));
+    {
+        // Started again while the lock is still held: the match still waits.
+        RunningProgram program(dir.path());
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitForMainWindow());
+        HWND display = program.DisplayWindow();
+        EXPECT_TRUE(FileExists(queue));
+        EXPECT_EQ(ItemText(display, kTotalWonCell), "0");
+
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        EXPECT_TRUE(WaitFor([&] { return ItemText(display, kTotalWonCell) == "1"; }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return BalloonSays("保存しました"); }, 10000)) << "no balloon about the save";
+        EXPECT_FALSE(FileExists(queue));
+        EXPECT_EQ(program.Quit(), 0u);
+    }
+    EXPECT_EQ(CountRows(database), 1);
+    game.Quit();
+}
 
 // The game's values are read when the end of a match is handled: a refresh
 // that kept the program busy past the end of the next match and into the

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sqlite3.h>
+
 #include "tests/support/dialog_input.h"
+#include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
 
@@ -103,6 +106,8 @@ struct RefusedStart {
     const char* name;
     const char* mode;
     bool unopenableDatabase;
+    // The message that names the bad setting, or null.
+    const char* message;
 };
 
 }  // namespace
@@ -122,15 +127,22 @@ TEST_P(RefusedStartTest, EndsWithMinusOneAndLeavesTheSettingsAsTheyWere) {
         ASSERT_TRUE(fileDialog);
         AnswerFileDialog(fileDialog, "");
     }
+    if (c.message) {
+        HWND box = program.WaitForOwnedBox();
+        ASSERT_TRUE(box) << "the start ended without a word";
+        EXPECT_NE(StaticTexts(box).find(c.message), std::string::npos) << StaticTexts(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
     EXPECT_EQ(program.WaitForExit(), kRefused);
     EXPECT_EQ(ReadFileBytes(program.Ini()), settings);
     EXPECT_TRUE(program.Dialogs().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, RefusedStartTest,
-                         ::testing::Values(RefusedStart{"ModeThree", "3", false},
-                                           RefusedStart{"ModeNegative", "-1", false},
-                                           RefusedStart{"DatabaseDialogCancelled", "0", true}),
+                         ::testing::Values(RefusedStart{"ModeThree", "3", false, "[General] Mode=3 "},
+                                           RefusedStart{"ModeNegative", "-1", false, "[General] Mode=-1 "},
+                                           RefusedStart{"ModeHuge", "2147483647", false, "Mode=2147483647 "},
+                                           RefusedStart{"DatabaseDialogCancelled", "0", true, nullptr}),
                          [](const ::testing::TestParamInfo<RefusedStart>& info) {
                              return std::string(info.param.name);
                          });
@@ -270,3 +282,65 @@ TEST(ProgramTest, RightClickAtTheIconOpensTheTrayMenuWhoseLastItemQuits) {
     EXPECT_EQ(program.WaitForExit(), 0u);
     EXPECT_EQ(ReadIni(program.Ini(), "General", "Mode"), "0") << "ended through its destruction";
 }
+
+namespace {
+
+// The database as another program may hold it at the start.
+struct HeldAtStart {
+    const char* name;
+    bool exclusiveLock;  // else: open, nobody else may write it (SQLite then opens it read-only)
+    const char* message;
+};
+
+class HeldDatabaseTest : public ::testing::TestWithParam<HeldAtStart> {};
+
+}  // namespace
+
+TEST_P(HeldDatabaseTest, StartSaysWhatIsWrongWithTheFile) {
+    const HeldAtStart& c = GetParam();
+    TempDir dir;
+    RunningProgram program(dir.path());
+    std::string database = dir.File("Default.db");
+    sqlite3* other = nullptr;
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    {
+        testing_support::FixtureDatabase fixture(database);
+    }
+    if (c.exclusiveLock) {
+        ASSERT_EQ(sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else {
+        reader = CreateFileA(database.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    }
+    ASSERT_TRUE(program.Start());
+    HWND box = program.WaitForOwnedBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(StaticTexts(box).find(c.message), std::string::npos) << StaticTexts(box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    if (c.exclusiveLock) {
+        // Not taken for a wrong file: once the lock is gone, the same file opens.
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000));
+        HWND fileDialog = program.WaitForOwnedBox();
+        ASSERT_TRUE(fileDialog);
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        AnswerFileDialog(fileDialog, database);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(fileDialog); }, 10000));
+    }
+    // Read-only, the file still opens for viewing.
+    ASSERT_TRUE(program.WaitForMainWindow());
+    const std::string title = "Lumbreval Rev.1008 Test 勝手に改造Ver - Default";
+    EXPECT_TRUE(WaitFor([&] { return WindowText(program.DisplayWindow()) == title; }, 20000))
+        << WindowText(program.DisplayWindow());
+    EXPECT_EQ(program.Quit(), 0u);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), database);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldDatabaseTest,
+                         ::testing::Values(HeldAtStart{"Locked", true, "他のプログラムが使用中"},
+                                           HeldAtStart{"OpenForReadingOnly", false, "書き込めません"}),
+                         [](const ::testing::TestParamInfo<HeldAtStart>& info) {
+                             return std::string(info.param.name);
+                         });

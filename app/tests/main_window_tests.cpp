@@ -29,6 +29,35 @@ LRESULT CALLBACK DestroyAfterRefusal(HWND window, UINT message, WPARAM wParam, L
 
 }  // namespace
 
+namespace {
+
+// Answers the message box that a refused start shows, from a thread of its
+// own, since the creation waits in it.
+BOOL CALLBACK FindOwnBox(HWND window, LPARAM found) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (pid != GetCurrentProcessId() || lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+DWORD WINAPI AnswerRefusalBox(void*) {
+    for (int tries = 0; tries < 3000; ++tries) {
+        HWND box = nullptr;
+        EnumWindows(FindOwnBox, reinterpret_cast<LPARAM>(&box));
+        if (box) {
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return 0;
+        }
+        Sleep(10);
+    }
+    return 1;
+}
+
+}  // namespace
+
 LUMB_CHILD(CreateMainWindowIn) {
     AppDirectory.Assign(ChildArgument().c_str());
     SettingsPath.Assign((ChildArgument() + "\\lmv.ini").c_str());
@@ -37,9 +66,14 @@ LUMB_CHILD(CreateMainWindowIn) {
     windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = "BrennartUnderTest";
     if (!RegisterClassA(&windowClass)) return 2;
+    HANDLE answerer = CreateThread(nullptr, 0, AnswerRefusalBox, nullptr, 0, nullptr);
     HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
-    return window ? 1 : 0;
+    WaitForSingleObject(answerer, INFINITE);
+    DWORD noBox = 0;
+    GetExitCodeThread(answerer, &noBox);
+    CloseHandle(answerer);
+    return window ? 1 : noBox ? 4 : 0;
 }
 
 TEST(MainWindowTest, RefusedCreationWritesNoSetting) {

@@ -186,8 +186,9 @@ const Case kCases[] = {
     {"names keep at most 31 bytes", false, false,
      {Match("lwins=2 rwins=0 lchar=1 rchar=2 comm=4 lname=ABCDEFGHIJKLMNOPQRSTUVWXYZ012345 rname=%83%7D")},
      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 1, 2, "\x83\x7D", 2, 0}}, 1, {}},
-    {"a failed insert refreshes nothing but still writes the line", false, true,
-     {Match(kWin21 + std::string(" comm=4"), CloseDatabase)}, {}, 0, {kAliceBob}},
+    {"a match the database does not take waits in its queue, refreshes nothing, still writes the line, and goes "
+     "in when the database opens again",
+     false, true, {Match(kWin21 + std::string(" comm=4"), CloseDatabase)}, {kAliceBob}, 0, {kAliceBob}},
 };
 
 TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
@@ -222,7 +223,68 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
     }
 }
 
-TEST_F(MatchCapture, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
+// The battle mode the watcher last posted to a stand-in main window that
+// only records it; the test itself then announces what it likes.
+int WatchedBattleMode = -1;
+
+LRESULT CALLBACK RecordingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WMU_GAMEEVENT && LOWORD(wParam) == ValueChanged && HIWORD(wParam) == BattleMode) {
+        WatchedBattleMode = static_cast<int>(lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The game watched by the real watcher, its events recorded, not acted on.
+class WatchedGame : public MatchCapture {
+protected:
+    void SetUp() override {
+        MatchCapture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"),
+                                                    "[SwrName]\r\nSWR_WINDOW_TEXT=" + title_ + "\r\n"));
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = RecordingMainProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "LumbRecordingMain";
+        RegisterClassA(&wc);
+        main_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(main_, nullptr);
+        Game("set battle 1");
+        WatchedBattleMode = -1;
+        ASSERT_TRUE(StartGameWatcher(main_));
+        ASSERT_TRUE(Seen(1));
+    }
+    void TearDown() override {
+        StopGameWatcher();
+        DestroyWindow(main_);
+        MatchCapture::TearDown();
+    }
+    // Waits until the last battle mode the watcher posted is this one.
+    bool Seen(int mode) {
+        return WaitFor(
+            [&] {
+                MSG msg;
+                while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+                return WatchedBattleMode == mode;
+            },
+            10000);
+    }
+    // The game changes its battle mode, and the watcher sees it.
+    void Watch(int mode) {
+        Game("set battle " + std::to_string(mode));
+        ASSERT_TRUE(Seen(mode)) << "battle mode " << mode;
+    }
+    void Announce(int selector, int value) {
+        ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
+        OnGameValueEvent(selector, value);
+        lastTicks_ = CurrentLocalTicks();
+    }
+
+    HWND main_ = nullptr;
+};
+
+TEST_F(WatchedGame, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
     const struct {
         int selector;
         int value;
@@ -236,12 +298,53 @@ TEST_F(MatchCapture, TheEndOfAMatchIsBattleModeFourInSceneThirteenOrFourteen) {
     Game("match play=0 comm=4 " + std::string(kWin21));
     size_t expected = 0;
     for (const auto& e : kEvents) {
+        // Each event meets an end of its own, seen by the watcher.
+        Watch(1);
         Game("set scene " + std::to_string(e.scene));
-        ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
-        OnGameValueEvent(e.selector, e.value);
-        lastTicks_ = CurrentLocalTicks();
+        Watch(4);
+        Announce(e.selector, e.value);
         if (e.recorded) ++expected;
         EXPECT_EQ(Rows().size(), expected) << "selector " << e.selector << " value " << e.value << " scene " << e.scene;
+    }
+}
+
+// Any program can post the game's events, and an end may be handled late;
+// the game's memory and the watcher's count of ends decide, so one end gives
+// one row however often it is announced, and every end the watcher saw counts.
+TEST_F(WatchedGame, EachEndTheWatcherSawRecordsOneMatch) {
+    // Steps: "watch N" (the game's battle mode becomes N and the watcher
+    // sees it), "announce N" (an end, or a departure, announced by a message).
+    const struct {
+        const char* why;
+        std::vector<std::string> steps;
+        size_t rows;
+    } kCases[] = {
+        {"five announcements of one end", {"watch 4", "announce 4", "announce 4", "announce 4", "announce 4",
+                                           "announce 4"}, 1},
+        {"an end announced while the game plays", {"announce 4"}, 0},
+        {"a departure announced that the game does not show", {"watch 4", "announce 4", "announce 1", "announce 4"},
+         1},
+        {"a departure and return, each end announced", {"watch 4", "announce 4", "watch 1", "watch 4", "announce 4"},
+         2},
+        {"the departure handled too late to see", {"watch 4", "announce 4", "watch 1", "watch 4", "announce 1",
+                                                   "announce 4"}, 2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        CloseTrackrecord();
+        DeleteFileA(database_.c_str());
+        ASSERT_TRUE(OpenTrackrecord());
+        Game("match play=0 comm=4 " + std::string(kWin21));
+        Watch(1);
+        for (const std::string& step : c.steps) {
+            int value = std::stoi(step.substr(step.find(' ') + 1));
+            if (step.compare(0, 6, "watch ") == 0) {
+                Watch(value);
+            } else {
+                Announce(BattleMode, value);
+            }
+        }
+        EXPECT_EQ(Rows().size(), c.rows);
     }
 }
 

@@ -105,6 +105,15 @@ INSTANTIATE_TEST_SUITE_P(
                              return ExecElsewhere(p, "CREATE TABLE matches(t INTEGER);INSERT INTO matches VALUES(1);");
                          },
                          false, "", false},
+        // Every insert names all seven columns: such a table would take no match.
+        ExistingFileCase{"TrackrecordWithoutP2win",
+                         [](const std::string& p) {
+                             return ExecElsewhere(p, "CREATE TABLE trackrecord(timestamp INTEGER PRIMARY KEY, p1name, "
+                                                     "p1id, p1win, p2name, p2id)");
+                         },
+                         false, "CREATE TABLE trackrecord(timestamp INTEGER PRIMARY KEY, p1name, p1id, p1win, "
+                                "p2name, p2id)",
+                         false},
         ExistingFileCase{"Folder",
                          [](const std::string& p) { return CreateDirectoryA(p.c_str(), nullptr) != FALSE; }, false,
                          "", false}),
@@ -264,3 +273,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, CreateFailureTest, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "ExistingEmptyFile" : "NewFile");
                          });
+
+namespace {
+
+// A folder path of well over MAX_PATH characters, made one level at a time.
+std::string LongFolder(const std::string& base) {
+    std::string folder = base;
+    for (int level = 0; folder.size() < 300; ++level) {
+        folder += "\\" + std::string(40, static_cast<char>('a' + level));
+        std::wstring wide(folder.begin(), folder.end());
+        if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return "";
+    }
+    return folder;
+}
+
+}  // namespace
+
+// Whether a file is new comes from SQLite's own open, so a path too long for
+// the ANSI file calls finds its file again at every later start.
+TEST_F(StoreTest, APathLongerThanMaxPathFindsItsFileAtTheNextStart) {
+    std::string folder = LongFolder(dir_.path());
+    ASSERT_FALSE(folder.empty());
+    std::string path = folder + "\\record.db";
+    ASSERT_GT(path.size(), static_cast<size_t>(MAX_PATH));
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        CloseTrackrecord();
+        ASSERT_TRUE(Switch(path));
+        ASSERT_TRUE(Insert(MakeRecord(10000 * (start + 1), "", 0, 2, "", 1, 0)));
+    }
+    CloseTrackrecord();
+    EXPECT_EQ(StoredTimestamps(path), (std::vector<int64_t>{10000, 20000, 30000}));
+}

@@ -30,7 +30,7 @@ void OnOk(HWND dialog) {
     answer.firstDayUsed = Ticked(dialog, IDX_FIRST_DAY);
     answer.lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
     if (!ReadDayRange(dialog, answer.firstDayUsed, answer.lastDayUsed, &answer.firstDay, &answer.lastDay)) return;
-    if (answer.opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName);
+    if (answer.opponentNameUsed && !ReadProfileName(dialog, IDE_OPPONENT_NAME, answer.opponentName)) return;
     AnswerOf<CustomPeriodAnswer>(dialog) = answer;
     EndDialog(dialog, IDOK);
 }

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "app/base/sjis_text.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "ui/common/dialog_reply.h"
@@ -34,18 +33,24 @@ bool ReadDayRange(HWND dialog, bool firstUsed, bool lastUsed, int64_t* firstDay,
     return true;
 }
 
+const char kOverlongNameMessage[] = "プロファイル名は31バイト（全角15文字）以内にしてください";
+
 void LimitToProfileName(HWND dialog, int editId) {
     SendDlgItemMessageA(dialog, editId, EM_LIMITTEXT, kProfileNameSize - 1, 0);
 }
 
-void ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]) {
-    // Read more than fits, then cut: a cut inside the platform's copy could
-    // leave half of a double-byte character at the end.
+bool ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]) {
+    // The box's limit counts characters on some platforms, so a pasted
+    // Japanese name can hold more bytes than a name has: such a name is
+    // refused, never cut without a word.
     char text[256] = {};
     GetDlgItemTextA(dialog, editId, text, sizeof text);
-    uint32_t length = FittingLength(text, kProfileNameSize - 1);
-    memcpy(name, text, length);
-    name[length] = '\0';
+    if (lstrlenA(text) > kProfileNameSize - 1) {
+        WarnRefused(dialog, kOverlongNameMessage);
+        return false;
+    }
+    lstrcpynA(name, text, kProfileNameSize);
+    return true;
 }
 
 void WarnRefused(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }

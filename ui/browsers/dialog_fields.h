@@ -22,8 +22,10 @@ bool ReadDayRange(HWND dialog, bool firstUsed, bool lastUsed, int64_t* firstDay,
 
 // Lets the edit box take a whole profile name.
 void LimitToProfileName(HWND dialog, int editId);
-// The box's text, cut at a character boundary so that it fits the name.
-void ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]);
+// The box's text as the name; false, after telling the user, when it holds
+// more bytes than a name can.
+bool ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]);
+extern const char kOverlongNameMessage[];
 
 // A refused input: a warning owned by the dialog, with the system's caption.
 void WarnRefused(HWND dialog, const char* text);

@@ -50,8 +50,8 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
     answer->firstDayUsed = Ticked(dialog, IDX_FIRST_DAY);
     answer->lastDayUsed = Ticked(dialog, IDX_LAST_DAY);
     answer->maxCountUsed = Ticked(dialog, IDX_MAX_COUNT);
-    if (answer->ownNameUsed) ReadProfileName(dialog, IDE_OWN_NAME, answer->ownName);
-    if (answer->opponentNameUsed) ReadProfileName(dialog, IDE_OPPONENT_NAME, answer->opponentName);
+    if (answer->ownNameUsed && !ReadProfileName(dialog, IDE_OWN_NAME, answer->ownName)) return false;
+    if (answer->opponentNameUsed && !ReadProfileName(dialog, IDE_OPPONENT_NAME, answer->opponentName)) return false;
     if (answer->ownCharacterUsed) {
         answer->ownCharacter = static_cast<int8_t>(SendDlgItemMessageA(dialog, IDL_OWN_CHARACTER, CB_GETCURSEL, 0, 0));
     }

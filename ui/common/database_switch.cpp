@@ -4,6 +4,7 @@
 #include "app/base/settings_keys.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/trend/trend_window.h"
@@ -14,12 +15,13 @@ bool SwitchDatabase(HWND window, const char* path) {
     if (!OpenTrackrecord()) {
         // The previous connection is still open and stays in use.
         SetDatabasePath(previous.data);
-        ShowProfileMappingError(window);
+        ShowDatabaseOpenFailure(window);
         return false;
     }
     ClearJournal();
     // Open trend windows, whichever window they belong to, show the new file.
     TrendWindowsReload();
+    WarnIfDatabaseReadOnly(window);
     return true;
 }
 

@@ -5,6 +5,6 @@
 #include <windows.h>
 
 // Moves the window (size, z-order and activation untouched) only when both
-// values are saved.
+// values are saved and the window's top would lie on a screen there.
 void MoveToSavedPosition(HWND window, const char* section);
 void SavePosition(HWND window, const char* section);

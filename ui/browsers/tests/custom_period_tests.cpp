@@ -18,6 +18,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
 #include "ui/browsers/browsers.h"
+#include "ui/browsers/dialog_fields.h"
 #include "ui/browsers/tests/history_database.h"
 
 using namespace testing_support;
@@ -269,6 +270,35 @@ TEST_F(CustomPeriod, StartAfterEndIsRefusedAndTheInputStays) {
     EXPECT_EQ((std::vector<Condition>{{TimeFrom, "", Ticks(2009, 5, 4)},
                                       {TimeTo, "", Ticks(2009, 5, 5, 23, 59, 59, 999)}}),
               Conditions(filter));
+}
+
+// The box's limit counts characters where the platform does, so a pasted
+// Japanese name can be longer than a name's 31 bytes: it is refused, not cut.
+TEST_F(CustomPeriod, AnOverlongPastedNameIsRefusedAndTheInputStays) {
+    std::string forty;
+    for (int i = 0; i < 20; ++i) forty += "あ";
+    SeenMessageBox message;
+    bool stillOpen = false;
+    std::string kept;
+    bool applied = Apply([&](HWND dialog) {
+        Click(dialog, IDX_OPPONENT_NAME);
+        SetText(dialog, IDE_OPPONENT_NAME, forty);
+        PostOk(dialog);
+        message = TakeMessageBox(dialog);
+        SendMessageA(dialog, WM_NULL, 0, 0);
+        stillOpen = IsWindowVisible(dialog) != FALSE;
+        kept = ItemText(dialog, IDE_OPPONENT_NAME);
+        // Shortened by the user, then accepted.
+        SetText(dialog, IDE_OPPONENT_NAME, kLongName);
+        return OkCloses(dialog);
+    });
+    EXPECT_TRUE(message.shown);
+    EXPECT_EQ(kOverlongNameMessage, message.text);
+    EXPECT_TRUE(message.ShowsIcon(IDI_WARNING));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(forty, kept);
+    EXPECT_TRUE(applied);
+    EXPECT_EQ((std::vector<Condition>{{P2Name, kLongName, 0}}), Conditions(filter));
 }
 
 TEST_F(CustomPeriod, CancelKeepsThePreviousCustomFilterAndMarks) {

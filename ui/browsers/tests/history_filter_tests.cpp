@@ -213,16 +213,30 @@ struct RefusalCase {
     const char* name;
     bool firstDayAfterLastDay;
     const char* countText;  // null: 最大件数 unticked
+    int nameBox;            // 0, or the name box given the text below
+    std::string nameText;
     const char* message;
 };
 
+// Twenty double-byte characters: within the box's limit where it counts
+// characters, 40 bytes, longer than a profile name.
+std::string Twenty(const char* character) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += character;
+    return text;
+}
+
 TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
     const RefusalCase cases[] = {
-        {"start after end", true, nullptr, "始点は終点より前にしてください"},
-        {"count 0", false, "0", "件数は１件以上にしてください"},
-        {"count negative", false, "-3", "件数は１件以上にしてください"},
-        {"count not a number", false, "abc", "件数は１件以上にしてください"},
-        {"both wrong: the date first", true, "0", "始点は終点より前にしてください"},
+        {"start after end", true, nullptr, 0, "", "始点は終点より前にしてください"},
+        {"count 0", false, "0", 0, "", "件数は１件以上にしてください"},
+        {"count negative", false, "-3", 0, "", "件数は１件以上にしてください"},
+        {"count not a number", false, "abc", 0, "", "件数は１件以上にしてください"},
+        {"both wrong: the date first", true, "0", 0, "", "始点は終点より前にしてください"},
+        {"own name over 31 bytes", false, nullptr, IDE_OWN_NAME, Twenty("あ"), kOverlongNameMessage},
+        {"opponent name over 31 bytes", false, nullptr, IDE_OPPONENT_NAME, Twenty("表"), kOverlongNameMessage},
+        {"32 bytes, one past a name", false, nullptr, IDE_OPPONENT_NAME, Twenty("あ").substr(0, 30) + "AB",
+         kOverlongNameMessage},
     };
     MessageRecorder owner;
     for (const RefusalCase& c : cases) {
@@ -239,6 +253,11 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
             if (c.countText) {
                 Click(dialog, IDX_MAX_COUNT);
                 SetText(dialog, IDE_MAX_COUNT, c.countText);
+            }
+            if (c.nameBox) {
+                Click(dialog, c.nameBox == IDE_OWN_NAME ? IDX_OWN_NAME : IDX_OPPONENT_NAME);
+                // Pasted: the box's own limit does not stop a text set at once.
+                SetText(dialog, c.nameBox, c.nameText);
             }
             PostOk(dialog);
             message = TakeMessageBox(dialog);
@@ -300,17 +319,3 @@ TEST(HistoryFilterDialog, UntouchedCharacterListMeansTheFirstCharacter) {
     EXPECT_EQ(0, Answer.ownCharacter);
 }
 
-// Longer than a profile name can be: cut at a character boundary, so the
-// name never ends in half a double-byte character.
-TEST(HistoryFilterDialog, OverlongNameIsCutAtACharacterBoundary) {
-    MessageRecorder owner;
-    std::string twenty;
-    for (int i = 0; i < 20; ++i) twenty += "あ";
-    INT_PTR result = RunFilterDialog(owner.window(), [&](HWND dialog) {
-        Click(dialog, IDX_OPPONENT_NAME);
-        Type(dialog, IDE_OPPONENT_NAME, twenty);
-        return OkCloses(dialog);
-    });
-    ASSERT_EQ(IDOK, result);
-    EXPECT_EQ(twenty.substr(0, 30), Answer.opponentName);
-}

@@ -106,18 +106,37 @@ TEST_F(QibWindowTest, RowsAreShadedGreenAndWhiteByIndex) {
     EXPECT_EQ(background, 0x123456u);
 }
 
-TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStored) {
+TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAScreen) {
     struct Case { const char* x; const char* y; bool moved; } cases[] = {
-        {"37", "41", true}, {"37", nullptr, false}, {nullptr, "41", false}, {nullptr, nullptr, false}};
+        {"37", "41", true}, {"37", nullptr, false}, {nullptr, "41", false}, {nullptr, nullptr, false},
+        // Outside every screen: the window stays where it was made, in sight.
+        {"2147483647", "2147483647", false}, {"-32000", "-32000", false}, {"37", "-5000", false},
+        {"100000", "41", false},
+        // Partly off the screen but with its top in reach: used as saved.
+        {"-100", "41", true}};
     UseDatabase({});
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x ? c.x : "-") + "," + (c.y ? c.y : "-"));
+        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
+        ASSERT_TRUE(OpenQib());
+        RECT made;
+        GetWindowRect(qib_, &made);
+        DestroyWindow(qib_);
+        qib_ = nullptr;
         WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
         if (c.x) SettingsWriteString(INI_QIB_DISPLAY, INI_X, c.x);
         if (c.y) SettingsWriteString(INI_QIB_DISPLAY, INI_Y, c.y);
         ASSERT_TRUE(OpenQib());
         RECT frame;
         GetWindowRect(qib_, &frame);
-        EXPECT_EQ(frame.left == 37 && frame.top == 41, c.moved) << (c.x ? c.x : "-") << (c.y ? c.y : "-");
+        if (c.moved) {
+            EXPECT_EQ(frame.left, atoi(c.x));
+            EXPECT_EQ(frame.top, atoi(c.y));
+        } else {
+            EXPECT_EQ(frame.left, made.left);
+            EXPECT_EQ(frame.top, made.top);
+        }
+        EXPECT_NE(MonitorFromWindow(qib_, MONITOR_DEFAULTTONULL), nullptr);
         // Destruction writes the position back.
         SetWindowPos(qib_, nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         DestroyWindow(qib_);

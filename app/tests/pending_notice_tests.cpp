@@ -1,0 +1,93 @@
+// The tray icon's account of matches that wait in the queue, read inside
+// the program's own process (the shell keeps icon data per process).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "app/base/program_instance.h"
+#include "app/base/program_title.h"
+#include "app/base/settings.h"
+#include "app/main_window.h"
+#include "app/pending_notice.h"
+#include "app/tray_icon.h"
+#include "store/pending_matches.h"
+#include "tests/support/test_support.h"
+
+using testing_support::ChildArgument;
+using testing_support::RunChild;
+using testing_support::TempDir;
+
+namespace {
+
+MatchRecord Match(int64_t timestamp) {
+    MatchRecord r;
+    ZeroFill(&r, sizeof r);
+    r.timestamp = timestamp;
+    lstrcpynA(r.p1name, "\x97\xEC\x96\xB2", sizeof r.p1name);
+    r.p1id = 0;
+    r.p1win = 2;
+    r.p2id = 3;
+    r.p2win = 1;
+    return r;
+}
+
+int CountRows(sqlite3* db) {
+    int count = -1;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM trackrecord", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        count = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    return count;
+}
+
+bool TipIs(const std::string& expected) { return TrayTip() == expected; }
+
+}  // namespace
+
+// Runs the real main window in the folder while another connection holds a
+// write lock; answers 0, or the number of the first step that went wrong.
+LUMB_CHILD(TipFollowsTheQueue) {
+    std::string folder = ChildArgument();
+    AppDirectory.Assign(folder.c_str());
+    SettingsPath.Assign((folder + "\\lmv.ini").c_str());
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = ProgramInstance();
+    windowClass.lpszClassName = "BrennartUnderTest";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
+    if (!window) return 100;
+    const std::string title = PROGRAM_TITLE;
+    if (!TipIs(title)) return 1;
+
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2((folder + "\\Default.db").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 101;
+    if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 102;
+    // Two matches the capture could not write.
+    if (SaveMatch(Match(10000)) != MatchQueued || SaveMatch(Match(20000)) != MatchQueued) return 2;
+    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 3;
+    // Still locked: the next retry keeps them waiting.
+    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 4;
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!TipIs(title)) return 5;
+    if (CountRows(other) != 2) return 6;
+    sqlite3_close(other);
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(PendingNoticeTest, TheTipCountsWaitingMatchesUntilTheyAreSaved) {
+    TempDir dir;
+    EXPECT_EQ(RunChild("TipFollowsTheQueue", dir.path()), 0u);
+}

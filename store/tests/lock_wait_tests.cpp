@@ -1,0 +1,149 @@
+// Another program holding a lock on the current database: writes wait a
+// bounded time for it, a write that still cannot go in waits in the queue
+// and goes in once after the lock is gone, and no transaction of this
+// program is ever left open behind a failed COMMIT.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "store/pending_matches.h"
+#include "store/record_journal.h"
+#include "store/tests/lock_holder.h"
+#include "store/tests/store_fixture.h"
+#include "store/trackrecord_db.h"
+
+namespace {
+
+struct LockCase {
+    const char* name;
+    const char* sql;
+    // Held past the wait (released only after the write gave up) or let go during it.
+    bool pastTheWait;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedWriteTest : public StoreTest, public ::testing::WithParamInterface<LockCase> {};
+
+const MatchRecord kMatch = MakeRecord(10000, "\x97\xEC\x96\xB2 me", 0, 2, "you", 3, 1);  // 霊夢
+
+TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
+    const LockCase& c = GetParam();
+    LockHolder other;
+    ASSERT_TRUE(other.Take(path_, c.sql));
+    if (!c.pastTheWait) other.ReleaseAfter(300);
+
+    MatchSave saved = SaveMatch(kMatch);
+    if (c.pastTheWait) {
+        EXPECT_EQ(saved, MatchQueued);
+        EXPECT_EQ(PendingMatchCount(), 1);
+        EXPECT_NE(LastWriteError(), SQLITE_OK);
+    } else {
+        EXPECT_EQ(saved, MatchStored);
+        EXPECT_EQ(PendingMatchCount(), 0);
+    }
+    other.Release();
+
+    // Another program can write at once: this one holds no lock any more.
+    EXPECT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES(20000, 'other', 1, 0, 'x', 2, 2)"));
+    int written = -1;
+    EXPECT_EQ(RetryPendingMatches(&written), c.pastTheWait ? RetrySaved : RetryNothingQueued);
+    EXPECT_EQ(written, c.pastTheWait ? 1 : 0);
+    EXPECT_EQ(RetryPendingMatches(&written), RetryNothingQueued);
+    EXPECT_EQ(PendingMatchCount(), 0);
+
+    std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].timestamp, 10000);
+    EXPECT_EQ(rows[0].p1name, "\x97\xEC\x96\xB2 me");
+    EXPECT_EQ(rows[0].p2win, 1);
+    EXPECT_EQ(rows[1].p1name, "other");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockedWriteTest,
+                         ::testing::Values(LockCase{"SharedLetGo", kHoldShared, false},
+                                           LockCase{"SharedHeld", kHoldShared, true},
+                                           LockCase{"ReservedLetGo", kHoldReserved, false},
+                                           LockCase{"ReservedHeld", kHoldReserved, true},
+                                           LockCase{"ExclusiveLetGo", kHoldExclusive, false},
+                                           LockCase{"ExclusiveHeld", kHoldExclusive, true}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+// A reader's SHARED lock lets the insert through and stops only the COMMIT:
+// the failed COMMIT is rolled back and reported.
+TEST_F(StoreTest, AFailedCommitIsRolledBackAndReported) {
+    LockHolder reader;
+    ASSERT_TRUE(reader.Take(path_, kHoldShared));
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(kMatch));
+    EXPECT_EQ(EndTransaction(false), SQLITE_BUSY);
+    EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0) << "a transaction is still open";
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(kMatch));
+    EXPECT_FALSE(EndWrite(true));
+    reader.Release();
+    EXPECT_TRUE(StoredTimestamps(path_).empty());
+    EXPECT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES(20000, '', 1, 0, '', 2, 2)"));
+}
+
+// Undo and redo move a correction between the stacks only when its change
+// was committed; a COMMIT stopped by a reader leaves both stacks as they were.
+TEST_F(StoreTest, UndoAndRedoStoppedAtTheCommitLeaveTheJournalAsItWas) {
+    MatchRecord correction = MakeRecord(10000, "", 4, 2, "", 5, 0);
+    ASSERT_TRUE(Insert(correction));
+    PushCorrection(correction);
+    {
+        LockHolder reader;
+        ASSERT_TRUE(reader.Take(path_, kHoldShared));
+        EXPECT_FALSE(UndoCorrection());
+        EXPECT_TRUE(CanUndo());
+        EXPECT_FALSE(CanRedo());
+    }
+    EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
+    ASSERT_TRUE(UndoCorrection());
+    EXPECT_TRUE(StoredTimestamps(path_).empty());
+    {
+        LockHolder reader;
+        ASSERT_TRUE(reader.Take(path_, kHoldShared));
+        EXPECT_FALSE(RedoCorrection());
+        EXPECT_FALSE(CanUndo());
+        EXPECT_TRUE(CanRedo());
+    }
+    EXPECT_TRUE(StoredTimestamps(path_).empty());
+    ASSERT_TRUE(RedoCorrection());
+    EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
+}
+
+// The open reads the schema; a lock that keeps it from reading is reported
+// as such, never as a file of the wrong kind, and one let go in time is waited for.
+TEST_F(StoreTest, OpenWaitsForALockAndReportsOneThatStaysAsBusy) {
+    std::string other = dir_.File("other.db");
+    ASSERT_TRUE(Switch(other));
+    ASSERT_TRUE(Insert(kMatch));
+    ASSERT_TRUE(Switch(path_));
+    {
+        LockHolder writer;
+        ASSERT_TRUE(writer.Take(other, kHoldExclusive));
+        EXPECT_FALSE(Switch(other));
+        EXPECT_EQ(LastOpenFailure(), OpenBusy);
+        // The previous database stays current.
+        SetDatabasePath(path_.c_str());
+        EXPECT_TRUE(Insert(MakeRecord(30000, "", 0, 2, "", 1, 0)));
+        EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{30000});
+
+        writer.ReleaseAfter(300);
+        EXPECT_TRUE(Switch(other));
+        EXPECT_EQ(LastOpenFailure(), OpenSucceeded);
+    }
+    EXPECT_EQ(StoredTimestamps(other), std::vector<int64_t>{10000});
+    // A file that is no database is still refused as one.
+    std::string junk = dir_.File("junk.db");
+    ASSERT_TRUE(testing_support::WriteFileBytes(junk, std::string(3000, 'x')));
+    EXPECT_FALSE(Switch(junk));
+    EXPECT_EQ(LastOpenFailure(), OpenRefused);
+}
+
+}  // namespace

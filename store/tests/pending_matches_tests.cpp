@@ -1,0 +1,238 @@
+// The queue of matches a database did not take: its lines keep every field
+// byte for byte, survive a crash at any point of a retry without losing or
+// doubling a match, and damaged lines are set aside, not written.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "store/trackrecord_db.h"
+#include "store/pending_matches.h"
+#include "store/tests/lock_holder.h"
+#include "store/tests/store_fixture.h"
+#include "store/trackrecord_db.h"
+
+using testing_support::ChildArgument;
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::RunChild;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+bool SameRow(const StoredRow& row, const MatchRecord& r) {
+    return row.timestamp == r.timestamp && row.p1name == r.p1name && row.p1id == r.p1id && row.p1win == r.p1win &&
+           row.p2name == r.p2name && row.p2id == r.p2id && row.p2win == r.p2win;
+}
+
+// Every row is one of the matches, each match is there exactly once.
+void ExpectRowsAre(const std::string& path, std::vector<MatchRecord> matches) {
+    std::vector<StoredRow> rows = ReadRowsElsewhere(path);
+    ASSERT_EQ(rows.size(), matches.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(SameRow(rows[i], matches[i])) << "row " << i << ": " << rows[i].timestamp << " " << rows[i].p1name
+                                                  << " / " << rows[i].p2name;
+    }
+}
+
+class PendingTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        SetPendingFallbackFolder(dir_.File("fallback").c_str());
+        CreateDirectoryA(dir_.File("fallback").c_str(), nullptr);
+    }
+    std::string Queue() const { return path_ + ".pending"; }
+};
+
+// Names as the game may deliver them: Shift_JIS with trail bytes 0x5C and
+// 0x7C, spaces, quotes, a line-end byte pair, the longest name a row takes.
+const MatchRecord kOddMatches[] = {
+    MakeRecord(30000, "\x95\x5C\x8E\xA6 \x83\x5C\x83\x74\x83\x67", 14, 2, "", 0, 0),  // 表示 ソフト
+    MakeRecord(10000, "a b\r\nc\"d'e,f", 0, 0, "\x7C\x5C%x", 1, 2),
+    MakeRecord(20000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 3, -2, "\xB1\xB2\xB3", 4, 0),
+    MakeRecord(-864000000000LL, "", -7, 2147483647, "", -2147483647 - 1, -1),
+    MakeRecord(INT64_MIN, "", 0, 0, "", 0, 0),
+    MakeRecord(INT64_MAX, "z", 1, 1, "z", 1, 1),
+};
+
+TEST_F(PendingTest, QueuedMatchesGoInInTimeOrderWithEveryByteKept) {
+    for (const MatchRecord& m : kOddMatches) ASSERT_TRUE(QueueMatch(m));
+    EXPECT_EQ(PendingMatchCount(), 6);
+    EXPECT_TRUE(StoredTimestamps(path_).empty());
+    int written = 0;
+    EXPECT_EQ(RetryPendingMatches(&written), RetrySaved);
+    EXPECT_EQ(written, 6);
+    ExpectRowsAre(path_, {kOddMatches[4], kOddMatches[3], kOddMatches[1], kOddMatches[2], kOddMatches[0],
+                          kOddMatches[5]});
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_FALSE(FileExists(Queue() + ".bad"));
+    EXPECT_EQ(PendingMatchCount(), 0);
+}
+
+TEST_F(PendingTest, DamagedLinesAreSetAsideAndTheOthersWritten) {
+    const MatchRecord a = MakeRecord(10000, "a", 0, 2, "b", 1, 0);
+    const MatchRecord b = MakeRecord(20000, "c", 2, 0, "d", 3, 2);
+    ASSERT_TRUE(QueueMatch(a));
+    std::string good = ReadFileBytes(Queue());
+    ASSERT_EQ(good.substr(good.size() - 2), "\r\n");
+    std::string line = good.substr(0, good.size() - 2);
+    std::string flipped = line;
+    flipped[flipped.find(" 0 2 ") + 3] = '1';  // p1win 2 -> 1, the check no longer fits
+    const std::vector<std::string> damaged = {
+        flipped,
+        line.substr(0, line.size() / 2),          // torn by a crash
+        std::string("\x01\xFFgarbage\0bytes", 14),
+        line + " extra",
+    };
+    std::string content;
+    for (const std::string& d : damaged) content += d + "\r\n";
+    // The last line is torn without its line end; a new match must not be glued to it.
+    content += line.substr(0, 10);
+    ASSERT_TRUE(WriteFileBytes(Queue(), good + content));
+    ASSERT_TRUE(QueueMatch(b));
+    EXPECT_EQ(PendingMatchCount(), 2);
+
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    ExpectRowsAre(path_, {a, b});
+    std::string expectedBad;
+    for (const std::string& d : damaged) expectedBad += d + "\r\n";
+    expectedBad += line.substr(0, 10) + "\r\n";
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), expectedBad);
+    EXPECT_FALSE(FileExists(Queue()));
+}
+
+TEST_F(PendingTest, AMatchWhoseTimestampHoldsAnotherRowIsSetAsideNotLost) {
+    ASSERT_TRUE(Insert(MakeRecord(10000, "already", 0, 2, "", 1, 0)));
+    const MatchRecord clash = MakeRecord(10000, "late", 5, 0, "", 6, 2);
+    const MatchRecord later = MakeRecord(20000, "later", 5, 0, "", 6, 2);
+    ASSERT_TRUE(QueueMatch(clash));
+    ASSERT_TRUE(QueueMatch(later));
+    std::string clashLine = ReadFileBytes(Queue()).substr(0, ReadFileBytes(Queue()).find("\r\n") + 2);
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    ExpectRowsAre(path_, {MakeRecord(10000, "already", 0, 2, "", 1, 0), later});
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), clashLine);
+    EXPECT_FALSE(FileExists(Queue()));
+}
+
+TEST_F(PendingTest, AQueueThatCannotLieBesideItsDatabaseGoesToTheFallbackFolder) {
+    ASSERT_TRUE(CreateDirectoryA(Queue().c_str(), nullptr));
+    const MatchRecord m = MakeRecord(10000, "x", 0, 2, "y", 1, 0);
+    ASSERT_TRUE(QueueMatch(m));
+    EXPECT_EQ(PendingMatchCount(), 1);
+    // Another database's queue is not this one's.
+    std::string second = dir_.File("second.db");
+    ASSERT_TRUE(Switch(second));
+    EXPECT_EQ(PendingMatchCount(), 0);
+    ASSERT_TRUE(Switch(path_));
+    // The open took the queue in.
+    ExpectRowsAre(path_, {m});
+    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_TRUE(StoredTimestamps(second).empty());
+}
+
+// SQLite opens a file it may not write for reading only, without a word:
+// here another program keeps the file open and lets nobody else write it,
+// which (unlike the read-only attribute, which the test account's rights
+// override under Wine) SQLite meets exactly as it meets a read-only file.
+TEST_F(PendingTest, AMatchNoQueueCanTakeIsCountedLost) {
+    ASSERT_TRUE(CreateDirectoryA(Queue().c_str(), nullptr));
+    SetPendingFallbackFolder(dir_.File("no such folder").c_str());
+    LockHolder writer;
+    ASSERT_TRUE(writer.Take(path_, kHoldReserved));
+    int lostBefore = LostMatches();
+    DWORD wait = SetBusyWait(0);
+    EXPECT_EQ(SaveMatch(MakeRecord(10000, "x", 0, 2, "y", 1, 0)), MatchLost);
+    SetBusyWait(wait);
+    EXPECT_EQ(LostMatches(), lostBefore + 1);
+    EXPECT_EQ(PendingMatchCount(), 0);
+}
+
+TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
+    const MatchRecord first = MakeRecord(10000, "a", 0, 2, "b", 1, 0);
+    ASSERT_TRUE(Insert(first));
+    std::string other = dir_.File("other.db");
+    ASSERT_TRUE(Switch(other));
+    HANDLE reader = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Switch(path_));
+    EXPECT_FALSE(TrackrecordWritable());
+    const MatchRecord m = MakeRecord(20000, "c", 2, 2, "d", 3, 1);
+    EXPECT_EQ(SaveMatch(m), MatchQueued);
+    EXPECT_EQ(LastWriteError(), SQLITE_READONLY);
+    EXPECT_EQ(PendingMatchCount(), 1);
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetryFailed);
+    EXPECT_EQ(PendingMatchCount(), 1);
+
+    CloseHandle(reader);
+    ASSERT_TRUE(Switch(path_));
+    EXPECT_TRUE(TrackrecordWritable());
+    ExpectRowsAre(path_, {first, m});
+    EXPECT_EQ(PendingMatchCount(), 0);
+}
+
+// --- a crash in the middle of a retry ----------------------------------------
+
+const MatchRecord kQueued[] = {
+    MakeRecord(10000, "\x88\xEA", 0, 2, "one", 1, 0),
+    MakeRecord(20000, "\x93\xF1", 2, 0, "two", 3, 2),
+    MakeRecord(30000, "\x8E\x4F", 4, 1, "three", 5, 2),
+};
+const DWORD kKilled = 77;
+
+int DieBeforeTheCommitEnds(void*) {
+    TerminateProcess(GetCurrentProcess(), kKilled);
+    return 0;
+}
+
+// Called when a statement has run to its end: after "COMMIT" the rows are
+// on disk, and the queue has not been emptied yet.
+int DieAfterTheCommit(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && lstrcmpiA(sql, "COMMIT") == 0) TerminateProcess(GetCurrentProcess(), kKilled);
+    return 0;
+}
+
+// Argument: "<before|after> <database>".
+LUMB_CHILD(RetryKilled) {
+    std::string argument = ChildArgument();
+    bool after = argument.compare(0, 6, "after ") == 0;
+    std::string path = argument.substr(after ? 6 : 7);
+    SetDatabasePath(path.c_str());
+    if (!OpenTrackrecord()) return 2;
+    for (const MatchRecord& m : kQueued) {
+        if (!QueueMatch(m)) return 3;
+    }
+    if (after) {
+        sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_PROFILE, DieAfterTheCommit, nullptr);
+    } else {
+        sqlite3_commit_hook(TrackrecordDb, DieBeforeTheCommitEnds, nullptr);
+    }
+    RetryPendingMatches(nullptr);
+    return 4;
+}
+
+class KilledRetryTest : public PendingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KilledRetryTest, LosesAndDoublesNothing) {
+    bool afterCommit = GetParam();
+    CloseTrackrecord();
+    EXPECT_EQ(RunChild("RetryKilled", std::string(afterCommit ? "after " : "before ") + path_), kKilled);
+    // The queue is still whole; the rows are there only if the COMMIT was.
+    EXPECT_TRUE(FileExists(Queue()));
+    EXPECT_EQ(StoredTimestamps(path_).size(), afterCommit ? 3u : 0u);
+
+    ASSERT_TRUE(Switch(path_));
+    ExpectRowsAre(path_, {kQueued[0], kQueued[1], kQueued[2]});
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_FALSE(FileExists(Queue() + ".bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledRetryTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AfterTheCommit" : "BeforeTheCommit");
+                         });
+
+}  // namespace
