@@ -309,10 +309,9 @@ void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, c
     DrawBand(dc, area, columns, tools);
     SelectObject(dc, tools.half);
     HorizontalLine(dc, area, TrendRateY(area, 0.5f));
-    DrawLine(dc, area, columns, false, tools.cumulative);
-    DrawLine(dc, area, columns, true, tools.rolling);
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
+    DrawTrendLines(dc, area, columns, tools);
     if (columns.points == 0) {
         DrawText(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2 - 6, picture.emptyText,
                  TA_CENTER | TA_TOP);
