@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "app/base/match_record.h"
+#include "store/mapped_read.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -63,6 +64,24 @@ int CompareTime(const void* a, const void* b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Room for every row of the table read as a whole, so that a long history
+// is not copied again at each doubling of the array. Counting the rows
+// first costs less than those copies; beyond kMostExpectedRows the array
+// grows as it goes.
+const uint32_t kMostExpectedRows = 4u << 20;
+
+uint32_t ExpectedRowCount() {
+    sqlite3_stmt* statement = nullptr;
+    uint32_t expected = 0;
+    if (sqlite3_prepare_v2(TrackrecordDb, "SELECT count(*) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        sqlite3_int64 rows = sqlite3_column_int64(statement, 0);
+        if (rows > 0 && rows <= kMostExpectedRows) expected = static_cast<uint32_t>(rows);
+    }
+    sqlite3_finalize(statement);
+    return expected;
+}
+
 }  // namespace
 
 bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
@@ -70,8 +89,16 @@ bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimi
     LocalString clause;
     BuildWhereClause(items, count, clause);
     if (perOwnLimit < 1) {
-        return ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
-                        rows);
+        if (!TrackrecordDb) return false;
+        // Through a memory map, a long read costs the same whether or not
+        // the file is in the page cache.
+        BeginMappedRead(TrackrecordDb);
+        if (count == 0) rows.Reserve(ExpectedRowCount());
+        bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp",
+                                           clause.data),
+                           rows);
+        EndMappedRead(TrackrecordDb);
+        return ok;
     }
     // The same selection as the last-N matrix: the newest rows of each own
     // character inside the filter, then all of them in time order.

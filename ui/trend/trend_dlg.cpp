@@ -85,7 +85,11 @@ uint32_t DataWidth(HWND dialog) {
 void ShowTexts(HWND dialog, TrendState& state) {
     char text[1024];
     FormatTrendCaption(text, state.periodText, state.series.narrowing);
-    SetWindowTextA(dialog, text);
+    // A new point leaves the caption as it was; setting it again redraws
+    // the frame for nothing, about 2 ms of each new point.
+    char shown[1024];
+    GetWindowTextA(dialog, shown, sizeof shown);
+    if (lstrcmpA(shown, text) != 0) SetWindowTextA(dialog, text);
     if (state.readFailed) {
         lstrcpyA(text, "戦績を読み込めませんでした。データベースの中身を確かめてください。");
     } else {

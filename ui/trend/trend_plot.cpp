@@ -10,33 +10,6 @@ const int kTopMargin = 22;
 const int kBottomMargin = 36;
 const int kMinimumLabelGap = 8;
 
-struct Pens {
-    HPEN grid, half, band, rolling, cumulative, frame;
-    HBRUSH bandBrush;
-};
-
-Pens CreatePens() {
-    Pens p;
-    p.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
-    p.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
-    p.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
-    p.rolling = CreatePen(PS_SOLID, 1, kTrendRollingColour);
-    p.cumulative = CreatePen(PS_SOLID, 1, kTrendCumulativeColour);
-    p.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
-    p.bandBrush = CreateSolidBrush(kTrendBandColour);
-    return p;
-}
-
-void DeletePens(Pens& p) {
-    DeleteObject(p.grid);
-    DeleteObject(p.half);
-    DeleteObject(p.band);
-    DeleteObject(p.rolling);
-    DeleteObject(p.cumulative);
-    DeleteObject(p.frame);
-    DeleteObject(p.bandBrush);
-}
-
 void HorizontalLine(HDC dc, const RECT& area, int y) {
     MoveToEx(dc, area.left, y, nullptr);
     LineTo(dc, area.right, y);
@@ -72,7 +45,7 @@ void FillBandRun(HDC dc, PointRun& upper, PointRun& lower) {
     lower.points.Empty();
 }
 
-void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Pens& pens) {
+void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& pens) {
     SelectObject(dc, pens.band);
     SelectObject(dc, pens.bandBrush);
     PointRun upper, lower;
@@ -88,43 +61,51 @@ void DrawBand(HDC dc, const RECT& area, const TrendColumns& columns, const Pens&
     FillBandRun(dc, upper, lower);
 }
 
-// A bold line is the thin one drawn again a pixel lower: wide pens are many
-// times slower to draw than two thin lines.
-void StrokeRun(HDC dc, PointRun& run, bool bold) {
-    uint32_t n = run.points.count;
-    if (n == 0) return;
-    // Polyline leaves out the last pixel; the stroke ends one below it.
-    POINT last = run.points.data[n - 1];
-    run.Add(last.x, last.y + 1);
-    Polyline(dc, run.points.data, static_cast<int>(run.points.count));
-    if (bold) {
-        for (uint32_t i = 0; i < run.points.count; ++i) run.points.data[i].y += 1;
-        Polyline(dc, run.points.data, static_cast<int>(run.points.count));
+// The strokes of one line as separate two-point pieces, drawn with one
+// PolyPolyline call.
+struct Strokes {
+    GrowingArray<POINT> points;
+    GrowingArray<DWORD> counts;
+    void Add(int x1, int y1, int x2, int y2) {
+        POINT a = {x1, y1}, b = {x2, y2};
+        points.Push(a);
+        points.Push(b);
+        counts.Push(2);
     }
-    run.points.Empty();
-}
+};
 
-// One line: per column a stroke from its first value over its highest and
-// lowest to its last, joined to the next column unless a gap lies between.
+// One line: in each column every pixel between its highest and lowest value
+// (the values it passes through), and from each column's last value a join
+// to the next one's first unless a gap lies between. A line drawn through
+// first, highest, lowest and last would cover the same pixels, but most of
+// them two or three times: at a million rows the rolling rate spans most of
+// the height in every column, and those pixels were most of a repaint.
+// A bold line is the thin one drawn again a pixel lower (wide pens are many
+// times slower to draw than two thin lines); its columns are one pixel longer.
 void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rolling, HPEN pen) {
     SelectObject(dc, pen);
-    PointRun run;
+    int thickness = rolling ? 2 : 1;
+    Strokes strokes;
+    bool joined = false;  // the previous column's last value leads on
+    POINT previous = {0, 0};
     for (uint32_t i = 0; i < columns.buckets.count; ++i) {
         const TrendBucket& bucket = columns.buckets.data[i];
         const TrendLineSummary& line = rolling ? bucket.rolling : bucket.cumulative;
-        if (line.first == kTrendGap) StrokeRun(dc, run, rolling);
+        if (line.first == kTrendGap) joined = false;
         if (line.min == kTrendGap) continue;
         int x = BucketX(area, columns, i);
-        if (line.first != kTrendGap) run.Add(x, TrendRateY(area, line.first));
-        run.Add(x, TrendRateY(area, line.max));
-        run.Add(x, TrendRateY(area, line.min));
-        if (line.last == kTrendGap) {
-            StrokeRun(dc, run, rolling);
-        } else {
-            run.Add(x, TrendRateY(area, line.last));
+        // A segment leaves out its end pixel: the column ends below the lowest.
+        strokes.Add(x, TrendRateY(area, line.max), x, TrendRateY(area, line.min) + thickness);
+        if (joined) {
+            int y = TrendRateY(area, line.first);
+            for (int shift = 0; shift < thickness; ++shift) strokes.Add(previous.x, previous.y + shift, x, y + shift);
         }
+        joined = line.last != kTrendGap;
+        if (joined) previous = POINT{x, TrendRateY(area, line.last)};
     }
-    StrokeRun(dc, run, rolling);
+    if (strokes.counts.count > 0) {
+        PolyPolyline(dc, strokes.points.data, strokes.counts.data, strokes.counts.count);
+    }
 }
 
 void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
@@ -132,7 +113,7 @@ void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
     TextOutA(dc, x, y, text, lstrlenA(text));
 }
 
-void DrawRateAxis(HDC dc, const RECT& area, const Pens& pens) {
+void DrawRateAxis(HDC dc, const RECT& area, const TrendTools& pens) {
     for (int percent = 0; percent <= 100; percent += 25) {
         int y = TrendRateY(area, percent / 100.0f);
         if (percent == 25 || percent == 75) {
@@ -169,7 +150,7 @@ void DrawMatchNumbers(HDC dc, const RECT& area, uint32_t count) {
 }
 
 // A tick where the day changes and its date where there is room for it.
-void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens& pens) {
+void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const TrendTools& pens) {
     const TrendColumns& columns = *picture.columns;
     int64_t previousDay = 0;
     int labelEnd = -1000;
@@ -202,7 +183,7 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Pens&
     }
 }
 
-void DrawLegend(HDC dc, const RECT& area, int width, const Pens& pens) {
+void DrawLegend(HDC dc, const RECT& area, int width, const TrendTools& pens) {
     int x = area.left;
     int y = 4;
     char rolling[40];
@@ -257,49 +238,105 @@ int TrendPointAt(const RECT& area, int x, uint32_t count) {
     return static_cast<int>((offset * (count - 1) + (width - 1) / 2) / (width - 1));
 }
 
-void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
-    RECT whole = {0, 0, width, height};
-    HBRUSH background = CreateSolidBrush(kTrendBackground);
-    FillRect(dc, &whole, background);
-    DeleteObject(background);
-    RECT area = TrendDataArea(width, height);
-    Pens pens = CreatePens();
-    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+void CreateTrendTools(TrendTools& tools) {
+    tools.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
+    tools.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
+    tools.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
+    tools.rolling = CreatePen(PS_SOLID, 1, kTrendRollingColour);
+    tools.cumulative = CreatePen(PS_SOLID, 1, kTrendCumulativeColour);
+    tools.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
+    tools.bandBrush = CreateSolidBrush(kTrendBandColour);
+    tools.background = CreateSolidBrush(kTrendBackground);
+    tools.font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    HGDIOBJ oldPen = SelectObject(dc, pens.frame);
-    HGDIOBJ oldBrush = SelectObject(dc, pens.bandBrush);
+}
+
+void DeleteTrendTools(TrendTools& tools) {
+    HGDIOBJ objects[] = {tools.grid,      tools.half,       tools.band,       tools.rolling, tools.cumulative,
+                         tools.frame,     tools.bandBrush,  tools.background, tools.font};
+    for (HGDIOBJ object : objects) {
+        if (object) DeleteObject(object);
+    }
+    ZeroFill(&tools, sizeof tools);
+}
+
+namespace {
+
+// The objects a drawing selects, put back when it ends.
+struct SelectedObjects {
+    HGDIOBJ font, pen, brush;
+};
+
+SelectedObjects BeginDrawing(HDC dc, const TrendTools& tools) {
+    SelectedObjects old;
+    old.font = SelectObject(dc, tools.font);
+    old.pen = SelectObject(dc, tools.frame);
+    old.brush = SelectObject(dc, tools.bandBrush);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(64, 64, 64));
+    return old;
+}
 
-    DrawRateAxis(dc, area, pens);
-    const TrendColumns& columns = *picture.columns;
-    // The lines stay inside the data area, whatever the values.
-    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
-    SelectClipRgn(dc, clip);
-    DrawBand(dc, area, columns, pens);
-    SelectObject(dc, pens.half);
-    HorizontalLine(dc, area, TrendRateY(area, 0.5f));
-    DrawLine(dc, area, columns, false, pens.cumulative);
-    DrawLine(dc, area, columns, true, pens.rolling);
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
+void EndDrawing(HDC dc, const SelectedObjects& old) {
+    SelectObject(dc, old.font);
+    SelectObject(dc, old.pen);
+    SelectObject(dc, old.brush);
+}
 
-    SelectObject(dc, pens.frame);
+}  // namespace
+
+void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const TrendTools& tools) {
+    RECT whole = {0, 0, width, height};
+    FillRect(dc, &whole, tools.background);
+    RECT area = TrendDataArea(width, height);
+    SelectedObjects old = BeginDrawing(dc, tools);
+    DrawRateAxis(dc, area, tools);
+    SelectObject(dc, tools.frame);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, area.left - 1, area.top - 1, area.right + 1, area.bottom + 1);
-    DrawLegend(dc, area, picture.series->width, pens);
+    DrawLegend(dc, area, rollingWidth, tools);
+    EndDrawing(dc, old);
+}
+
+void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, const TrendTools& tools) {
+    RECT area = TrendDataArea(width, height);
+    SelectedObjects old = BeginDrawing(dc, tools);
+    const TrendColumns& columns = *picture.columns;
+    // The lines stay inside the data area, whatever the values; the frame
+    // around it and the labels outside are the backdrop's.
+    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(dc, clip);
+    DrawBand(dc, area, columns, tools);
+    SelectObject(dc, tools.half);
+    HorizontalLine(dc, area, TrendRateY(area, 0.5f));
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+    DrawTrendLines(dc, area, columns, tools);
     if (columns.points == 0) {
         DrawText(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2 - 6, picture.emptyText,
                  TA_CENTER | TA_TOP);
     } else {
-        DrawDays(dc, area, picture, pens);
+        DrawDays(dc, area, picture, tools);
         DrawMatchNumbers(dc, area, columns.points);
     }
+    EndDrawing(dc, old);
+}
 
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(font);
-    DeletePens(pens);
+void DrawTrendLines(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& tools) {
+    HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(dc, clip);
+    HGDIOBJ old = SelectObject(dc, tools.cumulative);
+    DrawLine(dc, area, columns, false, tools.cumulative);
+    DrawLine(dc, area, columns, true, tools.rolling);
+    SelectObject(dc, old);
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+}
+
+void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
+    TrendTools tools;
+    CreateTrendTools(tools);
+    DrawTrendBackdrop(dc, width, height, picture.series->width, tools);
+    DrawTrendData(dc, width, height, picture, tools);
+    DeleteTrendTools(tools);
 }

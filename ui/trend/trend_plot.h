@@ -32,3 +32,20 @@ struct TrendPicture {
 
 // Paints the whole plot, background included, into width x height pixels.
 void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture);
+
+// The pens, brushes and font of the plot, made once for a window's life.
+struct TrendTools {
+    HPEN grid, half, band, rolling, cumulative, frame;
+    HBRUSH bandBrush, background;
+    HFONT font;
+};
+void CreateTrendTools(TrendTools& tools);
+void DeleteTrendTools(TrendTools& tools);
+
+// The plot in two layers, together what DrawTrendPlot paints. The backdrop
+// (background, grid, rate axis, frame, legend) changes only with the size and
+// N; the data (band, lines, 50 % line, dates and match numbers) is drawn over it.
+void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const TrendTools& tools);
+void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, const TrendTools& tools);
+// The two lines alone, as DrawTrendData draws them inside the data area.
+void DrawTrendLines(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& tools);

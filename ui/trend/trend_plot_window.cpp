@@ -120,15 +120,11 @@ void PaintPlot(HWND plot, HDC target, bool buffered) {
         DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
         return;
     }
-    // Drawn off screen first, so a redraw never flickers.
-    HDC memory = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    DrawTrendPlot(memory, client.right, client.bottom, TrendPictureOf(*state));
-    BitBlt(target, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    // Drawn off screen first, so a redraw never flickers; without the
+    // bitmaps, straight onto the screen.
+    if (!PaintTrendBuffered(state->buffers, target, client.right, client.bottom, TrendPictureOf(*state))) {
+        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
+    }
 }
 
 LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include "store/trend_rows.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_plot.h"
+#include "ui/trend/trend_plot_buffers.h"
 #include "ui/trend/trend_series.h"
 
 struct TrendState {
@@ -19,6 +20,7 @@ struct TrendState {
     TrendRowArray rows;
     TrendSeries series;
     TrendColumns columns;
+    TrendPlotBuffers buffers;
     HWND tooltip = nullptr;
     int hoverPoint = -1;
     bool tracking = false;

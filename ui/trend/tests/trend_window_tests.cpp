@@ -343,6 +343,75 @@ MatchRecord Match(long long t, int own, int p1win, int opponent, int p2win, cons
     return record;
 }
 
+// What the plot window shows on screen, read back from its own DC.
+Image OnScreen(HWND window) {
+    UpdateWindow(window);
+    Image image;
+    RECT client;
+    GetClientRect(window, &client);
+    image.width = client.right;
+    image.height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = GetDC(window);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, image.width, image.height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    image.pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + image.width * image.height);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(window, dc);
+    return image;
+}
+
+int DifferingPixels(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differing += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
+    return differing;
+}
+
+// The screen is painted over a backdrop kept between paints; it must show
+// exactly the plot drawn afresh after each change that moves the backdrop
+// (N names the legend, the size places everything) or only the data.
+TEST_F(TrendWindowTest, ScreenShowsThePlotDrawnAfreshAfterEachChange) {
+    UseRows(TenWinsThirtyLosses());
+    HWND trend = Open();
+    SetWindowPos(trend, HWND_TOP, 20, 20, 640, 420, 0);
+    HWND plot = GetDlgItem(trend, IDC_TREND_PLOT);
+    const struct {
+        const char* what;
+        void (*change)(HWND trend);
+    } steps[] = {
+        {"opened", [](HWND) {}},
+        {"N 50", [](HWND t) { Choose(t, IDL_TREND_WIDTH, 50); }},
+        {"larger", [](HWND t) { SetWindowPos(t, nullptr, 0, 0, 760, 480, SWP_NOMOVE | SWP_NOZORDER); }},
+        {"a new match",
+         [](HWND) {
+             RecordMatch(Match(1000000 + 45 * kSecond, 0, 2, 0, 0));
+             TrendWindowsAddNewRows();
+         }},
+        {"N 100, smaller",
+         [](HWND t) {
+             Choose(t, IDL_TREND_WIDTH, 100);
+             SetWindowPos(t, nullptr, 0, 0, 560, 380, SWP_NOMOVE | SWP_NOZORDER);
+         }},
+        {"own character 1 (no rows)", [](HWND t) { Choose(t, IDL_TREND_OWN, 1); }},
+    };
+    for (const auto& step : steps) {
+        step.change(trend);
+        EXPECT_EQ(DifferingPixels(OnScreen(plot), Capture(plot)), 0) << step.what;
+    }
+}
+
 TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     UseRows({Won(TodayAt(1, 0, 0)), Lost(TodayAt(1, 1, 0))});
     HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0));
