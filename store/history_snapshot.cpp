@@ -186,18 +186,19 @@ void CollectRow(const MatchRecord& record, void* context) {
     PushRow(s, Keep(s, record, false));
 }
 
-void ReverseRows(HistorySnapshot& s) {
-    for (uint32_t i = 0, j = s.count; i + 1 < j; ++i, --j) {
-        KeptRow t = s.rows[i];
-        s.rows[i] = s.rows[j - 1];
-        s.rows[j - 1] = t;
+template <typename T>
+void ReverseOrder(T* items, uint32_t count) {
+    for (uint32_t i = 0, j = count; i + 1 < j; ++i, --j) {
+        T t = items[i];
+        items[i] = items[j - 1];
+        items[j - 1] = t;
     }
 }
 
 // The full statement, every row kept: for a table the timestamps cannot find.
 void TakeWhole(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
     QueryHistory(items, count, limit, CollectRow, &s);
-    ReverseRows(s);
+    ReverseOrder(s.rows, s.count);
 }
 
 // The snapshot the running snapshot statement fills: it hands each timestamp
@@ -231,14 +232,6 @@ int CompareStamps(const void* a, const void* b) {
     return x < y ? -1 : x > y;
 }
 
-void ReverseStamps(HistorySnapshot& s) {
-    for (uint32_t i = 0, j = s.count; i + 1 < j; ++i, --j) {
-        int64_t t = s.stamps[i];
-        s.stamps[i] = s.stamps[j - 1];
-        s.stamps[j - 1] = t;
-    }
-}
-
 // The rows of QueryHistory's WHERE and limit, reading only the rowid. All of
 // them: one aggregate pass in the table's order, sorted afterwards only when
 // an index another tool added gave another order. The newest few: the same
@@ -261,7 +254,7 @@ void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count
     sqlite3_finalize(statement);
     sqlite3_free(sql);
     if (limit >= 1) {
-        ReverseStamps(s);
+        ReverseOrder(s.stamps, s.count);
         return;
     }
     for (uint32_t i = 1; i < s.count; ++i) {

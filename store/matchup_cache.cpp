@@ -4,6 +4,7 @@
 
 #include "app/base/match_record.h"
 #include "store/mapped_read.h"
+#include "store/outside_writes.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -89,8 +90,7 @@ struct FilterSums {
 
 struct CacheState {
     sqlite3* db;  // the connection the log and triggers belong to
-    bool versionKnown;
-    int64_t dataVersion;
+    OutsideWriteMark built;  // the file as the sets were last built from it
     int64_t appliedSeq;
     uint32_t clock;
     FilterSums* sets[kMaxSets];
@@ -313,14 +313,13 @@ bool Sync() {
     if (sqlite3_txn_state(Cache.db, "main") == SQLITE_TXN_WRITE) return false;
     int64_t version = 0;
     int64_t newest = 0;
-    if (!ReadInt64("PRAGMA data_version", version)) return false;
+    if (!ReadDataVersion(Cache.db, version)) return false;
     if (!ReadInt64("SELECT ifnull(max(seq), 0) FROM lmbv_changes", newest)) return false;
-    if (!Cache.versionKnown || version != Cache.dataVersion || newest - Cache.appliedSeq > kMaxPendingChanges) {
+    if (!MarkCurrent(Cache.built, version) || newest - Cache.appliedSeq > kMaxPendingChanges) {
         // Another connection wrote (or much happened): what the sets hold
         // may be anything now, so they are built again from the table.
         DropSets();
-        Cache.versionKnown = true;
-        Cache.dataVersion = version;
+        SetMark(Cache.built, version);
     } else if (newest > Cache.appliedSeq) {
         for (int i = 0; i < kMaxSets; ++i) {
             if (Cache.sets[i] && !ApplyChanges(*Cache.sets[i], Cache.appliedSeq)) FreeSet(i);

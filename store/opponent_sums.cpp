@@ -4,6 +4,7 @@
 
 #include "store/byte_key_table.h"
 #include "store/mapped_read.h"
+#include "store/outside_writes.h"
 #include "store/own_schema.h"
 #include "store/row_text.h"
 #include "store/trackrecord_db.h"
@@ -214,7 +215,7 @@ bool FillSums() {
 bool SumsCurrent() {
     sqlite3_int64 kept = 0, now = 0;
     return ReadInteger("SELECT version FROM temp.lmbv_opponent_state", kept) &&
-           ReadInteger("PRAGMA data_version", now) && kept == now;
+           ReadDataVersion(TrackrecordDb, now) && kept == now;
 }
 
 int DeliverSums(void* context, int columns, char** values, char**) {
@@ -240,7 +241,7 @@ bool BuildOpponentSums() {
         return false;
     }
     sqlite3_int64 version = 0;
-    bool ok = Exec(kCreateSql) && FillSums() && Exec(kTriggerSql) && ReadInteger("PRAGMA data_version", version);
+    bool ok = Exec(kCreateSql) && FillSums() && Exec(kTriggerSql) && ReadDataVersion(TrackrecordDb, version);
     if (ok) {
         char* sql = sqlite3_mprintf("INSERT INTO temp.lmbv_opponent_state VALUES(%lld)", version);
         ok = sql && Exec(sql);

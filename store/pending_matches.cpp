@@ -1,5 +1,6 @@
 #include "store/pending_matches.h"
 
+#include "store/record_params.h"
 #include "store/trackrecord_db.h"
 
 // One line per match:
@@ -374,12 +375,6 @@ void SortLines(QueuedLines& lines, bool (*before)(const QueuedLine& a, const Que
 
 enum StoredState { NotStored, StoredSame, StoredOther, StoredUnknown };
 
-int NameLength(const char (&name)[36]) {
-    int n = 0;
-    while (n < kMaxNameBytes && name[n] != '\0') ++n;
-    return n;
-}
-
 // Whether a row with the match's timestamp is there, and whether it holds
 // the very same match. The names are compared as the insert binds them, so
 // the column's affinity treats both sides alike.
@@ -393,13 +388,7 @@ StoredState LookUp(const MatchRecord& r) {
         sqlite3_finalize(s);
         return StoredUnknown;
     }
-    sqlite3_bind_int64(s, 1, r.timestamp);
-    sqlite3_bind_text(s, 2, r.p1name, NameLength(r.p1name), SQLITE_STATIC);
-    sqlite3_bind_int(s, 3, r.p1id);
-    sqlite3_bind_int(s, 4, r.p1win);
-    sqlite3_bind_text(s, 5, r.p2name, NameLength(r.p2name), SQLITE_STATIC);
-    sqlite3_bind_int(s, 6, r.p2id);
-    sqlite3_bind_int(s, 7, r.p2win);
+    BindRecordValues(s, r);
     int rc = sqlite3_step(s);
     StoredState state = StoredUnknown;
     if (rc == SQLITE_DONE) state = NotStored;

@@ -27,13 +27,6 @@ int MatrixRow(void*, int columns, char** values, char**) {
     return 0;
 }
 
-bool RunMatrixStatement(char* sql) {
-    if (!sql) return false;
-    int rc = sqlite3_exec(TrackrecordDb, sql, MatrixRow, nullptr, nullptr);
-    sqlite3_free(sql);
-    return rc == SQLITE_OK;
-}
-
 struct RowSink {
     RecordRowFunction rowFunction;
     void* context;
@@ -59,9 +52,11 @@ int HistoryRow(void* context, int columns, char** values, char**) {
     return Deliver(context, record);
 }
 
-bool RunRowStatement(char* sql, sqlite3_callback callback, RowSink* sink) {
+// Runs a statement made by sqlite3_mprintf and frees it; false as well when
+// the printing failed.
+bool RunStatement(char* sql, sqlite3_callback callback, void* context) {
     if (!sql) return false;
-    int rc = sqlite3_exec(TrackrecordDb, sql, callback, sink, nullptr);
+    int rc = sqlite3_exec(TrackrecordDb, sql, callback, context, nullptr);
     sqlite3_free(sql);
     return rc == SQLITE_OK;
 }
@@ -76,7 +71,7 @@ bool ScanMatchups(const FilterCondition* items, uint32_t count) {
     char* sql = sqlite3_mprintf(
         "SELECT T.p1id, T.p2id, sum(T.p1win/2), sum(T.p2win/2) FROM trackrecord AS T %s GROUP BY T.p1id, T.p2id;",
         clause.data);
-    if (!RunMatrixStatement(sql)) return false;
+    if (!RunStatement(sql, MatrixRow, nullptr)) return false;
     PublishedMatrix = WorkingMatrix;
     return true;
 }
@@ -94,7 +89,7 @@ bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit)
                    : "SELECT p1id, p2id, sum(p1win/2), sum(p2win/2) FROM (SELECT p1id, p2id, p1win, p2win FROM "
                      "trackrecord %s AND p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;";
     for (int own = 0; own < kCharacterCount; ++own) {
-        if (!RunMatrixStatement(sqlite3_mprintf(format, clause.data, own, limit))) return false;
+        if (!RunStatement(sqlite3_mprintf(format, clause.data, own, limit), MatrixRow, nullptr)) return false;
     }
     PublishedMatrix = WorkingMatrix;
     return true;
@@ -138,7 +133,7 @@ bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context) {
     LocalString clause;
     BuildWhereClause(nullptr, 0, clause);
     RowSink sink = {rowFunction, context};
-    return RunRowStatement(
+    return RunStatement(
         sqlite3_mprintf("SELECT T.p2name, sum(T.p1win/2), sum(T.p2win/2) FROM trackrecord AS T %s GROUP BY p2name",
                         clause.data),
         OpponentRow, &sink);
@@ -153,5 +148,5 @@ bool QueryHistory(const FilterCondition* items, uint32_t count, int limit, Recor
                     ? sqlite3_mprintf("SELECT * FROM trackrecord %s ORDER BY timestamp DESC LIMIT %d", clause.data, limit)
                     : sqlite3_mprintf("SELECT * FROM trackrecord %s ORDER BY timestamp DESC", clause.data);
     RowSink sink = {rowFunction, context};
-    return RunRowStatement(sql, HistoryRow, &sink);
+    return RunStatement(sql, HistoryRow, &sink);
 }

@@ -1,16 +1,7 @@
 // The only writers of trackrecord rows.
 #include "store/trackrecord_db.h"
 
-namespace {
-
-// The name bytes up to their terminator, never past the 36-byte field.
-int NameLength(const char (&name)[36]) {
-    int n = 0;
-    while (n < static_cast<int>(sizeof name) && name[n] != '\0') ++n;
-    return n;
-}
-
-}  // namespace
+#include "store/record_params.h"
 
 bool InsertRecord(const MatchRecord& record) {
     if (!TrackrecordDb) return false;
@@ -23,15 +14,7 @@ bool InsertRecord(const MatchRecord& record) {
         sqlite3_finalize(statement);
         return false;
     }
-    // Names go in as the game's Shift_JIS bytes, untouched; the record
-    // outlives the statement, so SQLite need not copy them.
-    sqlite3_bind_int64(statement, 1, record.timestamp);
-    sqlite3_bind_text(statement, 2, record.p1name, NameLength(record.p1name), SQLITE_STATIC);
-    sqlite3_bind_int(statement, 3, record.p1id);
-    sqlite3_bind_int(statement, 4, record.p1win);
-    sqlite3_bind_text(statement, 5, record.p2name, NameLength(record.p2name), SQLITE_STATIC);
-    sqlite3_bind_int(statement, 6, record.p2id);
-    sqlite3_bind_int(statement, 7, record.p2win);
+    BindRecordValues(statement, record);
     int rc = sqlite3_step(statement);
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) NoteWriteError(sqlite3_errcode(TrackrecordDb));

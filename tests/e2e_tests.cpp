@@ -392,7 +392,7 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
     const std::string title = SimGame::UniqueTitle();
     const std::string gameArguments = "--title \"" + title + "\"";
     const std::string me = "霊夢使い";
-    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
 
     // ---- First day: no lmv.ini at all.
     {

@@ -36,7 +36,7 @@ TEST(ProgramGameTest, PlayedMatchRefreshesTheWindowAndNoAutoCountOrARepeatedEndR
     TempDir dir;
     RunningProgram program(dir.path());
     std::string title = SimGame::UniqueTitle();
-    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForMainWindow());
     HWND display = program.DisplayWindow();
@@ -142,7 +142,7 @@ std::vector<std::string> RowsOfPlayers(const std::string& path) {
 TEST(ProgramGameTest, AMatchPlayedWhileAnotherProgramLocksTheDatabaseIsSavedAfterTheLockEnds) {
     TempDir dir;
     std::string title = SimGame::UniqueTitle();
-    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
     std::string database = dir.File("Default.db");
     std::string queue = database + ".pending";
     SimGame game;
@@ -195,7 +195,7 @@ TEST(ProgramGameTest, MatchesEnding300MsApartOnAMillionRowsAreEachRecordedOnce) 
     const std::string db = dir.File("History.db");
     ASSERT_TRUE(testing_support::BuildHistory(db, 1000000));
     const std::string title = SimGame::UniqueTitle();
-    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
     ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n"));
     RunningProgram program(dir.path());
     ASSERT_TRUE(program.Start());

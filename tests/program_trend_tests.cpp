@@ -33,7 +33,7 @@ TEST(ProgramTrendTest, PlayedMatchesAddTheirPoints) {
     TempDir dir;
     RunningProgram program(dir.path());
     std::string title = SimGame::UniqueTitle();
-    ASSERT_TRUE(WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n"));
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForMainWindow());
     HWND display = program.DisplayWindow();

@@ -8,6 +8,7 @@
 #include "app/base/program_instance.h"
 #include "app/base/settings.h"
 #include "app/main_window.h"
+#include "app/tests/main_window_under_test.h"
 #include "res/resource.h"
 #include "tests/support/test_support.h"
 
@@ -111,15 +112,7 @@ LUMB_CHILD(MenuChecksAfterCommands) {
     std::string argument = ChildArgument();
     size_t bar = argument.find('|');
     std::string folder = argument.substr(0, bar);
-    AppDirectory.Assign(folder.c_str());
-    SettingsPath.Assign((folder + "\\lmv.ini").c_str());
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = ProgramInstance();
-    windowClass.lpszClassName = "BrennartUnderTest";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
+    HWND window = MakeMainWindowIn(folder);
     if (!window) return -1;
     std::string commands = bar == std::string::npos ? "" : argument.substr(bar + 1);
     for (size_t at = 0; at < commands.size();) {

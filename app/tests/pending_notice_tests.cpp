@@ -11,6 +11,7 @@
 #include "app/base/program_title.h"
 #include "app/base/settings.h"
 #include "app/main_window.h"
+#include "app/tests/main_window_under_test.h"
 #include "app/pending_notice.h"
 #include "app/tray_icon.h"
 #include "store/pending_matches.h"
@@ -53,15 +54,7 @@ bool TipIs(const std::string& expected) { return TrayTip() == expected; }
 // write lock; answers 0, or the number of the first step that went wrong.
 LUMB_CHILD(TipFollowsTheQueue) {
     std::string folder = ChildArgument();
-    AppDirectory.Assign(folder.c_str());
-    SettingsPath.Assign((folder + "\\lmv.ini").c_str());
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = ProgramInstance();
-    windowClass.lpszClassName = "BrennartUnderTest";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
+    HWND window = MakeMainWindowIn(folder);
     if (!window) return 100;
     const std::string title = PROGRAM_TITLE;
     if (!TipIs(title)) return 1;

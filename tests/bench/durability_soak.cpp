@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     srand(argc > 2 ? atoi(argv[2]) : 1);
     TempDir dir;
     std::string title = SimGame::UniqueTitle();
-    WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n");
+    SimGame::PointProgramAt(dir.path(), title);
     std::string database = dir.File("Default.db");
     std::string queue = database + ".pending";
     auto program = std::make_unique<RunningProgram>(dir.path());

@@ -67,7 +67,7 @@ bool Measure(int n) {
     built = Seconds() - built;
 
     std::string title = SimGame::UniqueTitle();
-    WriteFileBytes(dir.File("SwrAddr.ini"), "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n");
+    SimGame::PointProgramAt(dir.path(), title);
     WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
     RunningProgram program(dir.path());
     double started = Seconds();

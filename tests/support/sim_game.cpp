@@ -31,6 +31,10 @@ std::string SimGame::UniqueTitle() {
     return title;
 }
 
+bool SimGame::PointProgramAt(const std::string& folder, const std::string& title) {
+    return testing_support::WriteFileBytes(folder + "\\SwrAddr.ini", "[SwrName]\r\nSWR_WINDOW_TEXT=" + title + "\r\n");
+}
+
 std::string SimGame::Escape(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {

@@ -37,6 +37,9 @@ public:
     // A window title no other test uses, so that concurrent tests (and the
     // program under test elsewhere) never find each other's games.
     static std::string UniqueTitle();
+    // Writes SwrAddr.ini into the program's folder so that the program
+    // looks for the game under this window title; false when it cannot.
+    static bool PointProgramAt(const std::string& folder, const std::string& title);
     // The simulated game's program file.
     static std::string ProgramPath();
     // A name or other text in the %XX form the command language takes:

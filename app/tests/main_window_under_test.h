@@ -1,0 +1,10 @@
+// The real main window made in a test's child process, with the program's
+// folder and settings file set to a folder of the test's own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Null when the window could not be made.
+HWND MakeMainWindowIn(const std::string& folder);
