@@ -40,7 +40,9 @@ TEST(ProgramTrendTest, PlayedMatchesAddTheirPoints) {
     PostMessageA(display, WM_SYSCOMMAND, IDM_TREND, 0);
     HWND trend = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (trend = TrendWindowOf(program, display)) != nullptr; }, 20000));
-    EXPECT_EQ(ItemText(trend, IDC_TREND_FIGURES).rfind("対戦数 0　", 0), 0u) << ItemText(trend, IDC_TREND_FIGURES);
+    // Found as soon as it exists, the window may still be filling its texts.
+    EXPECT_TRUE(WaitFor([&] { return ItemText(trend, IDC_TREND_FIGURES).rfind("対戦数 0　", 0) == 0; }, 10000))
+        << ItemText(trend, IDC_TREND_FIGURES);
 
     SimGame game;
     ASSERT_TRUE(game.Start("--title \"" + title + "\""));
