@@ -77,7 +77,9 @@ struct Image {
     }
 };
 
-Image Capture(HWND window) {
+// The client area of a window as 32-bit pixels: drawn afresh by the window
+// into a bitmap (PrintWindow), or copied from what the screen shows.
+Image ReadClient(HWND window, bool asOnScreen) {
     Image image;
     RECT client;
     GetClientRect(window, &client);
@@ -90,19 +92,26 @@ Image Capture(HWND window) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(screen);
+    HWND source = asOnScreen ? window : nullptr;
+    HDC dc = GetDC(source);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    PrintWindow(window, memory, PW_CLIENTONLY);
+    if (asOnScreen) {
+        BitBlt(memory, 0, 0, image.width, image.height, dc, 0, 0, SRCCOPY);
+    } else {
+        PrintWindow(window, memory, PW_CLIENTONLY);
+    }
     GdiFlush();
     image.pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + image.width * image.height);
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(bitmap);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(source, dc);
     return image;
 }
+
+Image Capture(HWND window) { return ReadClient(window, false); }
 
 struct OwnedSearch {
     HWND owner;
@@ -346,30 +355,7 @@ MatchRecord Match(long long t, int own, int p1win, int opponent, int p2win, cons
 // What the plot window shows on screen, read back from its own DC.
 Image OnScreen(HWND window) {
     UpdateWindow(window);
-    Image image;
-    RECT client;
-    GetClientRect(window, &client);
-    image.width = client.right;
-    image.height = client.bottom;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = GetDC(window);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, image.width, image.height, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    image.pixels.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + image.width * image.height);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    ReleaseDC(window, dc);
-    return image;
+    return ReadClient(window, true);
 }
 
 int DifferingPixels(const Image& a, const Image& b) {
