@@ -1,7 +1,7 @@
 // The program's entry point: static objects, the main routine, the exit list.
 #include <windows.h>
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "app/main_routine.h"
 #include "app/static_objects.h"
 

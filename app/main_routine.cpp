@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
 #include "app/main_window.h"
 #include "ui/shortcuts/shortcuts.h"
 

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "app/tray_icon.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"

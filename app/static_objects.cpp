@@ -1,7 +1,7 @@
 #include "app/static_objects.h"
 
-#include "app/base/base.h"
-#include "app/base/settings.h"
+#include "base/base.h"
+#include "base/settings.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/shortcuts/shortcut_entry.h"

@@ -1,9 +1,9 @@
 #include "app/tray_icon.h"
 
-#include "app/base/base.h"
-#include "app/base/program_instance.h"
-#include "app/base/program_title.h"
-#include "app/base/window_messages.h"
+#include "base/base.h"
+#include "base/program_instance.h"
+#include "base/program_title.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 
 namespace {

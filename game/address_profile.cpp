@@ -1,6 +1,6 @@
 #include "game/address_profile.h"
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 
 SwrAddressProfile SwrProfile;
 

@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "store/trackrecord_db.h"
 
 namespace {

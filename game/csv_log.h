@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 // Appends the record's line; every failure ends it quietly.
 void AppendCsvLog(const MatchRecord& record);

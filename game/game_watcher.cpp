@@ -1,6 +1,6 @@
 #include "game/game_watcher.h"
 
-#include "app/base/window_messages.h"
+#include "base/window_messages.h"
 #include "game/address_profile.h"
 #include "game/game_reader.h"
 

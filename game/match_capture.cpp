@@ -1,8 +1,8 @@
 #include "game/match_capture.h"
 
-#include "app/base/base.h"
-#include "app/base/match_record.h"
-#include "app/base/window_messages.h"
+#include "base/base.h"
+#include "base/match_record.h"
+#include "base/window_messages.h"
 #include "game/csv_log.h"
 #include "game/game_reader.h"
 #include "store/local_time.h"

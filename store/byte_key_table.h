@@ -3,7 +3,7 @@
 // holding one copy of a name per row. Plain C layout; Reset frees it all.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 struct ByteKeyTable {
     char* bytes;        // every key, one after another

@@ -7,7 +7,7 @@
 // another tool made with another text is read whole, by QueryHistory.
 #pragma once
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/record_filter.h"
 
 struct HistorySnapshot;

@@ -1,8 +1,8 @@
 #include "store/html_export.h"
 
-#include "app/base/base.h"
-#include "app/base/match_record.h"
-#include "app/base/win_rate.h"
+#include "base/base.h"
+#include "base/match_record.h"
+#include "base/win_rate.h"
 #include "store/matchup_sums.h"
 #include "store/queries.h"
 

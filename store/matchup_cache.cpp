@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/mapped_read.h"
 #include "store/outside_writes.h"
 #include "store/trackrecord_db.h"

@@ -1,6 +1,6 @@
 #include "store/matchup_sums.h"
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/queries.h"
 
 WinLoss OwnCharacterTotal(int own) {

@@ -7,7 +7,7 @@
 // the matches it held were committed.
 #pragma once
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 // The folder for queues that cannot lie beside their database (the program's).
 void SetPendingFallbackFolder(const char* folder);

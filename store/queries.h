@@ -3,7 +3,7 @@
 // rows themselves. Each counts p1win/2 as wins and p2win/2 as losses.
 #pragma once
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/record_filter.h"
 
 struct MatchupCell {

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "app/base/sjis_text.h"
+#include "base/sjis_text.h"
 
 
 namespace {

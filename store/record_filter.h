@@ -1,7 +1,7 @@
 // Filters over trackrecord: an ordered AND of equality and range conditions.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 enum ConditionKind : int32_t {
     P1Name = 0,

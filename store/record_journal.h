@@ -2,7 +2,7 @@
 // go on it, so undo can only ever take back a correction.
 #pragma once
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/trackrecord_db.h"
 
 // Static construction: registers the exit functions that free both stacks.

@@ -6,7 +6,7 @@
 
 #include <sqlite3.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 // Names go in as the game's Shift_JIS bytes, untouched, up to their
 // terminator and never past the 36-byte field; the record must outlive the

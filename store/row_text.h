@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 // Decimal text as the row readers parse it: NULL and text that does not
 // parse read as 0.

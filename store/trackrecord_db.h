@@ -5,7 +5,7 @@
 
 #include <sqlite3.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 // The current connection; null before the first successful open and after close.
 extern sqlite3* TrackrecordDb;

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/mapped_read.h"
 #include "store/trackrecord_db.h"
 

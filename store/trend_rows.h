@@ -3,7 +3,7 @@
 // count: wins p1win/2 and losses p2win/2, truncated toward zero in SQL.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "store/record_filter.h"
 
 // An array that doubles its room, for row sets that can reach millions.

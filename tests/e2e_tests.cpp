@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"

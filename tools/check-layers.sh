@@ -1,39 +1,35 @@
 #!/usr/bin/env bash
 # check-layers.sh [SOURCE_DIR]: fails when a product file includes a header of
-# a layer it must not use. The layers, lowest first, and what each may use:
-#   base     app/base/     base
-#   store    store/        base, store
-#   game     game/         base, store, game
-#   windows  ui/, res/     base, store, windows
-#   shell    app/          everything
+# a layer it must not use. The layers, their folders and what each may use are
+# the table in layers.txt at the top of this tree, the one the build reads.
 # Test and benchmark code (tests/, bench/ folders) may include anything; the
 # program never includes test code.
 set -euo pipefail
+table=$(cd "$(dirname "$0")/.." && pwd)/layers.txt
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$src"
 
+declare -A layer_of_folder allowed_of
+product_folders=()
+while IFS='|' read -r layer folders uses; do
+    layer=$(echo $layer)
+    for folder in $folders; do
+        layer_of_folder[$folder]=$layer
+        product_folders+=("$folder")
+    done
+    allowed_of[$layer]=$(echo $uses)
+done < <(grep -E '^[a-z]' "$table")
+
 layer_of() {
-    case "$1" in
-    app/base/*) echo base ;;
-    app/*) echo shell ;;
-    store/*) echo store ;;
-    game/*) echo game ;;
-    ui/* | res/*) echo windows ;;
-    *) echo outside ;;
-    esac
+    local top=${1%%/*}
+    echo "${layer_of_folder[$top]:-outside}"
 }
 
 allowed() {
-    case "$1" in
-    base) echo "base" ;;
-    store) echo "base store" ;;
-    game) echo "base store game" ;;
-    windows) echo "base store windows" ;;
-    shell) echo "base store game windows shell" ;;
-    esac
+    echo "${allowed_of[$1]}"
 }
 
-folders=$(for f in app game store ui res; do if [ -d "$f" ]; then echo "$f"; fi; done)
+folders=$(for f in "${product_folders[@]}"; do if [ -d "$f" ]; then echo "$f"; fi; done)
 if [ -z "$folders" ]; then
     echo "no product folders under $src"
     exit 1

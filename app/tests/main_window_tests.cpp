@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
 #include "app/main_window.h"
 #include "app/tests/main_window_under_test.h"
 #include "res/resource.h"

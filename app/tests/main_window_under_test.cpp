@@ -1,7 +1,7 @@
 #include "app/tests/main_window_under_test.h"
 
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
 #include "app/main_window.h"
 
 HWND MakeMainWindowIn(const std::string& folder) {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/base/program_instance.h"
-#include "app/base/program_title.h"
-#include "app/base/settings.h"
+#include "base/program_instance.h"
+#include "base/program_title.h"
+#include "base/settings.h"
 #include "app/main_window.h"
 #include "app/tests/main_window_under_test.h"
 #include "app/pending_notice.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/base.h"
-#include "app/base/settings.h"
+#include "base/base.h"
+#include "base/settings.h"
 #include "app/static_objects.h"
 #include "game/address_profile.h"
 #include "game/game_reader.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "game/address_profile.h"
 #include "tests/support/test_support.h"
 

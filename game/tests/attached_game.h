@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "game/address_profile.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "game/csv_log.h"
 #include "store/local_time.h"
 #include "store/trackrecord_db.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
-#include "app/base/window_messages.h"
+#include "base/settings.h"
+#include "base/window_messages.h"
 #include "game/address_profile.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/window_messages.h"
+#include "base/window_messages.h"
 #include "game/game_events.h"
 #include "game/match_capture.h"
 #include "game/tests/attached_game.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 namespace testing_support {
 

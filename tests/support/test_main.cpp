@@ -2,7 +2,7 @@
 // the tests run, exactly as they do before the program's main routine.
 #include <gtest/gtest.h>
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "app/static_objects.h"
 
 namespace testing_support {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make-zip.sh SOURCE_DIR BUILD_DIR OUT_DIR: packs the built program, the
 # guides, the address profile sample and the third-party notices into
-# OUT_DIR/Lumbreval-<version>.zip (the version from app/base/version.h) and
+# OUT_DIR/Lumbreval-<version>.zip (the version from base/version.h) and
 # prints the zip's path. It refuses an exe that holds a library the notices
 # do not cover (the link map tells). The same inputs give the same zip, byte
 # for byte: every file gets one fixed time and mode, the entries are sorted,
@@ -13,11 +13,11 @@ build=$(cd "$2" && pwd)
 mkdir -p "$3"
 out=$(cd "$3" && pwd)
 
-part() { sed -n "s/^#define LUMB_VERSION_$1 \\([0-9][0-9]*\\)\$/\\1/p" "$src/app/base/version.h"; }
+part() { sed -n "s/^#define LUMB_VERSION_$1 \\([0-9][0-9]*\\)\$/\\1/p" "$src/base/version.h"; }
 version="$(part MAJOR).$(part MINOR).$(part PATCH)"
 case "$version" in
   *[0-9].*[0-9].*[0-9]) ;;
-  *) echo "make-zip: no version in $src/app/base/version.h" >&2; exit 1 ;;
+  *) echo "make-zip: no version in $src/base/version.h" >&2; exit 1 ;;
 esac
 name=Lumbreval-$version
 zip=$out/$name.zip

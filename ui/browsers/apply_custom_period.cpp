@@ -1,5 +1,5 @@
-#include "app/base/program_instance.h"
-#include "app/base/window_messages.h"
+#include "base/program_instance.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/custom_period_dialog.h"

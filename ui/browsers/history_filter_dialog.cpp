@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <limits.h>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "res/resource.h"
 #include "ui/common/dialog_answer.h"
 

@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "app/base/match_record.h"
-#include "app/base/program_instance.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
 #include "res/resource.h"
 #include "store/history_snapshot.h"
 #include "store/local_time.h"

@@ -1,7 +1,7 @@
 #include "ui/common/database_switch.h"
 
-#include "app/base/base.h"
-#include "app/base/settings_keys.h"
+#include "base/base.h"
+#include "base/settings_keys.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/common/database_messages.h"

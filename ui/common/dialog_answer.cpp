@@ -1,6 +1,6 @@
 #include "ui/common/dialog_answer.h"
 
-#include "app/base/program_instance.h"
+#include "base/program_instance.h"
 
 bool AskDialog(HWND owner, int templateId, DLGPROC procedure, void* answer) {
     return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(templateId), owner, procedure,

@@ -2,8 +2,8 @@
 
 #include <commdlg.h>
 
-#include "app/base/base.h"
-#include "app/base/settings_keys.h"
+#include "base/base.h"
+#include "base/settings_keys.h"
 
 bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path) {
     OPENFILENAMEA dialog;

@@ -1,6 +1,6 @@
 #include "ui/common/list_view.h"
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 namespace {
 

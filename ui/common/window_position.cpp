@@ -2,8 +2,8 @@
 
 #include <limits.h>
 
-#include "app/base/settings.h"
-#include "app/base/settings_keys.h"
+#include "base/settings.h"
+#include "base/settings_keys.h"
 
 namespace {
 

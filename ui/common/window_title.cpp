@@ -2,9 +2,9 @@
 
 #include <shlwapi.h>
 
-#include "app/base/base.h"
-#include "app/base/program_title.h"
-#include "app/base/settings_keys.h"
+#include "base/base.h"
+#include "base/program_title.h"
+#include "base/settings_keys.h"
 #include "store/trackrecord_db.h"
 
 void ShowProgramTitle(HWND window) {

@@ -1,6 +1,6 @@
 #include "ui/qib/clipboard_text.h"
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "res/resource.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/qib/detail_dlg.h"
 
-#include "app/base/match_record.h"
-#include "app/base/program_instance.h"
-#include "app/base/window_messages.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/matchup_sums.h"

@@ -1,8 +1,8 @@
 #include "ui/qib/opponent_profile_dlg.h"
 
-#include "app/base/match_record.h"
-#include "app/base/program_instance.h"
-#include "app/base/win_rate.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
+#include "base/win_rate.h"
 #include "res/resource.h"
 #include "store/opponent_sums.h"
 #include "ui/common/dialog_reply.h"

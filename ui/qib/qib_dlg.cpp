@@ -1,8 +1,8 @@
 #include "ui/qib/qib_dlg.h"
 
-#include "app/base/match_record.h"
-#include "app/base/settings_keys.h"
-#include "app/base/window_messages.h"
+#include "base/match_record.h"
+#include "base/settings_keys.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/matchup_sums.h"
 #include "store/period.h"

@@ -1,8 +1,8 @@
 #include "ui/qib/rate_list.h"
 
-#include "app/base/base.h"
-#include "app/base/match_record.h"
-#include "app/base/win_rate.h"
+#include "base/base.h"
+#include "base/match_record.h"
+#include "base/win_rate.h"
 #include "res/resource.h"
 
 const ListColumn kRateColumns[kRateColumnCount] = {

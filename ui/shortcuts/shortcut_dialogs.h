@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/base/settings_keys.h"
+#include "base/settings_keys.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
 // What the editor hands the entry dialog and gets back from it.

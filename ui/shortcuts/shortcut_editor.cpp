@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/base/program_instance.h"
+#include "base/program_instance.h"
 #include "res/resource.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"

@@ -1,7 +1,7 @@
 // One profile shortcut: a key with modifiers bound to a database file.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 struct ShortcutEntry {
     char path[1026];

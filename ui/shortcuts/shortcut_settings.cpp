@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "app/base/settings.h"
-#include "app/base/settings_keys.h"
+#include "base/settings.h"
+#include "base/settings_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 
 namespace {

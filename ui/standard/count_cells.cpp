@@ -2,7 +2,7 @@
 // double-click adds one match to the clicked count, a right one takes one
 // away. The correction is an extra trackrecord row of +2 or -2 rounds on the
 // journal, so counts keep coming from the table alone and undo can take it back.
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "ui/standard/standard_window.h"

@@ -7,10 +7,10 @@
 #include <commdlg.h>
 #include <shlwapi.h>
 
-#include "app/base/match_record.h"
-#include "app/base/settings.h"
-#include "app/base/settings_keys.h"
-#include "app/base/window_messages.h"
+#include "base/match_record.h"
+#include "base/settings.h"
+#include "base/settings_keys.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/html_export.h"
 #include "store/record_journal.h"

@@ -1,6 +1,6 @@
 #include "ui/standard/row_labels.h"
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 namespace {
 

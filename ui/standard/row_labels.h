@@ -2,7 +2,7 @@
 // label per slot and the total row's last.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 const int kRowLabelCount = 16;
 

@@ -2,8 +2,8 @@
 // 15 rows, the total row and the captions of the current direction and tab.
 #include <shlwapi.h>
 
-#include "app/base/match_record.h"
-#include "app/base/win_rate.h"
+#include "base/match_record.h"
+#include "base/win_rate.h"
 #include "res/resource.h"
 #include "store/matchup_sums.h"
 #include "store/period.h"

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 #include "res/resource.h"
 #include "ui/standard/standard_window.h"

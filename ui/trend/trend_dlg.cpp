@@ -8,10 +8,10 @@
 
 #include <new>
 
-#include "app/base/match_record.h"
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
-#include "app/base/settings_keys.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
+#include "base/settings_keys.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/trackrecord_db.h"

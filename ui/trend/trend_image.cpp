@@ -1,6 +1,6 @@
 #include "ui/trend/trend_image.h"
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 // The few functions of GDI+'s flat interface the PNG needs (gdiplus.dll).
 extern "C" {

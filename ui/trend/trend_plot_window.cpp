@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/base/match_record.h"
-#include "app/base/program_instance.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "ui/trend/trend_state.h"

@@ -6,7 +6,7 @@
 // last row is the rate a table shows for the same rows.
 #pragma once
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/trend_rows.h"
 
 // Either side of a narrowing: a CharacterId, or every character.

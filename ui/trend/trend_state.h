@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "store/record_filter.h"
 #include "store/trend_rows.h"
 #include "ui/trend/trend_columns.h"

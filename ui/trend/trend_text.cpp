@@ -1,6 +1,6 @@
 #include "ui/trend/trend_text.h"
 
-#include "app/base/win_rate.h"
+#include "base/win_rate.h"
 #include "store/local_time.h"
 
 const char kTrendHelpText[] =

@@ -1,7 +1,7 @@
 // The texts of the trend window: caption, figures line, hover tip and help.
 #pragma once
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "store/record_filter.h"
 #include "ui/trend/trend_series.h"
 

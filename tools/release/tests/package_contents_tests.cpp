@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
-#include "app/base/version.h"
+#include "base/settings.h"
+#include "base/version.h"
 #include "game/address_profile.h"
 #include "tests/support/test_support.h"
 

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-version=$(sed -n 's/^#define LUMB_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$src/app/base/version.h" | paste -sd.)
+version=$(sed -n 's/^#define LUMB_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$src/base/version.h" | paste -sd.)
 name=Lumbreval-$version
 
 zip=$(bash "$src/tools/release/make-zip.sh" "$src" "$build" "$work/first") || { echo "FAILED: make-zip"; exit 1; }
@@ -39,8 +39,8 @@ fi
 
 # A second packing from copies made now, under another umask: other file
 # times and permissions, the same bytes.
-mkdir -p "$work/src2/app/base" "$work/src2/tools" "$work/build2/sqlite"
-cp "$src/app/base/version.h" "$work/src2/app/base/"
+mkdir -p "$work/src2/base" "$work/src2/tools" "$work/build2/sqlite"
+cp "$src/base/version.h" "$work/src2/base/"
 cp -r "$src/docs" "$work/src2/docs"
 cp -r "$src/tools/release" "$work/src2/tools/release"
 cp "$build/Lumbreval.exe" "$work/build2/"

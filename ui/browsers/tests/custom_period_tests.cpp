@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/base/window_messages.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/period.h"
 #include "store/queries.h"

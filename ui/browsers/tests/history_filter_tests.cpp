@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/base/match_record.h"
-#include "app/base/program_instance.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"

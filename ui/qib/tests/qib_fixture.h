@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/base/settings_keys.h"
+#include "base/settings_keys.h"
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/shortcuts/shortcuts.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "tests/support/test_support.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcuts.h"

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/base/settings_keys.h"
-#include "app/base/window_messages.h"
+#include "base/settings_keys.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"

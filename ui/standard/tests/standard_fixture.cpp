@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"

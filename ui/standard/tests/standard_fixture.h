@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 #include "tests/support/test_support.h"
 
 class StandardWindowTest : public ::testing::Test {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/program_instance.h"
-#include "app/base/match_record.h"
+#include "base/program_instance.h"
+#include "base/match_record.h"
 #include "app/static_objects.h"
 #include "res/resource.h"
 #include "store/trackrecord_db.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/base/program_instance.h"
+#include "base/program_instance.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/modal_dialog.h"

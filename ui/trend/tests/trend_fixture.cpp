@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 

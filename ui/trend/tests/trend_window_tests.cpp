@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/base/program_instance.h"
-#include "app/base/settings.h"
-#include "app/base/settings_keys.h"
-#include "app/base/window_messages.h"
+#include "base/program_instance.h"
+#include "base/settings.h"
+#include "base/settings_keys.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"

@@ -1,4 +1,4 @@
-#include "app/base/match_record.h"
+#include "base/match_record.h"
 
 const CharacterName kCharacterNames[kCharacterCount] = {
     {"博麗霊夢", "霊夢"},

@@ -3,7 +3,7 @@
 // the default, a failed write is ignored.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 // Directory of the program file, no trailing backslash.
 extern OwnedString AppDirectory;

@@ -1,4 +1,4 @@
-#include "app/base/base.h"
+#include "base/base.h"
 
 #include <shlwapi.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "tests/support/test_support.h"
 
 using testing_support::ReadFileBytes;

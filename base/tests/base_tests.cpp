@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/base/base.h"
+#include "base/base.h"
 #include "tests/support/test_support.h"
 
 using testing_support::RunChild;

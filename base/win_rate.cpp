@@ -1,4 +1,4 @@
-#include "app/base/win_rate.h"
+#include "base/win_rate.h"
 
 #include <windows.h>
 

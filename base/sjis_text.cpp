@@ -1,4 +1,4 @@
-#include "app/base/sjis_text.h"
+#include "base/sjis_text.h"
 
 #include <windows.h>
 

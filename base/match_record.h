@@ -1,7 +1,7 @@
 // The one row type of the program, and the game's fifteen characters.
 #pragma once
 
-#include "app/base/base.h"
+#include "base/base.h"
 
 // One match (or one correction) in memory and in the trackrecord table.
 // Side 1 is always the local player; p1win/p2win are rounds won (2 wins the
