@@ -69,14 +69,38 @@ void ShowCount(HWND dialog, const OpponentRows& rows) {
     SetDlgItemTextA(dialog, IDC_OPPONENT_COUNT, text);
 }
 
-// Tells the list how many rows it has now; it asks for the texts it paints.
-// The selection and focus belong to rows that may have moved, so they go.
-void ShowRows(HWND dialog, TableState& state) {
-    HWND list = List(dialog);
+void ClearItemState(HWND list, int row, UINT mask) {
     LVITEMA item;
     ZeroFill(&item, sizeof item);
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.stateMask = mask;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// The selection and focus belong to rows that may have moved, so they go.
+// Clearing every row at once (index -1) walks all rows of an owner-data list
+// (47 ms at 100,000 names under Wine, at every key), so a few selected rows
+// are cleared one by one and the walk is left for a large selection.
+void ClearSelection(HWND list) {
+    int selected = static_cast<int>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
+    if (selected > 64) {
+        ClearItemState(list, -1, LVIS_SELECTED | LVIS_FOCUSED);
+        return;
+    }
+    // Finding the next selected row is a walk as well: none is asked for
+    // when none is selected.
+    for (int row = selected > 0 ? static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)) : -1;
+         row >= 0 && selected > 0;
+         row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, row, LVNI_SELECTED)), --selected) {
+        ClearItemState(list, row, LVIS_SELECTED);
+    }
+    int focused = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+    if (focused >= 0) ClearItemState(list, focused, LVIS_FOCUSED);
+}
+
+// Tells the list how many rows it has now; it asks for the texts it paints.
+void ShowRows(HWND dialog, TableState& state) {
+    HWND list = List(dialog);
+    ClearSelection(list);
     SendMessageA(list, LVM_SETITEMCOUNT, state.rows.shownCount, 0);
     InvalidateRect(list, nullptr, FALSE);
     ShowCount(dialog, state.rows);
