@@ -75,6 +75,18 @@
 #define IDD_OPPONENT_TABLE 117
 #define IDE_OPPONENT_SEARCH 5050
 #define IDC_OPPONENT_COUNT 5051
+// An opponent's page (118): the period, the totals, the matrix of own and
+// opponent characters, the history and trend buttons and the note.
+#define IDD_OPPONENT_PAGE 118
+#define IDC_PAGE_TOTALS 5052
+#define IDL_PAGE_PERIOD 5053
+#define IDC_PAGE_MATRIX 5054
+#define IDB_PAGE_HISTORY 5055
+#define IDB_PAGE_TREND 5056
+#define IDE_PAGE_NOTE 5057
+#define IDC_PAGE_NOTE_LABEL 5058
+// The history row's context menu.
+#define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 
 // ---- custom period, history filter and history window (109, 114, 115) ------
 #define IDD_CUSTOM_PERIOD 109

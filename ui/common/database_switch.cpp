@@ -7,6 +7,7 @@
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/trend/trend_window.h"
 
 bool SwitchDatabase(HWND window, const char* path) {
@@ -21,6 +22,7 @@ bool SwitchDatabase(HWND window, const char* path) {
     ClearJournal();
     // Open trend windows, whichever window they belong to, show the new file.
     TrendWindowsReload();
+    OpponentPagesRefresh();
     WarnIfDatabaseReadOnly(window);
     return true;
 }

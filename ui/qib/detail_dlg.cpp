@@ -13,6 +13,7 @@
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/rate_list.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/trend/trend_window.h"
 
 namespace {
@@ -102,6 +103,7 @@ void Refresh(HWND dialog) {
 void RefreshWithOwner(HWND dialog) {
     Refresh(dialog);
     TrendWindowsReload();
+    OpponentPagesRefresh();
     PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/trend/trend_window.h"
 
 namespace {
@@ -174,11 +175,13 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         UndoCorrection();
         Refresh(dialog);
         TrendWindowsReload();
+        OpponentPagesRefresh();
         break;
     case IDM_QIB_REDO:
         RedoCorrection();
         Refresh(dialog);
         TrendWindowsReload();
+        OpponentPagesRefresh();
         break;
     case IDM_QIB_TREND:
         OpenPeriodTrend(dialog, Qib.period, Qib.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
@@ -234,6 +237,7 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WMU_REFRESH:
         Refresh(dialog);
         TrendWindowsAddNewRows();
+        OpponentPagesRefresh();
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);

@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "ui/standard/standard_window.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/trend/trend_window.h"
 
 namespace {
@@ -25,6 +26,7 @@ void Correct(HWND cell, int amount) {
     if (!InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) return;
     RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
     TrendWindowsReload();
+    OpponentPagesRefresh();
 }
 
 LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -23,6 +23,7 @@
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/trend/trend_window.h"
 
 StandardWindowState StandardWindow;
@@ -198,11 +199,13 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         UndoCorrection();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
         TrendWindowsReload();
+        OpponentPagesRefresh();
         break;
     case IDM_REDO:
         RedoCorrection();
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
         TrendWindowsReload();
+        OpponentPagesRefresh();
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
@@ -245,6 +248,7 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
         TrendWindowsAddNewRows();
+        OpponentPagesRefresh();
         return FALSE;
     }
     return FALSE;
