@@ -14,7 +14,14 @@ const BoxPartner kBoxPartners[] = {
 INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     KeepAnswer(dialog, answer);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
-    return TRUE;
+    // The template lists OK and キャンセル first; Tab should walk the fields in
+    // reading order and end on the buttons, and the dialog open on its first field.
+    const int buttons[] = {IDOK, IDCANCEL};
+    for (int button : buttons) {
+        SetWindowPos(GetDlgItem(dialog, button), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    SetFocus(GetDlgItem(dialog, IDX_OPPONENT_NAME));
+    return FALSE;
 }
 
 // The boxes are not automatic: the click turns the box and its partner over.
