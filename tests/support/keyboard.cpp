@@ -1,5 +1,6 @@
 #include "tests/support/keyboard.h"
 
+#include "tests/support/test_support.h"
 #include "ui/common/dialog_keys.h"
 
 namespace testing_support {
@@ -16,6 +17,7 @@ public:
         GetKeyboardState(state);
         if (modifiers & kShift) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
         if (modifiers & kControl) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if (modifiers & kAlt) state[VK_MENU] = state[VK_LMENU] = 0x80;
         SetKeyboardState(state);
     }
     ~HeldModifiers() { SetKeyboardState(kept_); }
@@ -30,11 +32,13 @@ void Deliver(MSG& message) {
     DispatchMessageA(&message);
 }
 
-// F10 and Alt come as system keys, as the keyboard's do.
+// F10 and keys with Alt held come as system keys, as the keyboard's do.
 void PostKey(HWND window, UINT key, bool down) {
-    bool system = key == VK_F10 || key == VK_MENU;
+    bool alt = GetKeyState(VK_MENU) < 0;
+    bool system = key == VK_F10 || key == VK_MENU || alt;
     UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM flags = 1 | (static_cast<LPARAM>(MapVirtualKeyA(key, 0)) << 16) | (down ? 0 : 0xC0000000u);
+    if (alt) flags |= 1 << 29;
     PostMessageA(window, message, key, flags);
 }
 
@@ -74,6 +78,22 @@ std::vector<int> TabWalk(unsigned modifiers) {
         PressKey(VK_TAB, modifiers);
         HWND focus = GetFocus();
         if (focus == start || focus == previous) break;
+        walk.push_back(GetDlgCtrlID(focus));
+        previous = focus;
+    }
+    return walk;
+}
+
+std::vector<int> TabWalkOfThread(DWORD thread) {
+    std::vector<int> walk;
+    HWND start = FocusOf(thread);
+    HWND previous = start;
+    for (int step = 0; step < 64 && previous; ++step) {
+        PostKey(previous, VK_TAB, true);
+        PostKey(previous, VK_TAB, false);
+        HWND focus = previous;
+        if (!WaitFor([&] { return (focus = FocusOf(thread)) != previous; }, 2000)) break;
+        if (focus == start) break;
         walk.push_back(GetDlgCtrlID(focus));
         previous = focus;
     }

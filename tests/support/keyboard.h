@@ -10,7 +10,7 @@
 
 namespace testing_support {
 
-enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2 };
+enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 // Down and up of one key with Shift and/or Ctrl held, then every message it
 // led to, until the queue is empty.
@@ -25,6 +25,10 @@ void PumpMessages();
 // focused control on, until the focus is back at the start or a step leaves
 // it where it was; the start is not repeated. At most 64 steps.
 std::vector<int> TabWalk(unsigned modifiers = kNoModifier);
+
+// TabWalk for a window of another thread (a modal dialog in its own loop):
+// Tab posted to the thread's focused window, and each new focus waited for.
+std::vector<int> TabWalkOfThread(DWORD thread);
 
 // The window that has the focus in a thread, as another thread or process sees it.
 HWND FocusOf(DWORD thread);

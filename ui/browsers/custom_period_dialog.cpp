@@ -14,12 +14,9 @@ const BoxPartner kBoxPartners[] = {
 INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     KeepAnswer(dialog, answer);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
-    // The template lists OK and キャンセル first; Tab should walk the fields in
-    // reading order and end on the buttons, and the dialog open on its first field.
-    const int buttons[] = {IDOK, IDCANCEL};
-    for (int button : buttons) {
-        SetWindowPos(GetDlgItem(dialog, button), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    // The template lists OK and キャンセル first, which would open the dialog
+    // on OK; it opens on its first field, and Tab then runs through the
+    // fields to the buttons.
     SetFocus(GetDlgItem(dialog, IDX_OPPONENT_NAME));
     return FALSE;
 }
