@@ -315,10 +315,6 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;
-    case WM_COMMAND:
-        // Esc closes the table as its close box does.
-        if (LOWORD(wParam) == IDCANCEL) DestroyWindow(dialog);
-        return DialogReply(dialog, 0);
     default:
         return FALSE;
     }

@@ -37,6 +37,7 @@ protected:
     HWND ShownQib() {
         if (!OpenQib()) return nullptr;
         ShowWindow(qib_, SW_SHOW);
+        SetForegroundWindow(qib_);
         return qib_;
     }
     // The detail window of the own character on that Q-IB row, opened by Enter.

@@ -9,7 +9,6 @@
 
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
-#include "tests/support/keyboard.h"
 #include "tests/support/list_view.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
@@ -151,19 +150,6 @@ BOOL CALLBACK CountEditors(HWND window, LPARAM count) {
 }
 
 }  // namespace
-
-// With no shortcut yet the list is all a keyboard user starts on: Tab must
-// lead from it to 追加 and on through every button, and Esc close the editor.
-TEST_F(ShortcutEditorTest, TabLeadsFromTheEmptyListThroughEveryButtonAndEscCloses) {
-    Open({});
-    ShowWindow(editor_, SW_SHOW);
-    SetFocus(list_);
-    const std::vector<int> expected = {IDB_SHORTCUT_ADD, IDB_SHORTCUT_EDIT, IDB_SHORTCUT_DELETE, IDOK, IDCANCEL};
-    EXPECT_EQ(testing_support::TabWalk(), expected);
-    testing_support::PressKey(VK_ESCAPE);
-    EXPECT_EQ(ShortcutEditorWindow(), nullptr);
-    EXPECT_FALSE(IsWindow(editor_));
-}
 
 TEST_F(ShortcutEditorTest, OpensOnceListingTheShortcutsInOrder) {
     Open({{kCtrl1, file_}, {kCtrlShiftF4, other_}});

@@ -20,6 +20,7 @@ protected:
         UseRows({{Ticks(2025, 1, 1), "me", 0, 2, "you", 1, 0}});
         TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
         trend_ = OpenTrendWindow(nullptr, opening);
+        if (trend_) SetForegroundWindow(trend_);
         return trend_;
     }
     void TearDown() override {
