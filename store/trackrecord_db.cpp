@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "store/history_snapshot.h"
+#include "store/mapped_read.h"
 #include "store/matchup_cache.h"
 #include "store/opponent_sums.h"
 #include "store/pending_matches.h"
@@ -176,10 +177,10 @@ bool OpenTrackrecord() {
     // the user's file for a new one.
     sqlite3* db = nullptr;
     bool created = false;
-    if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE, MappedReadVfs()) != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
-        if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, MappedReadVfs()) !=
             SQLITE_OK) {
             return Refuse(db, OpenRefused);
         }

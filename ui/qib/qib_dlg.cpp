@@ -116,6 +116,8 @@ void Refresh(HWND dialog) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
+    // The changed cells only invalidated themselves: one paint of them now.
+    UpdateWindow(List(dialog));
     if (!ok) ShowRefreshFailure(dialog);
 }
 

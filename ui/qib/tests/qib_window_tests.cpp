@@ -238,16 +238,15 @@ TEST_F(QibWindowTest, RowsFollowThePeriodAndTheRecentRowsIgnoreIt) {
     }
 }
 
-TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
+TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainRequeries) {
     std::string path = UseDatabase(PeriodFixture());
     ASSERT_TRUE(OpenQib());
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
-    // A match recorded behind the window's back shows only when it re-queries.
+    // A match recorded behind the window's back shows when the user chooses
+    // the period shown once more.
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 0, 2, 0), "", 4, 2, "", 0, 0}}));
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
-    EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
-    SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
 }
 
