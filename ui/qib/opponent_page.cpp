@@ -17,12 +17,20 @@
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
 #include "ui/common/list_window.h"
+#include "ui/common/system_menu.h"
+#include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
 
 namespace {
 
 const char kStateProperty[] = "lmbvPage";
 const char kSection[] = "OpponentPageDlg.Display";
+
+const SystemMenuItem kMenuItems[] = {
+    {"画像をコピー", IDM_PAGE_COPY_IMAGE, 0},
+    {"画像を保存…", IDM_PAGE_SAVE_IMAGE, 0},
+    {nullptr, 0, 0},
+};
 
 const Period kPeriods[] = {Period::All, Period::Last30, Period::Last50, Period::Last100, Period::Today, Period::Yesterday};
 const int kPeriodCount = sizeof kPeriods / sizeof kPeriods[0];
@@ -226,6 +234,7 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     state->sort = {kMatchesColumn, true};
     SetPropA(dialog, kStateProperty, state);
     SetCaption(dialog, *state);
+    InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     HWND periods = GetDlgItem(dialog, IDL_PAGE_PERIOD);
     for (Period period : kPeriods) SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodLabel(period)));
     SendMessageA(periods, CB_SETCURSEL, 0, 0);
@@ -342,6 +351,17 @@ void Refresh(HWND dialog, PageState& state) {
     Count(dialog, state);
 }
 
+// The page's picture: the name and the period in the caption, the totals,
+// and the pairs as the list shows them.
+void SharePicture(HWND dialog, const PageState& state, bool save) {
+    char period[1000], caption[1000];
+    FormatText(period, "相手: %s　%s", state.name, PeriodLabel(state.period));
+    TablePictureCaption(period, caption);
+    char totals[1000];
+    GetDlgItemTextA(dialog, IDC_PAGE_TOTALS, totals, sizeof totals);
+    ShareTablePicture(dialog, TablePictureOfList(Matrix(dialog), caption, totals), save);
+}
+
 struct Visit {
     const char* name;  // null: every page
     HWND found;
@@ -382,6 +402,10 @@ INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             Close(dialog, *state);
+            return DialogReply(dialog, 0);
+        }
+        if (wParam == IDM_PAGE_COPY_IMAGE || wParam == IDM_PAGE_SAVE_IMAGE) {
+            SharePicture(dialog, *state, wParam == IDM_PAGE_SAVE_IMAGE);
             return DialogReply(dialog, 0);
         }
         return FALSE;
