@@ -3,6 +3,7 @@
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "app/outside_write_watch.h"
 #include "app/pending_notice.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
@@ -112,6 +113,7 @@ LRESULT OnCreate(HWND window) {
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
     if (!StartGameWatcher(window)) return -1;
+    StartOutsideWriteWatch(window);
 
     SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
@@ -140,6 +142,7 @@ void TakeDown(HWND window) {
         SettingsRead = false;
     }
     KillTimer(window, kPendingRetryTimer);
+    StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
     DestroyShortcutTable();
@@ -220,6 +223,10 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
 }
 
 void OnTimer(UINT_PTR timer) {
+    if (timer == kOutsideWriteTimer) {
+        LookForOutsideWrite(DisplayWindow);
+        return;
+    }
     if (timer != kPendingRetryTimer) return;
     if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
 }
