@@ -100,6 +100,9 @@
 #define IDE_MAX_COUNT 5031
 // History window.
 #define IDC_HISTORY_LIST 5032
+// System-menu commands of a history window.
+#define IDM_HISTORY_SAVE_CSV 0xEE10
+#define IDM_HISTORY_COPY_TEXT 0xEE20
 
 // ---- shortcut editor and entry dialog (112, 113) ---------------------------
 #define IDD_SHORTCUT_EDITOR 112

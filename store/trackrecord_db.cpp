@@ -220,6 +220,19 @@ bool OpenTrackrecord() {
 
 OpenFailure LastOpenFailure() { return LastFailure; }
 
+bool ReopenIfNowWritable() {
+    if (!TrackrecordDb) return false;
+    if (CurrentWritable) return true;
+    wchar_t wide[kLongPathChars];
+    if (!WidePath(DatabasePathAnsi.data, wide, kLongPathChars)) return false;
+    // Asking the file system is cheap; opening the database again is not.
+    HANDLE file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return OpenTrackrecord() && CurrentWritable;
+}
+
 bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 
 void CloseTrackrecord() {
