@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -13,6 +14,7 @@
 #include "res/resource.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
@@ -69,11 +71,7 @@ bool OpenStartDatabase(HWND window) {
     return true;
 }
 
-// Match capture tells the display window of each stored match.
-void SetDisplayWindow(HWND window) {
-    DisplayWindow = window;
-    SetRefreshTarget(window);
-}
+void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
@@ -103,6 +101,8 @@ LRESULT OnCreate(HWND window) {
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
     if (!OpenStartDatabase(window)) return -1;
+    // Every writer's announcement of a change comes here and goes on to the open windows.
+    SetDataChangeListener(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     UpdatePendingNotice();
@@ -142,6 +142,7 @@ void TakeDown(HWND window) {
     KillTimer(window, kPendingRetryTimer);
     RemoveTrayIcon();
     StopGameWatcher();
+    SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
 }
@@ -221,7 +222,7 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
 
 void OnTimer(UINT_PTR timer) {
     if (timer != kPendingRetryTimer) return;
-    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
 }
 
 }  // namespace
@@ -265,6 +266,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(wParam);
+        return 0;
+    case WMU_DATACHANGE:
+        DeliverDataChanges();
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

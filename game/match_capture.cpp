@@ -1,8 +1,8 @@
 #include "game/match_capture.h"
 
 #include "base/base.h"
+#include "base/data_change.h"
 #include "base/match_record.h"
-#include "base/window_messages.h"
 #include "game/csv_log.h"
 #include "game/game_reader.h"
 #include "store/local_time.h"
@@ -16,7 +16,6 @@ bool LimiterOn;
 uint32_t LimiterCount;
 uint32_t LastOpponentKey;
 bool CsvLogOn;
-HWND RefreshTarget;
 
 const uint32_t kModeNotRecorded = 6;
 const uint32_t kModeWithPeer = 4;
@@ -76,7 +75,6 @@ bool LimiterIsOn() { return LimiterOn; }
 
 void SetCsvLogOn(bool on) { CsvLogOn = on; }
 
-void SetRefreshTarget(HWND window) { RefreshTarget = window; }
 
 void Swr_OnKO() {
     uint32_t mode = ReadGameValue(CommMode);
@@ -109,8 +107,6 @@ void Swr_OnKO() {
     Debug("Swr_OnKO() : reflesh trackrecord...");
     // A match the database does not take now waits in its queue on disk.
     bool ok = SaveMatch(record) == MatchStored;
-    // Until the first display window exists there is nobody to refresh; a
-    // post to no window would land in this thread's own queue.
-    if (ok && RefreshTarget) PostMessageA(RefreshTarget, WMU_REFRESH, 0, 0);
+    if (ok) AnnounceDataChange(kRowsAdded);
     if (CsvLogOn) AppendCsvLog(record);
 }

@@ -1,5 +1,6 @@
 #include "ui/qib/detail_dlg.h"
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
 #include "base/window_messages.h"
@@ -9,6 +10,7 @@
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
@@ -99,11 +101,6 @@ void Refresh(HWND dialog) {
     if (!ok) ShowRefreshFailure(dialog);
 }
 
-void RefreshWithOwner(HWND dialog) {
-    Refresh(dialog);
-    TrendWindowsReload();
-    PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
-}
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
 // one takes one away (-2); the row is the opponent.
@@ -118,7 +115,7 @@ void AddCorrection(HWND dialog, int delta) {
     if (hit.iSubItem != kWinsColumn && hit.iSubItem != kLossesColumn) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
     bool wins = hit.iSubItem == kWinsColumn;
-    if (InsertCorrection(own, hit.iItem, wins ? delta : 0, wins ? 0 : delta)) RefreshWithOwner(dialog);
+    if (InsertCorrection(own, hit.iItem, wins ? delta : 0, wins ? 0 : delta)) AnnounceDataChange(kRowsRewritten);
 }
 
 INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
@@ -136,6 +133,7 @@ INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     AppendCharacterRows(list);
+    JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
 }
@@ -148,13 +146,14 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_DETAIL_REFRESH:
         Refresh(dialog);
         break;
+    // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
         UndoCorrection();
-        RefreshWithOwner(dialog);
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_DETAIL_REDO:
         RedoCorrection();
-        RefreshWithOwner(dialog);
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
@@ -179,6 +178,7 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
 void UpdateUndoItems(HWND dialog) { EnableUndoItems(GetSystemMenu(dialog, FALSE), IDM_DETAIL_UNDO, IDM_DETAIL_REDO); }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     RecordFilter* filter = WindowFilter(dialog);
     if (filter) {
         filter->Clear();
@@ -203,6 +203,9 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return FALSE;
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems(dialog);
+        return FALSE;
+    case WMU_REFRESH:
+        Refresh(dialog);
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);

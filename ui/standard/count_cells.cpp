@@ -2,11 +2,11 @@
 // double-click adds one match to the clicked count, a right one takes one
 // away. The correction is an extra trackrecord row of +2 or -2 rounds on the
 // journal, so counts keep coming from the table alone and undo can take it back.
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "ui/standard/standard_window.h"
-#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ void Correct(HWND cell, int amount) {
     int own = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
     int opponent = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
     // The won cell counts the own side's wins, the lost cell its losses.
-    if (!InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) return;
-    RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
-    TrendWindowsReload();
+    if (InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) {
+        AnnounceDataChange(kRowsRewritten);
+    }
 }
 
 LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {
