@@ -118,6 +118,8 @@ void Refresh(HWND dialog) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
+    // The changed cells only invalidated themselves: one paint of them now.
+    UpdateWindow(List(dialog));
     if (!ok) ShowRefreshFailure(dialog);
 }
 
@@ -198,7 +200,8 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
-    if (header->idFrom == IDC_QIB_LIST && header->code == NM_DBLCLK) {
+    // Enter on a row opens it as a double-click does.
+    if (header->idFrom == IDC_QIB_LIST && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
         OpenMatchupDetail(dialog);
         return DialogReply(dialog, 1);
     }
@@ -206,7 +209,14 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
 }
 
 INT_PTR OnCommand(HWND dialog, WORD id) {
-    SwitchToShortcutDatabase(dialog, id);
+    // The dialog manager turns Enter into IDOK and Esc into IDCANCEL.
+    if (id == IDOK && GetFocus() == List(dialog)) {
+        OpenMatchupDetail(dialog);
+    } else if (id == IDCANCEL) {
+        ShowWindow(dialog, SW_HIDE);
+    } else {
+        SwitchToShortcutDatabase(dialog, id);
+    }
     return DialogReply(dialog, 0);
 }
 
