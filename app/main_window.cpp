@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -14,6 +15,7 @@
 #include "res/resource.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
@@ -110,11 +112,7 @@ bool OpenStartDatabase(HWND window) {
     return true;
 }
 
-// Match capture tells the display window of each stored match.
-void SetDisplayWindow(HWND window) {
-    DisplayWindow = window;
-    SetRefreshTarget(window);
-}
+void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
@@ -147,6 +145,8 @@ LRESULT OnCreate(HWND window) {
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
     NameStartDatabase();
+    // Every writer's announcement of a change comes here and goes on to the open windows.
+    SetDataChangeListener(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     if (!LoadTrayMenu()) return -1;
@@ -187,6 +187,7 @@ void TakeDown(HWND window) {
     StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
+    SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
 }
@@ -272,7 +273,7 @@ void OnTimer(HWND window, UINT_PTR timer) {
     }
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
-    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
     SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
 }
 
@@ -317,6 +318,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(window, wParam);
+        return 0;
+    case WMU_DATACHANGE:
+        DeliverDataChanges();
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {
