@@ -6,6 +6,7 @@
 #include "base/base.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
+#include "base/window_messages.h"
 #include "base/win_rate.h"
 #include "res/resource.h"
 #include "store/opponent_matchups.h"
@@ -13,6 +14,7 @@
 #include "store/player_notes.h"
 #include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
@@ -256,6 +258,7 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     Layout(dialog, *state, client.right, client.bottom);
     LoadNote(dialog, *state);
     Count(dialog, *state);
+    JoinDataWindows(dialog);
     return TRUE;
 }
 
@@ -263,6 +266,7 @@ void OnDestroy(HWND dialog) {
     PageState* state = StateOf(dialog);
     RemovePropA(dialog, kStateProperty);
     if (!state) return;
+    LeaveDataWindows(dialog);
     SaveListFrame(dialog, Matrix(dialog), kSection);
     // Destroyed with its owner: no one is left to tell of a failure.
     SaveNote(dialog, *state);
@@ -363,19 +367,14 @@ void SharePicture(HWND dialog, const PageState& state, bool save) {
 }
 
 struct Visit {
-    const char* name;  // null: every page
+    const char* name;
     HWND found;
 };
 
 BOOL CALLBACK VisitPage(HWND window, LPARAM context) {
     Visit& visit = *reinterpret_cast<Visit*>(context);
     PageState* state = StateOf(window);
-    if (!state) return TRUE;
-    if (!visit.name) {
-        Refresh(window, *state);
-        return TRUE;
-    }
-    if (lstrcmpA(state->name, visit.name) == 0) {
+    if (state && lstrcmpA(state->name, visit.name) == 0) {
         visit.found = window;
         return FALSE;
     }
@@ -393,6 +392,11 @@ INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARA
         return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY:
         return OnNotify(dialog, *state, reinterpret_cast<NMHDR*>(lParam));
+    case WMU_REFRESH:
+        // New rows, rewritten rows or another file: the counts are read again
+        // either way (one name's rows), and the note after a switch.
+        Refresh(dialog, *state);
+        return DialogReply(dialog, 0);
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
         return DialogReply(dialog, 0);
@@ -431,7 +435,3 @@ HWND OpenOpponentPage(HWND owner, const char* name) {
     return page;
 }
 
-void OpponentPagesRefresh() {
-    Visit visit = {nullptr, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), VisitPage, reinterpret_cast<LPARAM>(&visit));
-}

@@ -11,6 +11,7 @@
 
 #include "store/player_notes.h"
 #include "tests/support/list_view.h"
+#include "tests/support/shell_stand_in.h"
 #include "ui/common/database_switch.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/tests/qib_fixture.h"
@@ -155,6 +156,7 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
     // A match another program adds shows after the window's refresh.
     ASSERT_TRUE(WriteFixtureDatabase(path, {{DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0}}));
     SendMessageA(qib_, 0x8002 /* WMU_REFRESH */, 0, 0);
+    ShellStandIn::Deliver();
     EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", "", &totals));
     EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
 }
@@ -185,11 +187,13 @@ TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
     ASSERT_TRUE(page);
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
     ASSERT_TRUE(SwitchDatabase(qib_, second.c_str()));
+    ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "");
     std::string totals;
     EXPECT_EQ(Matrix(page), ExpectedMatrix(second, "rival", "", &totals));
     TypeNote(page, "二つ目のファイル");
     ASSERT_TRUE(SwitchDatabase(qib_, first.c_str()));
+    ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
     ASSERT_TRUE(ReadPlayerNote((second + ".notes").c_str(), "rival", kept));
     EXPECT_STREQ(kept.data, "二つ目のファイル");
