@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_change.h"
 #include "store/player_notes.h"
 #include "tests/support/list_view.h"
 #include "tests/support/shell_stand_in.h"
@@ -153,9 +154,11 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
     EXPECT_EQ(Matrix(page), expected);
 
-    // A match another program adds shows after the window's refresh.
-    ASSERT_TRUE(WriteFixtureDatabase(path, {{DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0}}));
-    SendMessageA(qib_, 0x8002 /* WMU_REFRESH */, 0, 0);
+    // A new match, written and announced as the capture of a match does.
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(MakeRecord(DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0)));
+    ASSERT_EQ(EndTransaction(false), SQLITE_OK);
+    AnnounceDataChange(kRowsAdded);
     ShellStandIn::Deliver();
     EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", "", &totals));
     EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
