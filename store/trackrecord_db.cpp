@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "store/change_feed.h"
 #include "store/history_snapshot.h"
 #include "store/matchup_cache.h"
 #include "store/opponent_sums.h"
@@ -200,6 +201,7 @@ bool OpenTrackrecord() {
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
     if (TrackrecordDb) DetachHistorySnapshots();
+    AttachChangeFeed(db);
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
@@ -223,6 +225,7 @@ void CloseTrackrecord() {
     if (!TrackrecordDb) return;
     DetachHistorySnapshots();
     DetachMatchupCache();
+    DetachChangeFeed();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
     WaitShared = false;
