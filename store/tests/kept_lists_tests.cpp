@@ -445,7 +445,12 @@ TEST_F(KeptListsTest, ASnapshotListsWhatTheFullStatementListedWhenItWasTaken) {
                     }
                 }
             }
-            for (int i = 0; i < 4; ++i) RandomStep(random, false);
+            // A window refreshes after each write, and the kept sums take
+            // the write in: the snapshots keep what they took all the same.
+            for (int i = 0; i < 4; ++i) {
+                RandomStep(random, false);
+                ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
+            }
             for (const Taken& t : taken) ASSERT_EQ(t.expected, SnapshotRows(t.snapshot)) << t.name;
             std::string what;
             ASSERT_TRUE(ExecElsewhere(path_, RandomOutsideWrite(random, what)));
