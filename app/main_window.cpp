@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "app/outside_write_watch.h"
 #include "app/pending_notice.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
@@ -13,6 +15,7 @@
 #include "res/resource.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
@@ -48,9 +51,10 @@ void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The configured database, or Default.db beside the program; while it cannot
-// be opened the user is told and may choose another file or give up.
-bool OpenStartDatabase(HWND window) {
+// The configured database, or Default.db beside the program. Named before
+// anything is opened, so that a match ending while the start is still
+// asking the user something waits in that database's queue.
+void NameStartDatabase() {
     char profile[kPathBufferSize];
     IniReadString(SettingsPath, INI_GENERAL, INI_PROFILE, "", profile, sizeof profile);
     if (profile[0] == '\0') {
@@ -60,8 +64,47 @@ bool OpenStartDatabase(HWND window) {
     } else {
         SetDatabasePath(profile);
     }
+}
+
+// Set while the start shows that another program keeps the database
+// locked: the retry timer tries the file again, and takes the message away
+// once it opens, so that the start goes on without anybody's answer.
+bool StartOpenRetrying;
+
+BOOL CALLBACK FindStartMessage(HWND candidate, LPARAM context) {
+    HWND* owner = reinterpret_cast<HWND*>(context);
+    char name[16] = "";
+    GetClassNameA(candidate, name, sizeof name);
+    if (GetWindow(candidate, GW_OWNER) != *owner || lstrcmpA(name, "#32770") != 0) return TRUE;
+    *owner = candidate;
+    return FALSE;
+}
+
+void RetryStartOpen(HWND window) {
+    if (!StartOpenRetrying || TrackrecordDb) return;
+    // Inside a message loop of the start: no waiting for the lock here.
+    DWORD previous = SetBusyWait(0);
+    bool opened = OpenTrackrecord();
+    SetBusyWait(previous);
+    if (!opened) return;
+    HWND box = window;
+    EnumThreadWindows(GetCurrentThreadId(), FindStartMessage, reinterpret_cast<LPARAM>(&box));
+    if (box != window) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// Opens the named database; while it cannot be opened the user is told and
+// may choose another file or give up. The watcher already runs: matches
+// ending meanwhile wait in the queue.
+bool OpenStartDatabase(HWND window) {
+    char profile[kPathBufferSize];
+    lstrcpynA(profile, GetDatabasePath(), sizeof profile);
     while (!OpenTrackrecord()) {
+        StartOpenRetrying = LastOpenFailure() == OpenBusy;
+        SchedulePendingRetry(window, StartOpenRetrying);
         ShowDatabaseOpenFailure(window);
+        StartOpenRetrying = false;
+        // The lock went while the message showed.
+        if (TrackrecordDb) break;
         if (!ChooseDatabaseFile(window, profile)) return false;
         SetDatabasePath(profile);
     }
@@ -69,11 +112,7 @@ bool OpenStartDatabase(HWND window) {
     return true;
 }
 
-// Match capture tells the display window of each stored match.
-void SetDisplayWindow(HWND window) {
-    DisplayWindow = window;
-    SetRefreshTarget(window);
-}
+void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
@@ -100,25 +139,30 @@ bool ReadDisplayMode(HWND window, int* mode) {
 LRESULT OnCreate(HWND window) {
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
+    // Recording starts before anything can ask the user a question: every
+    // message of the start runs a message loop, in which the watcher's
+    // events and the queue's retries are handled as at any other time.
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
-    if (!OpenStartDatabase(window)) return -1;
+    NameStartDatabase();
+    // Every writer's announcement of a change comes here and goes on to the open windows.
+    SetDataChangeListener(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
-    UpdatePendingNotice();
-    SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
-
-    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
-    if (!CreateDisplayWindow(mode)) return -1;
-    if (!StartGameWatcher(window)) return -1;
-
     SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
-
     char shacho[kShachoBufferSize];
     IniReadString(SettingsPath, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
     SetCsvLogOn(lstrcmpiA(shacho, "Piyo") == 0);
+    if (!StartGameWatcher(window)) return -1;
+    SchedulePendingRetry(window);
+
+    if (!OpenStartDatabase(window)) return -1;
+    UpdatePendingNotice();
+    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    if (!CreateDisplayWindow(mode)) return -1;
+    StartOutsideWriteWatch(window);
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -139,9 +183,11 @@ void TakeDown(HWND window) {
         SaveShortcutSettings();
         SettingsRead = false;
     }
-    KillTimer(window, kPendingRetryTimer);
+    StopPendingRetry(window);
+    StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
+    SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
 }
@@ -173,6 +219,7 @@ void OnCommand(HWND window, WORD command) {
         break;
     case IDM_NOAUTOCOUNT:
         NoAutoCount = !NoAutoCount;
+        SetMatchCounting(!NoAutoCount);
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
         break;
     case IDM_LIMITER:
@@ -203,25 +250,31 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
     }
 }
 
-void OnGameEvent(WPARAM wParam, LPARAM lParam) {
+void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
     // The switch silences the game entirely, the icon included; only the
-    // result screens are still followed, so none is recorded late.
-    if (NoAutoCount) {
-        if (LOWORD(wParam) == 1) NoteGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
-        return;
-    }
-    if (LOWORD(wParam) == 0) {
+    // result screens are still followed (and not recorded), so none is
+    // recorded late.
+    if (LOWORD(wParam) == 0 && !NoAutoCount) {
         UpdateTrayIcon(HIWORD(wParam));
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
         // Only the end of a match writes; the other values change often.
-        if (HIWORD(wParam) == BattleMode) UpdatePendingNotice();
+        if (HIWORD(wParam) == BattleMode) {
+            UpdatePendingNotice();
+            SchedulePendingRetry(window);
+        }
     }
 }
 
-void OnTimer(UINT_PTR timer) {
+void OnTimer(HWND window, UINT_PTR timer) {
+    if (timer == kOutsideWriteTimer) {
+        LookForOutsideWrite(DisplayWindow);
+        return;
+    }
     if (timer != kPendingRetryTimer) return;
-    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    RetryStartOpen(window);
+    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
+    SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
 }
 
 }  // namespace
@@ -261,10 +314,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnTrayIcon(window, static_cast<UINT>(lParam));
         return 1;
     case WMU_GAMEEVENT:
-        OnGameEvent(wParam, lParam);
+        OnGameEvent(window, wParam, lParam);
         return 0;
     case WM_TIMER:
-        OnTimer(wParam);
+        OnTimer(window, wParam);
+        return 0;
+    case WMU_DATACHANGE:
+        DeliverDataChanges();
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {
