@@ -532,6 +532,13 @@ void SetPendingFallbackFolder(const char* folder) {
     if (MultiByteToWideChar(CP_ACP, 0, folder, -1, FallbackFolder, kLongPathChars) == 0) FallbackFolder[0] = L'\0';
 }
 
+uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]) {
+    LineBuilder line;
+    BuildLine(record, line);
+    memcpy(text, line.text, line.length);
+    return line.length;
+}
+
 bool QueueMatch(const MatchRecord& record) {
     LineBuilder line;
     BuildLine(record, line);

@@ -12,6 +12,10 @@
 // The folder for queues that cannot lie beside their database (the program's).
 void SetPendingFallbackFolder(const char* folder);
 
+// The line a queue file holds for the match, line end included (for tools
+// that make queue files); its length.
+uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]);
+
 // Appends the match to the queue of the current database and flushes it to
 // disk. False only when neither place could take it.
 bool QueueMatch(const MatchRecord& record);
