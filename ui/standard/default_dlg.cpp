@@ -7,6 +7,7 @@
 #include <commdlg.h>
 #include <shlwapi.h>
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -15,7 +16,9 @@
 #include "store/html_export.h"
 #include "store/record_journal.h"
 #include "ui/browsers/browsers.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_switch.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/system_menu.h"
@@ -125,10 +128,12 @@ BOOL OnInitDialog(HWND dialog) {
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
     MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY);
+    JoinDataWindows(dialog);
     return RefreshStandardWindow(dialog, StandardWindow.tabValue) ? TRUE : FALSE;
 }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     RemoveTabDragging(dialog);
     RemoveCountCells(dialog);
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
@@ -186,7 +191,7 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         ExportHtml(dialog);
         break;
     case IDM_OPEN_PROFILE:
-        if (ChooseAndSwitchDatabase(dialog)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        ChooseAndSwitchDatabase(dialog);
         break;
     case IDM_DIR_OWN:
         SelectDirection(dialog, true);
@@ -194,15 +199,14 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_DIR_OPPONENT:
         SelectDirection(dialog, false);
         break;
+    // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
         UndoCorrection();
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
-        TrendWindowsReload();
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_REDO:
         RedoCorrection();
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
-        TrendWindowsReload();
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
@@ -219,7 +223,21 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 }
 
 void OnCommand(HWND dialog, WORD id) {
-    if (SwitchToShortcutDatabase(dialog, id)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
+    // Esc hides the window as its close box does.
+    if (id == IDCANCEL) {
+        ShowWindow(dialog, SW_HIDE);
+        return;
+    }
+    SwitchToShortcutDatabase(dialog, id);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab step through the character tabs wherever the
+// focus is, as in any window with pages.
+bool OnKeyPreview(HWND dialog, const MSG* message) {
+    if (message->message != WM_KEYDOWN || message->wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) >= 0) return false;
+    StepTab(GetDlgItem(dialog, IDC_TABS), GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    return true;
 }
 
 }  // namespace
@@ -242,9 +260,10 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return DialogReply(dialog, 0);
+    case WMU_KEYPREVIEW:
+        return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
-        TrendWindowsAddNewRows();
         return FALSE;
     }
     return FALSE;

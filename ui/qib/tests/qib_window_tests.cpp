@@ -146,12 +146,19 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
     }
 }
 
-TEST_F(QibWindowTest, CloseOnlyHidesAndEnterAndEscapeAreIgnored) {
+// Esc (IDCANCEL from the dialog manager) hides it as closing does; Enter
+// away from the list opens nothing.
+TEST_F(QibWindowTest, CloseAndEscapeOnlyHideAndEnterOffTheListIsIgnored) {
     ASSERT_TRUE(Open());
     ShowWindow(qib_, SW_SHOW);
+    std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
     SendMessageA(qib_, WM_COMMAND, IDOK, 0);
-    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsWindowVisible(qib_));
+    EXPECT_EQ(testing_support::NewOwnedWindow(qib_, before, false), nullptr);
+    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindow(qib_));
+    EXPECT_FALSE(IsWindowVisible(qib_));
+    ShowWindow(qib_, SW_SHOW);
     SendMessageA(qib_, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(qib_));
     EXPECT_FALSE(IsWindowVisible(qib_));
@@ -307,6 +314,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
 
     // A good file: its name in the caption, its figures, and an empty journal.
     SendMessageA(qib_, WM_COMMAND, 50001, 0);
+    testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(GetDatabasePath(), second);
     EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - second");
     EXPECT_EQ(Figures(list(), 1), "0|0|0|0%|(0%)");
