@@ -12,10 +12,12 @@
 #include "game/match_capture.h"
 #include "res/resource.h"
 #include "store/pending_matches.h"
+#include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
+#include "ui/records/import_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 
@@ -163,8 +165,25 @@ void SwitchDisplayMode(HWND window, int mode) {
     if (!CreateDisplayWindow(mode)) DestroyWindow(window);
 }
 
+// An import is a writer like a match: the display window counts again.
+void RefreshAfterImport(bool written) {
+    if (written && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+}
+
 void OnCommand(HWND window, WORD command) {
     switch (command) {
+    case IDM_IMPORT_DATABASE:
+        RefreshAfterImport(ImportFromDatabaseFile(window));
+        break;
+    case IDM_IMPORT_CSV:
+        RefreshAfterImport(ImportFromCsvLogs(window));
+        break;
+    case IDM_UNDO_IMPORT:
+        RefreshAfterImport(UndoIsImport() && UndoCorrection());
+        break;
+    case IDM_REDO_IMPORT:
+        RefreshAfterImport(RedoIsImport() && RedoCorrection());
+        break;
     case IDM_SHOW:
         ShowDisplayWindow();
         break;
@@ -196,6 +215,9 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
         GetCursorPos(&cursor);
         // Without the foreground the menu would not close when the user clicks elsewhere.
         SetForegroundWindow(window);
+        // Only the journal's next step can be taken back or put back.
+        EnableMenuItem(TrayMenu, IDM_UNDO_IMPORT, MF_BYCOMMAND | (UndoIsImport() ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(TrayMenu, IDM_REDO_IMPORT, MF_BYCOMMAND | (RedoIsImport() ? MF_ENABLED : MF_GRAYED));
         TrackPopupMenu(TrayMenu, 0, cursor.x, cursor.y, 0, window, nullptr);
         SendMessageA(window, WM_NULL, 0, 0);
     } else if (mouseMessage == WM_LBUTTONDBLCLK) {
