@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/backup_schedule.h"
+
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -17,6 +19,7 @@
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
+#include "ui/records/backup_list_dialog.h"
 #include "ui/records/import_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
@@ -124,6 +127,7 @@ LRESULT OnCreate(HWND window) {
 
     LoadShortcutSettings();
     SettingsRead = true;
+    StartBackupIfDue(window);
     return 0;
 }
 
@@ -178,6 +182,9 @@ void OnCommand(HWND window, WORD command) {
     case IDM_IMPORT_CSV:
         RefreshAfterImport(ImportFromCsvLogs(window));
         break;
+    case IDM_RESTORE_BACKUP:
+        RefreshAfterImport(RestoreFromBackup(window));
+        break;
     case IDM_UNDO_IMPORT:
         RefreshAfterImport(UndoIsImport() && UndoCorrection());
         break;
@@ -225,7 +232,7 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
     }
 }
 
-void OnGameEvent(WPARAM wParam, LPARAM lParam) {
+void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
     // The switch silences the game entirely, the icon included; only the
     // result screens are still followed, so none is recorded late.
     if (NoAutoCount) {
@@ -237,11 +244,15 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
         // Only the end of a match writes; the other values change often.
-        if (HIWORD(wParam) == BattleMode) UpdatePendingNotice();
+        if (HIWORD(wParam) == BattleMode) {
+            UpdatePendingNotice();
+            StartBackupIfDue(window);
+        }
     }
 }
 
-void OnTimer(UINT_PTR timer) {
+void OnTimer(HWND window, UINT_PTR timer) {
+    if (timer == kBackupTimer) OnBackupTimer(window);
     if (timer != kPendingRetryTimer) return;
     if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
 }
@@ -283,10 +294,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnTrayIcon(window, static_cast<UINT>(lParam));
         return 1;
     case WMU_GAMEEVENT:
-        OnGameEvent(wParam, lParam);
+        OnGameEvent(window, wParam, lParam);
         return 0;
     case WM_TIMER:
-        OnTimer(wParam);
+        OnTimer(window, wParam);
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -187,10 +187,11 @@ ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, cons
     ImportedRows added = {};
     bool ok = true;
     bool cancelled = false;
-    if (write) {
-        BeginTransaction();
-        ok = insert.Open();
-    }
+    // The look holds one read transaction too: a probe outside of one takes
+    // and drops the file's lock each time, and that costs more than the
+    // probe itself.
+    BeginTransaction();
+    if (write) ok = insert.Open();
     while (ok) {
         if (progress && summary.sourceRows % kProgressEvery == 0 &&
             !progress->report(progress->context, summary.sourceRows, in.total)) {
@@ -222,8 +223,13 @@ ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, cons
             continue;
         }
         bool conflict = in.conflicts && found == FoundOther;
-        int64_t place = 0;
-        Found walk = NearestFree(run, in, record, own, conflict ? own + kTicksPerMs : own, conflict, place);
+        int64_t place = own;
+        // The look above saw no stored row at the row's own timestamp; only a
+        // row this run placed there can still stand in its way.
+        Found walk = FoundNothing;
+        if (conflict || found == FoundOther || run.claimed.Has(own)) {
+            walk = NearestFree(run, in, record, own, conflict ? own + kTicksPerMs : own, conflict, place);
+        }
         if (walk == FoundFailed) {
             ok = false;
             break;
@@ -253,6 +259,7 @@ ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, cons
     sqlite3_finalize(run.probe);
     run.claimed.Release();
     ImportOutcome outcome = cancelled ? ImportCancelled : ok ? ImportDone : ImportFailed;
+    if (!write) EndTransaction(true);
     if (write) {
         insert.Close();
         if (!EndWrite(outcome == ImportDone)) {

@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "store/database_backup.h"
 #include "store/history_snapshot.h"
 #include "store/matchup_cache.h"
 #include "store/opponent_sums.h"
@@ -202,6 +203,8 @@ bool OpenTrackrecord() {
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
     if (TrackrecordDb) DetachHistorySnapshots();
+    // A copy under way reads the old connection; it is of the old file anyway.
+    AbortBackup();
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
@@ -223,6 +226,7 @@ bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    AbortBackup();
     DetachHistorySnapshots();
     DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
