@@ -6,6 +6,7 @@
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "app/main_window.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 
 namespace {
@@ -28,7 +29,7 @@ void RunMessageLoop() {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         // Shortcut keys go to the display window whichever window has the focus.
         if (TranslateAcceleratorA(CurrentDisplayWindow(), ShortcutAcceleratorTable(), &message)) continue;
-        if (IsDialogMessageA(message.hwnd, &message)) continue;
+        if (TranslateDialogKeys(&message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

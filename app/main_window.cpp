@@ -53,9 +53,10 @@ void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The configured database, or Default.db beside the program; while it cannot
-// be opened the user is told and may choose another file or give up.
-bool OpenStartDatabase(HWND window) {
+// The configured database, or Default.db beside the program. Named before
+// anything is opened, so that a match ending while the start is still
+// asking the user something waits in that database's queue.
+void NameStartDatabase() {
     char profile[kPathBufferSize];
     IniReadString(SettingsPath, INI_GENERAL, INI_PROFILE, "", profile, sizeof profile);
     if (profile[0] == '\0') {
@@ -65,8 +66,47 @@ bool OpenStartDatabase(HWND window) {
     } else {
         SetDatabasePath(profile);
     }
+}
+
+// Set while the start shows that another program keeps the database
+// locked: the retry timer tries the file again, and takes the message away
+// once it opens, so that the start goes on without anybody's answer.
+bool StartOpenRetrying;
+
+BOOL CALLBACK FindStartMessage(HWND candidate, LPARAM context) {
+    HWND* owner = reinterpret_cast<HWND*>(context);
+    char name[16] = "";
+    GetClassNameA(candidate, name, sizeof name);
+    if (GetWindow(candidate, GW_OWNER) != *owner || lstrcmpA(name, "#32770") != 0) return TRUE;
+    *owner = candidate;
+    return FALSE;
+}
+
+void RetryStartOpen(HWND window) {
+    if (!StartOpenRetrying || TrackrecordDb) return;
+    // Inside a message loop of the start: no waiting for the lock here.
+    DWORD previous = SetBusyWait(0);
+    bool opened = OpenTrackrecord();
+    SetBusyWait(previous);
+    if (!opened) return;
+    HWND box = window;
+    EnumThreadWindows(GetCurrentThreadId(), FindStartMessage, reinterpret_cast<LPARAM>(&box));
+    if (box != window) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// Opens the named database; while it cannot be opened the user is told and
+// may choose another file or give up. The watcher already runs: matches
+// ending meanwhile wait in the queue.
+bool OpenStartDatabase(HWND window) {
+    char profile[kPathBufferSize];
+    lstrcpynA(profile, GetDatabasePath(), sizeof profile);
     while (!OpenTrackrecord()) {
+        StartOpenRetrying = LastOpenFailure() == OpenBusy;
+        SchedulePendingRetry(window, StartOpenRetrying);
         ShowDatabaseOpenFailure(window);
+        StartOpenRetrying = false;
+        // The lock went while the message showed.
+        if (TrackrecordDb) break;
         if (!ChooseDatabaseFile(window, profile)) return false;
         SetDatabasePath(profile);
     }
@@ -105,25 +145,27 @@ bool ReadDisplayMode(HWND window, int* mode) {
 LRESULT OnCreate(HWND window) {
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
+    // Recording starts before anything can ask the user a question: every
+    // message of the start runs a message loop, in which the watcher's
+    // events and the queue's retries are handled as at any other time.
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
-    if (!OpenStartDatabase(window)) return -1;
+    NameStartDatabase();
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
-    UpdatePendingNotice();
-    SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
-
-    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
-    if (!CreateDisplayWindow(mode)) return -1;
-    if (!StartGameWatcher(window)) return -1;
-
     SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
-
     char shacho[kShachoBufferSize];
     IniReadString(SettingsPath, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
     SetCsvLogOn(lstrcmpiA(shacho, "Piyo") == 0);
+    if (!StartGameWatcher(window)) return -1;
+    SchedulePendingRetry(window);
+
+    if (!OpenStartDatabase(window)) return -1;
+    UpdatePendingNotice();
+    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    if (!CreateDisplayWindow(mode)) return -1;
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -145,7 +187,7 @@ void TakeDown(HWND window) {
         SaveShortcutSettings();
         SettingsRead = false;
     }
-    KillTimer(window, kPendingRetryTimer);
+    StopPendingRetry(window);
     RemoveTrayIcon();
     StopGameWatcher();
     DestroyShortcutTable();
@@ -199,6 +241,7 @@ void OnCommand(HWND window, WORD command) {
         break;
     case IDM_NOAUTOCOUNT:
         NoAutoCount = !NoAutoCount;
+        SetMatchCounting(!NoAutoCount);
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
         break;
     case IDM_LIMITER:
@@ -234,18 +277,16 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
 
 void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
     // The switch silences the game entirely, the icon included; only the
-    // result screens are still followed, so none is recorded late.
-    if (NoAutoCount) {
-        if (LOWORD(wParam) == 1) NoteGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
-        return;
-    }
-    if (LOWORD(wParam) == 0) {
+    // result screens are still followed (and not recorded), so none is
+    // recorded late.
+    if (LOWORD(wParam) == 0 && !NoAutoCount) {
         UpdateTrayIcon(HIWORD(wParam));
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
         // Only the end of a match writes; the other values change often.
         if (HIWORD(wParam) == BattleMode) {
             UpdatePendingNotice();
+            SchedulePendingRetry(window);
             StartBackupIfDue(window);
         }
     }
@@ -254,7 +295,9 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window);
     if (timer != kPendingRetryTimer) return;
+    RetryStartOpen(window);
     if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
 }
 
 }  // namespace
