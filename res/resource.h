@@ -136,14 +136,14 @@
 #define IDC_TREND_FIGURES 5046
 #define IDC_TREND_HELP 5047
 
-// ---- import preview, import progress, backup list (117, 118, 119) ------------
-#define IDD_IMPORT_PREVIEW 117
-#define IDD_IMPORT_PROGRESS 118
-#define IDD_BACKUP_LIST 119
-#define IDC_IMPORT_SUMMARY 5050
-#define IDL_IMPORT_ROWS 5051
-#define IDX_IMPORT_CONFLICTS 5052
-#define IDC_IMPORT_BAR 5053
-#define IDC_IMPORT_STEP 5054
-#define IDC_IMPORT_LIST_TITLE 5055
-#define IDL_BACKUPS 5056
+// ---- import preview, import progress, backup list (130, 131, 132) ------------
+#define IDD_IMPORT_PREVIEW 130
+#define IDD_IMPORT_PROGRESS 131
+#define IDD_BACKUP_LIST 132
+#define IDC_IMPORT_SUMMARY 5100
+#define IDL_IMPORT_ROWS 5101
+#define IDX_IMPORT_CONFLICTS 5102
+#define IDC_IMPORT_BAR 5103
+#define IDC_IMPORT_STEP 5104
+#define IDC_IMPORT_LIST_TITLE 5105
+#define IDL_BACKUPS 5106
