@@ -1,10 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/backup_schedule.h"
-
+#include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "app/outside_write_watch.h"
 #include "app/pending_notice.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
@@ -16,6 +17,7 @@
 #include "store/pending_matches.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
@@ -114,11 +116,7 @@ bool OpenStartDatabase(HWND window) {
     return true;
 }
 
-// Match capture tells the display window of each stored match.
-void SetDisplayWindow(HWND window) {
-    DisplayWindow = window;
-    SetRefreshTarget(window);
-}
+void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
@@ -151,6 +149,8 @@ LRESULT OnCreate(HWND window) {
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
     NameStartDatabase();
+    // Every writer's announcement of a change comes here and goes on to the open windows.
+    SetDataChangeListener(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     if (!LoadTrayMenu()) return -1;
@@ -166,6 +166,7 @@ LRESULT OnCreate(HWND window) {
     UpdatePendingNotice();
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
+    StartOutsideWriteWatch(window);
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -188,8 +189,10 @@ void TakeDown(HWND window) {
         SettingsRead = false;
     }
     StopPendingRetry(window);
+    StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
+    SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
 }
@@ -211,9 +214,10 @@ void SwitchDisplayMode(HWND window, int mode) {
     if (!CreateDisplayWindow(mode)) DestroyWindow(window);
 }
 
-// An import is a writer like a match: the display window counts again.
+// An import (and its undo) puts rows anywhere in the history: every window
+// that shows data reads it again.
 void RefreshAfterImport(bool written) {
-    if (written && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (written) AnnounceDataChange(kRowsRewritten);
 }
 
 void OnCommand(HWND window, WORD command) {
@@ -294,9 +298,13 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 
 void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window);
+    if (timer == kOutsideWriteTimer) {
+        LookForOutsideWrite(DisplayWindow);
+        return;
+    }
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
-    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
     SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
 }
 
@@ -341,6 +349,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(window, wParam);
+        return 0;
+    case WMU_DATACHANGE:
+        DeliverDataChanges();
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -215,7 +215,10 @@ bool StartBackup(int32_t day) {
     }
     // The copy is a new file of its own, removed on any failure: it needs no
     // journal, and it is flushed once, when complete, instead of at commit.
-    sqlite3_exec(Job.copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    // A small cache makes each step write its own pages, instead of the last
+    // step writing all that the cache held.
+    sqlite3_exec(Job.copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = 64", nullptr,
+                 nullptr, nullptr);
     Job.backup = sqlite3_backup_init(Job.copy, "main", TrackrecordDb, "main");
     if (!Job.backup) return Fail(sqlite3_errcode(Job.copy));
     Job.source = TrackrecordDb;
