@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "store/change_feed.h"
 #include "store/history_snapshot.h"
 #include "store/mapped_read.h"
 #include "store/matchup_cache.h"
@@ -205,6 +206,7 @@ bool OpenTrackrecord() {
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
     if (TrackrecordDb) DetachHistorySnapshots();
+    AttachChangeFeed(db);
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
@@ -242,6 +244,7 @@ void CloseTrackrecord() {
     if (!TrackrecordDb) return;
     DetachHistorySnapshots();
     DetachMatchupCache();
+    DetachChangeFeed();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
     ForgetOutsideLook();
