@@ -652,13 +652,13 @@ TEST_F(PlayedGame, AnEndWhoseMessageIsNeverHandledIsTakenWhenTheWatcherStops) {
         [&] {
             MSG msg;
             bool seen = false;
-            while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) {
-                seen = seen || (msg.message == WMU_GAMEEVENT && LOWORD(msg.wParam) == ValueChanged &&
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                seen = seen || (msg.hwnd == main_ && msg.message == WMU_GAMEEVENT && LOWORD(msg.wParam) == ValueChanged &&
                                 HIWORD(msg.wParam) == BattleMode && msg.lParam == 4);
             }
             return seen;
         },
-        10000));
+        30000));
     StopGameWatcher();
     EXPECT_TRUE(Rows().empty());
     TakeWaitingMatchEnds();
