@@ -4,8 +4,11 @@
 #include "base/settings.h"
 #include "base/settings_keys.h"
 #include "app/pending_notice.h"
+#include "app/start_database.h"
+#include "app/start_notices.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
+#include "app/tray_status.h"
 #include "game/game_events.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -13,8 +16,6 @@
 #include "res/resource.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
-#include "ui/common/database_messages.h"
-#include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
@@ -26,6 +27,8 @@ HWND DisplayWindow;
 HMENU TrayMenu;
 // "自動カウントしない": game events are dropped while on; off at every start, never stored.
 bool NoAutoCount;
+// The watcher's last link event: the game's window found and its process open.
+bool GameAttached;
 
 UINT TaskbarCreatedMessage;
 // Set once the creation sequence has read every setting. A refused start
@@ -48,27 +51,6 @@ void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// The configured database, or Default.db beside the program; while it cannot
-// be opened the user is told and may choose another file or give up.
-bool OpenStartDatabase(HWND window) {
-    char profile[kPathBufferSize];
-    IniReadString(SettingsPath, INI_GENERAL, INI_PROFILE, "", profile, sizeof profile);
-    if (profile[0] == '\0') {
-        LocalString defaultPath(AppDirectory.data);
-        defaultPath.AppendPath("Default.db");
-        SetDatabasePath(defaultPath.data);
-    } else {
-        SetDatabasePath(profile);
-    }
-    while (!OpenTrackrecord()) {
-        ShowDatabaseOpenFailure(window);
-        if (!ChooseDatabaseFile(window, profile)) return false;
-        SetDatabasePath(profile);
-    }
-    WarnIfDatabaseReadOnly(window);
-    return true;
-}
-
 // Match capture tells the display window of each stored match.
 void SetDisplayWindow(HWND window) {
     DisplayWindow = window;
@@ -79,7 +61,10 @@ bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
     if (!menu) return false;
     TrayMenu = GetSubMenu(menu, 0);
-    return TrayMenu != nullptr;
+    if (!TrayMenu) return false;
+    // Shown bold: the item a double click at the icon chooses.
+    SetMenuDefaultItem(TrayMenu, IDM_SHOW, FALSE);
+    return true;
 }
 
 // A Mode the program has no window for ends the start: the user is told
@@ -100,11 +85,14 @@ bool ReadDisplayMode(HWND window, int* mode) {
 LRESULT OnCreate(HWND window) {
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
-    // Queues that cannot lie beside their database go to the program's folder.
-    SetPendingFallbackFolder(AppDirectory.data);
+    bool firstStart = IsFirstStart();
+    // Queues that cannot lie beside their database go where the program writes.
+    SetPendingFallbackFolder(DataDirectory.data);
     if (!OpenStartDatabase(window)) return -1;
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
+    SetTrayGameState(false, false);
+    RefreshTrayDayRecord();
     UpdatePendingNotice();
     SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
@@ -122,6 +110,7 @@ LRESULT OnCreate(HWND window) {
 
     LoadShortcutSettings();
     SettingsRead = true;
+    PostStartNotices(window, firstStart);
     return 0;
 }
 
@@ -133,7 +122,7 @@ void TakeDown(HWND window) {
         SetDisplayWindow(nullptr);
     }
     if (SettingsRead) {
-        SettingsWriteString(INI_GENERAL, INI_PROFILE, GetDatabasePath());
+        SettingsWritePath(INI_GENERAL, INI_PROFILE, GetDatabasePath());
         SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
         SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings();
@@ -174,6 +163,7 @@ void OnCommand(HWND window, WORD command) {
     case IDM_NOAUTOCOUNT:
         NoAutoCount = !NoAutoCount;
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
+        SetTrayGameState(GameAttached, NoAutoCount);
         break;
     case IDM_LIMITER:
         SetLimiterOn(!LimiterIsOn());
@@ -199,7 +189,8 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
         TrackPopupMenu(TrayMenu, 0, cursor.x, cursor.y, 0, window, nullptr);
         SendMessageA(window, WM_NULL, 0, 0);
     } else if (mouseMessage == WM_LBUTTONDBLCLK) {
-        ShowDisplayWindow();
+        UINT item = GetMenuDefaultItem(TrayMenu, FALSE, 0);
+        if (item != static_cast<UINT>(-1)) OnCommand(window, static_cast<WORD>(item));
     }
 }
 
@@ -212,16 +203,24 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
     }
     if (LOWORD(wParam) == 0) {
         UpdateTrayIcon(HIWORD(wParam));
+        if (HIWORD(wParam) <= 1) GameAttached = HIWORD(wParam) == 1;
+        SetTrayGameState(GameAttached, NoAutoCount);
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
         // Only the end of a match writes; the other values change often.
-        if (HIWORD(wParam) == BattleMode) UpdatePendingNotice();
+        if (HIWORD(wParam) == BattleMode) {
+            UpdatePendingNotice();
+            RefreshTrayDayRecord();
+        }
     }
 }
 
 void OnTimer(UINT_PTR timer) {
     if (timer != kPendingRetryTimer) return;
     if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    // The record follows midnight, corrections and a switch of database
+    // without each of them telling the tray.
+    RefreshTrayDayRecord();
 }
 
 }  // namespace
@@ -265,6 +264,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(wParam);
+        return 0;
+    case WMU_STARTNOTICES:
+        ShowStartNotices(window, wParam);
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -50,7 +50,7 @@ void UpdatePendingNotice() {
                         "データベースとプログラムのフォルダーに書き込めるか確かめてください。",
                         true);
     }
-    SetTrayTip(waiting > 0 ? FormatText(line, "未保存の対戦 %d 件（保存を再試行中）", waiting) : nullptr);
+    SetTrayTipLine(TipPending, waiting > 0 ? FormatText(line, "未保存の対戦 %d 件（保存を再試行中）", waiting) : nullptr);
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
         SavedInEpisode = 0;
