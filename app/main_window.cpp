@@ -6,6 +6,7 @@
 #include "app/pending_notice.h"
 #include "app/start_database.h"
 #include "app/start_notices.h"
+#include "app/startup_shortcut.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
 #include "app/tray_status.h"
@@ -152,6 +153,19 @@ void SwitchDisplayMode(HWND window, int mode) {
     if (!CreateDisplayWindow(mode)) DestroyWindow(window);
 }
 
+// The state is the Startup folder's: read again each time, so that a
+// shortcut the user removed by hand, or one to another copy, shows as off.
+void ToggleStartWithWindows(HWND window) {
+    bool on = !StartsWithWindows();
+    if (!SetStartWithWindows(on)) {
+        MessageBoxA(window,
+                    on ? "スタートアップフォルダーにショートカットを作れませんでした。"
+                       : "スタートアップフォルダーのショートカットを消せませんでした。",
+                    nullptr, MB_ICONERROR);
+    }
+    SetMenuCheck(IDM_STARTUP, StartsWithWindows());
+}
+
 void OnCommand(HWND window, WORD command) {
     switch (command) {
     case IDM_SHOW:
@@ -171,6 +185,9 @@ void OnCommand(HWND window, WORD command) {
         break;
     case IDM_SHORTCUTS:
         OpenShortcutEditor(window);
+        break;
+    case IDM_STARTUP:
+        ToggleStartWithWindows(window);
         break;
     case IDM_MODE_STANDARD:
     case IDM_MODE_QSR:
@@ -231,7 +248,18 @@ bool CreateDisplayWindow(int mode) {
     const DisplayKind& kind = kDisplayKinds[mode];
     SetDisplayWindow(
         CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(kind.dialogId), nullptr, kind.procedure, 0));
-    return DisplayWindow != nullptr;
+    if (!DisplayWindow) return false;
+    // The caption's and the task switcher's icon, each at the size the system draws it.
+    static const struct {
+        WPARAM which;
+        int metric;
+    } kIcons[] = {{ICON_SMALL, SM_CXSMICON}, {ICON_BIG, SM_CXICON}};
+    for (const auto& kind : kIcons) {
+        int size = GetSystemMetrics(kind.metric);
+        HANDLE icon = LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, size, size, LR_SHARED);
+        SendMessageA(DisplayWindow, WM_SETICON, kind.which, reinterpret_cast<LPARAM>(icon));
+    }
+    return true;
 }
 
 int CurrentDisplayMode() { return DisplayMode; }
@@ -264,6 +292,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(wParam);
+        return 0;
+    case WM_INITMENUPOPUP:
+        if (reinterpret_cast<HMENU>(wParam) == TrayMenu) SetMenuCheck(IDM_STARTUP, StartsWithWindows());
         return 0;
     case WMU_STARTNOTICES:
         ShowStartNotices(window, wParam);

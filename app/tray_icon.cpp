@@ -14,9 +14,12 @@ NOTIFYICONDATAA TrayIconRecord;
 const DWORD kTrayRecordSize = 488;
 static_assert(NOTIFYICONDATAA_V2_SIZE == kTrayRecordSize, "tray record size");
 
+// The shell's small-icon size: 16 at 100 %, 20, 24 or 32 pixels at higher
+// scaling; the icon holds an image drawn for each, so none is stretched.
 HICON LoadTrayImage(int resourceId) {
+    int size = GetSystemMetrics(SM_CXSMICON);
     return static_cast<HICON>(
-        LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
+        LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 bool TrayRecordFilled() { return TrayIconRecord.cbSize != 0; }

@@ -3,6 +3,7 @@
 #pragma once
 
 // ---- application: menu and icons ------------------------------------------
+#define IDI_PROGRAM 100
 #define IDI_NOGAME 110
 #define IDI_GAME 111
 #define IDR_TRAYMENU 201
@@ -11,6 +12,7 @@
 #define IDM_NOAUTOCOUNT 40006
 #define IDM_LIMITER 40008
 #define IDM_SHORTCUTS 40017
+#define IDM_STARTUP 40020
 // 41000 + DisplayMode
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
