@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "base/settings_keys.h"
 #include "res/resource.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 
 namespace {
@@ -32,7 +33,7 @@ void RunMessageLoop() {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         // Shortcut keys go to the display window whichever window has the focus.
         if (TranslateAcceleratorA(CurrentDisplayWindow(), ShortcutAcceleratorTable(), &message)) continue;
-        if (IsDialogMessageA(message.hwnd, &message)) continue;
+        if (TranslateDialogKeys(&message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

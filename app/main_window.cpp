@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <shlwapi.h>
+
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -17,6 +19,8 @@
 #include "res/resource.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/database_messages.h"
+#include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
@@ -50,6 +54,87 @@ const int kDisplayKindCount = sizeof kDisplayKinds / sizeof kDisplayKinds[0];
 
 void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// Whether lmv.ini named the start database (else it is Default.db).
+bool StartDatabaseConfigured;
+
+// The configured database, or Default.db beside the program. Named before
+// anything is opened, so that a match ending while the start is still
+// asking the user something waits in that database's queue.
+void NameStartDatabase() {
+    char profile[kPathBufferSize];
+    StartDatabaseConfigured = StartDatabasePath(profile);
+    SetDatabasePath(profile);
+}
+
+// Set while the start shows that another program keeps the database
+// locked: the retry timer tries the file again, and takes the message away
+// once it opens, so that the start goes on without anybody's answer.
+bool StartOpenRetrying;
+
+BOOL CALLBACK FindStartMessage(HWND candidate, LPARAM context) {
+    HWND* owner = reinterpret_cast<HWND*>(context);
+    char name[16] = "";
+    GetClassNameA(candidate, name, sizeof name);
+    if (GetWindow(candidate, GW_OWNER) != *owner || lstrcmpA(name, "#32770") != 0) return TRUE;
+    *owner = candidate;
+    return FALSE;
+}
+
+void RetryStartOpen(HWND window) {
+    if (!StartOpenRetrying || TrackrecordDb) return;
+    // Inside a message loop of the start: no waiting for the lock here.
+    DWORD previous = SetBusyWait(0);
+    bool opened = OpenTrackrecord();
+    SetBusyWait(previous);
+    if (!opened) return;
+    HWND box = window;
+    EnumThreadWindows(GetCurrentThreadId(), FindStartMessage, reinterpret_cast<LPARAM>(&box));
+    if (box != window) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// Opens the named database; while it cannot be opened the user is told
+// which file and why, and may choose another file or give up. The watcher
+// already runs: matches ending meanwhile wait in the queue.
+bool OpenStartDatabase(HWND window) {
+    char profile[kPathBufferSize];
+    lstrcpynA(profile, GetDatabasePath(), sizeof profile);
+    // A configured file that is missing is never made anew: after a move it
+    // would hide the user's records behind an empty database.
+    bool mayCreate = !StartDatabaseConfigured;
+    for (;;) {
+        bool missing = !DatabaseFileExists(profile);
+        if ((!missing || mayCreate) && OpenTrackrecord()) break;
+        StartOpenRetrying = !missing && LastOpenFailure() == OpenBusy;
+        SchedulePendingRetry(window, StartOpenRetrying);
+        char beside[kPathBufferSize];
+        bool takeBeside = false;
+        if (missing && !mayCreate && FileBesideProgram(profile, beside)) {
+            takeBeside = OfferFileBesideProgram(window, profile, beside);
+        } else {
+            ShowDatabaseProblem(window, profile,
+                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile));
+        }
+        StartOpenRetrying = false;
+        // The lock went while the message showed.
+        if (TrackrecordDb) break;
+        if (takeBeside) {
+            lstrcpynA(profile, beside, sizeof profile);
+        } else {
+            // The dialog starts in the program's folder with the file's name,
+            // where a moved folder's database most likely is.
+            char name[kPathBufferSize];
+            lstrcpynA(name, PathFindFileNameA(profile), sizeof name);
+            lstrcpynA(profile, name, sizeof profile);
+            if (!ChooseDatabaseFile(window, profile, AppDirectory.data)) return false;
+            // The dialog asked before a new file is made.
+            mayCreate = true;
+        }
+        SetDatabasePath(profile);
+    }
+    WarnIfDatabaseReadOnly(window);
+    return true;
 }
 
 // Match capture tells the display window of each stored match.
@@ -87,27 +172,29 @@ LRESULT OnCreate(HWND window) {
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
     bool firstStart = IsFirstStart();
+    // Recording starts before anything can ask the user a question: every
+    // message of the start runs a message loop, in which the watcher's
+    // events and the queue's retries are handled as at any other time.
     // Queues that cannot lie beside their database go where the program writes.
     SetPendingFallbackFolder(DataDirectory.data);
-    if (!OpenStartDatabase(window)) return -1;
+    NameStartDatabase();
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     SetTrayGameState(false, false);
-    RefreshTrayDayRecord();
-    UpdatePendingNotice();
-    SetTimer(window, kPendingRetryTimer, kPendingRetryIntervalMs, nullptr);
     if (!LoadTrayMenu()) return -1;
-
-    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
-    if (!CreateDisplayWindow(mode)) return -1;
-    if (!StartGameWatcher(window)) return -1;
-
     SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
-
     char shacho[kShachoBufferSize];
     IniReadString(SettingsPath, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
     SetCsvLogOn(lstrcmpiA(shacho, "Piyo") == 0);
+    if (!StartGameWatcher(window)) return -1;
+    SchedulePendingRetry(window);
+
+    if (!OpenStartDatabase(window)) return -1;
+    UpdatePendingNotice();
+    RefreshTrayDayRecord();
+    SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    if (!CreateDisplayWindow(mode)) return -1;
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -129,7 +216,7 @@ void TakeDown(HWND window) {
         SaveShortcutSettings();
         SettingsRead = false;
     }
-    KillTimer(window, kPendingRetryTimer);
+    StopPendingRetry(window);
     RemoveTrayIcon();
     StopGameWatcher();
     DestroyShortcutTable();
@@ -176,6 +263,7 @@ void OnCommand(HWND window, WORD command) {
         break;
     case IDM_NOAUTOCOUNT:
         NoAutoCount = !NoAutoCount;
+        SetMatchCounting(!NoAutoCount);
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
         SetTrayGameState(GameAttached, NoAutoCount);
         break;
@@ -211,14 +299,11 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
     }
 }
 
-void OnGameEvent(WPARAM wParam, LPARAM lParam) {
+void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
     // The switch silences the game entirely, the icon included; only the
-    // result screens are still followed, so none is recorded late.
-    if (NoAutoCount) {
-        if (LOWORD(wParam) == 1) NoteGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
-        return;
-    }
-    if (LOWORD(wParam) == 0) {
+    // result screens are still followed (and not recorded), so none is
+    // recorded late.
+    if (LOWORD(wParam) == 0 && !NoAutoCount) {
         UpdateTrayIcon(HIWORD(wParam));
         if (HIWORD(wParam) <= 1) GameAttached = HIWORD(wParam) == 1;
         SetTrayGameState(GameAttached, NoAutoCount);
@@ -227,14 +312,17 @@ void OnGameEvent(WPARAM wParam, LPARAM lParam) {
         // Only the end of a match writes; the other values change often.
         if (HIWORD(wParam) == BattleMode) {
             UpdatePendingNotice();
+            SchedulePendingRetry(window);
             RefreshTrayDayRecord();
         }
     }
 }
 
-void OnTimer(UINT_PTR timer) {
+void OnTimer(HWND window, UINT_PTR timer) {
     if (timer != kPendingRetryTimer) return;
+    RetryStartOpen(window);
     if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
     RefreshTrayDayRecord();
@@ -288,10 +376,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         OnTrayIcon(window, static_cast<UINT>(lParam));
         return 1;
     case WMU_GAMEEVENT:
-        OnGameEvent(wParam, lParam);
+        OnGameEvent(window, wParam, lParam);
         return 0;
     case WM_TIMER:
-        OnTimer(wParam);
+        OnTimer(window, wParam);
         return 0;
     case WM_INITMENUPOPUP:
         if (reinterpret_cast<HMENU>(wParam) == TrayMenu) SetMenuCheck(IDM_STARTUP, StartsWithWindows());

@@ -15,6 +15,11 @@ bool EpisodeOpen;
 int SavedSeen;
 int SavedInEpisode;
 int LostSeen;
+int WaitingSeen;
+// Retries in a row that left matches waiting.
+int FailedRetries;
+UINT TimerInterval;
+const int kRetriesPerStep = 20;
 
 const char* FailureText(int sqliteResult) {
     switch (sqliteResult & 0xFF) {
@@ -50,6 +55,9 @@ void UpdatePendingNotice() {
                         "データベースとプログラムのフォルダーに書き込めるか確かめてください。",
                         true);
     }
+    // A new match waits: it is tried again soon.
+    if (waiting > WaitingSeen) FailedRetries = 0;
+    WaitingSeen = waiting;
     SetTrayTipLine(TipPending, waiting > 0 ? FormatText(line, "未保存の対戦 %d 件（保存を再試行中）", waiting) : nullptr);
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
@@ -71,8 +79,32 @@ void UpdatePendingNotice() {
 bool RetryPendingOnTimer() {
     DWORD previous = SetBusyWait(0);
     int written = 0;
-    RetryPendingMatches(&written);
+    int savedBefore = SavedFromQueue();
+    if (WaitingSeen > 0) ReopenIfNowWritable();
+    RetryOutcome outcome = RetryPendingMatches(&written);
     SetBusyWait(previous);
+    // A reopen takes what waits in as it opens.
+    written = SavedFromQueue() - savedBefore;
+    FailedRetries = outcome == RetryFailed ? FailedRetries + 1 : 0;
     UpdatePendingNotice();
     return written > 0;
+}
+
+void SchedulePendingRetry(HWND window, bool openWaits) {
+    UINT interval = kPendingRetrySlowMs;
+    if (openWaits) {
+        interval = kPendingRetryFastMs;
+    } else if (WaitingSeen > 0) {
+        int steps = FailedRetries / kRetriesPerStep;
+        interval = kPendingRetryFastMs << (steps < 4 ? steps : 4);
+        if (interval > kPendingRetrySlowMs) interval = kPendingRetrySlowMs;
+    }
+    if (interval == TimerInterval) return;
+    TimerInterval = interval;
+    SetTimer(window, kPendingRetryTimer, interval, nullptr);
+}
+
+void StopPendingRetry(HWND window) {
+    KillTimer(window, kPendingRetryTimer);
+    TimerInterval = 0;
 }

@@ -11,9 +11,19 @@
 void UpdatePendingNotice();
 
 // The retry on the main window's timer: writes what waits without waiting
-// for a lock (the window must not freeze every few seconds while another
-// program holds one), then updates the notice. True when rows were added.
+// for a lock (the window must not freeze while another program holds one),
+// then updates the notice. A database that could only be opened for reading
+// is opened again once its file can be written. True when rows were added.
 bool RetryPendingOnTimer();
 
 const UINT_PTR kPendingRetryTimer = 1;
-const UINT kPendingRetryIntervalMs = 3000;
+// While matches wait the queue is retried often, so that they are saved soon
+// after the database takes writes again, and less often the longer the
+// retries keep failing; while nothing waits, a slow look for a queue left by
+// an earlier run.
+const UINT kPendingRetryFastMs = 250;
+const UINT kPendingRetrySlowMs = 3000;
+// Sets the retry timer of the window for what waits now; openWaits: a
+// database the start could not open yet is being tried again.
+void SchedulePendingRetry(HWND window, bool openWaits = false);
+void StopPendingRetry(HWND window);

@@ -1,7 +1,10 @@
 #include "game/game_events.h"
 
+#include <windows.h>
+
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
+#include "game/last_match_end.h"
 #include "game/match_capture.h"
 
 namespace {
@@ -10,37 +13,39 @@ const uint32_t kBattleModeMatchEnd = 4;
 const uint32_t kSceneResultA = 13;
 const uint32_t kSceneResultB = 14;
 
-// The watcher's count of match ends when the last one was taken. The
-// message can come from any program on the desktop, and the same end may be
-// announced again; only an end the watcher saw, and only once, is recorded.
-// The count is the watcher's, not a flag kept here, so that an end handled
-// late (the main thread busy when the battle mode left 4 and came back)
-// still counts as the new end it is.
-uint32_t TakenEnd;
+bool CountingOn = true;
+// The last change of the switch, if any, and when it was made.
+bool CountingChanged;
+DWORD CountingChangedAt;
 
-void OnBattleMode(uint32_t value, bool record) {
+bool CountedWhenSeen(const MatchEnd& end) {
+    bool seenBeforeChange = CountingChanged && static_cast<int32_t>(end.seenTick - CountingChangedAt) < 0;
+    return seenBeforeChange ? !CountingOn : CountingOn;
+}
+
+void OnBattleMode(uint32_t value) {
     if (value != kBattleModeMatchEnd) return;
-    // What counts is what the game's memory shows now, not what the message says.
-    if (ReadGameValue(BattleMode) != kBattleModeMatchEnd) return;
-    // A message of an earlier end handled only now, when the game already
-    // shows a later one the watcher has not counted: that screen is taken
-    // when the watcher announces it, else it would be taken twice.
-    if (!WatcherLooksAtMatchEnd()) return;
-    uint32_t end = CountMatchEndsSeen();
-    if (end == TakenEnd) return;
-    // The scene of the moment this event is handled, not of when the change was seen.
-    uint32_t scene = ReadGameValue(SceneId);
-    if (scene != kSceneResultA && scene != kSceneResultB) return;
-    TakenEnd = end;
-    if (record) Swr_OnKO();
+    MatchEnd end;
+    while (TakeMatchEnd(&end)) {
+        bool record = CountedWhenSeen(end);
+        if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
+        if (end.seenAtAttach && IsRememberedMatchEnd(end)) continue;
+        if (record) Swr_OnKO(end);
+        // After the match is safe: a crash in between may record a result
+        // screen twice at the next start, but never loses it.
+        RememberMatchEnd(end);
+    }
 }
 
 }  // namespace
 
 void OnGameValueEvent(int selector, int value) {
-    if (selector == BattleMode) OnBattleMode(static_cast<uint32_t>(value), true);
+    if (selector == BattleMode) OnBattleMode(static_cast<uint32_t>(value));
 }
 
-void NoteGameValueEvent(int selector, int value) {
-    if (selector == BattleMode) OnBattleMode(static_cast<uint32_t>(value), false);
+void SetMatchCounting(bool on) {
+    if (on == CountingOn) return;
+    CountingOn = on;
+    CountingChanged = true;
+    CountingChangedAt = GetTickCount();
 }

@@ -2,14 +2,17 @@
 #pragma once
 
 // A match has ended when the battle mode (selector 2) becomes 4 while the
-// scene, read now, is 13 or 14: then the match is recorded (Swr_OnKO). An
-// event is believed only when the game's memory shows battle mode 4 now and
-// the watcher has seen a match end that was not taken yet, its last look
-// finding the end too, so one end records one match however often, or
-// however late, it is announced. Every other value event
-// is ignored.
+// scene is 13 or 14: then the match is recorded (Swr_OnKO). Both are what the
+// watcher read when it saw the end, together with the whole result, so an
+// end handled late is still recorded with its own values. The event only
+// says that an end may wait: every end the watcher saw and nobody took yet
+// is taken, each once, however often or however late it is announced. An
+// end seen when the game was found on its result screen, and remembered as
+// taken before (the program restarted while the result showed), is not
+// taken again. Every other value event is ignored.
 void OnGameValueEvent(int selector, int value);
-// The same while matches are not counted (自動カウントしない): records
-// nothing, but takes the end, so that an end seen while the switch was on is
-// not recorded after it is turned off.
-void NoteGameValueEvent(int selector, int value);
+// 自動カウントしない: while matches are not counted, ends are still taken
+// but not recorded. What counts is the switch at the moment the watcher saw
+// the end, not when its message is handled: an end seen while the switch
+// was on is not recorded after it is turned off, and the other way round.
+void SetMatchCounting(bool on);

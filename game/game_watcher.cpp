@@ -1,8 +1,10 @@
 #include "game/game_watcher.h"
 
+#include "base/base.h"
 #include "base/window_messages.h"
 #include "game/address_profile.h"
 #include "game/game_reader.h"
+#include "store/local_time.h"
 
 namespace {
 
@@ -18,11 +20,33 @@ HWND GameWindow;
 HANDLE WatchedProcess;
 uint32_t LastValues[kPolledValueCount];
 
-// Written by the watcher thread, read by the main thread.
-volatile LONG MatchEndsSeen;
-// 1 while the battle mode of the watcher's last look was 4.
-volatile LONG LookingAtMatchEnd;
+DWORD GameProcessId;
+uint64_t GameProcessStart;
 const uint32_t kBattleModeMatchEnd = 4;
+const uint32_t kNoBattleMode = 0xFFFFFFFEu;
+// The battle mode of the last read that succeeded since the attach
+// (kNoBattleMode before the first), and whether a read failed after it: a
+// result screen seen through a spell of failed reads is the same screen,
+// unless it shows another result.
+uint32_t LastReadBattleMode;
+bool BattleModeReadFailed;
+MatchSnapshot LastEndResult;
+
+// Ends seen and not taken yet, oldest first. The main thread may be busy for
+// seconds; a match lasts far longer than the ring takes to fill.
+const uint32_t kEndRingSize = 64;
+SRWLOCK EndRingLock = SRWLOCK_INIT;
+MatchEnd EndRing[kEndRingSize];
+uint32_t EndsPushed;
+uint32_t EndsTaken;
+
+void PushEnd(const MatchEnd& end) {
+    AcquireSRWLockExclusive(&EndRingLock);
+    if (EndsPushed - EndsTaken == kEndRingSize) ++EndsTaken;
+    EndRing[EndsPushed % kEndRingSize] = end;
+    ++EndsPushed;
+    ReleaseSRWLockExclusive(&EndRingLock);
+}
 
 void Post(WPARAM wParam, LPARAM lParam) {
     if (TargetWindow) PostMessageA(TargetWindow, EventMessage, wParam, lParam);
@@ -42,10 +66,36 @@ bool Attach() {
     if (!process) return false;
     GameWindow = window;
     WatchedProcess = process;
+    GameProcessId = pid;
+    FILETIME created, exited, kernel, user;
+    GameProcessStart = GetProcessTimes(process, &created, &exited, &kernel, &user)
+                           ? (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime
+                           : 0;
+    LastReadBattleMode = kNoBattleMode;
+    BattleModeReadFailed = false;
     AttachGameProcess(process);
     PostLink(1);
     for (uint32_t& v : LastValues) v = 0;
     return true;
+}
+
+// The battle mode just read as 4: when that is a new end, the whole result
+// is read now, while the game shows it, and kept for the main thread.
+void OnBattleModeFour() {
+    bool wasShowing = LastReadBattleMode == kBattleModeMatchEnd;
+    if (wasShowing && !BattleModeReadFailed) return;
+    MatchEnd end;
+    ZeroFill(&end, sizeof end);
+    end.seenAt = CurrentLocalTicks();
+    end.seenTick = GetTickCount();
+    if (!ReadSettledSnapshot(ReadGamePass, nullptr, &end.result)) return;
+    // Seen again after reads that failed: a new end only if it shows another result.
+    if (wasShowing && SameResult(end.result, LastEndResult)) return;
+    end.processId = GameProcessId;
+    end.processStart = GameProcessStart;
+    end.seenAtAttach = LastReadBattleMode == kNoBattleMode;
+    LastEndResult = end.result;
+    PushEnd(end);
 }
 
 // True while the game is still attached.
@@ -53,7 +103,6 @@ bool Poll() {
     if (WaitForSingleObject(WatchedProcess, 0) != WAIT_TIMEOUT) {
         // Waits for a read of the main thread in progress before closing.
         DetachGameProcess();
-        InterlockedExchange(&LookingAtMatchEnd, 0);
         WatchedProcess = nullptr;
         GameWindow = nullptr;
         PostLink(0);
@@ -64,15 +113,14 @@ bool Poll() {
         if (v == kGameReadFailed) {
             // Readable again later, any non-zero value counts as a change.
             LastValues[i] = 0;
-            if (i == BattleMode) InterlockedExchange(&LookingAtMatchEnd, 0);
+            if (i == BattleMode) BattleModeReadFailed = true;
             continue;
         }
         if (i == BattleMode) {
-            // Both before the post, so the main thread handling it sees this
-            // end counted and looked at; the look after the count, so that
-            // a main thread finding it set finds the end counted too.
-            if (v == kBattleModeMatchEnd && v != LastValues[i]) InterlockedIncrement(&MatchEndsSeen);
-            InterlockedExchange(&LookingAtMatchEnd, v == kBattleModeMatchEnd ? 1 : 0);
+            // Kept before the post, so the main thread woken by it finds the end.
+            if (v == kBattleModeMatchEnd) OnBattleModeFour();
+            LastReadBattleMode = v;
+            BattleModeReadFailed = false;
         }
         if (v != LastValues[i]) Post(MAKEWPARAM(ValueChanged, i), static_cast<LPARAM>(v));
         LastValues[i] = v;
@@ -100,6 +148,8 @@ bool StartGameWatcher(HWND target) {
     LoadSwrAddressProfile();
     TargetWindow = target;
     EventMessage = WMU_GAMEEVENT;
+    // Ends of an earlier run were given out or are no longer anybody's.
+    EndsTaken = EndsPushed;
     WatcherThread = CreateThread(nullptr, 0, WatcherProc, nullptr, 0, &WatcherThreadId);
     return WatcherThread != nullptr;
 }
@@ -118,6 +168,10 @@ void StopGameWatcher() {
     WatcherThreadId = 0;
 }
 
-bool WatcherLooksAtMatchEnd() { return InterlockedCompareExchange(&LookingAtMatchEnd, 0, 0) != 0; }
-
-uint32_t CountMatchEndsSeen() { return static_cast<uint32_t>(InterlockedCompareExchange(&MatchEndsSeen, 0, 0)); }
+bool TakeMatchEnd(MatchEnd* out) {
+    AcquireSRWLockExclusive(&EndRingLock);
+    bool any = EndsTaken != EndsPushed;
+    if (any) *out = EndRing[EndsTaken++ % kEndRingSize];
+    ReleaseSRWLockExclusive(&EndRingLock);
+    return any;
+}

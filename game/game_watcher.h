@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "game/match_snapshot.h"
+
 // wParam of WMU_GAMEEVENT: low word the kind, high word its detail.
 enum GameEventKind : WORD {
     LinkChanged = 0,   // high word 1 attached, 0 detached; lParam 0
@@ -25,11 +27,23 @@ bool StartGameWatcher(HWND target);
 // The game process handle stays as it is.
 void StopGameWatcher();
 
-// How often the watcher has seen the battle mode become 4 (the end of a
-// match) since the program started. A match end announced by a message
-// that came with no new count was not seen by the watcher.
-uint32_t CountMatchEndsSeen();
-// True while the watcher's last look at the game found battle mode 4. When
-// the game's memory shows 4 and this is false, the game has reached an end
-// the watcher has not counted yet (it will, and announce it).
-bool WatcherLooksAtMatchEnd();
+// One end of a match as the watcher saw it: the result read in the poll
+// that saw the battle mode become 4, the local time of that poll, and which
+// run of the game showed it.
+struct MatchEnd {
+    MatchSnapshot result;
+    int64_t seenAt;
+    // GetTickCount of the same moment, for ordering against the program's own switches.
+    DWORD seenTick;
+    DWORD processId;
+    // The game process's creation time (FILETIME), so that a later process
+    // given the same id is not taken for this one.
+    uint64_t processStart;
+    // Battle mode 4 was the first value the watcher read after it found the
+    // game: the program started (or found the game) on a result screen.
+    bool seenAtAttach;
+};
+
+// Main thread: the oldest end the watcher saw and nobody took yet; false
+// when none waits. Each end is given out once.
+bool TakeMatchEnd(MatchEnd* out);

@@ -5,7 +5,6 @@
 #include "base/window_messages.h"
 #include "game/csv_log.h"
 #include "game/game_reader.h"
-#include "store/local_time.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
 
@@ -23,31 +22,23 @@ const uint32_t kModeWithPeer = 4;
 const uint32_t kModeWithTarget = 5;  // the local player is on the right
 const uint32_t kMaxRounds = 2;
 const uint32_t kMaxCharacterId = kCharacterCount - 1;
-const uint32_t kStoredNameBytes = 31;
+// A match end waits only briefly for another program's lock: the main
+// thread must go on to the next end and the next message, and a match the
+// database does not take at once is safe in the queue.
+const DWORD kMatchSaveWaitMs = 100;
 
 // False when this match is one too many against the same opponent.
-bool CountAgainstLimit() {
-    uint32_t mode = ReadGameValue(CommMode);
+bool CountAgainstLimit(const MatchSnapshot& result) {
     // Outside modes 4 and 5 every match counts as a new opponent.
-    uint32_t key = mode == kModeWithPeer     ? ReadGameValue(PeerAddress)
-                   : mode == kModeWithTarget ? ReadGameValue(TargetAddress)
-                                             : LastOpponentKey + 1;
+    uint32_t key = result.commMode == kModeWithPeer     ? result.peerAddress
+                   : result.commMode == kModeWithTarget ? result.targetAddress
+                                                        : LastOpponentKey + 1;
     if (key != LastOpponentKey) {
         LimiterCount = 0;
         LastOpponentKey = key;
     }
     LimiterCount += 1;
     return LimiterCount <= kConsecutiveMatchLimit;
-}
-
-// Copies a profile name out of the reader's buffer before the next name
-// read overwrites it; empty when it cannot be read.
-void CopyProfileName(uint32_t selector, char (&out)[36]) {
-    ZeroFill(out, sizeof out);
-    uint32_t at = ReadGameValue(selector);
-    if (at == kGameReadFailed) return;
-    memcpy(out, reinterpret_cast<const char*>(static_cast<uintptr_t>(at)), kStoredNameBytes);
-    out[kStoredNameBytes] = '\0';
 }
 
 void Debug(const char* format, ...) {
@@ -78,19 +69,19 @@ void SetCsvLogOn(bool on) { CsvLogOn = on; }
 
 void SetRefreshTarget(HWND window) { RefreshTarget = window; }
 
-void Swr_OnKO() {
-    uint32_t mode = ReadGameValue(CommMode);
+void Swr_OnKO(const MatchEnd& end) {
+    const MatchSnapshot& result = end.result;
+    uint32_t mode = result.commMode;
     if (mode == kModeNotRecorded) return;
     Debug("Swr_OnKO() : comm=%d", mode);
-    if (LimiterOn && !CountAgainstLimit()) return;
+    if (LimiterOn && !CountAgainstLimit(result)) return;
 
-    char left[36], right[36];
-    CopyProfileName(LeftProfileName, left);
-    CopyProfileName(RightProfileName, right);
-    uint32_t lwin = ReadGameValue(LeftWins);
-    uint32_t rwin = ReadGameValue(RightWins);
-    uint32_t lid = ReadGameValue(LeftCharId);
-    uint32_t rid = ReadGameValue(RightCharId);
+    const char(&left)[36] = result.leftName;
+    const char(&right)[36] = result.rightName;
+    uint32_t lwin = result.leftWins;
+    uint32_t rwin = result.rightWins;
+    uint32_t lid = result.leftCharId;
+    uint32_t rid = result.rightCharId;
     Debug("Swr_OnKO() : checking threshold...");
     Debug("lwin=%d rwin=%d lid=%d rid=%d", lwin, rwin, lid, rid);
     // Unsigned, so a failed read (-1) is out of range too.
@@ -98,7 +89,7 @@ void Swr_OnKO() {
 
     MatchRecord record;
     ZeroFill(&record, sizeof record);
-    record.timestamp = CurrentLocalTicks();
+    record.timestamp = end.seenAt;
     if (mode == kModeWithTarget) {
         SetSide(record.p1name, &record.p1id, &record.p1win, right, rid, rwin);
         SetSide(record.p2name, &record.p2id, &record.p2win, left, lid, lwin);
@@ -108,7 +99,9 @@ void Swr_OnKO() {
     }
     Debug("Swr_OnKO() : reflesh trackrecord...");
     // A match the database does not take now waits in its queue on disk.
+    DWORD previousWait = SetBusyWait(kMatchSaveWaitMs);
     bool ok = SaveMatch(record) == MatchStored;
+    SetBusyWait(previousWait);
     // Until the first display window exists there is nobody to refresh; a
     // post to no window would land in this thread's own queue.
     if (ok && RefreshTarget) PostMessageA(RefreshTarget, WMU_REFRESH, 0, 0);

@@ -1,10 +1,12 @@
-// The capture of a finished match: Swr_OnKO reads the result out of the
-// game, applies the consecutive-match limiter, stores one row and tells the
-// display window to refresh. Main thread only.
+// The capture of a finished match: Swr_OnKO turns the result the watcher
+// read at the end into a row, applies the consecutive-match limiter, stores
+// the row and tells the display window to refresh. Main thread only.
 #pragma once
 
 #include <windows.h>
 #include <stdint.h>
+
+#include "game/game_watcher.h"
 
 const uint32_t kConsecutiveMatchLimit = 3;
 
@@ -23,5 +25,5 @@ void SetCsvLogOn(bool on);
 // before the first display window exists, tells nobody.
 void SetRefreshTarget(HWND window);
 
-// Records the match that just ended in the attached game.
-void Swr_OnKO();
+// Records the match of this end, stamped with the time the watcher saw it.
+void Swr_OnKO(const MatchEnd& end);

@@ -72,6 +72,11 @@
 #define IDM_DETAIL_TREND 65296
 // System-menu command of an opponent-profile table.
 #define IDM_PROFILES_REFRESH 60928
+// The opponent-profile table (117): the search box and the count of the names
+// it shows above list 5003.
+#define IDD_OPPONENT_TABLE 117
+#define IDE_OPPONENT_SEARCH 5050
+#define IDC_OPPONENT_COUNT 5051
 
 // ---- custom period, history filter and history window (109, 114, 115) ------
 #define IDD_CUSTOM_PERIOD 109
@@ -97,6 +102,9 @@
 #define IDE_MAX_COUNT 5031
 // History window.
 #define IDC_HISTORY_LIST 5032
+// System-menu commands of a history window.
+#define IDM_HISTORY_SAVE_CSV 0xEE10
+#define IDM_HISTORY_COPY_TEXT 0xEE20
 
 // ---- shortcut editor and entry dialog (112, 113) ---------------------------
 #define IDD_SHORTCUT_EDITOR 112

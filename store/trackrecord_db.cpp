@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "store/history_snapshot.h"
+#include "store/mapped_read.h"
 #include "store/matchup_cache.h"
 #include "store/opponent_sums.h"
 #include "store/pending_matches.h"
@@ -176,10 +177,10 @@ bool OpenTrackrecord() {
     // the user's file for a new one.
     sqlite3* db = nullptr;
     bool created = false;
-    if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE, MappedReadVfs()) != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
-        if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, MappedReadVfs()) !=
             SQLITE_OK) {
             return Refuse(db, OpenRefused);
         }
@@ -216,6 +217,19 @@ bool OpenTrackrecord() {
 }
 
 OpenFailure LastOpenFailure() { return LastFailure; }
+
+bool ReopenIfNowWritable() {
+    if (!TrackrecordDb) return false;
+    if (CurrentWritable) return true;
+    wchar_t wide[kLongPathChars];
+    if (!WidePath(DatabasePathAnsi.data, wide, kLongPathChars)) return false;
+    // Asking the file system is cheap; opening the database again is not.
+    HANDLE file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return OpenTrackrecord() && CurrentWritable;
+}
 
 bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 

@@ -31,6 +31,11 @@ const char* GetDatabasePath();
 bool OpenTrackrecord();
 void CloseTrackrecord();
 
+// A connection that SQLite could open only for reading is opened again when
+// the file can now be written (the other program let go of it, the file or
+// medium was made writable). True when the connection is writable now.
+bool ReopenIfNowWritable();
+
 enum OpenFailure { OpenSucceeded, OpenRefused, OpenBusy };
 // Why the last OpenTrackrecord failed; OpenSucceeded after a success.
 OpenFailure LastOpenFailure();

@@ -113,8 +113,9 @@ TEST(ListsFromOutside, HistoryAndOpponentTableReadFromAnotherProcess) {
     ASSERT_TRUE(table);
     HWND opponents = GetDlgItem(table, IDC_QIB_LIST);
     ASSERT_EQ(2, RowCount(opponents));
-    // 1000 matches each: every odd one won, every other even one.
-    EXPECT_EQ("rival|1000|1000|0|100", RemoteRow(opponents, 0, 5));
-    EXPECT_EQ("O'K|1000|500|500|50", RemoteRow(opponents, 1, 5));
+    // 1000 matches each: every odd one won, every other even one. Equal
+    // matches keep the names' byte order.
+    EXPECT_EQ("O'K|1000|500|500|50", RemoteRow(opponents, 0, 5));
+    EXPECT_EQ("rival|1000|1000|0|100", RemoteRow(opponents, 1, 5));
     EXPECT_EQ(0u, program.Quit());
 }

@@ -225,3 +225,125 @@ TEST(ProgramGameTest, MatchesEnding300MsApartOnAMillionRowsAreEachRecordedOnce) 
     const std::vector<std::string> expected = {"Zero 1:0 Dave 1:2", "First 0:2 Alice 3:0", "Second 5:1 Bob 7:2", "Third 8:2 Carol 9:1"};
     EXPECT_EQ(RowsOfPlayers(db), expected);
 }
+
+namespace {
+
+// The database as another program holds it while the program starts.
+struct HeldStart {
+    const char* name;
+    bool exclusiveLock;  // else: open, nobody else may write it (SQLite then opens it read-only)
+    const char* message;
+};
+
+class HeldStartTest : public ::testing::TestWithParam<HeldStart> {};
+
+}  // namespace
+
+// The start's message about the file is up and nobody answers it: the
+// watcher already runs, a match played meanwhile waits in the queue, and
+// once the other program lets go of the file it is stored, without an
+// answer and without a restart.
+TEST_P(HeldStartTest, AMatchPlayedWhileTheStartsMessageIsUpIsStoredOnceTheFileIsFree) {
+    const HeldStart& c = GetParam();
+    TempDir dir;
+    std::string title = SimGame::UniqueTitle();
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
+    std::string database = dir.File("Default.db");
+    {
+        testing_support::FixtureDatabase fixture(database);
+    }
+    sqlite3* other = nullptr;
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    if (c.exclusiveLock) {
+        ASSERT_EQ(sqlite3_open_v2(database.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    } else {
+        reader = CreateFileA(database.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    }
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    HWND box = program.WaitForOwnedBox();
+    ASSERT_TRUE(box);
+    EXPECT_NE(StaticTexts(box).find(c.message), std::string::npos) << StaticTexts(box);
+
+    SimGame game;
+    ASSERT_TRUE(game.Start("--title \"" + title + "\""));
+    ASSERT_TRUE(game.Send("match lchar=4 rchar=6 lwins=2 rwins=1 comm=3 lname=During rname=Message"));
+    EXPECT_TRUE(WaitFor([&] { return FileExists(database + ".pending"); }, 10000)) << "the match was not queued";
+    ASSERT_TRUE(IsWindow(box)) << "the message went away on its own while the file was held";
+
+    if (other) {
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    EXPECT_TRUE(WaitFor([&] { return CountRows(database) == 1; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return !FileExists(database + ".pending"); }, 10000));
+    // The read-only warning stays for the user to read; the lock's message
+    // has nothing left to say.
+    if (c.exclusiveLock) {
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 10000)) << "the lock's message stayed";
+    } else {
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    ASSERT_TRUE(program.WaitForMainWindow());
+    EXPECT_TRUE(WaitFor([&] { return ItemText(program.DisplayWindow(), kTotalWonCell) == "1"; }, 10000));
+    EXPECT_EQ(program.Quit(), 0u);
+    const std::vector<testing_support::StoredRow> rows = testing_support::ReadRowsElsewhere(database);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].p1name, "During");
+    EXPECT_EQ(rows[0].p2id, 6);
+    game.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldStartTest,
+                         ::testing::Values(HeldStart{"ExclusiveLock", true, "他のプログラムが使用中"},
+                                           HeldStart{"OpenForReadingOnly", false, "書き込めません"}),
+                         [](const ::testing::TestParamInfo<HeldStart>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The program ends (a quit, or a crash) while the game still shows the
+// result it recorded, and starts again: that screen is not recorded a second
+// time, and the next match is.
+TEST(ProgramGameTest, AStartDuringAResultAlreadyRecordedRecordsNothingNew) {
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        TempDir dir;
+        std::string title = SimGame::UniqueTitle();
+        ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
+        std::string database = dir.File("Default.db");
+        SimGame game;
+        ASSERT_TRUE(game.Start("--title \"" + title + "\""));
+        {
+            RunningProgram program(dir.path());
+            ASSERT_TRUE(program.Start());
+            ASSERT_TRUE(program.WaitForMainWindow());
+            ASSERT_TRUE(game.Send("match lchar=0 rchar=2 lwins=2 rwins=0 comm=3 lname=First rname=Alice"));
+            ASSERT_TRUE(WaitFor([&] { return CountRows(database) == 1; }, 10000));
+            if (killed) {
+                // What the program keeps of that end is written once the match is stored.
+                ASSERT_TRUE(WaitFor([&] { return !ReadIni(program.Ini(), "LastMatchEnd", "End").empty(); }, 10000));
+                HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, program.pid());
+                ASSERT_NE(process, nullptr);
+                TerminateProcess(process, 9);
+                WaitForSingleObject(process, 10000);
+                CloseHandle(process);
+            } else {
+                EXPECT_EQ(program.Quit(), 0u);
+            }
+        }
+        RunningProgram program(dir.path());
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitForMainWindow());
+        // The next match shows that the program has looked at the game:
+        // the first screen would have been recorded before it.
+        ASSERT_TRUE(game.Send("match lchar=5 rchar=7 lwins=1 rwins=2 comm=3 lname=Second rname=Bob"));
+        EXPECT_TRUE(WaitFor([&] { return CountRows(database) == 2; }, 10000));
+        EXPECT_EQ(program.Quit(), 0u);
+        const std::vector<std::string> expected = {"First 0:2 Alice 2:0", "Second 5:1 Bob 7:2"};
+        EXPECT_EQ(RowsOfPlayers(database), expected);
+        game.Quit();
+    }
+}

@@ -65,12 +65,16 @@ protected:
         SetLimiterOn(false);
         AttachedGame::TearDown();
     }
-    // The match's end, as the main window calls it; a new millisecond each
-    // time, since the timestamp is the row's key.
+    // The match's end with the result the game shows now, as the watcher
+    // hands it over; a new millisecond each time, since the timestamp is the
+    // row's key.
     void KnockOut() {
         ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
-        Swr_OnKO();
-        lastTicks_ = CurrentLocalTicks();
+        MatchEnd end = {};
+        ReadGamePass(nullptr, &end.result);
+        end.seenAt = CurrentLocalTicks();
+        Swr_OnKO(end);
+        lastTicks_ = end.seenAt;
     }
     // One WMU_REFRESH posted per stored match, and nothing else.
     static std::vector<ExpectedMessage> Refreshes(int matches) {
@@ -335,10 +339,11 @@ TEST_F(WatchedGame, EachEndTheWatcherSawRecordsOneMatch) {
         {"the departure handled too late to see", {"watch 4", "announce 4", "watch 1", "watch 4", "announce 1",
                                                    "announce 4"}, 2},
         // The first end's message is handled only when the game already
-        // shows the next result screen, which the watcher has not counted
-        // yet: that screen is still recorded once, when its own end comes.
+        // shows the next result screen, which the watcher has not seen yet:
+        // the first end is recorded from what the watcher read at the time,
+        // the next screen once, when its own end comes.
         {"an end handled after the game reached the next one", {"watch 4", "watch 1", "unseen 4", "announce 4",
-                                                                "watch 4", "announce 4"}, 1},
+                                                                "watch 4", "announce 4"}, 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.why);
@@ -446,6 +451,187 @@ TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
     EXPECT_TRUE(SequenceIs(display_.Take(), Refreshes(3)));
     StopGameWatcher();
     DestroyWindow(main);
+}
+
+}  // namespace
+
+namespace {
+
+// Battle-mode events the stand-in below has handled, in order, and the
+// last destination address it was told of.
+std::vector<int>* HandledBattleModes;
+int HandledTarget;
+
+LRESULT CALLBACK RoutingMainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WMU_GAMEEVENT) {
+        if (LOWORD(wParam) == ValueChanged) {
+            if (HIWORD(wParam) == BattleMode && HandledBattleModes) HandledBattleModes->push_back(static_cast<int>(lParam));
+            if (HIWORD(wParam) == TargetAddress) HandledTarget = static_cast<int>(lParam);
+            OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The real watcher feeding a stand-in main window that routes its events as
+// the main window does; this thread is the main thread and may be kept busy.
+class PlayedGame : public MatchCapture {
+protected:
+    void SetUp() override {
+        MatchCapture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"),
+                                                    "[SwrName]\r\nSWR_WINDOW_TEXT=" + title_ + "\r\n"));
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = RoutingMainProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "LumbRoutingMain";
+        RegisterClassA(&wc);
+        main_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(main_, nullptr);
+        HandledBattleModes = &battleModes_;
+        Game("set battle 1");
+        ASSERT_TRUE(StartGameWatcher(main_));
+        ASSERT_TRUE(Handled(1));
+    }
+    void TearDown() override {
+        StopGameWatcher();
+        HandledBattleModes = nullptr;
+        DestroyWindow(main_);
+        MatchCapture::TearDown();
+    }
+    void Pump() {
+        MSG msg;
+        while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    // Waits until the last battle mode handled is this one.
+    bool Handled(int mode) {
+        return WaitFor(
+            [&] {
+                Pump();
+                return !battleModes_.empty() && battleModes_.back() == mode;
+            },
+            10000);
+    }
+    // The destination is polled last in a tick: once a change of it is
+    // handled, so is every event of the ticks before. Twice, since the tick
+    // that sees the first change may have read the battle mode just before
+    // the step the test made ahead of it.
+    void Barrier() {
+        for (int i = 0; i < 2; ++i) {
+            static int serial = 0x6000;
+            int mark = ++serial;
+            Game("set targetfamily 2");
+            Game("set target " + std::to_string(mark));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    Pump();
+                    return HandledTarget == mark;
+                },
+                10000));
+        }
+    }
+    bool RowsBecome(size_t n) {
+        return WaitFor(
+            [&] {
+                Pump();
+                return Rows().size() == n;
+            },
+            20000);
+    }
+
+    HWND main_ = nullptr;
+    std::vector<int> battleModes_;
+};
+
+struct Driven {
+    testing_support::SimGame* game;
+    std::vector<std::string> steps;  // commands, or "sleep N"
+    bool ok = true;
+};
+
+DWORD WINAPI DriveGame(void* context) {
+    Driven* d = static_cast<Driven*>(context);
+    for (const std::string& step : d->steps) {
+        if (step.compare(0, 6, "sleep ") == 0) {
+            Sleep(static_cast<DWORD>(std::stoi(step.substr(6))));
+        } else {
+            d->ok = d->game->Send(step) && d->ok;
+        }
+    }
+    return 0;
+}
+
+// The main thread is kept busy for 3 s while two matches end 0.7 s apart,
+// each result shown 300 ms, and the next match already plays other
+// characters when the main thread gets to the ends: both are stored, every
+// field from its own match, each stamped when its result was seen.
+TEST_F(PlayedGame, TwoEndsWhileTheMainThreadIsBusyAreEachStoredWithTheirOwnValues) {
+    Driven driven;
+    driven.game = &game_;
+    driven.steps = {
+        "match play=300 comm=4 peer=1 lchar=1 rchar=2 lwins=2 rwins=0 lname=One rname=Uno",
+        "sleep 300",
+        "match play=400 comm=3 peer=2 lchar=7 rchar=9 lwins=1 rwins=2 lname=Two rname=Dos",
+        "sleep 300",
+        // The next match begins: characters, names and rounds change.
+        "set battle 1", "set scene 5", "set lchar 12", "set rchar 13", "set lwins 0", "set rwins 0",
+        "set lname Three", "set rname Tres",
+    };
+    int64_t before = CurrentLocalTicks();
+    HANDLE driver = CreateThread(nullptr, 0, DriveGame, &driven, 0, nullptr);
+    ASSERT_NE(driver, nullptr);
+    Sleep(3000);  // the busy main thread
+    int64_t busyEnd = CurrentLocalTicks();
+    WaitForSingleObject(driver, INFINITE);
+    CloseHandle(driver);
+    ASSERT_TRUE(driven.ok);
+    ASSERT_TRUE(RowsBecome(2));
+    const std::vector<Row> expected = {{"One", 1, 2, "Uno", 2, 0}, {"Two", 7, 1, "Dos", 9, 2}};
+    EXPECT_EQ(Rows(), expected);
+    std::vector<StoredRow> stored = ReadRowsElsewhere(database_);
+    ASSERT_EQ(stored.size(), 2u);
+    // Stamped when seen, not when the main thread got to them.
+    for (const StoredRow& r : stored) {
+        EXPECT_GT(r.timestamp, before);
+        EXPECT_LT(r.timestamp, busyEnd);
+    }
+    EXPECT_GT(stored[1].timestamp - stored[0].timestamp, 4000000);  // the second ended 0.4 s or more later
+}
+
+// A read of the battle mode that fails for a while during a result screen
+// (the game busy with its memory) is the same screen when it can be read
+// again; a new result shown after such a spell is a new end.
+TEST_F(PlayedGame, AFailedReadDuringTheResultDoesNotTakeTheEndAgain) {
+    const DWORD kSpellsMs[] = {50, 300, 1000};
+    Game("match play=0 comm=4 " + std::string(kWin21));
+    ASSERT_TRUE(RowsBecome(1));
+    for (DWORD spell : kSpellsMs) {
+        SCOPED_TRACE(spell);
+        size_t handled = battleModes_.size();
+        Game("set battlemgr 0");
+        Sleep(spell);  // the game's own spell, not a wait for the program
+        Game("set battlemgr 0x720000");
+        if (spell >= 300) {
+            // The watcher saw the spell: it announces battle mode 4 again.
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    Pump();
+                    return battleModes_.size() > handled;
+                },
+                10000));
+        }
+        Barrier();
+        EXPECT_EQ(Rows().size(), 1u);
+    }
+    // Through a spell the game moved to another result: that is a new end.
+    Game("set battlemgr 0");
+    Sleep(300);
+    Game("set lchar 5");
+    Game("set battlemgr 0x720000");
+    EXPECT_TRUE(RowsBecome(2));
+    EXPECT_EQ(Rows().back(), (Row{"Alice", 5, 2, "Bob", 3, 1}));
 }
 
 }  // namespace

@@ -114,6 +114,40 @@ HWND ShowDisplay(RunningProgram& program, HWND previous) {
     return display;
 }
 
+// The owned window of the caption, once it is shown.
+HWND WaitForOwnedTitled(DWORD pid, HWND owner, const char* title) {
+    HWND result = nullptr;
+    WaitFor(
+        [&] {
+            OwnedSearch s = {pid, owner, {}};
+            EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&s));
+            for (HWND w : s.found) {
+                char text[256] = "";
+                GetWindowTextA(w, text, sizeof text);
+                if (std::string(text) == title) result = w;
+            }
+            return result != nullptr;
+        },
+        20000);
+    return result;
+}
+
+// The opponent table, narrowed as a user would type into its search box.
+bool SaveOpponentTable(RunningProgram& program, HWND qib, const std::string& file) {
+    PostMessageA(qib, WM_SYSCOMMAND, IDM_QIB_OPPONENT_TABLE, 0);
+    HWND table = WaitForOwnedTitled(program.pid(), qib, "相手プロファイル");
+    if (!table) {
+        printf("no opponent table appeared\n");
+        return false;
+    }
+    SetDlgItemTextA(table, IDE_OPPONENT_SEARCH, "1");
+    SetWindowPos(table, HWND_TOP, 100, 40, 0, 0, SWP_NOSIZE);
+    Settle(table);
+    bool ok = SaveWindow(table, file);
+    PostMessageA(table, WM_CLOSE, 0, 0);
+    return ok;
+}
+
 // The trend window of the standard window, narrowed to the first own
 // character as a user would choose it from the list.
 bool SaveTrend(RunningProgram& program, HWND standard, const std::string& file) {
@@ -209,6 +243,7 @@ int main(int argc, char** argv) {
         printf("no history filter dialog appeared\n");
         ok = false;
     }
+    ok = SaveOpponentTable(program, qib, out + "\\opponents.bmp") && ok;
     program.Quit();
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "tests/support/message_box_guard.h"
 #include "tests/support/test_support.h"
 
 namespace testing_support {
@@ -138,6 +139,7 @@ HWND WaitForOwnedBy(HWND dialog, const char* caption, DWORD timeoutMs) {
 }
 
 std::string PressOk(HWND dialog) {
+    AnsweringMessageBoxes answering;
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     DWORD thread = ThreadOf(dialog);
     HWND box = nullptr;
@@ -149,6 +151,7 @@ std::string PressOk(HWND dialog) {
 }
 
 SeenMessageBox TakeMessageBox(HWND dialog, DWORD timeoutMs) {
+    AnsweringMessageBoxes answering;
     return Answer(WaitToFind(ThreadOf(dialog), {dialog, nullptr, true, nullptr}, timeoutMs));
 }
 
@@ -182,6 +185,7 @@ void ModalDriver::CancelWhatIsLeft() const {
 }
 
 void ModalDriver::Run(const std::function<void()>& trigger, const std::function<bool()>& steps) {
+    AnsweringMessageBoxes answering;
     std::thread helper([&] {
         if (!steps()) CancelWhatIsLeft();
     });

@@ -4,6 +4,7 @@
 
 #include "base/base.h"
 #include "app/static_objects.h"
+#include "tests/support/message_box_guard.h"
 
 namespace testing_support {
 bool RunChildIfAsked(int argc, char** argv, int* exitCode);
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
     int code = 0;
     if (testing_support::RunChildIfAsked(argc, argv, &code)) return code;
     testing::InitGoogleTest(&argc, argv);
+    testing_support::StartMessageBoxGuard();
     code = RUN_ALL_TESTS();
+    testing_support::StopMessageBoxGuard();
     RunExitFunctions();
     return code;
 }

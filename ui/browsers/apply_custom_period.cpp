@@ -27,7 +27,8 @@ void ChoosePeriod(HWND window, const PeriodMenu& menu, Period chosen, Period& cu
         ApplyCustomPeriod(window, customFilter, menu, current);
         return;
     }
-    if (chosen == current) return;
+    // The current period chosen again reads the counts again: the user asks
+    // for them, and another program may have written since.
     CheckPeriodItem(GetSystemMenu(window, FALSE), menu, chosen);
     current = chosen;
     SendMessageA(window, WMU_REFRESH, 0, 0);

@@ -14,7 +14,11 @@ const BoxPartner kBoxPartners[] = {
 INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     KeepAnswer(dialog, answer);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
-    return TRUE;
+    // The template lists OK and キャンセル first, which would open the dialog
+    // on OK; it opens on its first field, and Tab then runs through the
+    // fields to the buttons.
+    SetFocus(GetDlgItem(dialog, IDX_OPPONENT_NAME));
+    return FALSE;
 }
 
 // The boxes are not automatic: the click turns the box and its partner over.

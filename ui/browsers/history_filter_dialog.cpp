@@ -34,6 +34,11 @@ INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     // arrows around and offers a count the OK check refuses.
     SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_SETRANGE32, 1, INT_MAX);
     SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_SETPOS32, 0, kInitialMaxCount);
+    // The template lists the 最大件数 box last; Tab should reach it before
+    // its count and the buttons, as it reads.
+    HWND count = GetDlgItem(dialog, IDE_MAX_COUNT);
+    SetWindowPos(GetDlgItem(dialog, IDX_MAX_COUNT), GetWindow(count, GW_HWNDPREV), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return TRUE;
 }
 

@@ -10,8 +10,16 @@
 #include "store/record_filter.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/history_filter_dialog.h"
+#include "ui/browsers/history_export.h"
+#include "ui/browsers/history_order.h"
 #include "ui/common/dialog_reply.h"
+#include "ui/common/file_dialogs.h"
+#include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
+#include "ui/common/list_window.h"
+#include "ui/common/system_menu.h"
+#include "base/settings_keys.h"
+#include <new>
 
 namespace {
 
@@ -51,14 +59,36 @@ void FormatCharacter(int32_t id, char* text) {
     }
 }
 
-const char kSnapshotProperty[] = "lmbvHist";
+const char kViewProperty[] = "lmbvHist";
+const char kSection[] = "HistoryDlg.Display";
 
-HistorySnapshot* SnapshotOf(HWND dialog) { return static_cast<HistorySnapshot*>(GetPropA(dialog, kSnapshotProperty)); }
+const SystemMenuItem kMenuItems[] = {
+    {"CSVで保存…", IDM_HISTORY_SAVE_CSV, 0},
+    {"テキストでコピー", IDM_HISTORY_COPY_TEXT, 0},
+    {nullptr, 0, 0},
+};
 
-// The text of one cell. A row another program deleted before the list read
-// it shows only its time.
-void FormatCell(HistorySnapshot* snapshot, int row, int column, char* text) {
+// What one history window shows: its snapshot and the order of its rows.
+struct HistoryView {
+    HistorySnapshot* snapshot;
+    HistoryOrder order;
+    SIZE minimum;
+};
+
+HistoryView* ViewOf(HWND dialog) { return static_cast<HistoryView*>(GetPropA(dialog, kViewProperty)); }
+
+HistorySnapshot* SnapshotOf(HWND dialog) {
+    HistoryView* view = ViewOf(dialog);
+    return view ? view->snapshot : nullptr;
+}
+
+// The text of one cell of a shown row. A row another program deleted before
+// the list read it shows only its time.
+void FormatCell(HWND dialog, HistorySnapshot* snapshot, int shown, int column, char* text) {
     text[0] = '\0';
+    HistoryView* view = ViewOf(dialog);
+    if (shown < 0 || static_cast<uint32_t>(shown) >= HistoryRowCount(snapshot)) return;
+    int row = static_cast<int>(view ? SnapshotRowOf(view->order, shown) : shown);
     if (column == 0) {
         FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
         return;
@@ -90,7 +120,7 @@ void OnGetDisplayInfo(HWND dialog, NMLVDISPINFOA* info) {
     HistorySnapshot* snapshot = SnapshotOf(dialog);
     if (!snapshot || !(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
     char text[1000];
-    FormatCell(snapshot, info->item.iItem, info->item.iSubItem, text);
+    FormatCell(dialog, snapshot, info->item.iItem, info->item.iSubItem, text);
     lstrcpynA(info->item.pszText, text, info->item.cchTextMax);
 }
 
@@ -98,7 +128,7 @@ void OnGetDisplayInfoWide(HWND dialog, NMLVDISPINFOW* info) {
     HistorySnapshot* snapshot = SnapshotOf(dialog);
     if (!snapshot || !(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
     char text[1000];
-    FormatCell(snapshot, info->item.iItem, info->item.iSubItem, text);
+    FormatCell(dialog, snapshot, info->item.iItem, info->item.iSubItem, text);
     if (!MultiByteToWideChar(CP_ACP, 0, text, -1, info->item.pszText, info->item.cchTextMax)) {
         info->item.pszText[info->item.cchTextMax - 1] = L'\0';
     }
@@ -106,7 +136,8 @@ void OnGetDisplayInfoWide(HWND dialog, NMLVDISPINFOW* info) {
 
 // Typing in the list jumps to the next row whose time text begins with what
 // was typed, as in a list that holds its texts.
-LRESULT FindRow(HistorySnapshot* snapshot, const char* wanted, UINT flags, int from) {
+LRESULT FindRow(HWND dialog, HistorySnapshot* snapshot, const char* wanted, UINT flags, int from) {
+    HistoryView* view = ViewOf(dialog);
     int count = static_cast<int>(HistoryRowCount(snapshot));
     if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
     int length = lstrlenA(wanted);
@@ -116,7 +147,7 @@ LRESULT FindRow(HistorySnapshot* snapshot, const char* wanted, UINT flags, int f
         int row = (start + n) % count;
         if (row < start && !(flags & LVFI_WRAP)) break;
         char text[1000];
-        FormatTimestamp(HistoryTimestampAt(snapshot, row), text);
+        FormatTimestamp(HistoryTimestampAt(snapshot, view ? SnapshotRowOf(view->order, row) : row), text);
         if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, wanted, length) ==
             CSTR_EQUAL) {
             return row;
@@ -128,7 +159,7 @@ LRESULT FindRow(HistorySnapshot* snapshot, const char* wanted, UINT flags, int f
 LRESULT OnFindItem(HWND dialog, NMLVFINDITEMA* find) {
     HistorySnapshot* snapshot = SnapshotOf(dialog);
     if (!snapshot || !find->lvfi.psz) return -1;
-    return FindRow(snapshot, find->lvfi.psz, find->lvfi.flags, find->iStart);
+    return FindRow(dialog, snapshot, find->lvfi.psz, find->lvfi.flags, find->iStart);
 }
 
 // Wine asks an ANSI parent in the wide form too.
@@ -139,7 +170,7 @@ LRESULT OnFindItemWide(HWND dialog, NMLVFINDITEMW* find) {
         !WideCharToMultiByte(CP_ACP, 0, find->lvfi.psz, -1, wanted, sizeof wanted, nullptr, nullptr)) {
         return -1;
     }
-    return FindRow(snapshot, wanted, find->lvfi.flags, find->iStart);
+    return FindRow(dialog, snapshot, wanted, find->lvfi.flags, find->iStart);
 }
 
 INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
@@ -156,17 +187,80 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     int limit = answer.maxCountUsed ? answer.maxCount : 0;
     // A failed query leaves what arrived before it; there is nothing to add.
     HistorySnapshot* snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
-    SetPropA(dialog, kSnapshotProperty, snapshot);
+    void* block = HeapNew(sizeof(HistoryView));
+    if (!block) {
+        ReleaseHistorySnapshot(snapshot);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    HistoryView* view = new (block) HistoryView();
+    view->snapshot = snapshot;
+    InitHistoryOrder(view->order);
+    SetPropA(dialog, kViewProperty, view);
+    InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     SendMessageA(list, LVM_SETITEMCOUNT, HistoryRowCount(snapshot), 0);
+    // The smallest frame keeps a few rows of the first columns: half the
+    // template's size, which scales with the DPI as the template does.
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    view->minimum = {(frame.right - frame.left) / 2, (frame.bottom - frame.top) / 2};
+    RestoreListFrame(dialog, list, kSection, view->minimum);
+    RECT client;
+    GetClientRect(dialog, &client);
+    SetWindowPos(list, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
+}
+
+void OnColumnClick(HWND dialog, HistoryView& view, int column) {
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SortHistory(view.order, view.snapshot, NextListSort(view.order.sort, column));
+    SetCursor(previous);
+    HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
+    ShowListSortArrow(list, view.order.sort);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
+void SaveCsv(HWND dialog, HistoryView& view) {
+    char path[kPathBufferSize] = "";
+    if (!AskFileName(dialog, true, "CSVファイル (*.csv)\0*.csv\0", "csv", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
+        return;
+    }
+    if (!SaveHistoryCsv(view.snapshot, view.order, path)) {
+        MessageBoxA(dialog, "CSVファイルを保存できませんでした。", nullptr, MB_ICONERROR);
+    }
+}
+
+void CopyText(HWND dialog, HistoryView& view) {
+    if (!CopyHistoryCsv(view.snapshot, view.order)) {
+        MessageBoxA(dialog, "クリップボードにコピーできませんでした。", nullptr, MB_ICONERROR);
+    }
+}
+
+INT_PTR OnSysCommand(HWND dialog, WPARAM command) {
+    HistoryView* view = ViewOf(dialog);
+    if (!view) return FALSE;
+    switch (command) {
+    case IDM_HISTORY_SAVE_CSV:
+        SaveCsv(dialog, *view);
+        return DialogReply(dialog, 0);
+    case IDM_HISTORY_COPY_TEXT:
+        CopyText(dialog, *view);
+        return DialogReply(dialog, 0);
+    default:
+        return FALSE;
+    }
 }
 
 // Asked of the snapshot by the row's index: an owner-data list keeps no data
 // values and never asks for them.
 bool WonRow(const NMCUSTOMDRAW& row) {
-    HistorySnapshot* snapshot = SnapshotOf(GetParent(row.hdr.hwndFrom));
-    return snapshot && RowData(snapshot, static_cast<int>(row.dwItemSpec)) != 0;
+    HWND dialog = GetParent(row.hdr.hwndFrom);
+    HistoryView* view = ViewOf(dialog);
+    if (!view) return false;
+    uint32_t shown = static_cast<uint32_t>(row.dwItemSpec);
+    if (shown >= HistoryRowCount(view->snapshot)) return false;
+    return RowData(view->snapshot, static_cast<int>(SnapshotRowOf(view->order, shown))) != 0;
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
@@ -184,14 +278,29 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
         return DialogReply(dialog, OnFindItem(dialog, reinterpret_cast<NMLVFINDITEMA*>(header)));
     case LVN_ODFINDITEMW:
         return DialogReply(dialog, OnFindItemWide(dialog, reinterpret_cast<NMLVFINDITEMW*>(header)));
+    case LVN_COLUMNCLICK:
+        if (HistoryView* view = ViewOf(dialog)) {
+            OnColumnClick(dialog, *view, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        }
+        return DialogReply(dialog, 0);
+    case LVN_KEYDOWN:
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
     default:
         return DialogReply(dialog, 0);
     }
 }
 
 void OnDestroy(HWND dialog) {
-    ReleaseHistorySnapshot(SnapshotOf(dialog));
-    RemovePropA(dialog, kSnapshotProperty);
+    HistoryView* view = ViewOf(dialog);
+    RemovePropA(dialog, kViewProperty);
+    if (!view) return;
+    // Only a window that was shown keeps its frame.
+    SaveListFrame(dialog, GetDlgItem(dialog, IDC_HISTORY_LIST), kSection);
+    ReleaseHistorySnapshot(view->snapshot);
+    FreeHistoryOrder(view->order);
+    view->~HistoryView();
+    HeapDelete(view);
 }
 
 INT_PTR OnCommand(HWND dialog, int id) {
@@ -209,6 +318,19 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
+    case WM_SYSCOMMAND:
+        return OnSysCommand(dialog, wParam);
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            SetWindowPos(GetDlgItem(dialog, IDC_HISTORY_LIST), nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        if (HistoryView* view = ViewOf(dialog)) {
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {view->minimum.cx, view->minimum.cy};
+        }
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;

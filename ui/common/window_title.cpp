@@ -6,6 +6,7 @@
 #include "base/program_title.h"
 #include "base/settings_keys.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/changed_text.h"
 
 void ShowProgramTitle(HWND window) {
     char name[kPathBufferSize];
@@ -13,5 +14,6 @@ void ShowProgramTitle(HWND window) {
     PathStripPathA(name);
     PathRemoveExtensionA(name);
     char title[1000];
-    SetWindowTextA(window, FormatText(title, PROGRAM_TITLE " - %s", name));
+    // Setting a caption redraws the frame even when the text is the same.
+    SetTextIfChanged(window, FormatText(title, PROGRAM_TITLE " - %s", name));
 }

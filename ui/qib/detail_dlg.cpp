@@ -9,6 +9,7 @@
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/clipboard_text.h"
@@ -105,6 +106,12 @@ void RefreshWithOwner(HWND dialog) {
     PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
 }
 
+void Correct(HWND dialog, int opponent, bool wins, int delta) {
+    if (opponent < 0 || opponent >= kCharacterCount) return;
+    int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
+    if (InsertCorrection(own, opponent, wins ? delta : 0, wins ? 0 : delta)) RefreshWithOwner(dialog);
+}
+
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
 // one takes one away (-2); the row is the opponent.
 void AddCorrection(HWND dialog, int delta) {
@@ -114,11 +121,47 @@ void AddCorrection(HWND dialog, int delta) {
     GetCursorPos(&hit.pt);
     ScreenToClient(list, &hit.pt);
     SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    if (hit.iItem < 0 || hit.iItem >= kCharacterCount) return;
     if (hit.iSubItem != kWinsColumn && hit.iSubItem != kLossesColumn) return;
-    int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    bool wins = hit.iSubItem == kWinsColumn;
-    if (InsertCorrection(own, hit.iItem, wins ? delta : 0, wins ? 0 : delta)) RefreshWithOwner(dialog);
+    Correct(dialog, hit.iItem, hit.iSubItem == kWinsColumn, delta);
+}
+
+enum RowCommand : UINT { kAddWin = 1, kTakeWin, kAddLoss, kTakeLoss, kUndo, kRedo };
+
+struct RowMenuItem {
+    const char* text;
+    UINT command;
+};
+const RowMenuItem kRowMenu[] = {
+    {"勝ちを1つ増やす(&W)", kAddWin}, {"勝ちを1つ減らす(&E)", kTakeWin}, {"負けを1つ増やす(&L)", kAddLoss},
+    {"負けを1つ減らす(&K)", kTakeLoss}, {nullptr, 0},           {"元に戻す(&U)", kUndo},
+    {"やり直し(&R)", kRedo},
+};
+
+// The keyboard's way to the double-click corrections: the focused row's
+// menu (Enter, Shift+F10 or the menu key) names the cell a click would.
+void ShowRowMenu(HWND dialog) {
+    HWND list = List(dialog);
+    int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row < 0 || row >= kCharacterCount) return;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    for (const RowMenuItem& item : kRowMenu) {
+        AppendMenuA(menu, item.text ? MF_STRING : MF_SEPARATOR, item.command, item.text);
+    }
+    EnableUndoItems(menu, kUndo, kRedo);
+    RECT rowArea;
+    rowArea.left = LVIR_BOUNDS;
+    bool placed = SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rowArea)) != 0;
+    UINT chosen = TrackMenuAtControl(menu, list, placed ? &rowArea : nullptr);
+    DestroyMenu(menu);
+    switch (chosen) {
+    case kAddWin: Correct(dialog, row, true, 2); break;
+    case kTakeWin: Correct(dialog, row, true, -2); break;
+    case kAddLoss: Correct(dialog, row, false, 2); break;
+    case kTakeLoss: Correct(dialog, row, false, -2); break;
+    case kUndo: SendMessageA(dialog, WM_SYSCOMMAND, IDM_DETAIL_UNDO, 0); break;
+    case kRedo: SendMessageA(dialog, WM_SYSCOMMAND, IDM_DETAIL_REDO, 0); break;
+    }
 }
 
 INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
@@ -172,11 +215,25 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
         AddCorrection(dialog, header->code == NM_DBLCLK ? 2 : -2);
         return DialogReply(dialog, 1);
     }
+    if (header->idFrom == IDC_QIB_LIST && header->code == NM_RETURN) {
+        ShowRowMenu(dialog);
+        return DialogReply(dialog, 1);
+    }
     return DialogReply(dialog, ListDrawResult(header));
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
 void UpdateUndoItems(HWND dialog) { EnableUndoItems(GetSystemMenu(dialog, FALSE), IDM_DETAIL_UNDO, IDM_DETAIL_REDO); }
+
+// The dialog manager turns Enter into IDOK and Esc into IDCANCEL.
+INT_PTR OnCommand(HWND dialog, WORD id) {
+    if (id == IDOK && GetFocus() == List(dialog)) {
+        ShowRowMenu(dialog);
+    } else if (id == IDCANCEL) {
+        DestroyWindow(dialog);
+    }
+    return DialogReply(dialog, 0);
+}
 
 void OnDestroy(HWND dialog) {
     RecordFilter* filter = WindowFilter(dialog);
@@ -197,6 +254,10 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
+        return OnCommand(dialog, LOWORD(wParam));
+    case WM_CONTEXTMENU:
+        // Only the keyboard's (no position): a right click belongs to the double-click corrections.
+        if (lParam == -1 && reinterpret_cast<HWND>(wParam) == List(dialog)) ShowRowMenu(dialog);
         return DialogReply(dialog, 0);
     case WM_SYSCOMMAND:
         OnSysCommand(dialog, wParam);

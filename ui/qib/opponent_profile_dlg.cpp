@@ -1,82 +1,319 @@
 #include "ui/qib/opponent_profile_dlg.h"
 
+#include <commctrl.h>
+#include <new>
+
+#include "base/base.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
-#include "base/win_rate.h"
 #include "res/resource.h"
 #include "store/opponent_sums.h"
 #include "ui/common/dialog_reply.h"
+#include "ui/common/list_sort.h"
+#include "ui/common/list_view.h"
+#include "ui/common/list_window.h"
 #include "ui/common/system_menu.h"
-#include "ui/qib/rate_list.h"
+#include "ui/qib/opponent_rows.h"
 
 namespace {
+
+const char kSection[] = "OpponentProfileDlg.Display";
+const char kStateProperty[] = "lmbvOpp";
 
 const SystemMenuItem kMenuItems[] = {
     {"最新の情報に更新", IDM_PROFILES_REFRESH, 0},
     {nullptr, 0, 0},
 };
 
+// Widths at 96 DPI. The name column holds a whole 16-character name; a
+// narrower one shows the whole name in a tip over the cut one. The number
+// columns leave room for the header's sort arrow beside its title.
 const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 100, "相手"}, {LVCFMT_RIGHT, 55, "対戦数"}, {LVCFMT_RIGHT, 55, "勝"},
-    {LVCFMT_RIGHT, 55, "負"},   {LVCFMT_RIGHT, 55, "勝率"},
+    {LVCFMT_LEFT, 160, "相手"}, {LVCFMT_RIGHT, 72, "対戦数"}, {LVCFMT_RIGHT, 52, "勝"},
+    {LVCFMT_RIGHT, 52, "負"},   {LVCFMT_RIGHT, 56, "勝率"},
+};
+const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+// The columns at the screen's DPI, as the template's controls scale.
+void SetUpColumns(HWND list) {
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    ListColumn scaled[kColumnCount];
+    for (int i = 0; i < kColumnCount; ++i) {
+        scaled[i] = kColumns[i];
+        scaled[i].width = MulDiv(kColumns[i].width, dpi, 96);
+    }
+    SetUpList(list, scaled, kColumnCount);
+}
+
+struct TableState {
+    OpponentRows rows;
+    RECT searchBox;  // the search line's controls as the template places them, in client pixels
+    RECT countLabel;
+    SIZE minimum;
 };
 
-// Every row goes to the top, so the names the query delivers in ascending
-// order show in descending order. The sums are shown as delivered: a name
-// made mostly of negative corrections may show negative counts.
-void AddProfileRow(const MatchRecord& row, void* context) {
-    HWND list = static_cast<HWND>(context);
+TableState* StateOf(HWND dialog) { return static_cast<TableState*>(GetPropA(dialog, kStateProperty)); }
+HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_QIB_LIST); }
+
+// The sums are shown as delivered: a name made mostly of negative
+// corrections may show negative counts.
+void AddRow(const MatchRecord& row, void* context) {
+    AddOpponentRow(*static_cast<OpponentRows*>(context), row.p2name, row.p1win, row.p2win);
+}
+
+void ShowCount(HWND dialog, const OpponentRows& rows) {
+    char text[1000];
+    FormatText(text, "%u / %u 人", rows.shownCount, rows.count);
+    SetDlgItemTextA(dialog, IDC_OPPONENT_COUNT, text);
+}
+
+void ClearItemState(HWND list, int row, UINT mask) {
     LVITEMA item;
     ZeroFill(&item, sizeof item);
-    item.mask = LVIF_TEXT;
-    item.iItem = 0;
-    item.pszText = const_cast<char*>(row.p2name);
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    char text[1000];
-    SetCellText(list, 0, 1, FormatText(text, "%d", row.p1win + row.p2win));
-    SetCellText(list, 0, 2, FormatText(text, "%d", row.p1win));
-    SetCellText(list, 0, 3, FormatText(text, "%d", row.p2win));
-    SetCellText(list, 0, 4, FormatText(text, "%d", ListWinRate(row.p1win, row.p2win)));
+    item.stateMask = mask;
+    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// The selection and focus belong to rows that may have moved, so they go.
+// Clearing every row at once (index -1) walks all rows of an owner-data list
+// (47 ms at 100,000 names under Wine, at every key), so a few selected rows
+// are cleared one by one and the walk is left for a large selection.
+void ClearSelection(HWND list) {
+    int selected = static_cast<int>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
+    if (selected > 64) {
+        ClearItemState(list, -1, LVIS_SELECTED | LVIS_FOCUSED);
+        return;
+    }
+    // Finding the next selected row is a walk as well: none is asked for
+    // when none is selected.
+    for (int row = selected > 0 ? static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)) : -1;
+         row >= 0 && selected > 0;
+         row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, row, LVNI_SELECTED)), --selected) {
+        ClearItemState(list, row, LVIS_SELECTED);
+    }
+    int focused = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+    if (focused >= 0) ClearItemState(list, focused, LVIS_FOCUSED);
+}
+
+// Tells the list how many rows it has now; it asks for the texts it paints.
+void ShowRows(HWND dialog, TableState& state) {
+    HWND list = List(dialog);
+    ClearSelection(list);
+    SendMessageA(list, LVM_SETITEMCOUNT, state.rows.shownCount, 0);
+    InvalidateRect(list, nullptr, FALSE);
+    ShowCount(dialog, state.rows);
 }
 
 // A failed query leaves what was delivered before it; nothing is shown.
-void Fill(HWND list) { QueryKeptOpponentProfiles(AddProfileRow, list); }
+void Fill(HWND dialog, TableState& state) {
+    ClearOpponentRows(state.rows);
+    QueryKeptOpponentProfiles(AddRow, &state.rows);
+    ArrangeOpponentRows(state.rows);
+    ShowRows(dialog, state);
+}
+
+void Layout(HWND dialog, TableState& state, int width, int height) {
+    int top = state.searchBox.bottom + (state.searchBox.top > 0 ? state.searchBox.top : 4);
+    int countLeft = state.countLabel.left;
+    SetWindowPos(GetDlgItem(dialog, IDC_OPPONENT_COUNT), nullptr, countLeft, state.countLabel.top,
+                 width > countLeft ? width - countLeft : 0, state.countLabel.bottom - state.countLabel.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(List(dialog), nullptr, 0, top, width, height > top ? height - top : 0, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT ChildRect(HWND dialog, int id) {
+    RECT rect;
+    GetWindowRect(GetDlgItem(dialog, id), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
 
 INT_PTR OnInitDialog(HWND dialog) {
+    void* block = HeapNew(sizeof(TableState));
+    if (!block) return FALSE;
+    TableState* state = new (block) TableState();
+    InitOpponentRows(state->rows);
+    SetPropA(dialog, kStateProperty, state);
     SetWindowTextA(dialog, "相手プロファイル");
     InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
-    HWND list = GetDlgItem(dialog, IDC_QIB_LIST);
-    SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
-    Fill(list);
+    HWND list = List(dialog);
+    SetUpColumns(list);
+    // The label tip shows a name cut by a narrow column whole.
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP | LVS_EX_INFOTIP,
+                 LVS_EX_LABELTIP | LVS_EX_INFOTIP);
+    SendDlgItemMessageA(dialog, IDE_OPPONENT_SEARCH, EM_LIMITTEXT, sizeof state->rows.search - 1, 0);
+    state->searchBox = ChildRect(dialog, IDE_OPPONENT_SEARCH);
+    state->countLabel = ChildRect(dialog, IDC_OPPONENT_COUNT);
+    // The smallest frame keeps the search line and a few rows: a third of the
+    // template's size, which scales with the window's DPI as the template does.
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    state->minimum = {(frame.right - frame.left) * 2 / 3, (frame.bottom - frame.top) / 2};
+    RestoreListFrame(dialog, list, kSection, state->minimum);
+    RECT client;
+    GetClientRect(dialog, &client);
+    Layout(dialog, *state, client.right, client.bottom);
+    Fill(dialog, *state);
+    ShowListSortArrow(list, state->rows.sort);
     return TRUE;
 }
 
-void OnSysCommand(HWND dialog, WPARAM command) {
-    switch (command) {
+void OnDestroy(HWND dialog) {
+    TableState* state = StateOf(dialog);
+    SaveListFrame(dialog, List(dialog), kSection);
+    RemovePropA(dialog, kStateProperty);
+    if (!state) return;
+    FreeOpponentRows(state->rows);
+    state->~TableState();
+    HeapDelete(state);
+}
+
+void OnSysCommand(HWND dialog, TableState& state, WPARAM command) {
+    switch (command & 0xFFF0) {
     case SC_CLOSE:
         DestroyWindow(dialog);
-        break;
-    case IDM_PROFILES_REFRESH: {
-        HWND list = GetDlgItem(dialog, IDC_QIB_LIST);
-        SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-        Fill(list);
-        break;
-    }
+        return;
     default:
         break;
     }
+    if (command == IDM_PROFILES_REFRESH) Fill(dialog, state);
+}
+
+void OnSearchChange(HWND dialog, TableState& state) {
+    char text[sizeof state.rows.search];
+    GetDlgItemTextA(dialog, IDE_OPPONENT_SEARCH, text, sizeof text);
+    NarrowOpponentRows(state.rows, text);
+    ShowRows(dialog, state);
+}
+
+void OnColumnClick(HWND dialog, TableState& state, int column) {
+    SortOpponentRows(state.rows, NextListSort(state.rows.sort, column));
+    ShowListSortArrow(List(dialog), state.rows.sort);
+    ShowRows(dialog, state);
+}
+
+bool CellText(const TableState& state, int row, int column, char* text, uint32_t size) {
+    if (row < 0 || static_cast<uint32_t>(row) >= state.rows.shownCount) return false;
+    FormatOpponentCell(state.rows, ShownOpponentRow(state.rows, row), column, text, size);
+    return true;
+}
+
+void OnGetDisplayInfo(const TableState& state, NMLVDISPINFOA* info) {
+    if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
+    if (!CellText(state, info->item.iItem, info->item.iSubItem, info->item.pszText, info->item.cchTextMax)) {
+        info->item.pszText[0] = '\0';
+    }
+}
+
+// Wine asks an ANSI parent in the wide form too.
+void OnGetDisplayInfoWide(const TableState& state, NMLVDISPINFOW* info) {
+    if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
+    char text[1000] = "";
+    CellText(state, info->item.iItem, info->item.iSubItem, text, sizeof text);
+    if (!MultiByteToWideChar(932, 0, text, -1, info->item.pszText, info->item.cchTextMax)) {
+        info->item.pszText[info->item.cchTextMax - 1] = L'\0';
+    }
+}
+
+// The tip over a cut name: the whole name.
+void OnGetInfoTip(const TableState& state, NMLVGETINFOTIPA* tip) {
+    if (tip->pszText && tip->cchTextMax > 0) CellText(state, tip->iItem, kOpponentName, tip->pszText, tip->cchTextMax);
+}
+
+// Typing in the list jumps to the next name that begins with what was typed.
+LRESULT FindRow(const TableState& state, const char* wanted, UINT flags, int from) {
+    int count = static_cast<int>(state.rows.shownCount);
+    if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+    int length = lstrlenA(wanted);
+    bool partial = (flags & LVFI_PARTIAL) != 0;
+    int start = from >= 0 && from < count ? from : 0;
+    for (int n = 0; n < count; ++n) {
+        int row = (start + n) % count;
+        if (row < start && !(flags & LVFI_WRAP)) break;
+        const char* name = OpponentRowName(state.rows, ShownOpponentRow(state.rows, row));
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name, partial ? length : -1, wanted, length) ==
+            CSTR_EQUAL) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+LRESULT OnFindItem(const TableState& state, NMLVFINDITEMA* find) {
+    return find->lvfi.psz ? FindRow(state, find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
+}
+
+LRESULT OnFindItemWide(const TableState& state, NMLVFINDITEMW* find) {
+    char wanted[1000];
+    if (!find->lvfi.psz || !WideCharToMultiByte(932, 0, find->lvfi.psz, -1, wanted, sizeof wanted, nullptr, nullptr)) {
+        return -1;
+    }
+    return FindRow(state, wanted, find->lvfi.flags, find->iStart);
+}
+
+INT_PTR OnNotify(HWND dialog, TableState& state, NMHDR* header) {
+    if (header->idFrom != IDC_QIB_LIST) return DialogReply(dialog, 0);
+    switch (header->code) {
+    case NM_CUSTOMDRAW:
+        return DialogReply(dialog, ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+    case LVN_GETDISPINFOA:
+        OnGetDisplayInfo(state, reinterpret_cast<NMLVDISPINFOA*>(header));
+        return DialogReply(dialog, 0);
+    case LVN_GETDISPINFOW:
+        OnGetDisplayInfoWide(state, reinterpret_cast<NMLVDISPINFOW*>(header));
+        return DialogReply(dialog, 0);
+    case LVN_GETINFOTIPA:
+        OnGetInfoTip(state, reinterpret_cast<NMLVGETINFOTIPA*>(header));
+        return DialogReply(dialog, 0);
+    case LVN_ODFINDITEMA:
+        return DialogReply(dialog, OnFindItem(state, reinterpret_cast<NMLVFINDITEMA*>(header)));
+    case LVN_ODFINDITEMW:
+        return DialogReply(dialog, OnFindItemWide(state, reinterpret_cast<NMLVFINDITEMW*>(header)));
+    case LVN_COLUMNCLICK:
+        OnColumnClick(dialog, state, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        return DialogReply(dialog, 0);
+    case LVN_KEYDOWN:
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
+    default:
+        return DialogReply(dialog, 0);
+    }
+}
+
+INT_PTR OnCommand(HWND dialog, TableState& state, WORD id, WORD code) {
+    if (id == IDE_OPPONENT_SEARCH && code == EN_CHANGE) OnSearchChange(dialog, state);
+    // Esc closes the table as it closes every secondary window.
+    if (id == IDCANCEL) DestroyWindow(dialog);
+    return DialogReply(dialog, 0);
 }
 
 }  // namespace
 
 INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog);
+    TableState* state = StateOf(dialog);
+    if (!state) return FALSE;
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
     case WM_NOTIFY:
-        return DialogReply(dialog, ListDrawResult(reinterpret_cast<NMHDR*>(lParam)));
+        return OnNotify(dialog, *state, reinterpret_cast<NMHDR*>(lParam));
+    case WM_COMMAND:
+        return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {state->minimum.cx, state->minimum.cy};
+        return DialogReply(dialog, 0);
     case WM_SYSCOMMAND:
-        OnSysCommand(dialog, wParam);
+        if ((wParam & 0xFFF0) == SC_CLOSE || wParam == IDM_PROFILES_REFRESH) {
+            OnSysCommand(dialog, *state, wParam);
+            return DialogReply(dialog, 0);
+        }
+        return FALSE;
+    case WM_DESTROY:
+        OnDestroy(dialog);
         return FALSE;
     default:
         return FALSE;
@@ -84,7 +321,8 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 HWND OpenOpponentProfileTable(HWND owner) {
-    HWND table = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), owner, OpponentProfileDlg, 0);
+    HWND table =
+        CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_OPPONENT_TABLE), owner, OpponentProfileDlg, 0);
     if (table) ShowWindow(table, SW_SHOW);
     return table;
 }

@@ -1,4 +1,4 @@
-// The table of results per opponent profile name (dialog 108), opened from
+// The table of results per opponent profile name (dialog 117), opened from
 // both statistics windows; every opening makes a new, independent window.
 #pragma once
 

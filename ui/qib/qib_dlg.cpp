@@ -116,6 +116,8 @@ void Refresh(HWND dialog) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
+    // The changed cells only invalidated themselves: one paint of them now.
+    UpdateWindow(List(dialog));
     if (!ok) ShowRefreshFailure(dialog);
 }
 
@@ -196,7 +198,8 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 }
 
 INT_PTR OnNotify(HWND dialog, NMHDR* header) {
-    if (header->idFrom == IDC_QIB_LIST && header->code == NM_DBLCLK) {
+    // Enter on a row opens it as a double-click does.
+    if (header->idFrom == IDC_QIB_LIST && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
         OpenMatchupDetail(dialog);
         return DialogReply(dialog, 1);
     }
@@ -204,7 +207,14 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
 }
 
 INT_PTR OnCommand(HWND dialog, WORD id) {
-    if (SwitchToShortcutDatabase(dialog, id)) Refresh(dialog);
+    // The dialog manager turns Enter into IDOK and Esc into IDCANCEL.
+    if (id == IDOK && GetFocus() == List(dialog)) {
+        OpenMatchupDetail(dialog);
+    } else if (id == IDCANCEL) {
+        ShowWindow(dialog, SW_HIDE);
+    } else if (SwitchToShortcutDatabase(dialog, id)) {
+        Refresh(dialog);
+    }
     return DialogReply(dialog, 0);
 }
 

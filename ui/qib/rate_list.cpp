@@ -4,6 +4,7 @@
 #include "base/match_record.h"
 #include "base/win_rate.h"
 #include "res/resource.h"
+#include "ui/common/changed_text.h"
 
 const ListColumn kRateColumns[kRateColumnCount] = {
     {LVCFMT_LEFT, 80, "名前"},  {LVCFMT_RIGHT, 55, "対戦数"}, {LVCFMT_RIGHT, 55, "勝"},
@@ -16,15 +17,15 @@ void AppendCharacterRows(HWND list) {
 
 void WriteCountCells(HWND list, int row, int wins, int losses) {
     char text[1000];
-    SetCellText(list, row, 1, FormatText(text, "%d", wins + losses));
-    SetCellText(list, row, 2, FormatText(text, "%d", wins));
-    SetCellText(list, row, 3, FormatText(text, "%d", losses));
-    SetCellText(list, row, 4, FormatText(text, "%d%%", ListWinRate(wins, losses)));
+    SetCellTextIfChanged(list, row, 1, FormatText(text, "%d", wins + losses));
+    SetCellTextIfChanged(list, row, 2, FormatText(text, "%d", wins));
+    SetCellTextIfChanged(list, row, 3, FormatText(text, "%d", losses));
+    SetCellTextIfChanged(list, row, 4, FormatText(text, "%d%%", ListWinRate(wins, losses)));
 }
 
 void WriteRecentRateCell(HWND list, int row, int wins, int losses) {
     char text[1000];
-    SetCellText(list, row, 5, FormatText(text, "(%d%%)", ListWinRate(wins, losses)));
+    SetCellTextIfChanged(list, row, 5, FormatText(text, "(%d%%)", ListWinRate(wins, losses)));
 }
 
 void ShowRefreshFailure(HWND window) {

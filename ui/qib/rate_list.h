@@ -15,7 +15,8 @@ extern const ListColumn kRateColumns[kRateColumnCount];
 // One row per character, in id order, labelled with the short names.
 void AppendCharacterRows(HWND list);
 
-// Columns 1 to 4: matches, wins, losses and "n%".
+// Columns 1 to 4: matches, wins, losses and "n%". Both writers touch only the
+// cells whose text changes.
 void WriteCountCells(HWND list, int row, int wins, int losses);
 // Column 5: "(n%)".
 void WriteRecentRateCell(HWND list, int row, int wins, int losses);

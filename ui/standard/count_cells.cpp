@@ -2,9 +2,13 @@
 // double-click adds one match to the clicked count, a right one takes one
 // away. The correction is an extra trackrecord row of +2 or -2 rounds on the
 // journal, so counts keep coming from the table alone and undo can take it back.
+// The keyboard reaches the same corrections through the focused cell's
+// context menu (Shift+F10 or the menu key), with undo and redo beside them.
 #include "base/match_record.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
+#include "ui/common/dialog_keys.h"
+#include "ui/common/system_menu.h"
 #include "ui/standard/standard_window.h"
 #include "ui/trend/trend_window.h"
 
@@ -27,6 +31,55 @@ void Correct(HWND cell, int amount) {
     TrendWindowsReload();
 }
 
+enum CellCommand : UINT { kAddOne = 1, kTakeOne, kUndo, kRedo };
+
+struct CellMenuItem {
+    const char* text;
+    UINT command;
+};
+const CellMenuItem kCellMenu[] = {
+    {"この数を1つ増やす(&A)", kAddOne},
+    {"この数を1つ減らす(&S)", kTakeOne},
+    {nullptr, 0},
+    {"元に戻す(&U)", kUndo},
+    {"やり直し(&R)", kRedo},
+};
+
+// Only the keyboard asks for it: right clicks are taken before the edit
+// control sees them, so that a right double-click stays a correction.
+void ShowCellMenu(HWND cell) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    UINT correction = StandardWindow.tabValue == 0 ? MF_GRAYED : MF_ENABLED;
+    for (const CellMenuItem& item : kCellMenu) {
+        if (!item.text) {
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            UINT state = item.command == kAddOne || item.command == kTakeOne ? correction : MF_ENABLED;
+            AppendMenuA(menu, MF_STRING | state, item.command, item.text);
+        }
+    }
+    EnableUndoItems(menu, kUndo, kRedo);
+    UINT chosen = TrackMenuAtControl(menu, cell, nullptr);
+    DestroyMenu(menu);
+    HWND dialog = GetParent(cell);
+    switch (chosen) {
+    case kAddOne:
+        Correct(cell, 2);
+        break;
+    case kTakeOne:
+        Correct(cell, -2);
+        break;
+    // The window's own undo and redo, so they refresh what those refresh.
+    case kUndo:
+        SendMessageA(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
+        break;
+    case kRedo:
+        SendMessageA(dialog, WM_SYSCOMMAND, IDM_REDO, 0);
+        break;
+    }
+}
+
 LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(cell, kEditProcProperty));
     switch (message) {
@@ -35,6 +88,9 @@ LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_RBUTTONDBLCLK:
         Correct(cell, -2);
+        return 0;
+    case WM_CONTEXTMENU:
+        ShowCellMenu(cell);
         return 0;
     // No context menu, and a right click does not take the focus.
     case WM_RBUTTONDOWN:

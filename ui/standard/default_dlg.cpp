@@ -16,6 +16,7 @@
 #include "store/record_journal.h"
 #include "ui/browsers/browsers.h"
 #include "ui/common/database_switch.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/system_menu.h"
@@ -219,7 +220,21 @@ void OnSysCommand(HWND dialog, WPARAM command) {
 }
 
 void OnCommand(HWND dialog, WORD id) {
+    // Esc hides the window as its close box does.
+    if (id == IDCANCEL) {
+        ShowWindow(dialog, SW_HIDE);
+        return;
+    }
     if (SwitchToShortcutDatabase(dialog, id)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab step through the character tabs wherever the
+// focus is, as in any window with pages.
+bool OnKeyPreview(HWND dialog, const MSG* message) {
+    if (message->message != WM_KEYDOWN || message->wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) >= 0) return false;
+    StepTab(GetDlgItem(dialog, IDC_TABS), GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+    return true;
 }
 
 }  // namespace
@@ -242,6 +257,8 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return DialogReply(dialog, 0);
+    case WMU_KEYPREVIEW:
+        return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
         TrendWindowsAddNewRows();

@@ -1,5 +1,6 @@
 // Refresh of the standard window: one matrix query for the period, then the
-// 15 rows, the total row and the captions of the current direction and tab.
+// 15 rows, the total row and the captions of the current direction and tab,
+// written as one batch: only changed texts, painted once at the end.
 #include <shlwapi.h>
 
 #include "base/match_record.h"
@@ -10,6 +11,7 @@
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/changed_text.h"
 #include "ui/common/window_title.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
@@ -40,18 +42,25 @@ WinLoss CountRow(int c, int tabValue, bool ownDirection) {
     return WinLoss{MatchupCount(own, opponent, 0), MatchupCount(own, opponent, 1)};
 }
 
-void SetCount(HWND dialog, int id, int count) {
+void SetCount(TextBatch& cells, int id, int count) {
     char text[16];
     wnsprintfA(text, sizeof text, "%u", count);
-    SetDlgItemTextA(dialog, id, text);
+    cells.Set(id, text);
 }
 
-void ShowRow(HWND dialog, int row, int wonId, int lostId, const WinLoss& counts) {
-    SetCount(dialog, wonId, counts.wins);
-    SetCount(dialog, lostId, counts.losses);
+void ShowRow(TextBatch& cells, int row, int wonId, int lostId, const WinLoss& counts) {
+    SetCount(cells, wonId, counts.wins);
+    SetCount(cells, lostId, counts.losses);
     char rate[16];
     FormatGridRate(rate, counts.wins, counts.losses);
-    SetDlgItemTextA(dialog, IDC_FIRST_RATE + row, rate);
+    cells.Set(IDC_FIRST_RATE + row, rate);
+}
+
+// The cells are shown read-only; setting the style only when it is missing
+// keeps a refresh from touching cells that did not change.
+void MakeReadOnly(HWND dialog, int id) {
+    HWND cell = GetDlgItem(dialog, id);
+    if (cell && !(GetWindowLongA(cell, GWL_STYLE) & ES_READONLY)) SendMessageA(cell, EM_SETREADONLY, TRUE, 0);
 }
 
 }  // namespace
@@ -60,21 +69,20 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     if (!QueryPeriod(StandardWindow.period)) return false;
     ShowProgramTitle(dialog);
     bool ownDirection = StandardWindow.ownDirection;
+    TextBatch cells(dialog);
     WinLoss total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {
         WinLoss counts = CountRow(kSlotToCharacter[slot], tabValue, ownDirection);
         int wonId = IDC_FIRST_CELL + 2 * slot;
-        ShowRow(dialog, slot, wonId, wonId + 1, counts);
-        SendDlgItemMessageA(dialog, wonId, EM_SETREADONLY, TRUE, 0);
-        SendDlgItemMessageA(dialog, wonId + 1, EM_SETREADONLY, TRUE, 0);
+        ShowRow(cells, slot, wonId, wonId + 1, counts);
+        MakeReadOnly(dialog, wonId);
+        MakeReadOnly(dialog, wonId + 1);
         total.wins += counts.wins;
         total.losses += counts.losses;
     }
-    ShowRow(dialog, kCharacterCount, IDC_TOTAL_WON, IDC_TOTAL_LOST, total);
+    ShowRow(cells, kCharacterCount, IDC_TOTAL_WON, IDC_TOTAL_LOST, total);
     // Own-character rows ("with ...") exactly when the tab and the rows are on different sides.
     bool withSet = ownDirection == (tabValue == 0);
-    for (int row = 0; row < kRowLabelCount; ++row) {
-        SetDlgItemTextA(dialog, IDC_FIRST_CAPTION + row, RowLabel(withSet, row));
-    }
+    for (int row = 0; row < kRowLabelCount; ++row) cells.Set(IDC_FIRST_CAPTION + row, RowLabel(withSet, row));
     return true;
 }

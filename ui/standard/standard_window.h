@@ -29,3 +29,5 @@ void InstallCountCells(HWND dialog);
 void RemoveCountCells(HWND dialog);
 void InstallTabDragging(HWND dialog);
 void RemoveTabDragging(HWND dialog);
+// Selects the tab that many places on, round from the last to the first.
+void StepTab(HWND tabs, int step);

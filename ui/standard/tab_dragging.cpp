@@ -1,6 +1,8 @@
-// The tab control of the standard window: a click selects a tab at once, and
-// dragging a tab with the left button moves it to another position. The
-// window saves the resulting order when it is destroyed.
+// The tab control of the standard window: a click selects a tab at once and
+// gives the control the focus, and dragging a tab with the left button moves
+// it to another position. The window saves the resulting order when it is
+// destroyed. The arrow keys select tabs too: button tabs would otherwise only
+// move their focus mark.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -12,6 +14,7 @@
 namespace {
 
 WNDPROC PreviousTabProc;
+const int kTabsPerLine = 8;
 
 struct TabDrag {
     bool active;
@@ -84,14 +87,39 @@ void OnButtonUp() {
     Drag.active = false;
 }
 
+// Left and right step one tab; up and down one line of eight, staying in
+// the same column; Home and End go to the ends.
+bool OnKeyDown(HWND tabs, WPARAM key) {
+    int count = TabCtrl_GetItemCount(tabs);
+    int current = TabCtrl_GetCurSel(tabs);
+    if (count <= 0) return false;
+    int target;
+    switch (key) {
+    case VK_LEFT: target = current - 1; break;
+    case VK_RIGHT: target = current + 1; break;
+    case VK_UP: target = current - kTabsPerLine; break;
+    case VK_DOWN: target = current + kTabsPerLine; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = count - 1; break;
+    default: return false;
+    }
+    if (target < 0 || target >= count) return true;
+    if (target != current) SelectTab(tabs, target);
+    return true;
+}
+
 LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_LBUTTONDOWN: {
         int position = TabAt(tabs, lParam);
         if (position < 0) return CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+        SetFocus(tabs);
         SelectTab(tabs, position);
         return 0;
     }
+    case WM_KEYDOWN:
+        if (OnKeyDown(tabs, wParam)) return 0;
+        break;
     case WM_MOUSEMOVE:
         OnMouseMove(tabs, wParam, lParam);
         return 0;
@@ -104,6 +132,13 @@ LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 }  // namespace
+
+void StepTab(HWND tabs, int step) {
+    int count = TabCtrl_GetItemCount(tabs);
+    if (count <= 0) return;
+    int current = TabCtrl_GetCurSel(tabs);
+    SelectTab(tabs, ((current + step) % count + count) % count);
+}
 
 void InstallTabDragging(HWND dialog) {
     HWND tabs = GetDlgItem(dialog, IDC_TABS);

@@ -277,6 +277,10 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
     case IDB_TREND_COPY:
         CopyImage(dialog);
         break;
+    // Esc closes the window as its close box does.
+    case IDCANCEL:
+        DestroyWindow(dialog);
+        break;
     case IDB_TREND_SAVE:
         SaveImage(dialog);
         break;

@@ -1,18 +1,22 @@
 // The test support's own promises, the ones a test relies on without seeing
 // them: the modal-dialog driver never takes a window that was there before
-// the dialog was asked for, and a recorded sequence matches its table only
-// line for line.
+// the dialog was asked for, a message box no test asked for fails the test
+// instead of hanging it, and a recorded sequence matches its table only line
+// for line.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/dialog_input.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
+#include "tests/support/test_support.h"
 
 using namespace testing_support;
 
@@ -24,7 +28,106 @@ HWND ModelessDialog(HWND owner, const char* caption) {
                            nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
+// The visible message boxes of this process, whoever shows them.
+BOOL CALLBACK ListBoxes(HWND window, LPARAM context) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (pid == GetCurrentProcessId() && lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window) &&
+        GetDlgItem(window, 0xFFFF)) {
+        reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> OpenBoxes() {
+    std::vector<HWND> boxes;
+    EnumWindows(ListBoxes, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+// Should the guard fail to close a box, this one does, later, so that the
+// test reports that instead of hanging in the box itself.
+class Backstop {
+public:
+    Backstop()
+        : thread_([this] {
+              if (!WaitFor([this] { return done_ || !OpenBoxes().empty(); }, 15000) || done_) return;
+              if (WaitFor([this] { return OpenBoxes().empty(); }, 10000)) return;
+              closedByBackstop_ = true;
+              for (HWND box : OpenBoxes()) PostMessageA(box, WM_COMMAND, IDOK, 0);
+          }) {}
+    ~Backstop() {
+        done_ = true;
+        thread_.join();
+    }
+    bool closedByBackstop() const { return closedByBackstop_; }
+
+private:
+    volatile bool done_ = false;
+    volatile bool closedByBackstop_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
+
+TEST(MessageBoxGuard, ClosesABoxNoTestAskedForAndFailsTheTestWithItsText) {
+    struct Case {
+        const char* name;
+        UINT type;
+        bool otherThread;
+    } cases[] = {
+        {"OK only", MB_OK | MB_ICONERROR, false},
+        {"OK and cancel", MB_OKCANCEL, false},
+        {"yes and no, no cancel", MB_YESNO | MB_ICONWARNING, false},
+        {"abort, retry, ignore", MB_ABORTRETRYIGNORE, false},
+        {"retry and cancel, from another thread", MB_RETRYCANCEL, true},
+    };
+    MessageRecorder owner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::string("refresh failed: ") + c.name;
+        testing::TestPartResultArray failures;
+        bool closedByBackstop = false;
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+            Backstop backstop;
+            if (c.otherThread) {
+                std::thread([&] { MessageBoxA(nullptr, text.c_str(), "unasked", c.type); }).join();
+            } else {
+                MessageBoxA(owner.window(), text.c_str(), "unasked", c.type);
+            }
+            closedByBackstop = backstop.closedByBackstop();
+        }
+        EXPECT_FALSE(closedByBackstop) << "the guard left the box open";
+        ASSERT_EQ(failures.size(), 1) << "one failure for one box";
+        const testing::TestPartResult& failure = failures.GetTestPartResult(0);
+        EXPECT_EQ(failure.type(), testing::TestPartResult::kNonFatalFailure);
+        EXPECT_NE(std::string(failure.message()).find(text), std::string::npos) << failure.message();
+        EXPECT_NE(std::string(failure.message()).find("unasked"), std::string::npos) << failure.message();
+        EXPECT_TRUE(OpenBoxes().empty());
+    }
+}
+
+TEST(MessageBoxGuard, LeavesTheBoxesOfADriverToItsSteps) {
+    MessageRecorder owner;
+    int answer = 0;
+    bool stillOpen = false;
+    ModalDriver driver(owner.window());
+    // The box stays up for many of the guard's looks before the steps answer it.
+    driver.Run([&] { answer = MessageBoxA(owner.window(), "asked for", "box", MB_OKCANCEL); },
+               [&] {
+                   HWND box = driver.WaitForDialog("box");
+                   if (!box) return false;
+                   stillOpen = !WaitFor([&] { return !IsWindow(box); }, 1000);
+                   PostMessageA(box, WM_COMMAND, IDOK, 0);
+                   return WaitUntilClosed(box);
+               });
+    EXPECT_TRUE(stillOpen) << "the guard closed a box the steps were to answer";
+    EXPECT_EQ(answer, IDOK);
+}
 
 TEST(ModalDriver, TakesTheDialogAskedForAndNeverOneThatWasThereBefore) {
     MessageRecorder owner;

@@ -339,6 +339,33 @@ std::vector<int64_t> CustomRows(const RecordFilter& customFilter) {
 
 }  // namespace
 
+// A period item chosen: its mark, the period held and one refresh, also when
+// it is the period already shown (the user asks for the counts again).
+TEST(ChoosePeriod, MarksThePeriodAndRefreshesOnceEvenWhenItIsTheCurrentOne) {
+    struct Case {
+        Period current, chosen;
+        UINT checkedCommand;
+    } cases[] = {
+        {Period::All, Period::Today, IDM_PERIOD_TODAY},
+        {Period::All, Period::All, IDM_PERIOD_ALL},
+        {Period::Last30, Period::Last30, IDM_PERIOD_LAST30},
+        {Period::Custom, Period::Yesterday, IDM_PERIOD_YESTERDAY},
+    };
+    for (const Case& c : cases) {
+        StatisticsOwner owner;
+        owner.period = c.current;
+        RecordFilter filter = {&DefaultAllocator, nullptr, 0, 0};
+        ChoosePeriod(owner.window(), kCommands, c.chosen, owner.period, filter);
+        EXPECT_EQ(c.chosen, owner.period);
+        EXPECT_TRUE(SequenceIs(owner.recorder.Take(), {Expect(WMU_REFRESH).State(static_cast<long>(c.chosen))}))
+            << static_cast<int>(c.current) << " -> " << static_cast<int>(c.chosen);
+        for (UINT command = kFirstPeriodCommand; command <= kCustomCommand; ++command) {
+            EXPECT_EQ(command == c.checkedCommand, owner.Checked(command)) << command;
+        }
+        filter.Clear();
+    }
+}
+
 TEST(CustomPeriodRows, TheConfirmedPeriodSelectsItsRows) {
     const int64_t dayEnd = Ticks(2009, 5, 3, 23, 59, 59, 999);
     const int64_t nextDay = Ticks(2009, 5, 4);

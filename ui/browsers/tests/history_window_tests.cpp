@@ -5,9 +5,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "base/settings.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
@@ -414,5 +416,247 @@ TEST(HistoryWindow, FindingATimeTextFindsItsRow) {
         EXPECT_EQ(c.expected, SendMessageA(List(window), LVM_FINDITEMA, c.start, reinterpret_cast<LPARAM>(&find)))
             << c.text << " from " << c.start;
     }
+    DestroyWindow(window);
+}
+
+namespace {
+
+// A settings file of the test's own, so the frame a window keeps neither
+// comes from nor goes to another test.
+class OwnSettings {
+public:
+    OwnSettings() : saved_(SettingsPath.data) { SettingsPath.Assign(dir_.File("lmv.ini").c_str()); }
+    ~OwnSettings() { SettingsPath.Assign(saved_.c_str()); }
+
+private:
+    TempDir dir_;
+    std::string saved_;
+};
+
+void ClickHeader(HWND window, int column) {
+    NMLISTVIEW click = {};
+    click.hdr = {List(window), IDC_HISTORY_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.iItem = -1;
+    click.iSubItem = column;
+    SendMessageA(window, WM_NOTIFY, IDC_HISTORY_LIST, reinterpret_cast<LPARAM>(&click));
+}
+
+// An RFC 4180 reader written for the test: quoted fields with doubled quotes
+// and line breaks inside, records ending in CR LF.
+std::vector<Cells> ReadCsv(const std::string& text, bool* wellFormed) {
+    std::vector<Cells> records(1);
+    std::string field;
+    bool quoted = false, fieldStarted = false;
+    *wellFormed = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && !fieldStarted) {
+            quoted = fieldStarted = true;
+        } else if (c == ',') {
+            records.back().push_back(field);
+            field.clear();
+            fieldStarted = false;
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            records.back().push_back(field);
+            field.clear();
+            fieldStarted = false;
+            records.emplace_back();
+            ++i;
+        } else if (c == '\r' || c == '\n' || c == '"') {
+            *wellFormed = false;  // a bare line break or a quote inside an unquoted field
+            field += c;
+        } else {
+            field += c;
+            fieldStarted = true;
+        }
+    }
+    if (quoted || !field.empty() || !records.back().empty()) *wellFormed = false;  // no CR LF after the last record
+    records.pop_back();
+    return records;
+}
+
+std::string Utf8(const std::string& sjis) {
+    std::wstring wide(sjis.size() + 1, L'\0');
+    wide.resize(MultiByteToWideChar(932, 0, sjis.c_str(), -1, &wide[0], static_cast<int>(wide.size())) - 1);
+    std::string utf8(wide.size() * 3 + 1, '\0');
+    utf8.resize(WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &utf8[0], static_cast<int>(utf8.size()), nullptr,
+                                    nullptr) -
+                1);
+    return utf8;
+}
+
+std::string ClipboardText() {
+    std::string bytes;
+    if (!OpenClipboard(nullptr)) return "(clipboard busy)";
+    HANDLE block = GetClipboardData(CF_TEXT);
+    if (const char* text = block ? static_cast<const char*>(GlobalLock(block)) : nullptr) {
+        bytes = text;
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+}  // namespace
+
+struct HistorySortCase {
+    int column;
+    int clicks;
+    std::vector<std::string> names;  // the 2P names from the top
+};
+
+// Times by time, wins as numbers (10 after 2, -2 first), names and character
+// names in the locale's order, equal keys in the order they had (oldest
+// first) in both directions.
+TEST(HistoryWindow, HeaderClicksSortTheRowsByTheColumnsKind) {
+    HistoryDatabase db;
+    db.Add({At(3), "me", 0, 2, "アカ", 3, 0});      // 霊夢 / アリス
+    db.Add({At(1), "me", 1, 10, "Bob", 1, 2});      // 魔理沙 / 魔理沙
+    db.Add({At(2), "me", 2, 0, "あお", 0, 2});      // 咲夜 / 霊夢
+    db.Add({At(4), "me", 0, -2, "alice", 20, 0});   // 霊夢 / 20
+    db.Add({At(0), "me", 1, 2, "いぬ", 1, 1});      // 魔理沙 / 魔理沙
+    ASSERT_TRUE(db.Open());
+    OwnSettings settings;
+    MessageRecorder owner;
+    const HistorySortCase cases[] = {
+        {-1, 0, {"いぬ", "Bob", "あお", "アカ", "alice"}},
+        {0, 2, {"alice", "アカ", "あお", "Bob", "いぬ"}},
+        {3, 1, {"alice", "あお", "いぬ", "アカ", "Bob"}},
+        {3, 2, {"Bob", "いぬ", "アカ", "あお", "alice"}},
+        {4, 1, {"alice", "Bob", "あお", "アカ", "いぬ"}},
+        {6, 1, {"アカ", "alice", "いぬ", "Bob", "あお"}},
+        {6, 2, {"Bob", "あお", "いぬ", "アカ", "alice"}},
+    };
+    for (const HistorySortCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << ", clicks " << c.clicks);
+        HWND window = OpenHistory(owner.window(), NoAnswer);
+        ASSERT_TRUE(window);
+        for (int i = 0; i < c.clicks; ++i) ClickHeader(window, c.column);
+        std::vector<std::string> names;
+        for (const Cells& row : ListRows(window)) names.push_back(row[4]);
+        EXPECT_EQ(c.names, names);
+        DestroyWindow(window);
+    }
+    // Character names: 霊夢 (reimu), 咲夜, 魔理沙 as the locale orders their
+    // readings is no order a test can state for every locale; what matters is
+    // that equal names stay together in their old order.
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    ClickHeader(window, 2);
+    std::vector<std::string> pairs;
+    for (const Cells& row : ListRows(window)) pairs.push_back(row[2] + "/" + row[4]);
+    auto position = [&](const std::string& pair) { return std::find(pairs.begin(), pairs.end(), pair) - pairs.begin(); };
+    EXPECT_LT(position("霊夢/アカ"), position("霊夢/alice"));
+    EXPECT_EQ(position("霊夢/alice") - position("霊夢/アカ"), 1);
+    EXPECT_EQ(position("魔理沙/Bob") - position("魔理沙/いぬ"), 1);
+    DestroyWindow(window);
+}
+
+// The rows the window shows, in its order, as a spreadsheet reads them: the
+// clipboard's text and the saved file hold the same records, the file in
+// UTF-8 after a BOM; names with a comma, a quote or a 0x5C trail byte come
+// back whole.
+TEST(HistoryWindow, ExportsItsRowsAsCsvInTheOrderShown) {
+    HistoryDatabase db;
+    db.Add({Ticks(2009, 5, 3, 21, 7, 42), "me", 0, 2, "O\"K, Ltd", 14, 1});
+    db.Add({Ticks(2009, 5, 4, 8, 0, 1), "me", 2, 1, "表示ソ", 10, 2});
+    db.Add({Ticks(2009, 5, 5, 0, 0, 0), "me", 15, 2, "edited", -1, -2});
+    db.Add({Ticks(2009, 5, 6, 0, 0, 0), "私", 3, 2, "rival", 4, 0});
+    db.Add({Ticks(2009, 5, 7, 0, 0, 0), "me", 3, 2, "after the last day", 4, 0});
+    ASSERT_TRUE(db.Open());
+    OwnSettings settings;
+    MessageRecorder owner;
+    HWND window = OpenHistory(owner.window(), [](HWND dialog) {
+        Click(dialog, IDX_LAST_DAY);
+        SetDate(dialog, IDC_LAST_DAY, 2009, 5, 6);
+    });
+    ASSERT_TRUE(window);
+    ASSERT_EQ(4, RowCount(List(window)));
+    ClickHeader(window, 0);
+    ClickHeader(window, 0);  // newest first
+    const std::vector<Cells> expected = {
+        {"日時", "1Pプロフ", "2Pプロフ", "1Pキャラ", "2Pキャラ", "勝", "負", "timestamp", "p1id", "p1win", "p2id", "p2win"},
+        {"2009/05/06 00:00:00", "私", "rival", "アリス", "パチュリー", "1", "0",
+         std::to_string(Ticks(2009, 5, 6)), "3", "2", "4", "0"},
+        {"2009/05/05 00:00:00", "me", "edited", "15", "-1", "1", "-1", std::to_string(Ticks(2009, 5, 5)), "15", "2",
+         "-1", "-2"},
+        {"2009/05/04 08:00:01", "me", "表示ソ", "咲夜", "鈴仙", "0", "1", std::to_string(Ticks(2009, 5, 4, 8, 0, 1)),
+         "2", "1", "10", "2"},
+        {"2009/05/03 21:07:42", "me", "O\"K, Ltd", "霊夢", "天子", "1", "0",
+         std::to_string(Ticks(2009, 5, 3, 21, 7, 42)), "0", "2", "14", "1"},
+    };
+    SendMessageA(window, WM_SYSCOMMAND, IDM_HISTORY_COPY_TEXT, 0);
+    bool wellFormed = false;
+    EXPECT_EQ(expected, ReadCsv(ClipboardText(), &wellFormed));
+    EXPECT_TRUE(wellFormed);
+
+    std::vector<Cells> utf8 = expected;
+    for (Cells& row : utf8) {
+        for (std::string& cell : row) cell = Utf8(cell);
+    }
+    TempDir out;
+    std::string path = out.File("history.csv");
+    ModalDriver driver(window);
+    driver.Run([&] { SendMessageA(window, WM_SYSCOMMAND, IDM_HISTORY_SAVE_CSV, 0); },
+               [&] {
+                   HWND dialog = driver.WaitForDialog();
+                   if (!dialog) return false;
+                   AnswerFileDialog(dialog, path);
+                   return true;
+               });
+    std::string bytes = ReadFileBytes(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(utf8, ReadCsv(bytes.substr(3), &wellFormed));
+    EXPECT_TRUE(wellFormed);
+    DestroyWindow(window);
+}
+
+// The list fills the window at any size, and the next history window opens
+// at the size and column widths the last one had.
+TEST(HistoryWindow, ResizedListFillsTheWindowAndComesBackNextTime) {
+    HistoryDatabase db;
+    db.Add({At(0), "me", 0, 2, "them", 0, 0});
+    ASSERT_TRUE(db.Open());
+    OwnSettings settings;
+    MessageRecorder owner;
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    int width = frame.right - frame.left + 200, height = frame.bottom - frame.top + 90;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(List(window), LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(170, 0));
+    RECT client, list;
+    GetClientRect(window, &client);
+    GetClientRect(List(window), &list);
+    GetWindowRect(List(window), &list);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(0, list.left);
+    EXPECT_EQ(0, list.top);
+    EXPECT_EQ(client.right, list.right);
+    EXPECT_EQ(client.bottom, list.bottom);
+    DestroyWindow(window);
+
+    window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    GetWindowRect(window, &frame);
+    EXPECT_EQ(width, frame.right - frame.left);
+    EXPECT_EQ(height, frame.bottom - frame.top);
+    EXPECT_EQ(170, SendMessageA(List(window), LVM_GETCOLUMNWIDTH, 4, 0));
+    GetClientRect(window, &client);
+    GetWindowRect(List(window), &list);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(client.right, list.right);
+    EXPECT_EQ(client.bottom, list.bottom);
     DestroyWindow(window);
 }

@@ -144,10 +144,14 @@ TEST_F(DetailWindowTest, SystemMenuHoldsTheDetailCommands) {
         EXPECT_EQ(entries[i].text, expected[i].text) << i;
         EXPECT_EQ(entries[i].id, expected[i].id) << i;
     }
-    // Enter and Esc do nothing; closing destroys it.
-    SendMessageA(detail, WM_COMMAND, IDCANCEL, 0);
+    // Enter away from the list does nothing; closing destroys it, and so does Esc.
+    SendMessageA(detail, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(IsWindow(detail));
     SysCommand(detail, SC_CLOSE);
+    EXPECT_FALSE(IsWindow(detail));
+    detail = DoubleClickRow(0);
+    ASSERT_TRUE(detail);
+    SendMessageA(detail, WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(IsWindow(detail));
 }
 

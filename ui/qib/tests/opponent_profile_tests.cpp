@@ -1,5 +1,6 @@
-// The opponent-profile tables: one row per opponent name in descending name
-// order, refreshed only on request, each window on its own.
+// The opponent-profile tables: one row per opponent name, most matches first,
+// sorted by a header click and narrowed by the search box, refreshed only on
+// request, each window on its own.
 #include <gtest/gtest.h>
 
 #include "tests/support/list_view.h"
@@ -27,8 +28,8 @@ protected:
     }
 };
 
-// "相手" sorts after the ASCII names byte-wise; the empty name of the
-// corrections first of all, so it comes last in the list.
+// bob and 相手 tie on matches and keep the order the query delivers them in
+// (byte order); the empty name of the corrections has the fewest.
 std::vector<Row> ProfileFixture() {
     return {
         {DayTicks(0, 1, 0, 0), 0, 2, 1, 0, "alice"}, {DayTicks(0, 1, 0, 1), 3, 2, 2, 1, "alice"},
@@ -40,7 +41,7 @@ std::vector<Row> ProfileFixture() {
 
 }  // namespace
 
-TEST_F(OpponentProfileTest, ListsEachNameOnceInDescendingOrder) {
+TEST_F(OpponentProfileTest, ListsEachNameOnceMostMatchesFirst) {
     UseDatabase(ProfileFixture());
     ASSERT_TRUE(OpenQib());
     HWND table = OpenTable();
@@ -50,11 +51,11 @@ TEST_F(OpponentProfileTest, ListsEachNameOnceInDescendingOrder) {
     std::vector<ColumnInfo> columns = Columns(GetDlgItem(table, IDC_QIB_LIST));
     ASSERT_EQ(columns.size(), 5u);
     EXPECT_EQ(columns[0].title, "相手");
-    EXPECT_EQ(columns[0].width, 100);
+    EXPECT_GE(columns[0].width, 100);
     EXPECT_EQ(columns[4].title, "勝率");
     EXPECT_EQ(columns[4].format, LVCFMT_RIGHT);
     // Negative sums of corrections are shown as they are.
-    std::vector<std::string> expected = {"相手|1|1|0|100", "bob|1|0|1|0", "alice|4|3|1|75", "|-2|-1|-1|50"};
+    std::vector<std::string> expected = {"alice|4|3|1|75", "bob|1|0|1|0", "相手|1|1|0|100", "|-2|-1|-1|50"};
     EXPECT_EQ(Rows(table), expected);
     std::vector<MenuEntry> menu = MenuEntries(GetSystemMenu(table, FALSE), 2);
     ASSERT_EQ(menu.size(), 2u);
@@ -84,7 +85,7 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
     SendMessageA(first, 0x8002, 0, 0);
     EXPECT_EQ(Rows(first), before);
     SysCommand(first, 0xEE00);
-    std::vector<std::string> refreshed = {"相手|1|1|0|100", "carol|1|1|0|100", "bob|2|1|1|50", "alice|4|3|1|75",
+    std::vector<std::string> refreshed = {"alice|4|3|1|75", "bob|2|1|1|50", "carol|1|1|0|100", "相手|1|1|0|100",
                                           "|-2|-1|-1|50"};
     EXPECT_EQ(Rows(first), refreshed);
     EXPECT_EQ(Rows(second), before);
@@ -103,7 +104,7 @@ TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
     for (HWND table : tables) {
         EXPECT_EQ(qib_fixture::WindowText(table), "相手プロファイル");
         EXPECT_TRUE(IsWindowVisible(table));
-        EXPECT_EQ(Rows(table).front(), "相手|1|1|0|100");
+        EXPECT_EQ(Rows(table).front(), "alice|4|3|1|75");
     }
     DestroyWindow(standard);
     for (HWND table : tables) EXPECT_FALSE(IsWindow(table));

@@ -146,12 +146,19 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
     }
 }
 
-TEST_F(QibWindowTest, CloseOnlyHidesAndEnterAndEscapeAreIgnored) {
+// Esc (IDCANCEL from the dialog manager) hides it as closing does; Enter
+// away from the list opens nothing.
+TEST_F(QibWindowTest, CloseAndEscapeOnlyHideAndEnterOffTheListIsIgnored) {
     ASSERT_TRUE(Open());
     ShowWindow(qib_, SW_SHOW);
+    std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
     SendMessageA(qib_, WM_COMMAND, IDOK, 0);
-    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsWindowVisible(qib_));
+    EXPECT_EQ(testing_support::NewOwnedWindow(qib_, before, false), nullptr);
+    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(IsWindow(qib_));
+    EXPECT_FALSE(IsWindowVisible(qib_));
+    ShowWindow(qib_, SW_SHOW);
     SendMessageA(qib_, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(qib_));
     EXPECT_FALSE(IsWindowVisible(qib_));
@@ -238,16 +245,15 @@ TEST_F(QibWindowTest, RowsFollowThePeriodAndTheRecentRowsIgnoreIt) {
     }
 }
 
-TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainDoesNotRequery) {
+TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainRequeries) {
     std::string path = UseDatabase(PeriodFixture());
     ASSERT_TRUE(OpenQib());
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
-    // A match recorded behind the window's back shows only when it re-queries.
+    // A match recorded behind the window's back shows when the user chooses
+    // the period shown once more.
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 0, 2, 0), "", 4, 2, "", 0, 0}}));
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
-    EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
-    SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
 }
 

@@ -4,7 +4,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "base/settings_keys.h"
 #include "base/window_messages.h"
@@ -113,15 +118,142 @@ TEST_F(StandardWindowTest, EachPeriodCountsItsOwnMatches) {
     }
 }
 
-TEST_F(StandardWindowTest, ChoosingTheCurrentPeriodOrDirectionAgainDoesNotRequery) {
+// The direction chosen again keeps the window as it is; the period chosen
+// again is the user asking for the counts, so it reads them again (a row
+// written by another program since shows).
+TEST_F(StandardWindowTest, ChoosingTheCurrentDirectionAgainKeepsTheCountsButTheCurrentPeriodRequeries) {
     ASSERT_TRUE(Open());
     AddMatches(kReimu, kSakuya, 1, 0);
-    SysCommand(IDM_PERIOD_ALL);
     SysCommand(IDM_DIR_OWN);
     EXPECT_EQ(Row(15), "0/0/--.--%");
-    SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+    SysCommand(IDM_PERIOD_ALL);
     EXPECT_EQ(Row(15), "1/0/100.00%");
+    EXPECT_TRUE(GetMenuState(GetSystemMenu(dialog_, FALSE), IDM_PERIOD_ALL, MF_BYCOMMAND) & MF_CHECKED);
 }
+
+namespace {
+
+// What the window's controls receive while it refreshes: which texts are set
+// and which controls paint, in order.
+struct ControlEvent {
+    UINT message;
+    int id;
+};
+std::vector<ControlEvent> ControlEvents;
+const char kRecordedProcProperty[] = "lmbvTestProc";
+
+LRESULT CALLBACK RecordingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(control, kRecordedProcProperty));
+    if (message == WM_SETTEXT || message == WM_PAINT) ControlEvents.push_back({message, GetDlgCtrlID(control)});
+    return CallWindowProcA(previous, control, message, wParam, lParam);
+}
+
+BOOL CALLBACK RecordControl(HWND control, LPARAM) {
+    SetPropA(control, kRecordedProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(control, GWLP_WNDPROC)));
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
+    return TRUE;
+}
+
+BOOL CALLBACK ForgetControl(HWND control, LPARAM) {
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(control, kRecordedProcProperty)));
+    RemovePropA(control, kRecordedProcProperty);
+    return TRUE;
+}
+
+BOOL CALLBACK ReadControlText(HWND control, LPARAM texts) {
+    char text[256];
+    GetWindowTextA(control, text, sizeof text);
+    (*reinterpret_cast<std::map<int, std::string>*>(texts))[GetDlgCtrlID(control)] = text;
+    return TRUE;
+}
+
+std::map<int, std::string> ControlTexts(HWND dialog) {
+    std::map<int, std::string> texts;
+    EnumChildWindows(dialog, ReadControlText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+void DeliverPending() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+enum class Change { Nothing, OneMatch, OtherDirection };
+
+struct BatchCase {
+    const char* name;
+    Change change;
+    bool anyChange;
+};
+
+}  // namespace
+
+class TextBatchTest : public StandardWindowTest, public ::testing::WithParamInterface<BatchCase> {
+protected:
+    void Make(Change change) {
+        switch (change) {
+        case Change::Nothing:
+            SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+            break;
+        case Change::OneMatch:
+            AddMatches(kReimu, kSakuya, 1, 0);
+            SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+            break;
+        case Change::OtherDirection:
+            SysCommand(IDM_DIR_OPPONENT);
+            break;
+        }
+    }
+};
+
+// A refresh sets the text of exactly the controls whose text changes, each
+// once, and the changed ones paint once, after the last text is set: a
+// refresh that changes nothing neither writes nor paints.
+TEST_P(TextBatchTest, ARefreshWritesAndPaintsOnlyTheControlsWhoseTextChanged) {
+    AddMatches(kReimu, kMarisa, 3, 2);
+    ASSERT_TRUE(Open());
+    ShowWindow(dialog_, SW_SHOWNOACTIVATE);
+    UpdateWindow(dialog_);
+    DeliverPending();
+    std::map<int, std::string> before = ControlTexts(dialog_);
+    EnumChildWindows(dialog_, RecordControl, 0);
+    ControlEvents.clear();
+    Make(GetParam().change);
+    std::vector<ControlEvent> seen = ControlEvents;
+    EnumChildWindows(dialog_, ForgetControl, 0);
+    std::map<int, std::string> after = ControlTexts(dialog_);
+
+    std::set<int> changed;
+    for (const auto& entry : after) {
+        if (before[entry.first] != entry.second) changed.insert(entry.first);
+    }
+    EXPECT_EQ(!changed.empty(), GetParam().anyChange);
+    std::vector<int> written, painted;
+    size_t lastWrite = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].message == WM_SETTEXT) {
+            written.push_back(seen[i].id);
+            lastWrite = i;
+        }
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].message == WM_PAINT) {
+            painted.push_back(seen[i].id);
+            EXPECT_GT(i, lastWrite) << "control " << seen[i].id << " painted before the last text was set";
+        }
+    }
+    std::sort(painted.begin(), painted.end());
+    std::vector<int> writtenSorted = written;
+    std::sort(writtenSorted.begin(), writtenSorted.end());
+    EXPECT_EQ(writtenSorted, std::vector<int>(changed.begin(), changed.end()));
+    EXPECT_EQ(painted, std::vector<int>(changed.begin(), changed.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TextBatchTest,
+                         ::testing::Values(BatchCase{"NothingNew", Change::Nothing, false},
+                                           BatchCase{"OneMatch", Change::OneMatch, true},
+                                           BatchCase{"OtherDirection", Change::OtherDirection, true}),
+                         [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

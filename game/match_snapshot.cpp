@@ -1,0 +1,68 @@
+#include "game/match_snapshot.h"
+
+#include "base/base.h"
+#include "game/game_reader.h"
+
+namespace {
+
+const uint32_t kBattleModeMatchEnd = 4;
+// A pass takes well under a millisecond; a game still writing its result
+// settles within a few.
+const int kMaxPasses = 8;
+const uint32_t kStoredNameBytes = 31;
+
+// Copies a profile name out of the reader's buffer before the next name read
+// overwrites it.
+void CopyProfileName(uint32_t selector, char (&out)[36]) {
+    uint32_t at = ReadGameValue(selector);
+    if (at == kGameReadFailed) return;
+    memcpy(out, reinterpret_cast<const char*>(static_cast<uintptr_t>(at)), kStoredNameBytes);
+    out[kStoredNameBytes] = '\0';
+    // Bytes after the terminator are not part of the name, and must not make
+    // two passes of one name differ.
+    bool ended = false;
+    for (char& c : out) {
+        ended = ended || c == '\0';
+        if (ended) c = '\0';
+    }
+}
+
+}  // namespace
+
+void ReadGamePass(void*, MatchSnapshot* s) {
+    ZeroFill(s, sizeof *s);
+    s->battleMode = ReadGameValue(BattleMode);
+    s->scene = ReadGameValue(SceneId);
+    s->commMode = ReadGameValue(CommMode);
+    s->leftCharId = ReadGameValue(LeftCharId);
+    s->rightCharId = ReadGameValue(RightCharId);
+    s->leftWins = ReadGameValue(LeftWins);
+    s->rightWins = ReadGameValue(RightWins);
+    s->peerAddress = ReadGameValue(PeerAddress);
+    s->targetAddress = ReadGameValue(TargetAddress);
+    CopyProfileName(LeftProfileName, s->leftName);
+    CopyProfileName(RightProfileName, s->rightName);
+}
+
+bool SameResult(const MatchSnapshot& a, const MatchSnapshot& b) {
+    return a.commMode == b.commMode && a.leftCharId == b.leftCharId && a.rightCharId == b.rightCharId &&
+           a.leftWins == b.leftWins && a.rightWins == b.rightWins &&
+           memcmp(a.leftName, b.leftName, sizeof a.leftName) == 0 &&
+           memcmp(a.rightName, b.rightName, sizeof a.rightName) == 0;
+}
+
+bool ReadSettledSnapshot(SnapshotPass pass, void* context, MatchSnapshot* out) {
+    MatchSnapshot last;
+    pass(context, &last);
+    if (last.battleMode != kBattleModeMatchEnd) return false;
+    for (int i = 1; i < kMaxPasses; ++i) {
+        MatchSnapshot next;
+        pass(context, &next);
+        if (next.battleMode != kBattleModeMatchEnd) break;
+        bool settled = memcmp(&next, &last, sizeof next) == 0;
+        last = next;
+        if (settled) break;
+    }
+    *out = last;
+    return true;
+}

@@ -1,0 +1,227 @@
+// The opponent-profile table as one finds a name in it: the search box
+// narrows the names as one types, a header click sorts each column by its
+// kind, and the window can be resized and comes back at the size it had.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/list_view.h"
+#include "ui/qib/tests/qib_fixture.h"
+
+using namespace testing_support;
+using qib_fixture::DayTicks;
+using qib_fixture::Row;
+
+namespace {
+
+class OpponentTableTest : public qib_fixture::QibTest {
+protected:
+    HWND OpenTable() {
+        std::vector<HWND> before = OwnedWindows(qib_, false);
+        SysCommand(qib_, IDM_QIB_OPPONENT_TABLE);
+        return NewOwnedWindow(qib_, before, false);
+    }
+    static HWND List(HWND table) { return GetDlgItem(table, IDC_QIB_LIST); }
+    static std::vector<std::string> Names(HWND table) {
+        std::vector<std::string> names;
+        for (int i = 0; i < RowCount(List(table)); ++i) names.push_back(CellText(List(table), i, 0));
+        return names;
+    }
+    static void Search(HWND table, const std::string& text) {
+        // WM_SETTEXT sends EN_CHANGE as typing does.
+        SetDlgItemTextA(table, IDE_OPPONENT_SEARCH, text.c_str());
+    }
+    static void ClickHeader(HWND table, int column) {
+        NMLISTVIEW click = {};
+        click.hdr = {List(table), IDC_QIB_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+        click.iItem = -1;
+        click.iSubItem = column;
+        SendMessageA(table, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
+    }
+    static int SortArrow(HWND table, int column) {
+        HWND header = reinterpret_cast<HWND>(SendMessageA(List(table), LVM_GETHEADER, 0, 0));
+        HDITEMA item = {};
+        item.mask = HDI_FORMAT;
+        SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+        return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+    }
+};
+
+std::vector<Row> NamedRows(const std::vector<std::string>& names) {
+    static std::vector<std::string> kept;
+    kept = names;
+    std::vector<Row> rows;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        rows.push_back({DayTicks(0, 1, static_cast<int>(i / 60), static_cast<int>(i % 60)), 0, 2, 1, 0,
+                        kept[i].c_str()});
+    }
+    return rows;
+}
+
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    int n = MultiByteToWideChar(932, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? n - 1 : 0);
+    return wide;
+}
+
+std::wstring FoldAscii(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+    }
+    return text;
+}
+
+// The filter the table should apply, done another way: over the characters
+// of both texts in UTF-16, so a trail byte can never be taken for a character.
+std::vector<std::string> Oracle(const std::vector<std::string>& names, const std::string& part) {
+    std::vector<std::string> kept;
+    for (const std::string& name : names) {
+        if (FoldAscii(Wide(name)).find(FoldAscii(Wide(part))) != std::wstring::npos) kept.push_back(name);
+    }
+    return kept;
+}
+
+}  // namespace
+
+// Names whose bytes trip a byte-wise search: 0x5C as the trail byte of 表 and
+// ソ, full-width and half-width forms of the same letters, ASCII in both
+// cases, and two 31-byte names that differ in their last byte.
+TEST_F(OpponentTableTest, SearchNarrowsAsAnIndependentFilterDoes) {
+    const std::vector<std::string> names = {
+        "表示テスト", "ソース", "a\\b", "Alice", "alice", "ALICE_x", "ＡＢＣ", "abc", "ｱｲｳｴｵ", "アイウエオ",
+        "パチュリー・ノーレッジ大好き!!!", "パチュリー・ノーレッジ大好き!!?", "x5C"};
+    ASSERT_EQ(std::string("パチュリー・ノーレッジ大好き!!!").size(), 31u);
+    UseDatabase(NamedRows(names));
+    ASSERT_TRUE(OpenQib());
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    std::vector<std::string> all = Names(table);
+    ASSERT_EQ(all.size(), names.size());
+    const char* searches[] = {"\\",  "\\b", "表",  "ソ",  "\x5C" "b", "ali", "ALI", "abc",
+                              "ＡＢＣ", "ｱ",   "ア",  "ｳｴ", "ー・ノ", "!!?", "パチュリー・ノーレッジ大好き!!!",
+                              "5c",  "zzz", ""};
+    for (const char* part : searches) {
+        SCOPED_TRACE(part);
+        Search(table, part);
+        std::vector<std::string> expected = Oracle(all, part);
+        EXPECT_EQ(Names(table), expected);
+        char count[64];
+        GetDlgItemTextA(table, IDC_OPPONENT_COUNT, count, sizeof count);
+        EXPECT_EQ(std::string(count), std::to_string(expected.size()) + " / " + std::to_string(all.size()) + " 人");
+    }
+}
+
+// The search stays through a sort and a refresh, and the rows it shows keep
+// their cells.
+TEST_F(OpponentTableTest, SearchHoldsThroughSortAndRefresh) {
+    std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 0, 2, 1, 0, "ryo"},
+                                    {DayTicks(0, 1, 0, 1), 0, 0, 1, 2, "ryo"},
+                                    {DayTicks(0, 1, 0, 2), 0, 2, 1, 0, "RYU"},
+                                    {DayTicks(0, 1, 0, 3), 0, 2, 1, 0, "ken"}});
+    ASSERT_TRUE(OpenQib());
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    Search(table, "Ry");
+    EXPECT_EQ(RowText(List(table), 0, 5), "ryo|2|1|1|50");
+    EXPECT_EQ(RowText(List(table), 1, 5), "RYU|1|1|0|100");
+    ClickHeader(table, 4);  // rate, lowest first
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"ryo", "RYU"}));
+    ClickHeader(table, 4);
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"RYU", "ryo"}));
+    ASSERT_TRUE(WriteFixtureDatabase(path, {{9, "me", 0, 2, "ryuji", 1, 0}, {10, "me", 0, 2, "ken", 1, 0}}));
+    SysCommand(table, IDM_PROFILES_REFRESH);
+    EXPECT_EQ(Names(table), (std::vector<std::string>{"RYU", "ryuji", "ryo"}));
+}
+
+struct SortCase {
+    int column;
+    int clicks;
+    std::vector<std::string> expected;
+};
+
+// Matches as numbers (10 after 9), rates as rates (a name without games below
+// 0%), names in the Japanese reader's order (あ and ア together, not all
+// hiragana before all katakana as bytes have it; "alice" before "Bob"), and
+// equal keys in the order the names came in (byte order): alice's and アカ's
+// 1/3 stay in that order in both directions.
+TEST_F(OpponentTableTest, HeaderClicksSortEachColumnByItsKind) {
+    UseDatabase({
+        {DayTicks(0, 1, 0, 0), 0, 2, 1, 0, "alice"}, {DayTicks(0, 1, 0, 1), 0, 2, 1, 0, "alice"},
+        {DayTicks(0, 1, 0, 2), 0, 2, 1, 0, "alice"}, {DayTicks(0, 1, 0, 3), 0, 0, 1, 2, "alice"},
+        {DayTicks(0, 1, 0, 4), 0, 0, 1, 2, "alice"}, {DayTicks(0, 1, 0, 5), 0, 0, 1, 2, "alice"},
+        {DayTicks(0, 1, 0, 6), 0, 0, 1, 2, "alice"}, {DayTicks(0, 1, 0, 7), 0, 0, 1, 2, "alice"},
+        {DayTicks(0, 1, 0, 8), 0, 0, 1, 2, "alice"}, {DayTicks(0, 1, 1, 0), 0, 2, 1, 0, "Bob"},
+        {DayTicks(0, 1, 1, 1), 0, 2, 1, 0, "Bob"},   {DayTicks(0, 1, 1, 2), 0, 2, 1, 0, "Bob"},
+        {DayTicks(0, 1, 1, 3), 0, 2, 1, 0, "Bob"},   {DayTicks(0, 1, 1, 4), 0, 2, 1, 0, "Bob"},
+        {DayTicks(0, 1, 1, 5), 0, 0, 1, 2, "Bob"},   {DayTicks(0, 1, 1, 6), 0, 0, 1, 2, "Bob"},
+        {DayTicks(0, 1, 1, 7), 0, 0, 1, 2, "Bob"},   {DayTicks(0, 1, 1, 8), 0, 0, 1, 2, "Bob"},
+        {DayTicks(0, 1, 1, 9), 0, 0, 1, 2, "Bob"},   {DayTicks(0, 1, 2, 0), 0, 2, 1, 0, "あお"},
+        {DayTicks(0, 1, 2, 1), 0, 2, 1, 0, "あお"},  {DayTicks(0, 1, 3, 0), 0, 2, 1, 0, "アカ"},
+        {DayTicks(0, 1, 3, 1), 0, 2, 1, 0, "アカ"},  {DayTicks(0, 1, 3, 2), 0, 0, 1, 2, "アカ"},
+        {DayTicks(0, 1, 3, 3), 0, 0, 1, 2, "アカ"},  {DayTicks(0, 1, 3, 4), 0, 0, 1, 2, "アカ"},
+        {DayTicks(0, 1, 3, 5), 0, 0, 1, 2, "アカ"},  {DayTicks(0, 1, 4, 0), 0, 0, 1, 2, "いぬ"},
+        {DayTicks(0, 1, 5, 0), 0, 2, 1, 0, "zero"},  {DayTicks(0, 1, 5, 1), 0, -2, 1, 0, "zero"},
+    });
+    ASSERT_TRUE(OpenQib());
+    const SortCase cases[] = {
+        {-1, 0, {"Bob", "alice", "アカ", "あお", "いぬ", "zero"}},  // as it opens: matches, most first
+        {1, 1, {"zero", "いぬ", "あお", "アカ", "alice", "Bob"}},
+        {0, 1, {"alice", "Bob", "zero", "あお", "アカ", "いぬ"}},
+        {0, 2, {"いぬ", "アカ", "あお", "zero", "Bob", "alice"}},
+        {2, 1, {"zero", "いぬ", "あお", "アカ", "alice", "Bob"}},
+        {3, 1, {"zero", "あお", "いぬ", "アカ", "Bob", "alice"}},
+        {4, 1, {"zero", "いぬ", "alice", "アカ", "Bob", "あお"}},
+        {4, 2, {"あお", "Bob", "alice", "アカ", "いぬ", "zero"}},
+    };
+    for (const SortCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << ", clicks " << c.clicks);
+        HWND table = OpenTable();
+        ASSERT_TRUE(table);
+        for (int i = 0; i < c.clicks; ++i) ClickHeader(table, c.column);
+        EXPECT_EQ(Names(table), c.expected);
+        int sorted = c.column >= 0 ? c.column : 1;
+        int arrow = c.column >= 0 && c.clicks % 2 == 1 ? HDF_SORTUP : HDF_SORTDOWN;
+        for (int column = 0; column < 5; ++column) EXPECT_EQ(SortArrow(table, column), column == sorted ? arrow : 0);
+        DestroyWindow(table);
+    }
+}
+
+// The list fills the window below the search line at any size, and the next
+// table opens at the size and column widths the last one had.
+TEST_F(OpponentTableTest, ResizedListFillsTheWindowAndComesBackNextTime) {
+    UseDatabase({{DayTicks(0, 1, 0, 0), 0, 2, 1, 0, "alice"}});
+    ASSERT_TRUE(OpenQib());
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    RECT frame;
+    GetWindowRect(table, &frame);
+    int width = frame.right - frame.left + 150, height = frame.bottom - frame.top + 120;
+    SetWindowPos(table, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(List(table), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(230, 0));
+    RECT client, list, search;
+    GetClientRect(table, &client);
+    GetWindowRect(List(table), &list);
+    MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&list), 2);
+    GetWindowRect(GetDlgItem(table, IDE_OPPONENT_SEARCH), &search);
+    MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&search), 2);
+    EXPECT_EQ(list.left, 0);
+    EXPECT_EQ(list.right, client.right);
+    EXPECT_EQ(list.bottom, client.bottom);
+    EXPECT_GT(list.top, search.bottom);
+    DestroyWindow(table);
+
+    table = OpenTable();
+    ASSERT_TRUE(table);
+    GetWindowRect(table, &frame);
+    EXPECT_EQ(frame.right - frame.left, width);
+    EXPECT_EQ(frame.bottom - frame.top, height);
+    EXPECT_EQ(SendMessageA(List(table), LVM_GETCOLUMNWIDTH, 0, 0), 230);
+    GetClientRect(table, &client);
+    GetWindowRect(List(table), &list);
+    MapWindowPoints(nullptr, table, reinterpret_cast<POINT*>(&list), 2);
+    EXPECT_EQ(list.right, client.right);
+    EXPECT_EQ(list.bottom, client.bottom);
+}
