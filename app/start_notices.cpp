@@ -41,7 +41,7 @@ void PostStartNotices(HWND mainWindow, bool firstStart) {
 void ShowStartNotices(HWND mainWindow, WPARAM firstStart) {
     if (firstStart) {
         ShowTrayBalloon("記録を始めました",
-                        "通知領域（画面の右下。隠れているときは「^」の中）のこのアイコンが対戦を記録します。"
+                        "通知領域（画面の右下。隠れているときは「^」の中）のこのアイコンが対戦を記録します。\n"
                         "ダブルクリックで対戦表が開き、右クリックでメニューが出ます。",
                         false);
     }

@@ -44,8 +44,11 @@ void ShowDatabaseProblem(HWND owner, const char* path, DatabaseProblem problem) 
 }
 
 void ShowDatabaseOpenFailure(HWND owner) {
-    const char* path = GetDatabasePath();
-    ShowDatabaseProblem(owner, path, ProblemAfterFailedOpen(path));
+    if (LastOpenFailure() != OpenBusy) {
+        MessageBoxA(owner, kMappingFailed, nullptr, MB_ICONERROR);
+        return;
+    }
+    MessageBoxA(owner, ProblemText(ProblemBusy), nullptr, MB_ICONERROR);
 }
 
 bool OfferFileBesideProgram(HWND owner, const char* path, const char* beside) {

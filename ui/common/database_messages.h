@@ -16,7 +16,8 @@ DatabaseProblem ProblemAfterFailedOpen(const char* path);
 // "プロファイルのマッピングに失敗しました。" followed by the path and the
 // reason; error icon.
 void ShowDatabaseProblem(HWND owner, const char* path, DatabaseProblem problem);
-// The same for the current database path after a failed OpenTrackrecord.
+// After a failed switch of database: that another program keeps the file
+// locked, or else "プロファイルのマッピングに失敗しました。"; error icon.
 void ShowDatabaseOpenFailure(HWND owner);
 // The configured file is missing but one of that name lies beside the
 // program (the folder was moved): says so and offers it. True when the user
