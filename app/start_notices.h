@@ -6,11 +6,11 @@
 
 #include <windows.h>
 
+#include "base/window_messages.h"
+
 // True before anything was ever saved: lmv.ini holds no Profile yet.
 bool IsFirstStart();
 // Shown after the creation, from the message loop, so that the recording
 // runs while the user reads.
 void PostStartNotices(HWND mainWindow, bool firstStart);
 void ShowStartNotices(HWND mainWindow, WPARAM wParam);
-
-const UINT WMU_STARTNOTICES = 0x800B;

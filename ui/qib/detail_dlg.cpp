@@ -1,5 +1,6 @@
 #include "ui/qib/detail_dlg.h"
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
 #include "base/window_messages.h"
@@ -9,6 +10,7 @@
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/system_menu.h"
@@ -100,16 +102,11 @@ void Refresh(HWND dialog) {
     if (!ok) ShowRefreshFailure(dialog);
 }
 
-void RefreshWithOwner(HWND dialog) {
-    Refresh(dialog);
-    TrendWindowsReload();
-    PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
-}
 
 void Correct(HWND dialog, int opponent, bool wins, int delta) {
     if (opponent < 0 || opponent >= kCharacterCount) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    if (InsertCorrection(own, opponent, wins ? delta : 0, wins ? 0 : delta)) RefreshWithOwner(dialog);
+    if (InsertCorrection(own, opponent, wins ? delta : 0, wins ? 0 : delta)) AnnounceDataChange(kRowsRewritten);
 }
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
@@ -179,6 +176,7 @@ INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     AppendCharacterRows(list);
+    JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
 }
@@ -191,13 +189,14 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_DETAIL_REFRESH:
         Refresh(dialog);
         break;
+    // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
         UndoCorrection();
-        RefreshWithOwner(dialog);
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_DETAIL_REDO:
         RedoCorrection();
-        RefreshWithOwner(dialog);
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
@@ -236,6 +235,7 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
 }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     RecordFilter* filter = WindowFilter(dialog);
     if (filter) {
         filter->Clear();
@@ -264,6 +264,9 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return FALSE;
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems(dialog);
+        return FALSE;
+    case WMU_REFRESH:
+        Refresh(dialog);
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);
