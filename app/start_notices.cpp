@@ -39,7 +39,9 @@ void PostStartNotices(HWND mainWindow, bool firstStart) {
 }
 
 void ShowStartNotices(HWND mainWindow, WPARAM firstStart) {
-    if (firstStart) {
+    // A balloon the start already showed (matches that could not be saved)
+    // matters more, and a new one would replace it; it points at the icon too.
+    if (firstStart && !TrayBalloonShown()) {
         ShowTrayBalloon("記録を始めました",
                         "通知領域（画面の右下。隠れているときは「^」の中）のこのアイコンが対戦を記録します。\n"
                         "ダブルクリックで対戦表が開き、右クリックでメニューが出ます。",

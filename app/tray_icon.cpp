@@ -28,6 +28,8 @@ bool TrayRecordFilled() { return TrayIconRecord.cbSize != 0; }
 // of the tip's 127 bytes for what the user looks for.
 const char kTipTitle[] = "Lumbreval";
 char TipLines[kTipLineCount][64];
+// A balloon replaces the one before it: set once any was shown.
+bool BalloonShown;
 
 // The name, then every line that has a text, cut at a whole character so
 // that no half of a double-byte character ends the tip.
@@ -90,8 +92,11 @@ void SetTrayTipLine(TipLine line, const char* text) {
 
 const char* TrayTip() { return TrayIconRecord.szTip; }
 
+bool TrayBalloonShown() { return BalloonShown; }
+
 void ShowTrayBalloon(const char* title, const char* text, bool warning) {
     if (!TrayRecordFilled()) return;
+    BalloonShown = true;
     NOTIFYICONDATAA balloon = TrayIconRecord;
     balloon.uFlags = NIF_INFO;
     lstrcpynA(balloon.szInfoTitle, title, sizeof balloon.szInfoTitle);

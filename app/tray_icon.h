@@ -22,3 +22,5 @@ const char* TrayTip();
 // A balloon at the icon, shown once (the record forgets it at once, so a
 // later change of image or tip does not show it again).
 void ShowTrayBalloon(const char* title, const char* text, bool warning);
+// Whether any balloon was shown since the program started.
+bool TrayBalloonShown();
