@@ -227,6 +227,8 @@ void TakeDown(HWND window) {
     StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
+    // An end whose message was still on its way is stored (or queued) now.
+    TakeWaitingMatchEnds();
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();

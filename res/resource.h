@@ -96,6 +96,7 @@
 #define IDB_PAGE_TREND 5056
 #define IDE_PAGE_NOTE 5057
 #define IDC_PAGE_NOTE_LABEL 5058
+#define IDC_PAGE_HISTORY_LIST 5059
 // The history row's context menu.
 #define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 // System-menu commands of an opponent's page.
