@@ -282,10 +282,10 @@ void OnCommand(HWND window, WORD command) {
         RefreshAfterImport(RestoreFromBackup(window));
         break;
     case IDM_UNDO_IMPORT:
-        RefreshAfterImport(UndoIsImport() && UndoCorrection());
+        RefreshAfterImport(UndoImport(window));
         break;
     case IDM_REDO_IMPORT:
-        RefreshAfterImport(RedoIsImport() && RedoCorrection());
+        RefreshAfterImport(RedoImport(window));
         break;
     case IDM_SHOW:
         ShowDisplayWindow();
