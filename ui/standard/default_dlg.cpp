@@ -171,7 +171,7 @@ void ExportHtml(HWND dialog) {
     char path[kPathBufferSize] = "";
     if (AskFileName(dialog, true, "HTMLファイル (*.html)\0*.html\0", "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
                     path)) {
-        ExportMatrixHtml(path);
+        if (!ExportMatrixHtml(path)) MessageBoxA(dialog, "HTMLファイルを保存できませんでした。", nullptr, MB_ICONERROR);
     }
 }
 
