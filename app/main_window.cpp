@@ -4,6 +4,7 @@
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "app/outside_write_watch.h"
 #include "app/pending_notice.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
@@ -163,6 +164,7 @@ LRESULT OnCreate(HWND window) {
     UpdatePendingNotice();
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
+    StartOutsideWriteWatch(window);
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -184,6 +186,7 @@ void TakeDown(HWND window) {
         SettingsRead = false;
     }
     StopPendingRetry(window);
+    StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     TrayMenu = nullptr;
     TrayMenuResource.Reset();
@@ -274,6 +277,10 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
+    if (timer == kOutsideWriteTimer) {
+        LookForOutsideWrite(DisplayWindow);
+        return;
+    }
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
     if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
