@@ -24,6 +24,7 @@
 #include "ui/common/system_menu.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
+#include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
 #include "ui/trend/trend_window.h"
