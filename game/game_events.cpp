@@ -25,6 +25,12 @@ bool CountedWhenSeen(const MatchEnd& end) {
 
 int OnBattleMode(uint32_t value) {
     if (value != kBattleModeMatchEnd) return 0;
+    return TakeWaitingMatchEnds();
+}
+
+}  // namespace
+
+int TakeWaitingMatchEnds() {
     int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
@@ -38,8 +44,6 @@ int OnBattleMode(uint32_t value) {
     }
     return csvLinesLost;
 }
-
-}  // namespace
 
 int OnGameValueEvent(int selector, int value) {
     return selector == BattleMode ? OnBattleMode(static_cast<uint32_t>(value)) : 0;
