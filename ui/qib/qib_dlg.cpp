@@ -22,6 +22,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/shortcuts/shortcuts.h"
 #include "ui/common/list_window.h"
 #include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
