@@ -125,8 +125,10 @@ char* FormatText(char* buf, const char* format, ...) {
     return buf;
 }
 
-HRESULT FileWriter::Open(const char* path, DWORD creationDisposition) {
-    handle.Reset(CreateFileA(path, GENERIC_WRITE, 0, nullptr, creationDisposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+HRESULT FileWriter::Open(const FilePath& path, DWORD creationDisposition) {
+    handle.Reset(path.Empty() ? INVALID_HANDLE_VALUE
+                              : CreateFileW(path.Get(), GENERIC_WRITE, 0, nullptr, creationDisposition,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
     failed = !handle.Valid();
     return failed ? E_FAIL : S_OK;
 }

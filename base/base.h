@@ -10,6 +10,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "base/file_path.h"
 #include "base/owned_handles.h"
 
 struct Allocator {
@@ -115,7 +116,7 @@ struct FileWriter {
     bool failed = false;
 
     // Opens for writing with no sharing; S_OK or E_FAIL.
-    HRESULT Open(const char* path, DWORD creationDisposition);
+    HRESULT Open(const FilePath& path, DWORD creationDisposition);
     // E_FAIL when the file is not open, the system refuses or takes fewer bytes.
     HRESULT Write(const void* bytes, DWORD count);
     // Formats into 1024 bytes (wvsprintfA) and writes the text without terminator.

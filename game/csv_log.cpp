@@ -9,8 +9,10 @@
 namespace {
 
 // True when the directory exists or could be made.
-bool EnsureDirectory(const char* path) {
-    return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr);
+bool EnsureDirectory(const FilePath& path) {
+    DWORD attributes = GetFileAttributesW(path.Get());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    return CreateDirectoryW(path.Get(), nullptr) != FALSE;
 }
 
 // Copies a name field, doubling each double quote. Shift_JIS trail bytes
@@ -41,16 +43,14 @@ bool AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
     PathRemoveExtensionA(stripped.data);
     LocalString baseName(stripped.data);
 
-    LocalString path(AppDirectory.data);
-    path.AppendPath("Log");
-    if (!EnsureDirectory(path.data)) return false;
-    path.AppendPath(baseName.data);
-    if (!EnsureDirectory(path.data)) return false;
+    FilePath path;
+    if (!path.Assign(AppDirectory.data) || !path.Append("Log") || !EnsureDirectory(path)) return false;
+    if (!path.Append(baseName.data) || !EnsureDirectory(path)) return false;
     char fileName[1000];
-    path.AppendPath(FormatText(fileName, "%04d%02d%02d.csv", now.wYear, now.wMonth, now.wDay));
+    if (!path.Append(FormatText(fileName, "%04d%02d%02d.csv", now.wYear, now.wMonth, now.wDay))) return false;
 
     FileWriter file;
-    if (file.Open(path.data, OPEN_ALWAYS) != S_OK) return false;
+    if (file.Open(path, OPEN_ALWAYS) != S_OK) return false;
     LARGE_INTEGER none = {};
     if (!SetFilePointerEx(file.handle.Get(), none, nullptr, FILE_END)) return false;
     char p1name[2 * 36 + 1];

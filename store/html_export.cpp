@@ -27,8 +27,9 @@ void WriteRate(FileWriter& out, int32_t wins, int32_t losses, const char* tail) 
 }  // namespace
 
 bool ExportMatrixHtml(const char* path) {
+    FilePath file;
     FileWriter out;
-    if (out.Open(path, CREATE_ALWAYS) != S_OK) return false;
+    if (!file.Assign(path) || out.Open(file, CREATE_ALWAYS) != S_OK) return false;
     WriteText(out,
               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
               "\"http://www.w3.org/TR/html4/loose.dtd\">");

@@ -128,11 +128,80 @@ TEST(FormatTextTest, CutsAt999Characters) {
     EXPECT_STREQ(buf, "66.07%");
 }
 
+// The writer's path for a test's file.
+const FilePath& Path(const std::string& path) {
+    static FilePath held;
+    EXPECT_TRUE(held.Assign(path.c_str())) << path;
+    return held;
+}
+
+// Every form a path reaches the program in becomes one full path with the
+// long-path prefix, and components join with exactly one backslash.
+TEST(FilePathTest, EveryPathBecomesFullAndPrefixed) {
+    wchar_t current[4096];
+    ASSERT_GT(GetCurrentDirectoryW(4096, current), 0u);
+    std::wstring here = current;
+    if (here.back() != L'\\') here += L'\\';
+    struct Case {
+        const char* path;
+        const char* component;
+        std::wstring expected;
+    } cases[] = {
+        {"C:\\data\\Default.db", nullptr, L"\\\\?\\C:\\data\\Default.db"},
+        {"C:\\data\\..\\Log", "20090305.csv", L"\\\\?\\C:\\Log\\20090305.csv"},
+        {"C:\\data\\", "\\Log", L"\\\\?\\C:\\data\\Log"},
+        {"\\\\server\\share\\x.html", nullptr, L"\\\\?\\UNC\\server\\share\\x.html"},
+        {"\\\\?\\C:\\already", "more", L"\\\\?\\C:\\already\\more"},
+        {"relative.html", nullptr, L"\\\\?\\" + here + L"relative.html"},
+        // Shift_JIS with a trail byte 0x5C, which must not split the name.
+        {"C:\\\x95\x5C", "\x83\x5C.db", L"\\\\?\\C:\\\u8868\\\u30bd.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FilePath path;
+        ASSERT_TRUE(path.Assign(c.path));
+        if (c.component) ASSERT_TRUE(path.Append(c.component));
+        EXPECT_EQ(std::wstring(path.Get()), c.expected);
+    }
+    FilePath empty;
+    EXPECT_FALSE(empty.Assign(""));
+    EXPECT_TRUE(empty.Empty());
+    EXPECT_FALSE(empty.Append("x")) << "nothing to join to";
+}
+
+// A file deeper than MAX_PATH characters is written as any other.
+TEST(FileWriterTest, WritesAFileWhosePathIsLongerThanMaxPath) {
+    TempDir dir;
+    std::string deep = dir.path();
+    FilePath folder;
+    ASSERT_TRUE(folder.Assign(deep.c_str()));
+    for (int level = 0; level < 4; ++level) {
+        std::string name(80, static_cast<char>('a' + level));
+        ASSERT_TRUE(folder.Append(name.c_str()));
+        ASSERT_TRUE(CreateDirectoryW(folder.Get(), nullptr));
+        deep += "\\" + name;
+    }
+    std::string file = deep + "\\out.txt";
+    ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
+    FileWriter w;
+    ASSERT_EQ(w.Open(Path(file), CREATE_ALWAYS), S_OK);
+    EXPECT_EQ(w.Print("%s", "far away"), S_OK);
+    EXPECT_EQ(w.Finish(), S_OK);
+    ASSERT_TRUE(folder.Append("out.txt"));
+    HANDLE read = CreateFileW(folder.Get(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(read, INVALID_HANDLE_VALUE);
+    char text[32] = "";
+    DWORD got = 0;
+    ReadFile(read, text, sizeof text - 1, &got, nullptr);
+    CloseHandle(read);
+    EXPECT_EQ(std::string(text, got), "far away");
+}
+
 TEST(FileWriterTest, PrintWritesAtMost1024Characters) {
     TempDir dir;
     std::string path = dir.File("out.txt");
     FileWriter w;
-    ASSERT_EQ(w.Open(path.c_str(), CREATE_ALWAYS), S_OK);
+    ASSERT_EQ(w.Open(Path(path), CREATE_ALWAYS), S_OK);
     std::string longLine(2000, 'q');
     EXPECT_EQ(w.Print("%s", longLine.c_str()), S_OK);
     EXPECT_EQ(w.Print("[%d]", 7), S_OK);
@@ -148,7 +217,7 @@ TEST(FileWriterTest, OpenFailsOnAFileAnotherHandleHolds) {
                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     FileWriter w;
-    EXPECT_EQ(w.Open(path.c_str(), OPEN_ALWAYS), E_FAIL);
+    EXPECT_EQ(w.Open(Path(path), OPEN_ALWAYS), E_FAIL);
     EXPECT_FALSE(w.handle.Valid());
     EXPECT_EQ(w.Print("lost"), E_FAIL);
     EXPECT_EQ(w.Write("x", 1), E_FAIL);
@@ -174,7 +243,7 @@ TEST(FileWriterTest, ARefusedWriteIsReportedAndTheWholeFileFails) {
         TempDir dir;
         std::string path = dir.File("out.txt");
         FileWriter w;
-        ASSERT_EQ(w.Open(path.c_str(), CREATE_ALWAYS), S_OK);
+        ASSERT_EQ(w.Open(Path(path), CREATE_ALWAYS), S_OK);
         // The write goes to a copy of the file's handle that may only read,
         // then the writer gets its own back.
         auto write = [&](bool refused, const char* text) {

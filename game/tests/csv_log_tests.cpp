@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_path.h"
 #include "base/settings.h"
 #include "game/csv_log.h"
 #include "store/local_time.h"
@@ -150,6 +151,31 @@ TEST_F(CsvLog, EachDatabaseHasItsOwnDirectory) {
         EXPECT_EQ(ReadFileBytes(LogFile(c.directory, "20090305")), "\"01:02:03\",\"p\",1,2,\"q\",2,1\r\n")
             << c.database;
     }
+}
+
+// A database with a long name puts its log deeper than MAX_PATH characters;
+// the line is written there all the same.
+TEST_F(CsvLog, ALogDeeperThanMaxPathIsWritten) {
+    std::string base(240, 'n');
+    UseDatabase(folder_.File(base + ".db"));
+    std::string file = LogFile(base, "20090305");
+    ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_TRUE(AppendCsvLogAt(MakeRecord(1, "p", 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3)));
+    FilePath path;
+    ASSERT_TRUE(path.Assign(file.c_str()));
+    HANDLE read = CreateFileW(path.Get(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(read, INVALID_HANDLE_VALUE) << "no log file";
+    char text[128] = "";
+    DWORD got = 0;
+    ReadFile(read, text, sizeof text, &got, nullptr);
+    CloseHandle(read);
+    EXPECT_EQ(std::string(text, got), "\"01:02:03\",\"p\",1,2,\"q\",2,1\r\n");
+    // The folders go with the test's own, which removes them by their short names.
+    FilePath folder;
+    ASSERT_TRUE(folder.Assign(file.c_str()));
+    DeleteFileW(folder.Get());
+    ASSERT_TRUE(folder.Assign(folder_.File("Log\\" + base).c_str()));
+    RemoveDirectoryW(folder.Get());
 }
 
 TEST_F(CsvLog, ALineThatCannotBeWrittenIsReportedAndChangesNothing) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_path.h"
 #include "store/html_export.h"
 #include "store/queries.h"
 #include "store/tests/store_fixture.h"
@@ -178,6 +179,31 @@ TEST_F(HtmlExportTest, EmptyDatabaseShowsZerosAndNoRateAnywhere) {
     EXPECT_EQ(zeros, 482);
     EXPECT_EQ(noRate, 241);
     for (size_t i = 0; i < grid.widths.size(); ++i) EXPECT_EQ(grid.widths[i], 33) << "row " << i;
+}
+
+// A page chosen deeper than MAX_PATH characters is written there.
+TEST_F(HtmlExportTest, WritesAPageDeeperThanMaxPath) {
+    std::string deep = dir_.path();
+    FilePath folder;
+    ASSERT_TRUE(folder.Assign(deep.c_str()));
+    std::vector<std::wstring> made;
+    for (int level = 0; level < 4; ++level) {
+        std::string name(70, static_cast<char>('a' + level));
+        ASSERT_TRUE(folder.Append(name.c_str()));
+        ASSERT_TRUE(CreateDirectoryW(folder.Get(), nullptr));
+        made.push_back(folder.Get());
+        deep += "\\" + name;
+    }
+    std::string page = deep + "\\table.html";
+    ASSERT_GT(page.size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_TRUE(ExportMatrixHtml(page.c_str()));
+    ASSERT_TRUE(folder.Append("table.html"));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(folder.Get(), GetFileExInfoStandard, &data)) << "no page";
+    EXPECT_GT(data.nFileSizeLow, 1000u);
+    DeleteFileW(folder.Get());
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
 }
 
 TEST_F(HtmlExportTest, ReplacesAnExistingFileAndReportsWhereNoFileCanBeMade) {
