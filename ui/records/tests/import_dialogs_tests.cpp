@@ -152,4 +152,40 @@ TEST_F(ImportDialogTest, ARefusedFileIsNamedWithItsReasonAndNothingIsShownBeside
     EXPECT_EQ(Stamps(here_), (std::vector<int64_t>{At(1), At(2)}));
 }
 
+TEST_F(ImportDialogTest, ALogPreviewListsTheBrokenLinesAndOffersNoConflicts) {
+    // A's match logged as the program logs it, a new one, and two broken lines.
+    std::string log = dir_.File("20250601.csv");
+    ASSERT_TRUE(WriteFileBytes(log,
+                               "\"15:00:01\",\"me\",0,2,\"alice\",4,1\r\n"
+                               "\"15:00:09\",\"me\",1,2,\"new one\",2,0\r\n"
+                               "\"15:00:10\",\"me,1,2,\"bad\",2,0\r\n"
+                               "\"15:00:11\",\"me\",99,2,\"bad\",2,0\r\n"));
+    std::string summary;
+    std::vector<std::string> listed;
+    bool conflictsShown = true;
+    bool written = false;
+    ModalDriver driver(owner_);
+    const char* paths[] = {log.c_str()};
+    driver.Run([&] { written = ImportCsvLogFiles(owner_, paths, 1); },
+               [&] {
+                   HWND dialog = driver.WaitForDialog("取り込みの確認");
+                   if (!dialog) return false;
+                   summary = ItemText(dialog, IDC_IMPORT_SUMMARY);
+                   HWND list = GetDlgItem(dialog, IDL_IMPORT_ROWS);
+                   for (int row = 0; row < RowCount(list); ++row) listed.push_back(RowText(list, row, 3));
+                   conflictsShown = IsWindowVisible(GetDlgItem(dialog, IDX_IMPORT_CONFLICTS)) != FALSE;
+                   PostOk(dialog);
+                   return WaitUntilClosed(dialog);
+               });
+    EXPECT_NE(summary.find("新しい対戦（取り込みます）: 1 件"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("同じ内容で既にある対戦（取り込みません）: 1 件"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("読めない行（取り込みません）: 2 件"), std::string::npos) << summary;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].substr(0, log.size() + 3), log + "|3|");
+    EXPECT_EQ(listed[1].substr(0, log.size() + 3), log + "|4|");
+    EXPECT_FALSE(conflictsShown);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Stamps(here_), (std::vector<int64_t>{At(1), At(2), At(9)}));
+}
+
 }  // namespace
