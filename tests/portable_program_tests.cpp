@@ -80,6 +80,9 @@ TEST(PortableProgramTest, AMovedFolderOpensTheSameDatabaseAtTheNextStart) {
     EXPECT_NE(text.find("見つかりません"), std::string::npos) << text;
     EXPECT_NE(text.find(after + "\\Trackrecord.db"), std::string::npos) << text;
     PostMessageA(offer, WM_COMMAND, IDYES, 0);
+    // Until the offer is gone it is the process's only dialog, and would be
+    // taken for the display window.
+    ASSERT_TRUE(testing_support::WaitFor([&] { return !IsWindow(offer); }, 10000));
     ASSERT_TRUE(program.WaitForMainWindow());
     EXPECT_EQ(WindowText(program.DisplayWindow()), std::string(kTitle) + "Trackrecord");
     EXPECT_EQ(program.Quit(), 0u);
