@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "ui/common/period_menu.h"
 #include "ui/trend/trend_series.h"
 
 void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent) {
