@@ -23,11 +23,18 @@
 //   DirLeft  int          1: non-zero own-character view, 0 opponent view; never written
 // [DefaultDlg.Display] and [QIBDlg.Display]
 //   X, Y     int          kNoPosition: window moved only when both differ from it
+//                         ([QIBDlg.Display] also keeps Width, Height, Column0..5 as below)
 // [TrendDlg.Display]
 //   X, Y     int          kNoPosition: as above, for every trend window opened
 //   Width, Height int     kNoPosition: the window's size, used only when both are present
 //   N        int          30: width of the rolling rate, 30, 50 or 100 (others read as 30)
 //                         all written when a trend window is destroyed
+// [OpponentProfileDlg.Display], [HistoryDlg.Display], [OpponentPageDlg.Display]
+// and [DetailDlg.Display]
+//   X, Y, Width, Height int  kNoPosition: place and size of the last opponent table /
+//                         history window, the size used only when both are present
+//   Column0..ColumnN int  the list's column widths in pixels (0..4000)
+//                         all written when such a window is destroyed
 #pragma once
 
 #define INI_GENERAL "General"

@@ -1,6 +1,7 @@
 #include "ui/common/list_window.h"
 
 #include "base/base.h"
+#include "base/growing_text.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
 #include "ui/common/window_position.h"
@@ -32,7 +33,7 @@ int ColumnCount(HWND list) {
     return header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-void AppendCell(OwnedString& text, HWND list, int row, int column) {
+void AppendCell(GrowingText& text, HWND list, int row, int column) {
     char cell[1024] = "";
     LVITEMA item;
     ZeroFill(&item, sizeof item);
@@ -81,7 +82,7 @@ bool PutClipboardText(const char* text, uint32_t length) {
 }
 
 bool CopySelectedRows(HWND list) {
-    LocalString text;
+    GrowingText text;
     int columns = ColumnCount(list);
     bool any = false;
     for (int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); row >= 0;
@@ -93,7 +94,7 @@ bool CopySelectedRows(HWND list) {
         text.Append("\r\n");
         any = true;
     }
-    return any && PutClipboardText(text.data, text.length);
+    return any && PutClipboardText(text.Text(), text.length);
 }
 
 void SelectAllRows(HWND list) {
@@ -146,7 +147,7 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
     placement.length = sizeof placement;
     RECT frame;
     GetWindowRect(window, &frame);
-    if (GetWindowPlacement(window, &placement) && placement.showCmd != SW_SHOWNORMAL) {
+    if ((IsZoomed(window) || IsIconic(window)) && GetWindowPlacement(window, &placement)) {
         frame = placement.rcNormalPosition;
     }
     SettingsWriteInt(section, INI_X, frame.left);
@@ -159,4 +160,21 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
         ColumnKey(key, column);
         SettingsWriteInt(section, key, static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)));
     }
+}
+
+void FillWithList(HWND window, HWND list) {
+    RECT client;
+    GetClientRect(window, &client);
+    SetWindowPos(list, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void LimitListFrame(HWND window, MINMAXINFO* limits) {
+    // A few rows of the first columns, in dialog units so that it scales with
+    // the window's font and DPI as the template does.
+    RECT least = {0, 0, 120, 80};
+    MapDialogRect(window, &least);
+    AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    limits->ptMinTrackSize.x = least.right - least.left;
+    limits->ptMinTrackSize.y = least.bottom - least.top;
 }

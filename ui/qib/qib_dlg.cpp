@@ -22,6 +22,8 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/common/list_window.h"
+#include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
 
 namespace {
@@ -47,6 +49,9 @@ const SystemMenuItem kMenuItems[] = {
     {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
     {nullptr, 0, 0},
     {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
+    {nullptr, 0, 0},
+    {"画像をコピー", IDM_QIB_COPY_IMAGE, 0},
+    {"画像を保存…", IDM_QIB_SAVE_IMAGE, 0},
     {nullptr, 0, 0},
 };
 
@@ -148,13 +153,14 @@ void SetUpRows(HWND list) {
 INT_PTR OnInitDialog(HWND dialog) {
     Qib.menu = GetSystemMenu(dialog, FALSE);
     if (!Qib.menu) return FALSE;
-    MoveToSavedPosition(dialog, INI_QIB_DISPLAY);
     Qib.period = Period::All;
     Qib.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     InsertSystemMenuItems(Qib.menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu, Qib.period);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     SetUpRows(list);
+    RestoreListFrame(dialog, list, INI_QIB_DISPLAY, SIZE{0, 0});
+    FillWithList(dialog, list);
     JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
@@ -194,6 +200,12 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_QIB_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
         break;
+    case IDM_QIB_COPY_IMAGE:
+        CopyListPicture(dialog, List(dialog), PeriodLabel(Qib.period), nullptr);
+        break;
+    case IDM_QIB_SAVE_IMAGE:
+        SaveListPicture(dialog, List(dialog), PeriodLabel(Qib.period), nullptr);
+        break;
     default:
         break;
     }
@@ -204,6 +216,10 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     if (header->idFrom == IDC_QIB_LIST && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
         OpenMatchupDetail(dialog);
         return DialogReply(dialog, 1);
+    }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
     }
     return DialogReply(dialog, ListDrawResult(header));
 }
@@ -222,7 +238,7 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
 
 void OnDestroy(HWND dialog) {
     LeaveDataWindows(dialog);
-    SavePosition(dialog, INI_QIB_DISPLAY);
+    SaveListFrame(dialog, List(dialog), INI_QIB_DISPLAY);
     Qib.customFilter.Clear();
 }
 
@@ -242,6 +258,12 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems();
         return FALSE;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) FillWithList(dialog, List(dialog));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        LimitListFrame(dialog, reinterpret_cast<MINMAXINFO*>(lParam));
+        return DialogReply(dialog, 0);
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;
