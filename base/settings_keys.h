@@ -55,6 +55,12 @@
 #define INI_WIDTH "Width"
 #define INI_HEIGHT "Height"
 #define INI_TREND_N "N"
+// [Backup]: the daily copies of the database (Enabled=0 stops them) and how
+// many of them are kept.
+#define INI_BACKUP "Backup"
+#define INI_BACKUP_ENABLED "Enabled"
+#define INI_BACKUP_KEEP_DAILY "KeepDaily"
+#define INI_BACKUP_KEEP_WEEKLY "KeepWeekly"
 
 // Stored for "no saved position".
 const int kNoPosition = static_cast<int>(0x80000000u);
