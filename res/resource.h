@@ -3,6 +3,7 @@
 #pragma once
 
 // ---- application: menu and icons ------------------------------------------
+#define IDI_PROGRAM 100
 #define IDI_NOGAME 110
 #define IDI_GAME 111
 #define IDR_TRAYMENU 201
@@ -16,6 +17,7 @@
 #define IDM_RESTORE_BACKUP 40022
 #define IDM_UNDO_IMPORT 40023
 #define IDM_REDO_IMPORT 40024
+#define IDM_STARTUP 40030
 // 41000 + DisplayMode
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
