@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include "base/base.h"
+#include "app/left_out_notice.h"
 #include "app/tray_icon.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
@@ -52,6 +53,7 @@ const char* FailureText(int sqliteResult) {
 }  // namespace
 
 void UpdatePendingNotice() {
+    UpdateLeftOutNotice();
     int waiting = PendingMatchCount();
     int saved = SavedFromQueue();
     if (EpisodeOpen) SavedInEpisode += saved - SavedSeen;

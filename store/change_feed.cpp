@@ -163,26 +163,8 @@ uint64_t HashValue(uint64_t h, sqlite3_value* value) {
     return Mix(h, tail);
 }
 
-// A value BETWEEN lo AND hi, as SQL compares a column with INTEGER
-// affinity to two integers: text, blobs and NULL are never inside.
-bool Within(sqlite3_value* value, int lo, int hi) {
-    int type = sqlite3_value_type(value);
-    if (type == SQLITE_INTEGER) {
-        sqlite3_int64 v = sqlite3_value_int64(value);
-        return v >= lo && v <= hi;
-    }
-    if (type == SQLITE_FLOAT) {
-        double v = sqlite3_value_double(value);
-        return v >= lo && v <= hi;
-    }
-    return false;
-}
-
 // Columns p1id, p1win, p2id, p2win of the seven in stored order.
-bool Counts(sqlite3_value** row) {
-    return Within(row[2], 0, kCountedIdMax) && Within(row[5], 0, kCountedIdMax) &&
-           Within(row[3], kCountedRoundsMin, kCountedRoundsMax) && Within(row[6], kCountedRoundsMin, kCountedRoundsMax);
-}
+bool Counts(sqlite3_value** row) { return RowCounts(row[2], row[3], row[5], row[6]); }
 
 // The seven columns of a row.
 uint64_t RowPrint(sqlite3_value** values) {

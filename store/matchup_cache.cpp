@@ -4,6 +4,7 @@
 
 #include "base/match_record.h"
 #include "store/mapped_read.h"
+#include "store/row_count.h"
 #include "store/change_feed.h"
 #include "store/trackrecord_db.h"
 
@@ -92,8 +93,8 @@ bool ReadCountedValues(sqlite3_value** values, CountedRow& row) {
     int64_t p2win = sqlite3_value_int64(values[4]);
     if (!IsInt32(row.own) || !IsInt32(row.opponent) || !IsInt32(p1win) || !IsInt32(p2win)) return false;
     // Integer division truncates toward zero in SQLite as in C.
-    row.wins = static_cast<int32_t>(p1win) / 2;
-    row.losses = static_cast<int32_t>(p2win) / 2;
+    row.wins = CountedHalf(static_cast<int32_t>(p1win));
+    row.losses = CountedHalf(static_cast<int32_t>(p2win));
     return true;
 }
 
@@ -331,7 +332,7 @@ bool SplitFilter(const FilterCondition* items, uint32_t count, IdLimits& ids, ch
         }
     }
     LocalString text;
-    BuildWhereClause(rest.data, rest.count, text);
+    BuildCountedWhereClause(rest.data, rest.count, text);
     if (text.length >= sizeof clause) return false;
     lstrcpynA(clause, text.data ? text.data : "", sizeof clause);
     return true;
@@ -351,10 +352,8 @@ int32_t SumAsCount(int64_t sum) {
 }
 
 void StoreCell(MatchupMatrix& matrix, int own, int opponent, int64_t wins, int64_t losses) {
-    int32_t w = SumAsCount(wins);
-    int32_t l = SumAsCount(losses);
-    matrix.cells[own][opponent].wins = w < 0 ? 0 : w;
-    matrix.cells[own][opponent].losses = l < 0 ? 0 : l;
+    matrix.cells[own][opponent].wins = ClampedCount(SumAsCount(wins));
+    matrix.cells[own][opponent].losses = ClampedCount(SumAsCount(losses));
 }
 
 FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids) {

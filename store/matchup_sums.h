@@ -1,5 +1,7 @@
-// Row and column sums of the published matchup matrix.
+// Row and column sums of a matchup matrix, or of the published one.
 #pragma once
+
+struct MatchupMatrix;
 
 struct WinLoss {
     int wins;
@@ -12,3 +14,8 @@ WinLoss OwnCharacterTotal(int own);
 WinLoss OpponentTotal(int opponent);
 // The whole matrix.
 WinLoss MatrixTotal();
+
+// The same of a matrix given by value.
+WinLoss OwnCharacterTotal(const MatchupMatrix& matrix, int own);
+WinLoss OpponentTotal(const MatchupMatrix& matrix, int opponent);
+WinLoss MatrixTotal(const MatchupMatrix& matrix);

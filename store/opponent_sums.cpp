@@ -6,6 +6,7 @@
 #include "store/mapped_read.h"
 #include "store/change_feed.h"
 #include "store/own_schema.h"
+#include "store/row_count.h"
 #include "store/row_text.h"
 #include "store/trackrecord_db.h"
 
@@ -118,9 +119,11 @@ NameSums& NewGroup(Groups& groups, uint32_t index, sqlite3_value* name) {
 Groups* Summing = nullptr;
 bool SummedAll = false;
 
-// One row of the pass: its name and its two quotients.
+// One row of the pass: its name, its two quotients, then p1id, p1win, p2id
+// and p2win for the test of rows that count.
 void SumRow(sqlite3_context*, int, sqlite3_value** values) {
     if (!Summing || !SummedAll) return;
+    if (!RowCounts(values[3], values[4], values[5], values[6])) return;
     Groups& groups = *Summing;
     char head[1 + 8];
     uint32_t length;
@@ -147,7 +150,8 @@ void SumDone(sqlite3_context* context) { sqlite3_result_int(context, 1); }
 bool SumInMemory(Groups& groups) {
     // The change feed's baseline, when it waits for one, rides on the same pass.
     const char* rider = BaselineRider();
-    char* sql = sqlite3_mprintf("SELECT lmbv_sum_names(p2name, p1win/2, p2win/2)%s%s FROM main.trackrecord",
+    char* sql = sqlite3_mprintf("SELECT lmbv_sum_names(p2name, " COUNTED_WINS_SQL ", " COUNTED_LOSSES_SQL
+                                ", p1id, p1win, p2id, p2win)%s%s FROM main.trackrecord",
                                 rider ? ", " : "", rider ? rider : "");
     if (!sql) return false;
     sqlite3_stmt* statement = nullptr;
@@ -155,7 +159,7 @@ bool SumInMemory(Groups& groups) {
     if (!prepared) {
         sqlite3_finalize(statement);
         statement = nullptr;
-        prepared = sqlite3_create_function(TrackrecordDb, "lmbv_sum_names", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+        prepared = sqlite3_create_function(TrackrecordDb, "lmbv_sum_names", 7, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                            nullptr, nullptr, SumRow, SumDone) == SQLITE_OK &&
                    sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
     }
@@ -200,7 +204,8 @@ bool FillSums() {
     if (summed) return ok;
     return Exec("DELETE FROM temp.lmbv_opponent_sums;"
                 "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) "
-                "SELECT p2name, count(*), sum(p1win/2), sum(p2win/2) FROM main.trackrecord GROUP BY p2name");
+                "SELECT p2name, count(*), sum(" COUNTED_WINS_SQL "), sum(" COUNTED_LOSSES_SQL
+                ") FROM main.trackrecord WHERE " COUNTED_ROW_SQL " GROUP BY p2name");
 }
 
 int DeliverSums(void* context, int columns, char** values, char**) {
@@ -220,8 +225,9 @@ bool TakeChanges(void*, sqlite3* db, int64_t afterSeq, int64_t throughSeq) {
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* change[4] = {};
     bool ok = sqlite3_prepare_v2(db,
-                                 "SELECT change, p2name, p1win/2, p2win/2 FROM temp.lmbv_changes "
-                                 "WHERE seq > ? AND seq <= ? ORDER BY seq",
+                                 "SELECT change, p2name, " COUNTED_WINS_SQL ", " COUNTED_LOSSES_SQL
+                                 " FROM temp.lmbv_changes WHERE seq > ? AND seq <= ? AND " COUNTED_ROW_SQL
+                                 " ORDER BY seq",
                                  -1, &read, nullptr) == SQLITE_OK;
     for (int i = 0; ok && i < 4; ++i) ok = sqlite3_prepare_v2(db, kChangeSql[i], -1, &change[i], nullptr) == SQLITE_OK;
     if (ok) {

@@ -6,20 +6,19 @@ namespace {
 
 struct PeriodTraits {
     Period period;
-    const char* label;
     int recentMatches;  // 0: the period is a set of conditions
     int daysBack;       // a calendar day that many days before today; -1: none
 };
 
 // In the order of the enumeration.
 const PeriodTraits kPeriods[] = {
-    {Period::All, "全ての対戦", 0, -1},
-    {Period::Last30, "過去３０回の対戦", 30, -1},
-    {Period::Last50, "過去５０回の対戦", 50, -1},
-    {Period::Last100, "過去１００回の対戦", 100, -1},
-    {Period::Today, "今日の対戦", 0, 0},
-    {Period::Yesterday, "昨日の対戦", 0, 1},
-    {Period::Custom, "カスタム対戦", 0, -1},
+    {Period::All, 0, -1},
+    {Period::Last30, 30, -1},
+    {Period::Last50, 50, -1},
+    {Period::Last100, 100, -1},
+    {Period::Today, 0, 0},
+    {Period::Yesterday, 0, 1},
+    {Period::Custom, 0, -1},
 };
 
 const PeriodTraits& TraitsOf(Period period) {
@@ -30,8 +29,6 @@ const PeriodTraits& TraitsOf(Period period) {
 }
 
 }  // namespace
-
-const char* PeriodLabel(Period period) { return TraitsOf(period).label; }
 
 int RecentMatchCount(Period period) { return TraitsOf(period).recentMatches; }
 

@@ -1,7 +1,7 @@
 // The period of a statistics window: which matches its counts cover. Every
-// period the program knows is here, with its menu text, the number of newest
-// matches it counts and the conditions it adds to a filter; the windows only
-// say which periods their menus offer under which commands.
+// period the program knows is here, with the number of newest matches it
+// counts and the conditions it adds to a filter; its name on the screen is
+// the windows' (ui/common/period_menu.h).
 #pragma once
 
 #include <windows.h>
@@ -9,9 +9,6 @@
 #include "store/record_filter.h"
 
 enum class Period : int32_t { All, Last30, Last50, Last100, Today, Yesterday, Custom };
-
-// The text of the period's menu item, "全ての対戦" and so on.
-const char* PeriodLabel(Period period);
 
 // The newest matches of each own character the period counts (30, 50 or
 // 100), or 0 for a period that is a set of conditions instead.

@@ -4,26 +4,27 @@
 #include <sqlite3.h>
 
 #include "store/matchup_cache.h"
+#include "store/row_count.h"
 #include "store/row_text.h"
 #include "store/trackrecord_db.h"
 
 namespace {
 
-MatchupMatrix WorkingMatrix;
+// What the windows still read through MatchupCount: the last matrix a
+// Query or Scan computed as a whole.
 MatchupMatrix PublishedMatrix;
 
 int32_t ParseInt(const char* text) { return ParseStoredInt(text); }
 
-int MatrixRow(void*, int columns, char** values, char**) {
+int MatrixRow(void* context, int columns, char** values, char**) {
     if (columns != 4) return 1;
+    MatchupMatrix& matrix = *static_cast<MatchupMatrix*>(context);
     int32_t own = ParseInt(values[0]);
     int32_t opponent = ParseInt(values[1]);
-    // One row nobody can show makes the whole matrix untrustworthy.
+    // The clause lets only counted rows through; anything else is a fault.
     if (own < 0 || own >= kCharacterCount || opponent < 0 || opponent >= kCharacterCount) return 1;
-    int32_t wins = ParseInt(values[2]);
-    int32_t losses = ParseInt(values[3]);
-    WorkingMatrix.cells[own][opponent].wins = wins < 0 ? 0 : wins;
-    WorkingMatrix.cells[own][opponent].losses = losses < 0 ? 0 : losses;
+    matrix.cells[own][opponent].wins = ClampedCount(ParseInt(values[2]));
+    matrix.cells[own][opponent].losses = ClampedCount(ParseInt(values[3]));
     return 0;
 }
 
@@ -63,64 +64,78 @@ bool RunStatement(char* sql, sqlite3_callback callback, void* context) {
 
 }  // namespace
 
-bool ScanMatchups(const FilterCondition* items, uint32_t count) {
-    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
+bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+    ZeroFill(&matrix, sizeof matrix);
     if (!TrackrecordDb) return false;
     LocalString clause;
-    BuildWhereClause(items, count, clause);
-    char* sql = sqlite3_mprintf(
-        "SELECT T.p1id, T.p2id, sum(T.p1win/2), sum(T.p2win/2) FROM trackrecord AS T %s GROUP BY T.p1id, T.p2id;",
-        clause.data);
-    if (!RunStatement(sql, MatrixRow, nullptr)) return false;
-    PublishedMatrix = WorkingMatrix;
+    BuildCountedWhereClause(items, count, clause);
+    char* sql = sqlite3_mprintf("SELECT T.p1id, T.p2id, sum(T." COUNTED_WINS_SQL "), sum(T." COUNTED_LOSSES_SQL
+                                ") FROM trackrecord AS T %s GROUP BY T.p1id, T.p2id;",
+                                clause.data);
+    return RunStatement(sql, MatrixRow, &matrix);
+}
+
+bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+    ZeroFill(&matrix, sizeof matrix);
+    if (!TrackrecordDb) return false;
+    LocalString clause;
+    BuildCountedWhereClause(items, count, clause);
+    // The own character joins the filter's WHERE clause; the limit inside
+    // the subselect makes N count per own character.
+    const char* format = "SELECT p1id, p2id, sum(" COUNTED_WINS_SQL "), sum(" COUNTED_LOSSES_SQL
+                         ") FROM (SELECT p1id, p2id, p1win, p2win FROM "
+                         "trackrecord %s AND p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;";
+    for (int own = 0; own < kCharacterCount; ++own) {
+        if (!RunStatement(sqlite3_mprintf(format, clause.data, own, limit), MatrixRow, &matrix)) return false;
+    }
     return true;
 }
 
-bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
-    ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
-    if (!TrackrecordDb) return false;
-    LocalString clause;
-    BuildWhereClause(items, count, clause);
-    // The own character joins the filter's WHERE clause; the limit inside
-    // the subselect makes N count per own character.
-    const char* format =
-        count == 0 ? "SELECT p1id, p2id, sum(p1win/2), sum(p2win/2) FROM (SELECT p1id, p2id, p1win, p2win FROM "
-                     "trackrecord %s WHERE p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;"
-                   : "SELECT p1id, p2id, sum(p1win/2), sum(p2win/2) FROM (SELECT p1id, p2id, p1win, p2win FROM "
-                     "trackrecord %s AND p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;";
-    for (int own = 0; own < kCharacterCount; ++own) {
-        if (!RunStatement(sqlite3_mprintf(format, clause.data, own, limit), MatrixRow, nullptr)) return false;
+bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+    if (!TrackrecordDb) {
+        ZeroFill(&matrix, sizeof matrix);
+        return false;
     }
-    PublishedMatrix = WorkingMatrix;
-    return true;
+    CacheAnswer answer = CachedMatchups(items, count, matrix);
+    return answer == CacheCannot ? ScanMatchupMatrix(items, count, matrix) : answer == CacheFilled;
+}
+
+bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+    if (!TrackrecordDb) {
+        ZeroFill(&matrix, sizeof matrix);
+        return false;
+    }
+    CacheAnswer answer = CachedRecentMatchups(items, count, limit, matrix);
+    return answer == CacheCannot ? ScanRecentMatchupMatrix(items, count, limit, matrix) : answer == CacheFilled;
 }
 
 namespace {
 
-bool Publish(CacheAnswer answer) {
-    if (answer != CacheFilled) return false;
-    PublishedMatrix = WorkingMatrix;
-    return true;
+bool Publish(bool ok, const MatchupMatrix& matrix) {
+    if (ok) PublishedMatrix = matrix;
+    return ok;
 }
 
 }  // namespace
 
+bool ScanMatchups(const FilterCondition* items, uint32_t count) {
+    MatchupMatrix matrix;
+    return Publish(ScanMatchupMatrix(items, count, matrix), matrix);
+}
+
+bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
+    MatchupMatrix matrix;
+    return Publish(ScanRecentMatchupMatrix(items, count, limit, matrix), matrix);
+}
+
 bool QueryMatchups(const FilterCondition* items, uint32_t count) {
-    if (!TrackrecordDb) {
-        ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
-        return false;
-    }
-    CacheAnswer answer = CachedMatchups(items, count, WorkingMatrix);
-    return answer == CacheCannot ? ScanMatchups(items, count) : Publish(answer);
+    MatchupMatrix matrix;
+    return Publish(QueryMatchupMatrix(items, count, matrix), matrix);
 }
 
 bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
-    if (!TrackrecordDb) {
-        ZeroFill(&WorkingMatrix, sizeof WorkingMatrix);
-        return false;
-    }
-    CacheAnswer answer = CachedRecentMatchups(items, count, limit, WorkingMatrix);
-    return answer == CacheCannot ? ScanRecentMatchups(items, count, limit) : Publish(answer);
+    MatchupMatrix matrix;
+    return Publish(QueryRecentMatchupMatrix(items, count, limit, matrix), matrix);
 }
 
 int32_t MatchupCount(int own, int opponent, int which) {
@@ -131,10 +146,11 @@ int32_t MatchupCount(int own, int opponent, int which) {
 bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context) {
     if (!TrackrecordDb) return false;
     LocalString clause;
-    BuildWhereClause(nullptr, 0, clause);
+    BuildCountedWhereClause(nullptr, 0, clause);
     RowSink sink = {rowFunction, context};
     return RunStatement(
-        sqlite3_mprintf("SELECT T.p2name, sum(T.p1win/2), sum(T.p2win/2) FROM trackrecord AS T %s GROUP BY p2name",
+        sqlite3_mprintf("SELECT T.p2name, sum(T." COUNTED_WINS_SQL "), sum(T." COUNTED_LOSSES_SQL
+                        ") FROM trackrecord AS T %s GROUP BY p2name",
                         clause.data),
         OpponentRow, &sink);
 }

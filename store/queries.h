@@ -1,6 +1,7 @@
 // Every read of trackrecord: the matchup matrix over a filter or over each
 // own character's most recent matches, the totals per opponent name, and the
-// rows themselves. Each counts p1win/2 as wins and p2win/2 as losses.
+// rows themselves. Every count counts as store/row_count.h says: rows with
+// values no match has are in no count (the history still lists them).
 #pragma once
 
 #include "base/match_record.h"
@@ -16,9 +17,18 @@ struct MatchupMatrix {
     MatchupCell cells[kCharacterCount][kCharacterCount];
 };
 
-// A query fills a working copy and publishes it only when it succeeded as a
-// whole, so a failed query leaves what the windows read (MatchupCount)
-// untouched.
+// The answers by value: the matrix the filter gives (cleared first), false
+// on any failure (the matrix then means nothing). Both answer from the sums
+// kept with the connection where they can, and give exactly what the
+// statements over the table (the Scan forms) give.
+bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+
+// The older forms the windows still use: each publishes what it computed
+// for MatchupCount, and only when it succeeded as a whole, so a failed
+// query leaves what the windows read untouched.
 // Both answer from the sums kept with the connection where they can, and
 // give exactly what the statements over the table below give.
 bool QueryMatchups(const FilterCondition* items, uint32_t count);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "base/sjis_text.h"
+#include "store/row_count.h"
 
 
 namespace {
@@ -75,6 +76,16 @@ void BuildWhereClause(const FilterCondition* items, uint32_t count, OwnedString&
     clause.Append(" WHERE ");
     for (uint32_t i = 0; i < count; ++i) {
         if (i > 0) clause.Append(" AND ");
+        char fragment[kFragmentSize];
+        FormatFragment(items[i], fragment);
+        clause.Append(fragment);
+    }
+}
+
+void BuildCountedWhereClause(const FilterCondition* items, uint32_t count, OwnedString& clause) {
+    clause.Append(" WHERE " COUNTED_ROW_SQL);
+    for (uint32_t i = 0; i < count; ++i) {
+        clause.Append(" AND ");
         char fragment[kFragmentSize];
         FormatFragment(items[i], fragment);
         clause.Append(fragment);

@@ -34,6 +34,9 @@ FilterCondition TicksCondition(ConditionKind kind, int64_t ticks);
 
 // Appends " WHERE " and the conditions joined by " AND " (nothing for none).
 void BuildWhereClause(const FilterCondition* items, uint32_t count, OwnedString& clause);
+// The same for a count: " WHERE " and the test of rows that count, then
+// " AND " and each condition. Never empty.
+void BuildCountedWhereClause(const FilterCondition* items, uint32_t count, OwnedString& clause);
 void AddCondition(RecordFilter& filter, const FilterCondition& condition);
 void AppendFilter(RecordFilter& destination, const RecordFilter& source);
 // Raises the array-bounds fault when index is not below the count.

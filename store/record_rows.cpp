@@ -2,24 +2,30 @@
 #include "store/trackrecord_db.h"
 
 #include "store/record_params.h"
+#include "store/statement.h"
+
+namespace {
+
+Statement Insert;
+
+}  // namespace
 
 bool InsertRecord(const MatchRecord& record) {
     if (!TrackrecordDb) return false;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare(TrackrecordDb,
-                        "insert into trackrecord (timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-                        "values (?, ?, ?, ?, ?, ?, ?);",
-                        -1, &statement, nullptr) != SQLITE_OK) {
+    StatementUse use(Insert.On(TrackrecordDb,
+                               "insert into trackrecord (timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
+                               "values (?, ?, ?, ?, ?, ?, ?);"));
+    if (!use) {
         NoteWriteError(sqlite3_errcode(TrackrecordDb));
-        sqlite3_finalize(statement);
         return false;
     }
-    BindRecordValues(statement, record);
-    int rc = sqlite3_step(statement);
-    sqlite3_finalize(statement);
+    BindRecordValues(use.get(), record);
+    int rc = sqlite3_step(use.get());
     if (rc != SQLITE_DONE) NoteWriteError(sqlite3_errcode(TrackrecordDb));
     return rc == SQLITE_DONE;
 }
+
+void FinishRecordStatements() { Insert.Finalize(); }
 
 bool DeleteRecord(int64_t timestamp) {
     if (!TrackrecordDb) return false;

@@ -3,6 +3,7 @@
 // HTML export all count by these.
 #pragma once
 
+#include <sqlite3.h>
 #include <stdint.h>
 
 // A row counts only when its values are ones a captured match or a
@@ -20,6 +21,11 @@ const int kCountedRoundsMax = 2;
 // halved as SQL halves (toward zero), so a correction of -2 takes one away.
 #define COUNTED_WINS_SQL "p1win/2"
 #define COUNTED_LOSSES_SQL "p2win/2"
+
+// The same test in C on the stored values (p1id, p1win, p2id, p2win), as
+// SQL compares a column of INTEGER affinity with integers: text, blobs and
+// NULL are never inside a range.
+bool RowCounts(sqlite3_value* p1id, sqlite3_value* p1win, sqlite3_value* p2id, sqlite3_value* p2win);
 
 inline int32_t CountedHalf(int32_t rounds) { return rounds / 2; }
 

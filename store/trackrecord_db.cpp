@@ -166,6 +166,22 @@ void RemoveCreatedFile() {
     DeleteFileW(wide);
 }
 
+// Everything kept on a connection goes before it: SQLite will not close a
+// connection that still has a statement, and the file would then stay open
+// (neither deletable nor movable) for the rest of the run. Should anything
+// still hold one, the close completes when that statement goes.
+void CloseConnection(sqlite3* db) {
+    // A copy under way reads the old connection; it is of the old file anyway.
+    AbortBackup();
+    DetachHistorySnapshots();
+    DetachMatchupCache();
+    DetachChangeFeed();
+    FinishRecordStatements();
+    if (sqlite3_close(db) == SQLITE_OK) return;
+    OutputDebugStringA("Lumbreval: a statement outlived its connection\n");
+    sqlite3_close_v2(db);
+}
+
 bool Refuse(sqlite3* db, OpenFailure why) {
     sqlite3_close(db);
     LastFailure = why;
@@ -208,14 +224,11 @@ bool OpenTrackrecord() {
     if (sqlite3_exec(db, kTuningSql, nullptr, nullptr, nullptr) != SQLITE_OK) return Refuse(db, OpenRefused);
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
-    if (TrackrecordDb) DetachHistorySnapshots();
-    // A copy under way reads the old connection; it is of the old file anyway.
-    AbortBackup();
-    AttachChangeFeed(db);
-    AttachMatchupCache(db);
-    if (TrackrecordDb) sqlite3_close(TrackrecordDb);
+    if (TrackrecordDb) CloseConnection(TrackrecordDb);
     TrackrecordDb = db;
     ForgetOutsideLook();
+    AttachChangeFeed(db);
+    AttachMatchupCache(db);
     // SQLite opens a file it may not write read-only without a word.
     CurrentWritable = sqlite3_db_readonly(db, "main") == 0;
     LastFailure = OpenSucceeded;
@@ -247,21 +260,19 @@ bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
-    AbortBackup();
-    DetachHistorySnapshots();
-    DetachMatchupCache();
-    DetachChangeFeed();
-    sqlite3_close(TrackrecordDb);
+    CloseConnection(TrackrecordDb);
     TrackrecordDb = nullptr;
     ForgetOutsideLook();
     WaitShared = false;
 }
 
-void BeginTransaction() {
-    if (!TrackrecordDb) return;
+bool BeginTransaction() {
+    if (!TrackrecordDb) return false;
     WaitStart = GetTickCount();
     WaitShared = true;
-    sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) NoteWriteError(rc);
+    return rc == SQLITE_OK;
 }
 
 int EndTransaction(bool rollback) {

@@ -45,8 +45,9 @@ bool TrackrecordWritable();
 
 // Both do nothing without a connection; EndTransaction then returns 0. A
 // failed COMMIT is followed by a ROLLBACK, so no transaction stays open; the
-// COMMIT's result is returned.
-void BeginTransaction();
+// COMMIT's result is returned. A BEGIN that fails (one already open, no
+// memory) is noted as a write error and gives false.
+bool BeginTransaction();
 int EndTransaction(bool rollback);
 // Ends a write: commits when the work succeeded, else rolls back. True only
 // when the work is committed.
@@ -57,6 +58,8 @@ bool EndWrite(bool workSucceeded);
 bool InsertRecord(const MatchRecord& record);
 // Deletes the row with this timestamp; a timestamp no row has is no error.
 bool DeleteRecord(int64_t timestamp);
+// The writers' statements, prepared once per connection, go before it closes.
+void FinishRecordStatements();
 
 // The same writes for many rows in one transaction of the caller: the
 // statement is prepared once. Open is false (nothing to close) without a

@@ -6,6 +6,7 @@
 
 #include "base/match_record.h"
 #include "store/mapped_read.h"
+#include "store/row_count.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -15,7 +16,8 @@ namespace {
 // another program count exactly as in the tables' sums.
 // The names are looked at in C, by type and length only: comparing them in
 // SQL costs a third of the whole read of a long history.
-#define TREND_COLUMNS "timestamp, p1id, p2id, p1win/2, p2win/2, p1name, p2name"
+#define TREND_COLUMNS \
+    "timestamp, p1id, p2id, " COUNTED_WINS_SQL ", " COUNTED_LOSSES_SQL ", p1name, p2name, p1win, p2win"
 
 // NULL and '' are empty; a name stored as a number is not.
 bool EmptyName(sqlite3_stmt* statement, int column) {
@@ -39,7 +41,7 @@ bool ReadRows(char* sql, TrendRowArray& rows) {
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         int own = sqlite3_column_int(statement, 1);
         int opponent = sqlite3_column_int(statement, 2);
-        // The tables refuse such a file as a whole; so does the trend.
+        // The clause lets only counted rows through.
         if (own < 0 || own >= kCharacterCount || opponent < 0 || opponent >= kCharacterCount) {
             ok = false;
             break;
@@ -50,7 +52,8 @@ bool ReadRows(char* sql, TrendRowArray& rows) {
         row.opponent = static_cast<uint8_t>(opponent);
         row.wins = sqlite3_column_int(statement, 3);
         row.losses = sqlite3_column_int(statement, 4);
-        row.correction = (EmptyName(statement, 5) && EmptyName(statement, 6)) || row.wins < 0 || row.losses < 0;
+        row.correction = IsCorrectionRow(EmptyName(statement, 5) && EmptyName(statement, 6),
+                                         sqlite3_column_int(statement, 7), sqlite3_column_int(statement, 8));
         rows.Push(row);
     }
     if (ok && rc != SQLITE_DONE) ok = false;
@@ -87,7 +90,7 @@ uint32_t ExpectedRowCount() {
 bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
     rows.Empty();
     LocalString clause;
-    BuildWhereClause(items, count, clause);
+    BuildCountedWhereClause(items, count, clause);
     if (perOwnLimit < 1) {
         if (!TrackrecordDb) return false;
         // Through a memory map, a long read costs the same whether or not
@@ -102,10 +105,7 @@ bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimi
     }
     // The same selection as the last-N matrix: the newest rows of each own
     // character inside the filter, then all of them in time order.
-    const char* format = count == 0 ? "SELECT " TREND_COLUMNS " FROM trackrecord%s WHERE p1id = %d "
-                                      "ORDER BY timestamp DESC LIMIT %d"
-                                    : "SELECT " TREND_COLUMNS " FROM trackrecord%s AND p1id = %d "
-                                      "ORDER BY timestamp DESC LIMIT %d";
+    const char* format = "SELECT " TREND_COLUMNS " FROM trackrecord%s AND p1id = %d ORDER BY timestamp DESC LIMIT %d";
     for (int own = 0; own < kCharacterCount; ++own) {
         if (!ReadRows(sqlite3_mprintf(format, clause.data, own, perOwnLimit), rows)) return false;
     }
@@ -118,7 +118,7 @@ bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t a
     for (uint32_t i = 0; i < count; ++i) AddCondition(filter, items[i]);
     AddCondition(filter, TicksCondition(TimeFrom, after + 1));
     LocalString clause;
-    BuildWhereClause(filter.data, filter.count, clause);
+    BuildCountedWhereClause(filter.data, filter.count, clause);
     return ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
                     rows);
 }

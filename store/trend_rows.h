@@ -46,8 +46,7 @@ struct TrendRow {
     int32_t losses;  // p2win / 2
     uint8_t own;     // p1id, 0..14
     uint8_t opponent;  // p2id, 0..14
-    // A row the player made by hand (both names empty, as the windows write
-    // corrections) or any row that takes a count away (a half below zero).
+    // IsCorrectionRow of store/row_count.h.
     uint8_t correction;
 };
 
@@ -56,8 +55,8 @@ typedef GrowingArray<TrendRow> TrendRowArray;
 // Replaces rows with every row that passes the filter, oldest first. With a
 // per-own limit above 0, only each own character's 'perOwnLimit' newest
 // such rows, which are the rows the last-N tables count. False (rows then
-// hold no meaning) on any SQLite error or on a character id outside 0..14,
-// the same rows that make the tables' queries fail.
+// hold no meaning) on any SQLite error. Rows that count nowhere (a character
+// id outside 0..14, rounds no match has) are left out, as the tables leave them.
 bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows);
 // Appends the rows that pass the filter and are newer than 'after', oldest first.
 bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t after, TrendRowArray& rows);

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "store/change_feed.h"
+#include "store/row_count.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+
+using testing_support::ScalarElsewhere;
 
 namespace {
 
@@ -155,6 +158,53 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
         Sync();
         EXPECT_EQ(Joined(Heard), "");
     }
+}
+
+TEST_F(ChangeFeedTest, CountsTheRowsNoCountIncludesThroughEveryKindOfWrite) {
+    const struct {
+        const char* what;
+        void (*write)(const std::string& path);
+        int64_t leftOut;
+    } steps[] = {
+        {"a match of this program", [](const std::string&) { InsertOwn(MakeRecord(300, "me", 0, 2, "you", 1, 1)); },
+         0},
+        {"a row of this program with character 15",
+         [](const std::string&) { InsertOwn(MakeRecord(400, "me", 15, 2, "you", 1, 0)); }, 1},
+        {"another program appends a row with character 99",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (500, 'x', 0, 2, 'y', 99, 0)"));
+         },
+         2},
+        {"another program gives an old row rounds no match has",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2win = 2000000000 WHERE timestamp = 300"));
+         },
+         3},
+        {"another program appends text where a character goes",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (600, 'x', 'abc', 2, 'y', 1, 0)"));
+         },
+         4},
+        {"this program deletes its row with character 15", [](const std::string&) { DeleteOwn(400); }, 3},
+        {"another program deletes the row with character 99",
+         [](const std::string& p) { ASSERT_TRUE(ExecElsewhere(p, "DELETE FROM trackrecord WHERE timestamp = 500")); },
+         2},
+        {"a correction of this program", [](const std::string&) { InsertOwn(MakeRecord(700, "", 3, -2, "", 4, 0)); },
+         2},
+    };
+    EXPECT_EQ(LeftOutRowCount(), 0);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write(path_);
+        Sync();
+        EXPECT_EQ(LeftOutRowCount(), step.leftOut);
+        EXPECT_EQ(ScalarElsewhere(path_, "SELECT count(*) FROM trackrecord WHERE NOT (" COUNTED_ROW_SQL ")"),
+                  step.leftOut);
+    }
+    // A file opened anew counts its rows from the table.
+    ASSERT_TRUE(Switch(path_));
+    Sync();
+    EXPECT_EQ(LeftOutRowCount(), 2);
 }
 
 TEST_F(ChangeFeedTest, NoReadOfDerivedDataWhileAWriteOfThisProgramIsOpen) {

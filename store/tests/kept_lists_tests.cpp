@@ -475,7 +475,13 @@ TEST_F(KeptListsTest, ASnapshotKeepsItsRowsWhenTheFileIsSwitchedOrClosed) {
     HistoryRowAt(all, 3, record);
     ASSERT_TRUE(UndoCorrection());
     EXPECT_EQ(allRows, SnapshotRows(all));
+    // Every kept structure is in use on the old file at the switch.
+    ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
+    QueryMatchups(nullptr, 0);
+    QueryRecentMatchups(nullptr, 0, 30);
     ASSERT_TRUE(Switch(dir_.File("second.db")));
+    // The old connection is closed for certain: nothing keeps its file open.
+    EXPECT_TRUE(DeleteFileA(path_.c_str())) << GetLastError();
     ASSERT_TRUE(Insert(MakeRecord(kFirstDay + 7, "me", 1, 2, "alice", 1, 0)));
     EXPECT_EQ(allRows, SnapshotRows(all));
     EXPECT_EQ(newestRows, SnapshotRows(newest));

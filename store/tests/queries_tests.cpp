@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "store/change_feed.h"
+#include "store/matchup_sums.h"
 #include "store/queries.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
@@ -154,36 +156,65 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadRowCase {
     const char* name;
     Row row;
-    // The recent query asks for own characters 0..14 only, so it never meets
-    // a row whose own id is outside them.
-    bool recentMeetsIt;
 };
 
 void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
 
 class BadRowTest : public QueryTest, public ::testing::WithParamInterface<BadRowCase> {};
 
-TEST_P(BadRowTest, AnIdOutsideTheCharactersFailsTheQueryAndKeepsThePublishedMatrix) {
-    PublishKnownMatrix();
-    InsertRows({{1, 2, 1, 0}, GetParam().row});
-    const std::vector<std::vector<int>> known = {{6, 9, 1, 0}};
-    EXPECT_FALSE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(NonZeroCells(), known);
-    if (GetParam().recentMeetsIt) {
-        EXPECT_FALSE(QueryRecentMatchups(nullptr, 0, 30));
-        EXPECT_EQ(NonZeroCells(), known);
-    } else {
-        EXPECT_TRUE(QueryRecentMatchups(nullptr, 0, 30));
-        EXPECT_EQ(NonZeroCells(), (std::vector<std::vector<int>>{{1, 1, 1, 0}}));
+// A row another tool wrote with values no match or correction has stays in
+// the file, and in the history, but in no count: one such row once made
+// every matrix query fail, and with it every statistics window.
+TEST_P(BadRowTest, ARowNoMatchCanHaveIsInNoCountAndCountedAsLeftOut) {
+    InsertRows({{1, 2, 1, 0}, GetParam().row, {1, 0, 2, 2}});
+    ASSERT_TRUE(Switch(path_));
+    const std::vector<std::vector<int>> counted = {{1, 1, 1, 0}, {1, 2, 0, 1}};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "from the kept sums" : "from the statements");
+        ASSERT_TRUE(pass == 0 ? QueryMatchups(nullptr, 0) : ScanMatchups(nullptr, 0));
+        EXPECT_EQ(NonZeroCells(), counted);
+        ASSERT_TRUE(pass == 0 ? QueryRecentMatchups(nullptr, 0, 30) : ScanRecentMatchups(nullptr, 0, 30));
+        EXPECT_EQ(NonZeroCells(), counted);
     }
+    std::vector<MatchRecord> opponents;
+    ASSERT_TRUE(QueryOpponentProfiles(CollectRecord, &opponents));
+    ASSERT_EQ(opponents.size(), 1u);
+    EXPECT_EQ(opponents[0].p1win, 1);
+    EXPECT_EQ(opponents[0].p2win, 1);
+    std::vector<MatchRecord> history;
+    ASSERT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &history));
+    EXPECT_EQ(history.size(), 3u);
+    EXPECT_EQ(LeftOutRowCount(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadRowTest,
-                         ::testing::Values(BadRowCase{"OwnId15", {15, 2, 0, 0}, false},
-                                           BadRowCase{"OwnIdNegative", {-1, 2, 0, 0}, false},
-                                           BadRowCase{"OpponentId15", {0, 2, 15, 0}, true},
-                                           BadRowCase{"OpponentIdNegative", {14, 0, -1, 2}, true}),
+                         ::testing::Values(BadRowCase{"OwnId15", {15, 2, 0, 0}},
+                                           BadRowCase{"OwnIdNegative", {-1, 2, 0, 0}},
+                                           BadRowCase{"OpponentId99", {0, 2, 99, 0}},
+                                           BadRowCase{"OpponentIdNegative", {14, 0, -1, 2}},
+                                           BadRowCase{"RoundsBeyondAMatch", {1, 3, 1, 0}},
+                                           BadRowCase{"RoundsOfTwoBillion", {1, 2000000000, 1, 0}},
+                                           BadRowCase{"RoundsBelowACorrection", {1, 0, 1, -5}}),
                          [](const ::testing::TestParamInfo<BadRowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QueryTest, AMatrixByValueIsWhatWasComputedAndPublishesNothing) {
+    PublishKnownMatrix();
+    const std::vector<std::vector<int>> known = {{6, 9, 1, 0}};
+    InsertRows({{1, 2, 3, 0}, {1, 0, 3, 2}, {2, 2, 4, 1}, {2, 2, 4, 0}});
+    for (int limit : {0, 30, 1}) {
+        SCOPED_TRACE(limit);
+        MatchupMatrix matrix;
+        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, matrix) : QueryMatchupMatrix(nullptr, 0, matrix));
+        WinLoss total = MatrixTotal(matrix);
+        EXPECT_EQ(matrix.cells[1][3].wins, limit == 1 ? 0 : 1);
+        EXPECT_EQ(matrix.cells[1][3].losses, 1);
+        EXPECT_EQ(matrix.cells[2][4].wins, limit == 1 ? 1 : 2);
+        EXPECT_EQ(total.wins, limit == 1 ? 1 : 3);
+        EXPECT_EQ(OwnCharacterTotal(matrix, 1).losses, 1);
+        EXPECT_EQ(OpponentTotal(matrix, 4).wins, limit == 1 ? 1 : 2);
+        EXPECT_EQ(NonZeroCells(), known);
+    }
+}
 
 TEST_F(QueryTest, WithoutTheTableOrAConnectionEveryQueryFailsAndKeepsThePublishedMatrix) {
     PublishKnownMatrix();

@@ -17,6 +17,10 @@ struct PeriodMenu {
     int count;
 };
 
+// The text of the period's menu item, "全ての対戦" and so on; the trend
+// window names its period by it too.
+const char* PeriodLabel(Period period);
+
 // False when the command is none of the menu's.
 bool PeriodOfCommand(const PeriodMenu& menu, UINT command, Period* period);
 // Checks the period's item and unchecks every other period item.

@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "store/period.h"
 #include "ui/common/list_view.h"
+#include "ui/common/period_menu.h"
 #include "ui/common/table_picture.h"
 #include "ui/standard/standard_window.h"
 

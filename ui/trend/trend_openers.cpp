@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "ui/common/period_menu.h"
 #include "ui/common/list_view.h"
 #include "ui/trend/trend_series.h"
 

@@ -2,6 +2,9 @@
 // program reads it.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "tests/support/list_view.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/clipboard_text.h"
@@ -67,11 +70,32 @@ DWORD WINAPI HoldClipboard(void* context) {
 }  // namespace
 
 TEST_F(ClipboardTextTest, QibListIsPaddedToFixedFieldsWithCrLfLines) {
-    // 霊夢 (0): one row worth 12345678 wins; パチュリー (4): a win and a loss.
-    UseDatabase({{DayTicks(0, 1, 0, 0), 0, 24691356, 2, 0, "a"},
+    // 霊夢 (0): a win; パチュリー (4): a win and a loss.
+    UseDatabase({{DayTicks(0, 1, 0, 0), 0, 2, 2, 0, "a"},
                  {DayTicks(0, 1, 0, 1), 4, 2, 3, 0, "a"},
                  {DayTicks(0, 1, 0, 2), 4, 0, 3, 2, "a"}});
     ASSERT_TRUE(OpenQib());
+    // No file gives counts of eight digits in a test's time (a row with
+    // rounds beyond a match is in no count), so the list is given them: the
+    // text is made from what the list shows.
+    const struct {
+        int row;
+        const char* texts[5];
+    } eightDigits[] = {
+        {0, {"12345678", "12345678", "0", "100%", "(100%)"}},
+        {16, {"12345680", "12345679", "1", "100%", ""}},
+        {17, {"12345680", "12345679", "1", "100%", ""}},
+        {18, {"12345680", "12345679", "1", "100%", ""}},
+        {19, {"12345680", "12345679", "1", "100%", ""}},
+    };
+    for (const auto& w : eightDigits) {
+        for (int column = 1; column <= 5; ++column) {
+            LVITEMA item = {};
+            item.iSubItem = column;
+            item.pszText = const_cast<char*>(w.texts[column - 1]);
+            SendMessageA(qibList(), LVM_SETITEMTEXTA, w.row, reinterpret_cast<LPARAM>(&item));
+        }
+    }
     SetClipboardText("old", 3);
     SysCommand(qib_, IDM_QIB_COPY_LIST);
 

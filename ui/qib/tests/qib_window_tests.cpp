@@ -2,6 +2,8 @@
 // driven by the messages the system and the user send it.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <string>
 #include <vector>
 
@@ -264,9 +266,14 @@ TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {
 }
 
 TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
-    // A stored character id outside 0..14 makes every matrix query fail.
-    std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 15, 2, 0, 0, ""}});
+    // Another program keeps the file locked beyond the wait: every query fails.
+    std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 1, 2, 0, 0, ""}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     testing_support::SeenMessageBox seen = qib_fixture::AnswerMessageBox([&] { OpenQib(); });
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     ASSERT_TRUE(qib_);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "戦績表示の更新に失敗しました");
@@ -276,6 +283,28 @@ TEST_F(QibWindowTest, FailedQueryShowsTheErrorAndKeepsTheWindowWorking) {
     EXPECT_TRUE(testing_support::ExecElsewhere(path, "DELETE FROM trackrecord"));
     SendMessageA(qib_, 0x8002, 0, 0);
     EXPECT_EQ(Figures(list(), 16), "0|0|0|0%|");
+}
+
+// Another tool's rows with a character no one plays once made every refresh fail.
+TEST_F(QibWindowTest, RowsNoMatchCanHaveAreLeftOutAndTheRestIsShown) {
+    std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 1, 2, 0, 0, "a"},
+                                    {DayTicks(0, 1, 0, 1), 99, 2, 0, 0, "b"},
+                                    {DayTicks(0, 1, 0, 2), 1, 0, -1, 2, "c"}});
+    testing_support::SeenMessageBox seen;
+    testing_support::ModalDriver driver;
+    driver.Run([&] { OpenQib(); }, [&] {
+        seen = driver.TakeMessageBox(2000);
+        return true;
+    });
+    ASSERT_TRUE(qib_);
+    EXPECT_FALSE(seen.shown) << seen.text;
+    EXPECT_EQ(Figures(list(), 1), "1|1|0|100%|(100%)");
+    EXPECT_EQ(Figures(list(), 16), "1|1|0|100%|");
+    // And after a match by another program, which the window takes in.
+    ASSERT_TRUE(testing_support::ExecElsewhere(
+        path, "INSERT INTO trackrecord VALUES (" + std::to_string(DayTicks(0, 1, 0, 3)) + ", 'me', 1, 0, 'd', 99, 2)"));
+    SendMessageA(qib_, 0x8002, 0, 0);
+    EXPECT_EQ(Figures(list(), 16), "1|1|0|100%|");
 }
 
 TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {

@@ -23,11 +23,14 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
     // Written out of order, with odd and negative round counts and names
     // empty, NULL or present.
     UseRows({
-        {300, "me", 1, 3, "Bob", 2, 1},     // 3/2 = 1 win, 1/2 = 0 losses
-        {100, "me", 0, 1, "Bob", 4, 2},     // a lost match 1-2
+        {300, "me", 1, 2, "Bob", 2, 1},     // a won match 2-1
+        {100, "me", 0, 1, "Bob", 4, 2},     // a lost match 1-2: 1/2 = 0 wins
         {200, "", 0, -2, "", 4, 0},         // a win taken away by hand
         {400, "", 5, 2, "", 6, 0},          // a win added by hand, names made NULL below
-        {500, "me", 3, -3, "Bob", 3, 0},    // -3/2 = -1 in SQL, named
+        {500, "me", 3, -2, "Bob", 3, 0},    // a win taken away, named
+        {600, "", 7, 2, "", 8, 1},          // a match whose names could not be read
+        {700, "me", 1, 3, "Bob", 2, 1},     // rounds no match has: in no count
+        {800, "me", 3, -3, "Bob", 3, 0},    // nor these
     });
     ASSERT_TRUE(testing_support::ExecElsewhere(path_, "UPDATE trackrecord SET p1name = NULL, p2name = NULL WHERE timestamp = 400"));
     TrendRowArray rows;
@@ -36,9 +39,10 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
         long long timestamp;
         int own, opponent, wins, losses, correction;
     } expected[] = {
-        {100, 0, 4, 0, 1, 0}, {200, 0, 4, -1, 0, 1}, {300, 1, 2, 1, 0, 0}, {400, 5, 6, 1, 0, 1}, {500, 3, 3, -1, 0, 1},
+        {100, 0, 4, 0, 1, 0}, {200, 0, 4, -1, 0, 1}, {300, 1, 2, 1, 0, 0},
+        {400, 5, 6, 1, 0, 1}, {500, 3, 3, -1, 0, 1}, {600, 7, 8, 1, 0, 0},
     };
-    ASSERT_EQ(rows.count, 5u);
+    ASSERT_EQ(rows.count, 6u);
     for (uint32_t i = 0; i < rows.count; ++i) {
         EXPECT_EQ(rows.data[i].timestamp, expected[i].timestamp) << i;
         EXPECT_EQ(rows.data[i].own, expected[i].own) << i;
@@ -49,13 +53,21 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
     }
 }
 
-TEST_F(TrendRowsTest, RefusesACharacterTheTablesRefuse) {
+TEST_F(TrendRowsTest, LeavesOutACharacterTheTablesLeaveOut) {
     const FixtureRow bad[] = {{200, "me", 15, 2, "x", 0, 0}, {200, "me", 0, 2, "x", -1, 0}};
     for (const FixtureRow& row : bad) {
-        UseRows({{100, "me", 0, 2, "x", 0, 0}, row}, row.p1id == 15 ? "own.db" : "opponent.db");
-        TrendRowArray rows;
-        EXPECT_FALSE(QueryTrendRows(nullptr, 0, 0, rows)) << row.p1id << " " << row.p2id;
-        EXPECT_FALSE(QueryMatchups(nullptr, 0)) << "the tables refuse it too";
+        UseRows({{100, "me", 0, 2, "x", 0, 0}, row, {300, "me", 0, 0, "x", 1, 2}},
+                row.p1id == 15 ? "own.db" : "opponent.db");
+        for (int limit : {0, 30}) {
+            TrendRowArray rows;
+            ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows)) << row.p1id << " " << row.p2id;
+            ASSERT_EQ(rows.count, 2u);
+            EXPECT_EQ(rows.data[0].timestamp, 100);
+            EXPECT_EQ(rows.data[1].timestamp, 300);
+        }
+        ASSERT_TRUE(QueryMatchups(nullptr, 0)) << "the tables leave it out too";
+        EXPECT_EQ(MatchupCount(0, 0, 0), 1);
+        EXPECT_EQ(MatchupCount(0, 1, 1), 1);
     }
 }
 

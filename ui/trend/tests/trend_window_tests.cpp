@@ -3,6 +3,8 @@
 // settings, and the PNG it writes as another program reads it.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -582,15 +584,29 @@ TEST_F(TrendWindowTest, DetailWindowOpensItNarrowedToItsMatchup) {
     EXPECT_FALSE(IsWindow(trend));
 }
 
-TEST_F(TrendWindowTest, UnreadableRowsAreSaidAndNotDrawn) {
-    UseRows({Won(1000), {2000, "me", 16, 2, "x", 0, 0}});
+TEST_F(TrendWindowTest, AFileThatCannotBeReadIsSaidAndNotDrawn) {
+    UseRows({Won(1000), Won(2000)});
+    // Another program keeps the file locked beyond the wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     HWND trend = Open();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     EXPECT_EQ(Figures(trend), "戦績を読み込めませんでした。データベースの中身を確かめてください。");
     Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
     RECT area = TrendDataArea(image.width, image.height);
     for (int x = area.left; x < area.right; ++x) {
         ASSERT_NE(image.At(x, TrendRateY(area, 1.0f)), kTrendRollingColour) << x;
     }
+}
+
+// A row another tool wrote with a character no one plays is in no count,
+// here as in the tables; it once made the whole trend unreadable.
+TEST_F(TrendWindowTest, RowsNoMatchCanHaveAreLeftOut) {
+    UseRows({Won(1000), {1500, "me", 16, 2, "x", 0, 0}, {1600, "me", 0, 2000000000, "x", 0, 0}, Won(2000)});
+    HWND trend = Open();
+    EXPECT_EQ(Figures(trend), "対戦数 2　勝 2　敗 0　勝率 100.00%　現在 2連勝　最長連勝 2　最長連敗 0");
 }
 
 // The PNG as ImageMagick's identify reads it, run as a Unix program from

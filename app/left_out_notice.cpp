@@ -1,0 +1,40 @@
+#include "app/left_out_notice.h"
+
+#include <windows.h>
+
+#include "app/tray_icon.h"
+#include "base/base.h"
+#include "store/change_feed.h"
+#include "store/trackrecord_db.h"
+
+namespace {
+
+char ToldPath[2048];
+int64_t ToldCount;
+
+}  // namespace
+
+const char* NextLeftOutNotice(const char* databasePath, int64_t leftOut, char (&text)[256]) {
+    bool sameFile = lstrcmpiA(ToldPath, databasePath) == 0;
+    if (!sameFile) {
+        lstrcpynA(ToldPath, databasePath, sizeof ToldPath);
+        ToldCount = 0;
+    }
+    if (leftOut <= ToldCount) {
+        // Rows that went (deleted elsewhere) lower the mark, so a new one is told again.
+        if (leftOut >= 0) ToldCount = leftOut;
+        return nullptr;
+    }
+    ToldCount = leftOut;
+    wsprintfA(text, "%d 件の記録は対戦としてありえない値（キャラクターや取得ラウンド数）を持つため、集計から除きました。",
+              static_cast<int>(leftOut));
+    return text;
+}
+
+void UpdateLeftOutNotice() {
+    if (!TrackrecordDb) return;
+    char text[256];
+    if (NextLeftOutNotice(GetDatabasePath(), LeftOutRowCount(), text)) {
+        ShowTrayBalloon("集計から除いた記録があります", text, false);
+    }
+}
