@@ -10,5 +10,6 @@ const UINT kOutsideWriteLookMs = 250;
 
 void StartOutsideWriteWatch(HWND mainWindow);
 void StopOutsideWriteWatch(HWND mainWindow);
-// The timer's work; true when a write was found and announced.
-bool LookForOutsideWrite(HWND displayWindow);
+// The timer's work; true when a write was found and announced to every
+// window that shows data.
+bool LookForOutsideWrite();

@@ -180,12 +180,17 @@ bool Measure(int n) {
     HWND display = program.DisplayWindow();
     probe.Watch(display);
     double countsMs = UntilShown(display, allWon, started);
-    double startPause = probe.Take();
+    // The probe can reach the window only once it exists: the start's
+    // pause is the time to "window shown" itself.
+    probe.Take();
     SIZE_T startPeak = probe.TakePeak();
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     Sleep(500);
     probe.Take();
-    SIZE_T resting = probe.TakePeak();
+    probe.TakePeak();
+    // At rest: the window shown, its counts built.
+    PROCESS_MEMORY_COUNTERS rest = {};
+    GetProcessMemoryInfo(process, &rest, sizeof rest);
 
     // A period chosen, then All again: from the command to the cell.
     std::vector<double> periodMs;
@@ -217,11 +222,17 @@ bool Measure(int n) {
     double outsidePause = probe.Take();
     SIZE_T laterPeak = probe.TakePeak();
     probe.Stop();
+    // The working set's high-water mark counts the pages of the file mapped
+    // in as well, which the commit charge does not.
+    PROCESS_MEMORY_COUNTERS end = {};
+    GetProcessMemoryInfo(process, &end, sizeof end);
     CloseHandle(process);
     program.Quit();
-    Print("%9d  %7.0f  %7.0f  %6.0f  %8.0f  %8.1f  %6.0f  %8.0f  %6.0f  %7.1f  %7.1f  %7.1f\n", n, floorMs,
-           windowMs, countsMs, startPause, Median(periodMs), periodPause, Median(outsideMs), outsidePause,
-           resting / 1048576.0, startPeak / 1048576.0, laterPeak / 1048576.0);
+    const double mb = 1048576.0;
+    Print("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n, floorMs,
+          windowMs, countsMs, Median(periodMs), periodPause, Median(outsideMs), outsidePause,
+          rest.PagefileUsage / mb, rest.WorkingSetSize / mb, (startPeak > laterPeak ? startPeak : laterPeak) / mb,
+          end.PeakWorkingSetSize / mb, (end.PeakWorkingSetSize - rest.WorkingSetSize) / mb);
     return periodMs.size() == static_cast<size_t>(kRepeats) && outsideMs.size() == static_cast<size_t>(kOutsideWrites);
 }
 
@@ -235,8 +246,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {10000, 1000000};
     Print("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
-    Print("  matches     scan   window  counts  start    period   pause   outside   pause  resting  peak at  peak\n");
-    Print("            (floor)   shown   right  pause    choice           write            MB       start MB later MB\n");
+    Print("  matches     scan   window  counts    period   pause   outside   pause  resting MB     peak MB    peak WS\n");
+    Print("            (floor)   shown   right    choice           write          priv    WS    priv    WS   over rest\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
     Print("end\n");
