@@ -5,7 +5,8 @@
 
 #include <windows.h>
 
-const UINT_PTR kOutsideWriteTimer = 2;
+// Timer ids of the main window: 1 the queue's retry, 2 the daily copy.
+const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
 
 void StartOutsideWriteWatch(HWND mainWindow);

@@ -3,6 +3,7 @@
 #pragma once
 
 // ---- application: menu and icons ------------------------------------------
+#define IDI_PROGRAM 100
 #define IDI_NOGAME 110
 #define IDI_GAME 111
 #define IDR_TRAYMENU 201
@@ -11,6 +12,12 @@
 #define IDM_NOAUTOCOUNT 40006
 #define IDM_LIMITER 40008
 #define IDM_SHORTCUTS 40017
+#define IDM_IMPORT_DATABASE 40020
+#define IDM_IMPORT_CSV 40021
+#define IDM_RESTORE_BACKUP 40022
+#define IDM_UNDO_IMPORT 40023
+#define IDM_REDO_IMPORT 40024
+#define IDM_STARTUP 40030
 // 41000 + DisplayMode
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
@@ -89,6 +96,7 @@
 #define IDB_PAGE_TREND 5056
 #define IDE_PAGE_NOTE 5057
 #define IDC_PAGE_NOTE_LABEL 5058
+#define IDC_PAGE_HISTORY_LIST 5059
 // The history row's context menu.
 #define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 // System-menu commands of an opponent's page.
@@ -149,3 +157,15 @@
 #define IDC_TREND_PLOT 5045
 #define IDC_TREND_FIGURES 5046
 #define IDC_TREND_HELP 5047
+
+// ---- import preview, import progress, backup list (130, 131, 132) ------------
+#define IDD_IMPORT_PREVIEW 130
+#define IDD_IMPORT_PROGRESS 131
+#define IDD_BACKUP_LIST 132
+#define IDC_IMPORT_SUMMARY 5100
+#define IDL_IMPORT_ROWS 5101
+#define IDX_IMPORT_CONFLICTS 5102
+#define IDC_IMPORT_BAR 5103
+#define IDC_IMPORT_STEP 5104
+#define IDC_IMPORT_LIST_TITLE 5105
+#define IDL_BACKUPS 5106

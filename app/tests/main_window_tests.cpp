@@ -60,8 +60,7 @@ DWORD WINAPI AnswerRefusalBox(void*) {
 }  // namespace
 
 LUMB_CHILD(CreateMainWindowIn) {
-    AppDirectory.Assign(ChildArgument().c_str());
-    SettingsPath.Assign((ChildArgument() + "\\lmv.ini").c_str());
+    SetProgramDirectory(ChildArgument().c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DestroyAfterRefusal;
     windowClass.hInstance = ProgramInstance();
@@ -150,4 +149,42 @@ TEST(MainWindowTest, TrayMenuChecksFollowTheSwitchesAndTheMode) {
         EXPECT_EQ(static_cast<int>(answer & 31), c.checks);
         EXPECT_EQ(static_cast<int>(answer >> 5), c.mode);
     }
+}
+
+// The tray menu is loaded with the window and destroyed with it, not left
+// to the end of the process. Answers 1 when the menu existed while the window
+// did and is gone after it.
+LUMB_CHILD(TrayMenuGoesWithTheWindow) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window) return -1;
+    HMENU menu = TrayMenuHandle();
+    bool existed = menu && IsMenu(menu);
+    DestroyWindow(window);
+    return (existed ? 1 : 0) + (IsMenu(menu) ? 2 : 0);
+}
+
+TEST(MainWindowTest, TrayMenuIsDestroyedWithTheWindow) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), ""));
+    EXPECT_EQ(RunChild("TrayMenuGoesWithTheWindow", dir.path()), 1u);
+}
+
+// The bold item of the tray menu is what a double click at the icon does.
+LUMB_CHILD(DoubleClickChoosesTheDefaultItem) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window) return 100;
+    UINT item = GetMenuDefaultItem(TrayMenuHandle(), FALSE, 0);
+    HWND display = CurrentDisplayWindow();
+    bool hiddenBefore = !IsWindowVisible(display);
+    SendMessageA(window, 0x8001, 0, WM_LBUTTONDBLCLK);
+    bool shownAfter = IsWindowVisible(display) != FALSE;
+    DestroyWindow(window);
+    if (item != IDM_SHOW) return 1;
+    if (!hiddenBefore) return 2;
+    return shownAfter ? 0 : 3;
+}
+
+TEST(MainWindowTest, DoubleClickChoosesTheBoldItemOfTheTrayMenu) {
+    TempDir dir;
+    EXPECT_EQ(RunChild("DoubleClickChoosesTheDefaultItem", dir.path()), 0u);
 }

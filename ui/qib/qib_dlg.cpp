@@ -22,6 +22,8 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/shortcuts/shortcuts.h"
+#include "ui/common/list_window.h"
 #include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
 
@@ -76,6 +78,7 @@ struct QibState {
     Period period;
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
+    ListSort sort;
 };
 QibState Qib;
 
@@ -129,7 +132,8 @@ void Refresh(HWND dialog) {
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.
 void OpenMatchupDetail(HWND dialog) {
-    int mark = static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0));
+    // The row's number is its character, wherever a sort has put it.
+    int mark = ListRowNumber(List(dialog), static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0)));
     if (mark < 0 || mark >= kCharacterCount) return;
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     if (!filter) return;
@@ -152,13 +156,15 @@ void SetUpRows(HWND list) {
 INT_PTR OnInitDialog(HWND dialog) {
     Qib.menu = GetSystemMenu(dialog, FALSE);
     if (!Qib.menu) return FALSE;
-    MoveToSavedPosition(dialog, INI_QIB_DISPLAY);
     Qib.period = Period::All;
+    Qib.sort = {-1, false};
     Qib.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     InsertSystemMenuItems(Qib.menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu, Qib.period);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     SetUpRows(list);
+    RestoreListFrame(dialog, list, INI_QIB_DISPLAY, SIZE{0, 0});
+    FillWithList(dialog, list);
     JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
@@ -215,6 +221,15 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
         OpenMatchupDetail(dialog);
         return DialogReply(dialog, 1);
     }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_COLUMNCLICK) {
+        Qib.sort = NextListSort(Qib.sort, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        SortRateList(header->hwndFrom, Qib.sort, kCharacterCount);
+        return DialogReply(dialog, 0);
+    }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
+    }
     return DialogReply(dialog, ListDrawResult(header));
 }
 
@@ -232,7 +247,7 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
 
 void OnDestroy(HWND dialog) {
     LeaveDataWindows(dialog);
-    SavePosition(dialog, INI_QIB_DISPLAY);
+    SaveListFrame(dialog, List(dialog), INI_QIB_DISPLAY);
     Qib.customFilter.Clear();
 }
 
@@ -252,6 +267,12 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems();
         return FALSE;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) FillWithList(dialog, List(dialog));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        LimitListFrame(dialog, reinterpret_cast<MINMAXINFO*>(lParam));
+        return DialogReply(dialog, 0);
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;
