@@ -367,7 +367,7 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window);
     if (timer == kOutsideWriteTimer) {
-        LookForOutsideWrite(DisplayWindow);
+        LookForOutsideWrite();
         return;
     }
     if (timer != kPendingRetryTimer) return;

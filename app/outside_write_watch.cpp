@@ -1,25 +1,16 @@
 #include "app/outside_write_watch.h"
 
-#include "base/window_messages.h"
+#include "base/data_change.h"
 #include "store/outside_writes.h"
-
-namespace {
-
-// The one place that tells the windows of a write by another program: the
-// display window refreshes (and with it the trend windows), and its kept
-// sums notice the new data version and take the change in.
-void AnnounceOutsideWrite(HWND displayWindow) {
-    if (displayWindow) PostMessageA(displayWindow, WMU_REFRESH, 0, 0);
-}
-
-}  // namespace
 
 void StartOutsideWriteWatch(HWND mainWindow) { SetTimer(mainWindow, kOutsideWriteTimer, kOutsideWriteLookMs, nullptr); }
 
 void StopOutsideWriteWatch(HWND mainWindow) { KillTimer(mainWindow, kOutsideWriteTimer); }
 
-bool LookForOutsideWrite(HWND displayWindow) {
+// The data version says that someone else committed, not what: rows may have
+// been removed or changed as well as added, so every window reads again.
+bool LookForOutsideWrite() {
     if (!OutsideWriteSinceLastLook()) return false;
-    AnnounceOutsideWrite(displayWindow);
+    AnnounceDataChange(kRowsRewritten);
     return true;
 }

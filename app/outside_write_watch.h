@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
-const UINT_PTR kOutsideWriteTimer = 2;
+// Timer ids of the main window: 1 the queue's retry, 2 the daily copy.
+const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
 
 void StartOutsideWriteWatch(HWND mainWindow);
 void StopOutsideWriteWatch(HWND mainWindow);
-// The timer's work; true when a write was found and announced.
-bool LookForOutsideWrite(HWND displayWindow);
+// The timer's work; true when a write was found and announced to every
+// window that shows data.
+bool LookForOutsideWrite();

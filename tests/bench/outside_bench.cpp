@@ -11,6 +11,7 @@
 // Run it inside a Wine desktop (tests/bench/outside.sh does): without one,
 // Wine adds seconds of its own to some window operations.
 #include <windows.h>
+#include <commctrl.h>
 #include <psapi.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -40,6 +41,7 @@ namespace {
 const int kTotalWonCell = 2030;
 const int kRepeats = 20;
 const int kOutsideWrites = 10;
+const int kCorrections = 10;
 
 FILE* Copy = nullptr;
 
@@ -123,6 +125,24 @@ struct Probe {
     }
 };
 
+// The client-area centre of tab n, read through a RECT in the program's
+// own memory (a tab-control message's pointer is not carried across).
+bool TabCentre(HWND tabs, int n, POINT* centre) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tabs, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return false;
+    RECT rect = {};
+    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && SendMessageA(tabs, TCM_GETITEMRECT, n, reinterpret_cast<LPARAM>(remote)) &&
+              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    centre->x = (rect.left + rect.right) / 2;
+    centre->y = (rect.top + rect.bottom) / 2;
+    return ok;
+}
+
 // Milliseconds until the cell shows the text (or, with changed, any other
 // text), polled every 2 ms; -1 after 60 s.
 double UntilShown(HWND display, const std::string& text, double since, bool changed = false) {
@@ -180,12 +200,17 @@ bool Measure(int n) {
     HWND display = program.DisplayWindow();
     probe.Watch(display);
     double countsMs = UntilShown(display, allWon, started);
-    double startPause = probe.Take();
+    // The probe can reach the window only once it exists: the start's
+    // pause is the time to "window shown" itself.
+    probe.Take();
     SIZE_T startPeak = probe.TakePeak();
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     Sleep(500);
     probe.Take();
-    SIZE_T resting = probe.TakePeak();
+    probe.TakePeak();
+    // At rest: the window shown, its counts built.
+    PROCESS_MEMORY_COUNTERS rest = {};
+    GetProcessMemoryInfo(process, &rest, sizeof rest);
 
     // A period chosen, then All again: from the command to the cell.
     std::vector<double> periodMs;
@@ -200,6 +225,36 @@ bool Measure(int n) {
         Sleep(20 + (i * 13) % 40);
     }
     double periodPause = probe.Take();
+
+    // Corrections: the first character's tab, then a double-click on its
+    // won cell against itself adds one win, a right double-click takes it
+    // away again; from the click to the total cell.
+    std::vector<double> correctionMs;
+    HWND tabs = GetDlgItem(display, IDC_TABS);
+    POINT tab;
+    if (TabCentre(tabs, 1, &tab)) {
+        std::string before = ItemText(display, kTotalWonCell);
+        PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
+        PostMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
+        UntilShown(display, before, Seconds(), true);
+        HWND cell = GetDlgItem(display, IDC_FIRST_CELL);
+        for (int i = 0; i < kCorrections; ++i) {
+            std::string shown = ItemText(display, kTotalWonCell);
+            double sent = Seconds();
+            PostMessageA(cell, i % 2 == 0 ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+            double ms = UntilShown(display, shown, sent, true);
+            if (ms < 0) break;
+            correctionMs.push_back(ms);
+            Sleep(20 + (i * 17) % 40);
+        }
+        // Back to 全体 for the appends below.
+        TabCentre(tabs, 0, &tab);
+        before = ItemText(display, kTotalWonCell);
+        PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
+        PostMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
+        UntilShown(display, before, Seconds(), true);
+    }
+    double correctionPause = probe.Take();
 
     // Another client appends a won match: until the window shows it by itself.
     std::vector<double> outsideMs;
@@ -217,12 +272,20 @@ bool Measure(int n) {
     double outsidePause = probe.Take();
     SIZE_T laterPeak = probe.TakePeak();
     probe.Stop();
+    // The working set's high-water mark counts the pages of the file mapped
+    // in as well, which the commit charge does not.
+    PROCESS_MEMORY_COUNTERS end = {};
+    GetProcessMemoryInfo(process, &end, sizeof end);
     CloseHandle(process);
     program.Quit();
-    Print("%9d  %7.0f  %7.0f  %6.0f  %8.0f  %8.1f  %6.0f  %8.0f  %6.0f  %7.1f  %7.1f  %7.1f\n", n, floorMs,
-           windowMs, countsMs, startPause, Median(periodMs), periodPause, Median(outsideMs), outsidePause,
-           resting / 1048576.0, startPeak / 1048576.0, laterPeak / 1048576.0);
-    return periodMs.size() == static_cast<size_t>(kRepeats) && outsideMs.size() == static_cast<size_t>(kOutsideWrites);
+    const double mb = 1048576.0;
+    Print("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
+          floorMs, windowMs, countsMs, Median(periodMs), periodPause, Median(correctionMs), correctionPause,
+          Median(outsideMs), outsidePause, rest.PagefileUsage / mb, rest.WorkingSetSize / mb,
+          (startPeak > laterPeak ? startPeak : laterPeak) / mb, end.PeakWorkingSetSize / mb,
+          (end.PeakWorkingSetSize - rest.WorkingSetSize) / mb);
+    return periodMs.size() == static_cast<size_t>(kRepeats) && outsideMs.size() == static_cast<size_t>(kOutsideWrites) &&
+           correctionMs.size() == static_cast<size_t>(kCorrections);
 }
 
 }  // namespace
@@ -235,8 +298,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {10000, 1000000};
     Print("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
-    Print("  matches     scan   window  counts  start    period   pause   outside   pause  resting  peak at  peak\n");
-    Print("            (floor)   shown   right  pause    choice           write            MB       start MB later MB\n");
+    Print("  matches     scan   window  counts    period   pause  correct-   pause   outside   pause  resting MB     peak MB    peak WS\n");
+    Print("            (floor)   shown   right    choice             ion              write          priv    WS    priv    WS   over rest\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
     Print("end\n");
