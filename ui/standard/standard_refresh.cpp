@@ -75,6 +75,7 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     bool withSet = ownDirection == (tabValue == 0);
     for (int row = 0; row < kRowLabelCount; ++row) {
         SetDlgItemTextA(dialog, IDC_FIRST_CAPTION + row, RowLabel(withSet, row));
+        FitRowCaption(GetDlgItem(dialog, IDC_FIRST_CAPTION + row));
     }
     return true;
 }
