@@ -23,6 +23,7 @@
 
 namespace {
 
+const int kCharacterColumns[] = {2, 5};
 const ListColumn kColumns[] = {
     {LVCFMT_LEFT, 130, "タイムスタンプ"},
     {LVCFMT_LEFT, 100, "1Pプロフ"},
@@ -182,6 +183,10 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     }
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
+    // The character columns hold every short name whole ("パチュリー" is the widest).
+    for (int column : kCharacterColumns) {
+        for (const CharacterName& name : kCharacterNames) WidenColumnToHold(list, column, name.shortName);
+    }
     LocalArray<FilterCondition> filter;
     BuildHistoryFilter(answer, filter);
     int limit = answer.maxCountUsed ? answer.maxCount : 0;

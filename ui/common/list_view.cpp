@@ -1,26 +1,48 @@
 #include "ui/common/list_view.h"
 
 #include "base/base.h"
+#include "ui/common/window_dpi.h"
 
 namespace {
 
 const COLORREF kShadedRowColour = RGB(208, 220, 208);
 const COLORREF kPlainRowColour = RGB(255, 255, 255);
 
+// The room a header needs around its text: the margins on both sides and
+// the divider, at 96 DPI.
+const int kHeaderPadding = 14;
+// What a report cell leaves around its text, at 96 DPI.
+const int kCellPadding = 12;
+
 bool EvenRow(const NMCUSTOMDRAW& row) { return row.dwItemSpec % 2 == 0; }
 
 }  // namespace
 
+int ListColumnWidth(HWND list, const ListColumn& column, UINT dpi) {
+    int width = ScaleToDpi(column.width, dpi);
+    int header = TextWidthIn(list, column.title) + ScaleToDpi(kHeaderPadding, dpi);
+    return header > width ? header : width;
+}
+
 void SetUpList(HWND list, const ListColumn* columns, int count) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    UINT dpi = WindowDpi(list);
     for (int i = 0; i < count; ++i) {
         LVCOLUMNA column;
         ZeroFill(&column, sizeof column);
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
         column.fmt = columns[i].format;
-        column.cx = columns[i].width;
+        column.cx = ListColumnWidth(list, columns[i], dpi);
         column.pszText = const_cast<char*>(columns[i].title);
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void WidenColumnToHold(HWND list, int column, const char* text) {
+    int needed = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text))) +
+                 ScaleToWindow(list, kCellPadding);
+    if (needed > SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)) {
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, column, needed);
     }
 }
 

@@ -7,12 +7,17 @@
 
 struct ListColumn {
     int format;  // LVCFMT_LEFT or LVCFMT_RIGHT
-    int width;   // pixels
+    int width;   // pixels at 96 DPI; more where the title needs it
     const char* title;
 };
 
 // Grid lines and full-row selection (all other extended styles cleared), then the columns.
 void SetUpList(HWND list, const ListColumn* columns, int count);
+// A column's width in the list at a DPI: its width scaled, or its title's
+// width in the list's font with the header's margins, whichever is more.
+int ListColumnWidth(HWND list, const ListColumn& column, UINT dpi);
+// Widens a column, where needed, to hold the text in a cell with its margins.
+void WidenColumnToHold(HWND list, int column, const char* text);
 // Appends a row whose column 0 holds the text (null: no text).
 void AppendListRow(HWND list, const char* text);
 void SetCellText(HWND list, int row, int column, const char* text);

@@ -20,6 +20,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/standard/row_labels.h"
@@ -74,6 +75,29 @@ int TabValueAt(HWND tabs, int position) {
     return static_cast<int>(item.lParam);
 }
 
+// Eight tabs to a line, so the sixteen make two lines within the control's
+// height, which the template gives in dialog units; each tab at least as wide
+// and high as its text needs in the control's font.
+void SizeTabs(HWND tabs) {
+    RECT area;
+    GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    int width = (area.right - area.left) / 8 * 9 / 10;
+    int widest = TextWidthIn(tabs, "全体");
+    for (const CharacterName& name : kCharacterNames) {
+        int text = TextWidthIn(tabs, name.shortName);
+        if (text > widest) widest = text;
+    }
+    int needed = widest + ScaleToWindow(tabs, 8);
+    if (needed > width) width = needed;
+    RECT whole;
+    GetClientRect(tabs, &whole);
+    int height = (whole.bottom - ScaleToWindow(tabs, 7)) / 2;
+    int tall = TextHeightIn(tabs) + ScaleToWindow(tabs, 4);
+    if (height < tall) height = tall;
+    TabCtrl_SetItemSize(tabs, width, height);
+}
+
 // Tab n shows the saved value of key n: 0 (or less) for 全体, 1..15 for the
 // character with id value - 1; larger values are taken as 15.
 void BuildTabs(HWND tabs) {
@@ -97,12 +121,7 @@ void BuildTabs(HWND tabs) {
         SendMessageA(tabs, TCM_SETITEMA, n, reinterpret_cast<LPARAM>(&item));
     }
     TabCtrl_SetCurSel(tabs, 0);
-    // Eight tabs to a line, so the sixteen make two lines.
-    RECT area;
-    GetClientRect(tabs, &area);
-    TabCtrl_AdjustRect(tabs, FALSE, &area);
-    int width = (area.right - area.left) / 8 * 9 / 10;
-    TabCtrl_SetItemSize(tabs, width, 20);
+    SizeTabs(tabs);
 }
 
 void ShowDirection(bool own) {
@@ -122,6 +141,7 @@ BOOL OnInitDialog(HWND dialog) {
     BuildTabs(tabs);
     InstallTabDragging(dialog);
     InstallCountCells(dialog);
+    MakeCaptionFonts(dialog);
     StandardWindow.tabValue = TabValueAt(tabs, 0);
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
@@ -132,6 +152,7 @@ BOOL OnInitDialog(HWND dialog) {
 void OnDestroy(HWND dialog) {
     RemoveTabDragging(dialog);
     RemoveCountCells(dialog);
+    RemoveCaptionFonts();
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
     int count = TabCtrl_GetItemCount(tabs);
     for (int n = 0; n < count; ++n) {

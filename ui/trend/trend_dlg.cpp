@@ -18,6 +18,7 @@
 #include "store/trend_rows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_image.h"
@@ -29,6 +30,10 @@
 namespace {
 
 const int kWidths[] = {30, 50, 100};
+// The size and its DPI are saved together, so that a window opened at
+// another DPI scales the size it finds.
+const char kDpiKey[] = "Dpi";
+// At 96 DPI.
 const int kMinimumWidth = 420;
 const int kMinimumHeight = 260;
 
@@ -77,7 +82,7 @@ TrendNarrowing Narrowing(HWND dialog) {
 uint32_t DataWidth(HWND dialog) {
     RECT client;
     GetClientRect(Plot(dialog), &client);
-    RECT area = TrendDataArea(client.right, client.bottom);
+    RECT area = TrendDataArea(client.right, client.bottom, WindowDpi(Plot(dialog)));
     return static_cast<uint32_t>(area.right - area.left);
 }
 
@@ -196,8 +201,15 @@ void ApplySavedFrame(HWND dialog) {
     int w = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
     int h = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
     if (w == kNoPosition || h == kNoPosition) return;
-    if (w < kMinimumWidth) w = kMinimumWidth;
-    if (h < kMinimumHeight) h = kMinimumHeight;
+    // A size saved at another DPI keeps its layout at this one.
+    UINT dpi = WindowDpi(dialog);
+    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, kDpiKey, 96));
+    if (savedDpi > 0 && static_cast<UINT>(savedDpi) != dpi) {
+        w = MulDiv(w, static_cast<int>(dpi), savedDpi);
+        h = MulDiv(h, static_cast<int>(dpi), savedDpi);
+    }
+    if (w < ScaleToDpi(kMinimumWidth, dpi)) w = ScaleToDpi(kMinimumWidth, dpi);
+    if (h < ScaleToDpi(kMinimumHeight, dpi)) h = ScaleToDpi(kMinimumHeight, dpi);
     SetWindowPos(dialog, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -207,6 +219,7 @@ void SaveFrame(HWND dialog) {
     GetWindowRect(dialog, &frame);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
+    SettingsWriteInt(INI_TREND_DISPLAY, kDpiKey, static_cast<int>(WindowDpi(dialog)));
     SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
 }
 
@@ -320,8 +333,8 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return DialogReply(dialog, 0);
     case WM_GETMINMAXINFO: {
         MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize.x = kMinimumWidth;
-        limits->ptMinTrackSize.y = kMinimumHeight;
+        limits->ptMinTrackSize.x = ScaleToWindow(dialog, kMinimumWidth);
+        limits->ptMinTrackSize.y = ScaleToWindow(dialog, kMinimumHeight);
         return DialogReply(dialog, 0);
     }
     case WM_SYSCOMMAND:

@@ -7,6 +7,7 @@
 #include "base/program_instance.h"
 #include "res/resource.h"
 #include "store/queries.h"
+#include "ui/common/window_dpi.h"
 #include "ui/trend/trend_state.h"
 #include "ui/trend/trend_text.h"
 
@@ -57,7 +58,7 @@ void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
     if (!state.tooltip) return;
     RECT client;
     GetClientRect(plot, &client);
-    RECT area = TrendDataArea(client.right, client.bottom);
+    RECT area = TrendDataArea(client.right, client.bottom, WindowDpi(plot));
     int point = PtInRect(&area, at) ? TrendPointAt(area, at.x, state.series.points.count) : -1;
     TOOLINFOA tool;
     ZeroFill(&tool, sizeof tool);
@@ -117,13 +118,14 @@ void PaintPlot(HWND plot, HDC target, bool buffered) {
         return;
     }
     if (!buffered) {
-        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
+        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state), WindowDpi(plot));
         return;
     }
     // Drawn off screen first, so a redraw never flickers; without the
     // bitmaps, straight onto the screen.
-    if (!PaintTrendBuffered(state->buffers, target, client.right, client.bottom, TrendPictureOf(*state))) {
-        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
+    if (!PaintTrendBuffered(state->buffers, target, client.right, client.bottom, TrendPictureOf(*state),
+                            WindowDpi(plot))) {
+        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state), WindowDpi(plot));
     }
 }
 
