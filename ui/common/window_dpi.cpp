@@ -5,10 +5,12 @@ namespace {
 typedef UINT(WINAPI* DpiForWindowFunction)(HWND);
 
 // Loaded by name: the program runs on Vista, whose user32 has no such export.
+// Looked up each time rather than kept in a local static, whose guarded
+// initialisation would link a thread library into the program.
 DpiForWindowFunction DpiForWindow() {
-    static DpiForWindowFunction function = reinterpret_cast<DpiForWindowFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
-    return function;
+    HMODULE user32 = GetModuleHandleA("user32.dll");
+    if (!user32) return nullptr;
+    return reinterpret_cast<DpiForWindowFunction>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
 }
 
 UINT SystemDpi() {
