@@ -160,7 +160,11 @@ bool SaveTrend(RunningProgram& program, HWND standard, const std::string& file) 
     HWND own = GetDlgItem(trend, IDL_TREND_OWN);
     SendMessageA(own, CB_SETCURSEL, 1, 0);
     SendMessageA(trend, WM_COMMAND, MAKEWPARAM(IDL_TREND_OWN, CBN_SELCHANGE), reinterpret_cast<LPARAM>(own));
-    SetWindowPos(trend, HWND_TOP, 60, 60, 760, 480, 0);
+    // 760 x 480 at 96 DPI, as large at any other.
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    SetWindowPos(trend, HWND_TOP, 60, 60, MulDiv(760, dpi, 96), MulDiv(480, dpi, 96), 0);
     Settle(trend);
     bool ok = SaveWindow(trend, file);
     PostMessageA(trend, WM_CLOSE, 0, 0);
