@@ -14,6 +14,9 @@ const int kHeaderPadding = 14;
 // What a report cell leaves around its text, at 96 DPI.
 const int kCellPadding = 12;
 
+// The DPI a list's columns were last sized for.
+const char kListDpiProperty[] = "lmbvListDpi";
+
 bool EvenRow(const NMCUSTOMDRAW& row) { return row.dwItemSpec % 2 == 0; }
 
 }  // namespace
@@ -27,6 +30,7 @@ int ListColumnWidth(HWND list, const ListColumn& column, UINT dpi) {
 void SetUpList(HWND list, const ListColumn* columns, int count) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     UINT dpi = WindowDpi(list);
+    SetPropA(list, kListDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
     for (int i = 0; i < count; ++i) {
         LVCOLUMNA column;
         ZeroFill(&column, sizeof column);
@@ -36,6 +40,18 @@ void SetUpList(HWND list, const ListColumn* columns, int count) {
         column.pszText = const_cast<char*>(columns[i].title);
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
     }
+}
+
+void ListFollowsDpi(HWND list, UINT dpi) {
+    UINT old = static_cast<UINT>(reinterpret_cast<UINT_PTR>(GetPropA(list, kListDpiProperty)));
+    if (!old || !dpi || old == dpi) return;
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int count = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, i, MulDiv(width, static_cast<int>(dpi), static_cast<int>(old)));
+    }
+    SetPropA(list, kListDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
 }
 
 void WidenColumnToHold(HWND list, int column, const char* text) {

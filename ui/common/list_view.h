@@ -16,6 +16,9 @@ void SetUpList(HWND list, const ListColumn* columns, int count);
 // A column's width in the list at a DPI: its width scaled, or its title's
 // width in the list's font with the header's margins, whichever is more.
 int ListColumnWidth(HWND list, const ListColumn& column, UINT dpi);
+// After a move to a screen of another scale: the columns keep their share of
+// the list, from the DPI they were made or last scaled for to this one.
+void ListFollowsDpi(HWND list, UINT dpi);
 // Widens a column, where needed, to hold the text in a cell with its margins.
 void WidenColumnToHold(HWND list, int column, const char* text);
 // Appends a row whose column 0 holds the text (null: no text).

@@ -7,6 +7,9 @@
 
 // WM_DPICHANGED, which the Vista headers the program builds with lack.
 const UINT kDpiChangedMessage = 0x02E0;
+// Posted by a window to itself on WM_DPICHANGED, to size what the system
+// does not once the system has scaled the window, its controls and fonts.
+const UINT WMU_AFTERDPICHANGE = 0x8011;
 
 // The window's monitor DPI where the system knows one (Windows 10 1607 and
 // later), else the system DPI of the screen.

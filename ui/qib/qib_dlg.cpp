@@ -13,7 +13,9 @@
 #include "ui/browsers/browsers.h"
 #include "ui/common/database_switch.h"
 #include "ui/common/dialog_reply.h"
+#include "ui/common/list_view.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/common/window_title.h"
 #include "ui/qib/clipboard_text.h"
@@ -238,6 +240,10 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems();
+        return FALSE;
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        ListFollowsDpi(List(dialog), LOWORD(wParam));
         return FALSE;
     case WMU_REFRESH:
         Refresh(dialog);

@@ -278,6 +278,15 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return DialogReply(dialog, 0);
+    case kDpiChangedMessage:
+        PostMessageA(dialog, WMU_AFTERDPICHANGE, 0, 0);
+        return FALSE;
+    case WMU_AFTERDPICHANGE:
+        // The tabs and the captions' fonts from the new dialog font.
+        SizeTabs(GetDlgItem(dialog, IDC_TABS));
+        MakeCaptionFonts(dialog);
+        RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        return FALSE;
     case WMU_KEYPREVIEW:
         return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:

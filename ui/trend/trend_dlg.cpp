@@ -170,6 +170,17 @@ void RememberLayout(HWND dialog, TrendState& state) {
     state.linesRightGap = client.right - figures.right;
     state.figuresBottomGap = client.bottom - figures.top;
     state.helpBottomGap = client.bottom - help.top;
+    state.layoutDpi = WindowDpi(dialog);
+}
+
+// A move to a screen of another scale: the system scales the template's
+// controls, the gaps the layout keeps follow them.
+void FollowDpi(TrendState& state, UINT dpi) {
+    if (!dpi || dpi == state.layoutDpi) return;
+    int* gaps[] = {&state.plotRightGap, &state.plotBottomGap, &state.linesRightGap, &state.figuresBottomGap,
+                   &state.helpBottomGap};
+    for (int* gap : gaps) *gap = MulDiv(*gap, static_cast<int>(dpi), static_cast<int>(state.layoutDpi));
+    state.layoutDpi = dpi;
 }
 
 void Layout(HWND dialog, TrendState& state, int width, int height) {
@@ -331,6 +342,10 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         // A minimised window keeps its layout (and its columns) for its return.
         if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
         return DialogReply(dialog, 0);
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        FollowDpi(*state, LOWORD(wParam));
+        return FALSE;
     case WM_GETMINMAXINFO: {
         MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         limits->ptMinTrackSize.x = ScaleToWindow(dialog, kMinimumWidth);

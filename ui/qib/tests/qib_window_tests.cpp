@@ -53,6 +53,28 @@ TEST_F(QibWindowTest, ListHasItsColumnsAndTwentyLabelledRows) {
     EXPECT_FALSE(IsWindowVisible(qib_));
 }
 
+// A move to a screen of another scale (WM_DPICHANGED with the new DPI):
+// the columns keep their share, and a move back gives the widths again.
+TEST_F(QibWindowTest, ColumnsFollowAMoveToAScreenOfAnotherScale) {
+    ASSERT_TRUE(Open());
+    std::vector<ColumnInfo> before = Columns(list());
+    RECT frame;
+    GetWindowRect(qib_, &frame);
+    const struct {
+        UINT dpi;
+        int percent;  // of the widths at 96 DPI
+    } moves[] = {{192, 200}, {144, 150}, {96, 100}};
+    for (const auto& move : moves) {
+        SendMessageA(qib_, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(move.dpi, move.dpi), reinterpret_cast<LPARAM>(&frame));
+        std::vector<ColumnInfo> after = Columns(list());
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            // Within a pixel: each move rounds.
+            EXPECT_NEAR(after[i].width, before[i].width * move.percent / 100, 1) << move.dpi << " column " << i;
+        }
+    }
+}
+
 TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
     ASSERT_TRUE(Open());
     std::vector<MenuEntry> entries = MenuEntries(GetSystemMenu(qib_, FALSE), 16);
