@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
+#include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "app/outside_write_watch.h"
 #include "app/pending_notice.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
@@ -13,6 +15,7 @@
 #include "res/resource.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
@@ -109,11 +112,7 @@ bool OpenStartDatabase(HWND window) {
     return true;
 }
 
-// Match capture tells the display window of each stored match.
-void SetDisplayWindow(HWND window) {
-    DisplayWindow = window;
-    SetRefreshTarget(window);
-}
+void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
@@ -146,6 +145,8 @@ LRESULT OnCreate(HWND window) {
     // Queues that cannot lie beside their database go to the program's folder.
     SetPendingFallbackFolder(AppDirectory.data);
     NameStartDatabase();
+    // Every writer's announcement of a change comes here and goes on to the open windows.
+    SetDataChangeListener(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     if (!LoadTrayMenu()) return -1;
@@ -161,6 +162,7 @@ LRESULT OnCreate(HWND window) {
     UpdatePendingNotice();
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
+    StartOutsideWriteWatch(window);
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -182,8 +184,10 @@ void TakeDown(HWND window) {
         SettingsRead = false;
     }
     StopPendingRetry(window);
+    StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
+    SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
 }
@@ -263,9 +267,13 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
+    if (timer == kOutsideWriteTimer) {
+        LookForOutsideWrite(DisplayWindow);
+        return;
+    }
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
-    if (RetryPendingOnTimer() && DisplayWindow) PostMessageA(DisplayWindow, WMU_REFRESH, 0, 0);
+    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
     SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
 }
 
@@ -310,6 +318,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(window, wParam);
+        return 0;
+    case WMU_DATACHANGE:
+        DeliverDataChanges();
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -5,8 +5,13 @@
 
 // The shell -> main window; lParam is the mouse message at the icon.
 const UINT WMU_TRAYICON = 0x8001;
-// Swr_OnKO -> DisplayWindow, a detail window -> its QIBDlg: re-query and redraw.
+// Re-query and redraw. From the data-window registry to every open window
+// that shows data, wParam the kinds of change (base/data_change.h); from a
+// window's own period dialog, wParam 0: the window's view changed.
 const UINT WMU_REFRESH = 0x8002;
+// Any writer -> the main window, through AnnounceDataChange: the stored
+// matches changed; the kinds wait in TakeDataChanges.
+const UINT WMU_DATACHANGE = 0x8003;
 // Watcher thread -> main window. wParam low word 0: link change (high word 1
 // attached, 0 detached); 1: value change (high word the GameValue selector,
 // lParam the new value).

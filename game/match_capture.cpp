@@ -1,8 +1,8 @@
 #include "game/match_capture.h"
 
 #include "base/base.h"
+#include "base/data_change.h"
 #include "base/match_record.h"
-#include "base/window_messages.h"
 #include "game/csv_log.h"
 #include "game/game_reader.h"
 #include "store/pending_matches.h"
@@ -15,7 +15,6 @@ bool LimiterOn;
 uint32_t LimiterCount;
 uint32_t LastOpponentKey;
 bool CsvLogOn;
-HWND RefreshTarget;
 
 const uint32_t kModeNotRecorded = 6;
 const uint32_t kModeWithPeer = 4;
@@ -67,7 +66,6 @@ bool LimiterIsOn() { return LimiterOn; }
 
 void SetCsvLogOn(bool on) { CsvLogOn = on; }
 
-void SetRefreshTarget(HWND window) { RefreshTarget = window; }
 
 void Swr_OnKO(const MatchEnd& end) {
     const MatchSnapshot& result = end.result;
@@ -102,8 +100,6 @@ void Swr_OnKO(const MatchEnd& end) {
     DWORD previousWait = SetBusyWait(kMatchSaveWaitMs);
     bool ok = SaveMatch(record) == MatchStored;
     SetBusyWait(previousWait);
-    // Until the first display window exists there is nobody to refresh; a
-    // post to no window would land in this thread's own queue.
-    if (ok && RefreshTarget) PostMessageA(RefreshTarget, WMU_REFRESH, 0, 0);
+    if (ok) AnnounceDataChange(kRowsAdded);
     if (CsvLogOn) AppendCsvLog(record);
 }

@@ -21,9 +21,5 @@ bool LimiterIsOn();
 // [Gxxxxo] Shacho: append every match to the daily CSV log.
 void SetCsvLogOn(bool on);
 
-// The window told to refresh (WMU_REFRESH) after each stored match; null, as
-// before the first display window exists, tells nobody.
-void SetRefreshTarget(HWND window);
-
 // Records the match of this end, stamped with the time the watcher saw it.
 void Swr_OnKO(const MatchEnd& end);

@@ -20,3 +20,13 @@ bool ReadDataVersion(sqlite3* db, int64_t& version);
 // True when the mark was set at this very version: no other writer since.
 bool MarkCurrent(const OutsideWriteMark& mark, int64_t version);
 void SetMark(OutsideWriteMark& mark, int64_t version);
+
+// For a timer that shows another program's writes by themselves: true once
+// after each commit of another connection to the current file since the last
+// look, and once for a connection not looked at before (the file may have
+// changed between its open and the first look). Never waits for a lock: a
+// file another program holds locked is looked at again next time.
+bool OutsideWriteSinceLastLook();
+// Called as a connection becomes current or closes: a new connection at the
+// old one's address must still count as not looked at.
+void ForgetOutsideLook();

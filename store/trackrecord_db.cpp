@@ -6,6 +6,7 @@
 #include "store/mapped_read.h"
 #include "store/matchup_cache.h"
 #include "store/opponent_sums.h"
+#include "store/outside_writes.h"
 #include "store/pending_matches.h"
 
 sqlite3* TrackrecordDb = nullptr;
@@ -204,6 +205,7 @@ bool OpenTrackrecord() {
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
+    ForgetOutsideLook();
     // SQLite opens a file it may not write read-only without a word.
     CurrentWritable = sqlite3_db_readonly(db, "main") == 0;
     LastFailure = OpenSucceeded;
@@ -239,6 +241,7 @@ void CloseTrackrecord() {
     DetachMatchupCache();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
+    ForgetOutsideLook();
     WaitShared = false;
 }
 

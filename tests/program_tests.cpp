@@ -24,6 +24,7 @@ namespace {
 
 const DWORD kRefused = 0xFFFFFFFF;
 const UINT kTrayIconMessage = 0x8001;
+const int kTotalWonCell = 2030;
 
 // A settings file whose every key a refused start could overwrite.
 const char kFullSettings[] =
@@ -344,3 +345,24 @@ INSTANTIATE_TEST_SUITE_P(Holds, HeldDatabaseTest,
                          [](const ::testing::TestParamInfo<HeldAtStart>& info) {
                              return std::string(info.param.name);
                          });
+
+// Another program's insert shows in the open window by itself: no match, no
+// click, no refresh of the program's own comes between.
+TEST(ProgramTest, AnotherProgramsInsertShowsInTheWindowByItself) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    std::string db = dir.File("Outside.db");
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(db, {{100000, "me", 0, 2, "you", 1, 0}}));
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n"));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    HWND display = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (display = program.DisplayWindow()) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return testing_support::ItemText(display, kTotalWonCell) == "1"; }, 20000));
+    ASSERT_TRUE(testing_support::ExecElsewhere(db, "BEGIN;INSERT INTO trackrecord VALUES (200000, 'me', 0, 2, 'you', 1, 0);"
+                                                   "INSERT INTO trackrecord VALUES (300000, 'me', 0, 0, 'you', 1, 2);COMMIT"));
+    EXPECT_TRUE(WaitFor([&] { return testing_support::ItemText(display, kTotalWonCell) == "2"; }, 10000))
+        << testing_support::ItemText(display, kTotalWonCell);
+    EXPECT_EQ(testing_support::ItemText(display, kTotalWonCell + 1), "1");
+    EXPECT_EQ(program.Quit(), 0u);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_change.h"
 #include "base/window_messages.h"
 #include "game/game_events.h"
 #include "game/match_capture.h"
@@ -53,14 +54,16 @@ protected:
         database_ = folder_.File("Default.db");
         SetDatabasePath(database_.c_str());
         ASSERT_TRUE(OpenTrackrecord());
-        SetRefreshTarget(display_.window());
+        SetDataChangeListener(display_.window());
+        // The kinds announced by the time each notice arrives, taken as the shell takes them.
+        display_.SetState([] { return static_cast<long>(TakeDataChanges()); });
         SetLimiterOn(false);
         SetCsvLogOn(false);
     }
     void TearDown() override {
         StopGameWatcher();
         CloseTrackrecord();
-        SetRefreshTarget(nullptr);
+        SetDataChangeListener(nullptr);
         SetCsvLogOn(false);
         SetLimiterOn(false);
         AttachedGame::TearDown();
@@ -76,9 +79,10 @@ protected:
         Swr_OnKO(end);
         lastTicks_ = end.seenAt;
     }
-    // One WMU_REFRESH posted per stored match, and nothing else.
+    // One notice of new rows per stored match (delivered before the next
+    // one), and nothing else.
     static std::vector<ExpectedMessage> Refreshes(int matches) {
-        return std::vector<ExpectedMessage>(matches, Expect(WMU_REFRESH));
+        return std::vector<ExpectedMessage>(matches, Expect(WMU_DATACHANGE).State(static_cast<long>(kRowsAdded)));
     }
     std::vector<Row> Rows() {
         std::vector<Row> rows;
@@ -204,6 +208,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
         testing_support::RemoveTree(folder_.File("Log"));
         ASSERT_TRUE(OpenTrackrecord());
         display_.Take();
+        std::vector<testing_support::RecordedMessage> notices;
         SetLimiterOn(c.limiter);
         SetCsvLogOn(c.csv);
         for (const Step& step : c.steps) {
@@ -214,6 +219,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
             if (step.before == CloseDatabase) CloseTrackrecord();
             for (const std::string& command : step.commands) Game(command);
             KnockOut();
+            for (const testing_support::RecordedMessage& m : display_.Take()) notices.push_back(m);
             // The next match sees the game's objects in place again.
             Game("set battlemgr 0x720000");
             Game("set netobj 0x730000");
@@ -222,7 +228,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
             ASSERT_TRUE(OpenTrackrecord());
         }
         EXPECT_EQ(Rows(), c.rows);
-        EXPECT_TRUE(SequenceIs(display_.Take(), Refreshes(c.refreshes)));
+        EXPECT_TRUE(SequenceIs(notices, Refreshes(c.refreshes)));
         EXPECT_EQ(CsvRows(), c.csvRows);
     }
 }
@@ -440,11 +446,13 @@ TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
     // the first poll posts battle mode 4 and that match counts.
     Game("match play=0 comm=3 lchar=5 rchar=6 lwins=1 rwins=2 lname=Early rname=Bird");
     ASSERT_TRUE(StartGameWatcher(main));
-    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 1; }, 20000));
+    // Each match's notice is delivered before the next match ends.
+    auto stored = [&](size_t matches) { return Rows().size() == matches && display_.recorded().size() == matches; };
+    EXPECT_TRUE(WaitFor([&] { return stored(1); }, 20000));
     Game("match comm=4 peer=0x0100007F " + std::string(kWin21));
-    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 2; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return stored(2); }, 20000));
     Game("match comm=5 peer=0x0100007F lchar=14 rchar=8 lwins=0 rwins=2 lname=%82%A0 rname=Me scene=14");
-    EXPECT_TRUE(WaitFor([&] { return Rows().size() == 3; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return stored(3); }, 20000));
     const std::vector<Row> expected = {{"Early", 5, 1, "Bird", 6, 2}, kAliceBob, {"Me", 8, 2, "\x82\xA0", 14, 0}};
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(CsvRows(), expected);

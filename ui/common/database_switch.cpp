@@ -1,13 +1,13 @@
 #include "ui/common/database_switch.h"
 
 #include "base/base.h"
+#include "base/data_change.h"
 #include "base/settings_keys.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
-#include "ui/trend/trend_window.h"
 
 bool SwitchDatabase(HWND window, const char* path) {
     LocalString previous(GetDatabasePath());
@@ -19,8 +19,8 @@ bool SwitchDatabase(HWND window, const char* path) {
         return false;
     }
     ClearJournal();
-    // Open trend windows, whichever window they belong to, show the new file.
-    TrendWindowsReload();
+    // Every open window, whichever asked for the switch, shows the new file.
+    AnnounceDataChange(kRowsRewritten);
     WarnIfDatabaseReadOnly(window);
     return true;
 }

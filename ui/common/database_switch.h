@@ -6,8 +6,8 @@
 
 // Makes the file current and empties the correction journal, which belongs to
 // the file that was current. When it cannot be opened the previous file and
-// connection stay current and the user is told. True when switched; the
-// window then refreshes.
+// connection stay current and the user is told. True when switched; every
+// open window is then told of the change.
 bool SwitchDatabase(HWND window, const char* path);
 // The open dialog for "*.db" files, then SwitchDatabase; false when cancelled.
 bool ChooseAndSwitchDatabase(HWND window);

@@ -1,5 +1,6 @@
 #include "ui/qib/detail_dlg.h"
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
 #include "base/window_messages.h"
@@ -9,6 +10,7 @@
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
@@ -102,16 +104,11 @@ void Refresh(HWND dialog) {
     if (!ok) ShowRefreshFailure(dialog);
 }
 
-void RefreshWithOwner(HWND dialog) {
-    Refresh(dialog);
-    TrendWindowsReload();
-    PostMessageA(GetParent(dialog), WMU_REFRESH, 0, 0);
-}
 
 void Correct(HWND dialog, int opponent, bool wins, int delta) {
     if (opponent < 0 || opponent >= kCharacterCount) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    if (InsertCorrection(own, opponent, wins ? delta : 0, wins ? 0 : delta)) RefreshWithOwner(dialog);
+    if (InsertCorrection(own, opponent, wins ? delta : 0, wins ? 0 : delta)) AnnounceDataChange(kRowsRewritten);
 }
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
@@ -181,6 +178,7 @@ INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     AppendCharacterRows(list);
+    JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
 }
@@ -193,13 +191,14 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_DETAIL_REFRESH:
         Refresh(dialog);
         break;
+    // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
         UndoCorrection();
-        RefreshWithOwner(dialog);
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_DETAIL_REDO:
         RedoCorrection();
-        RefreshWithOwner(dialog);
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
@@ -238,6 +237,7 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
 }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     RecordFilter* filter = WindowFilter(dialog);
     if (filter) {
         filter->Clear();
@@ -270,6 +270,9 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case kDpiChangedMessage:
         // The system's own handling follows: it sizes the window and its controls.
         ListFollowsDpi(List(dialog), LOWORD(wParam));
+        return FALSE;
+    case WMU_REFRESH:
+        Refresh(dialog);
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);

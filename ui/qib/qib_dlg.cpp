@@ -1,5 +1,6 @@
 #include "ui/qib/qib_dlg.h"
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/settings_keys.h"
 #include "base/window_messages.h"
@@ -11,6 +12,7 @@
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_switch.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
@@ -155,6 +157,7 @@ INT_PTR OnInitDialog(HWND dialog) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     SetUpRows(list);
+    JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
 }
@@ -170,17 +173,16 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         ShowWindow(dialog, SW_HIDE);
         break;
     case IDM_QIB_OPEN_PROFILE:
-        if (ChooseAndSwitchDatabase(dialog)) Refresh(dialog);
+        ChooseAndSwitchDatabase(dialog);
         break;
+    // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_QIB_UNDO:
         UndoCorrection();
-        Refresh(dialog);
-        TrendWindowsReload();
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_QIB_REDO:
         RedoCorrection();
-        Refresh(dialog);
-        TrendWindowsReload();
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_QIB_TREND:
         OpenPeriodTrend(dialog, Qib.period, Qib.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
@@ -214,13 +216,14 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
         OpenMatchupDetail(dialog);
     } else if (id == IDCANCEL) {
         ShowWindow(dialog, SW_HIDE);
-    } else if (SwitchToShortcutDatabase(dialog, id)) {
-        Refresh(dialog);
+    } else {
+        SwitchToShortcutDatabase(dialog, id);
     }
     return DialogReply(dialog, 0);
 }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     SavePosition(dialog, INI_QIB_DISPLAY);
     Qib.customFilter.Clear();
 }
@@ -247,7 +250,6 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WMU_REFRESH:
         Refresh(dialog);
-        TrendWindowsAddNewRows();
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);

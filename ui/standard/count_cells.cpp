@@ -4,13 +4,13 @@
 // journal, so counts keep coming from the table alone and undo can take it back.
 // The keyboard reaches the same corrections through the focused cell's
 // context menu (Shift+F10 or the menu key), with undo and redo beside them.
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/system_menu.h"
 #include "ui/standard/standard_window.h"
-#include "ui/trend/trend_window.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ void Correct(HWND cell, int amount) {
     int own = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
     int opponent = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
     // The won cell counts the own side's wins, the lost cell its losses.
-    if (!InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) return;
-    RefreshStandardWindow(GetParent(cell), StandardWindow.tabValue);
-    TrendWindowsReload();
+    if (InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) {
+        AnnounceDataChange(kRowsRewritten);
+    }
 }
 
 enum CellCommand : UINT { kAddOne = 1, kTakeOne, kUndo, kRedo };

@@ -7,6 +7,7 @@
 #include <commdlg.h>
 #include <shlwapi.h>
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -15,6 +16,7 @@
 #include "store/html_export.h"
 #include "store/record_journal.h"
 #include "ui/browsers/browsers.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/database_switch.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
@@ -146,10 +148,12 @@ BOOL OnInitDialog(HWND dialog) {
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
     MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY);
+    JoinDataWindows(dialog);
     return RefreshStandardWindow(dialog, StandardWindow.tabValue) ? TRUE : FALSE;
 }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     RemoveTabDragging(dialog);
     RemoveCountCells(dialog);
     RemoveCaptionFonts();
@@ -208,7 +212,7 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         ExportHtml(dialog);
         break;
     case IDM_OPEN_PROFILE:
-        if (ChooseAndSwitchDatabase(dialog)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        ChooseAndSwitchDatabase(dialog);
         break;
     case IDM_DIR_OWN:
         SelectDirection(dialog, true);
@@ -216,15 +220,14 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     case IDM_DIR_OPPONENT:
         SelectDirection(dialog, false);
         break;
+    // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
         UndoCorrection();
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
-        TrendWindowsReload();
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_REDO:
         RedoCorrection();
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
-        TrendWindowsReload();
+        AnnounceDataChange(kRowsRewritten);
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
@@ -246,7 +249,7 @@ void OnCommand(HWND dialog, WORD id) {
         ShowWindow(dialog, SW_HIDE);
         return;
     }
-    if (SwitchToShortcutDatabase(dialog, id)) RefreshStandardWindow(dialog, StandardWindow.tabValue);
+    SwitchToShortcutDatabase(dialog, id);
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab step through the character tabs wherever the
@@ -291,7 +294,6 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
-        TrendWindowsAddNewRows();
         return FALSE;
     }
     return FALSE;

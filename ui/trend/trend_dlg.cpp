@@ -8,14 +8,17 @@
 
 #include <new>
 
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "store/trackrecord_db.h"
 #include "store/trend_rows.h"
+#include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/window_dpi.h"
@@ -253,12 +256,14 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     RememberLayout(dialog, *state);
     ApplySavedFrame(dialog);
     CreateTrendTooltip(dialog, *state);
+    JoinDataWindows(dialog);
     ReadAllRows(*state);
     Rebuild(dialog, *state);
     return TRUE;
 }
 
 void OnDestroy(HWND dialog) {
+    LeaveDataWindows(dialog);
     SaveFrame(dialog);
     TrendState* state = DetachTrendState(dialog);
     if (state) {
@@ -313,19 +318,13 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
     }
 }
 
-struct Visit {
-    void (*action)(HWND, TrendState&);
-};
-
-BOOL CALLBACK VisitTrendWindow(HWND window, LPARAM context) {
-    TrendState* state = TrendStateOf(window);
-    if (state) reinterpret_cast<Visit*>(context)->action(window, *state);
-    return TRUE;
-}
-
-void VisitAll(void (*action)(HWND, TrendState&)) {
-    Visit visit = {action};
-    EnumThreadWindows(GetCurrentThreadId(), VisitTrendWindow, reinterpret_cast<LPARAM>(&visit));
+// New matches at the end add their points; any other change reads every row again.
+void OnDataChange(HWND dialog, TrendState& state, WPARAM kinds) {
+    if (kinds & kRowsRewritten) {
+        Reload(dialog, state);
+    } else if (kinds & kRowsAdded) {
+        AddNewRows(dialog, state);
+    }
 }
 
 }  // namespace
@@ -337,6 +336,9 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_COMMAND:
         OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
+        return DialogReply(dialog, 0);
+    case WMU_REFRESH:
+        OnDataChange(dialog, *state, wParam);
         return DialogReply(dialog, 0);
     case WM_SIZE:
         // A minimised window keeps its layout (and its columns) for its return.
@@ -393,7 +395,3 @@ bool SaveTrendWindowPng(HWND trend, const char* path) {
     PlotSize(trend, &width, &height);
     return SaveTrendPng(path, width, height, TrendPictureOf(*state));
 }
-
-void TrendWindowsAddNewRows() { VisitAll(AddNewRows); }
-
-void TrendWindowsReload() { VisitAll(Reload); }

@@ -38,12 +38,9 @@ int TabOpponentCharacter(int tabValue, bool ownDirection);
 // selected opponent row, if any, the second.
 void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list);
 
-// After a new match (the opener's refresh): every trend window reads the rows
-// newer than its last one and adds their points.
-void TrendWindowsAddNewRows();
-// After a correction, an undo or redo, or a switch of database: every trend
-// window reads its rows again.
-void TrendWindowsReload();
+// Every trend window is one of the data windows (ui/common/data_windows.h):
+// after new matches it reads the rows newer than its last one and adds their
+// points; after any other change it reads its rows again.
 
 // What the two image buttons do once the file is chosen: the plot at its
 // size on the screen, on the clipboard or as a PNG file. False on failure.

@@ -57,6 +57,8 @@ protected:
         }, 2000);
         SendMessageA(list, right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK, right ? MK_RBUTTON : MK_LBUTTON,
                      MAKELPARAM(centre.x, centre.y));
+        // The correction reaches the windows as the shell hands it on.
+        ShellStandIn::Deliver();
     }
     long long Count(const char* where) {
         std::string sql = std::string("SELECT count(*) FROM trackrecord WHERE ") + where;

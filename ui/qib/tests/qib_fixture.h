@@ -19,6 +19,7 @@
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
+#include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/qib_dlg.h"
 
@@ -90,9 +91,14 @@ protected:
         return qib_;
     }
     HWND qibList() { return GetDlgItem(qib_, IDC_QIB_LIST); }
-    void SysCommand(HWND window, UINT command) { SendMessageA(window, WM_SYSCOMMAND, command, 0); }
+    // Sent, then what it announced delivered, as the shell delivers it.
+    void SysCommand(HWND window, UINT command) {
+        SendMessageA(window, WM_SYSCOMMAND, command, 0);
+        testing_support::ShellStandIn::Deliver();
+    }
 
     testing_support::TempDir dir_;
+    testing_support::ShellStandIn shell_;
     std::string savedSettings_;
     HWND qib_ = nullptr;
 };

@@ -336,6 +336,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
 
     // A good file: its name in the caption, its figures, and an empty journal.
     SendMessageA(qib_, WM_COMMAND, 50001, 0);
+    testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(GetDatabasePath(), second);
     EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - second");
     EXPECT_EQ(Figures(list(), 1), "0|0|0|0%|(0%)");

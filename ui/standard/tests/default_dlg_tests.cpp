@@ -295,6 +295,7 @@ TEST_P(CorrectionTest, DoubleClickStoresOneCorrectionAndShowsIt) {
     EXPECT_EQ(Text(c.cell), c.before);
     int rows = RowCount();
     SendDlgItemMessageA(dialog_, c.cell, c.button, 0, MAKELPARAM(3, 3));
+    testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(RowCount(), rows + 1);
     StoredCorrection got = NewestRow(db_);
     EXPECT_EQ(got.p1id, c.stored.p1id);
@@ -454,6 +455,7 @@ TEST_F(StandardWindowTest, SavedArrangementIsClampedAndAFirstCharacterTabWorksAt
     EXPECT_EQ(Text(IDC_FIRST_CAPTION), "vs 博麗霊夢");
     EXPECT_EQ(Row(SlotOf(kReimu)), "2/0/100.00%");
     SendDlgItemMessageA(dialog_, IDC_FIRST_CELL + 2 * SlotOf(kReimu), WM_LBUTTONDBLCLK, 0, 0);
+    testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(Row(SlotOf(kReimu)), "3/0/100.00%");
     Close();
     EXPECT_EQ(ReadSetting(INI_TAB_ARRANGEMENT, "1"), "0");
@@ -504,6 +506,7 @@ TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurr
     ASSERT_TRUE(CanUndo());
 
     SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 0, 0);
+    testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Other");
     EXPECT_TRUE(FileExists(dir_.File("Other.db")));
     EXPECT_FALSE(CanUndo()) << "the journal belongs to the previous file";

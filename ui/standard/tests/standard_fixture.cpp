@@ -68,7 +68,10 @@ std::string StandardWindowTest::Row(int slot) const {
     return Text(won) + "/" + Text(lost) + "/" + Text(IDC_FIRST_RATE + slot);
 }
 
-void StandardWindowTest::SysCommand(WPARAM command) { SendMessageA(dialog_, WM_SYSCOMMAND, command, 0); }
+void StandardWindowTest::SysCommand(WPARAM command) {
+    SendMessageA(dialog_, WM_SYSCOMMAND, command, 0);
+    testing_support::ShellStandIn::Deliver();
+}
 
 void StandardWindowTest::ClickTab(int position) {
     HWND tabs = GetDlgItem(dialog_, IDC_TABS);

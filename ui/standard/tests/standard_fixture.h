@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/match_record.h"
+#include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
 
 class StandardWindowTest : public ::testing::Test {
@@ -26,6 +27,7 @@ protected:
     std::string Title() const;
     // Row i's won, lost and rate texts joined by '/'.
     std::string Row(int slot) const;
+    // Sent, then what it announced delivered, as the shell delivers it.
     void SysCommand(WPARAM command);
     // A left click on the tab at a position, as the user makes it.
     void ClickTab(int position);
@@ -35,6 +37,7 @@ protected:
     int RowCount() const;
 
     testing_support::TempDir dir_;
+    testing_support::ShellStandIn shell_;
     std::string db_;
     std::string ini_;
     HWND dialog_ = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/program_instance.h"
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "app/static_objects.h"
 #include "res/resource.h"
@@ -21,6 +22,7 @@
 #include "tests/support/fixture_database.h"
 #include "tests/support/test_support.h"
 #include "ui/trend/trend_columns.h"
+#include "ui/common/data_windows.h"
 #include "ui/trend/trend_window.h"
 
 using testing_support::BuildHistory;
@@ -98,7 +100,7 @@ void Run(int n) {
         InsertRecord(record);
         EndTransaction(false);
         double start = Milliseconds();
-        TrendWindowsAddNewRows();
+        TellDataWindows(kRowsAdded);
         Paint(trend);
         points.push_back(Milliseconds() - start);
     }

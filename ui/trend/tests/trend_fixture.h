@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/fixture_database.h"
+#include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
 
 namespace trend_fixture {
@@ -23,6 +24,7 @@ protected:
     void UseRows(const std::vector<FixtureRow>& rows, const char* name = "trend.db");
 
     testing_support::TempDir dir_;
+    testing_support::ShellStandIn shell_;
     std::string path_;
     std::string savedSettings_;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
@@ -42,6 +43,18 @@ std::string Text(HWND window) {
 }
 
 std::string Figures(HWND trend) { return Text(GetDlgItem(trend, IDC_TREND_FIGURES)); }
+
+// What match capture does after storing a row, delivered as the shell delivers it.
+void NewMatchAnnounced() {
+    AnnounceDataChange(kRowsAdded);
+    testing_support::ShellStandIn::Deliver();
+}
+
+// A system-menu command of a window, then what it announced delivered.
+void Command(HWND window, WPARAM command) {
+    SendMessageA(window, WM_SYSCOMMAND, command, 0);
+    testing_support::ShellStandIn::Deliver();
+}
 
 int Matches(HWND trend) {
     std::string figures = Figures(trend);
@@ -384,7 +397,7 @@ TEST_F(TrendWindowTest, ScreenShowsThePlotDrawnAfreshAfterEachChange) {
         {"a new match",
          [](HWND) {
              RecordMatch(Match(1000000 + 45 * kSecond, 0, 2, 0, 0));
-             TrendWindowsAddNewRows();
+             NewMatchAnnounced();
          }},
         {"N 100, smaller",
          [](HWND t) {
@@ -410,7 +423,7 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     EXPECT_EQ(Matches(trend), 2);
 
     RecordMatch(Match(TodayAt(1, 2, 0), 0, 2, 0, 0));
-    SendMessageA(standard, WMU_REFRESH, 0, 0);
+    NewMatchAnnounced();
     EXPECT_EQ(Matches(trend), 3) << "the new match adds its point";
 
     // A correction by hand (+1 win), then undone through the standard window.
@@ -419,22 +432,23 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     correction.p1win = 2;
     RecordMatch(correction);
     PushCorrection(correction);
-    SendMessageA(standard, WMU_REFRESH, 0, 0);
+    NewMatchAnnounced();
     EXPECT_EQ(Matches(trend), 4);
-    SendMessageA(standard, WM_SYSCOMMAND, IDM_UNDO, 0);
+    Command(standard, IDM_UNDO);
     EXPECT_EQ(Matches(trend), 3) << "undo takes the correction out";
     // A match after it, then redo: the correction comes back older than
     // the newest row, so only reading everything again finds it.
     RecordMatch(Match(TodayAt(1, 4, 0), 0, 0, 0, 2));
-    SendMessageA(standard, WMU_REFRESH, 0, 0);
+    NewMatchAnnounced();
     EXPECT_EQ(Matches(trend), 4);
-    SendMessageA(standard, WM_SYSCOMMAND, IDM_REDO, 0);
+    Command(standard, IDM_REDO);
     EXPECT_EQ(Figures(trend), "対戦数 5　勝 3　敗 2　勝率 60.00%　現在 1連敗　最長連勝 1　最長連敗 1");
 
     // Another database, switched to as every window switches: the window shows its rows.
     std::string other = dir_.File("other.db");
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(other, {Lost(100), Lost(200), Lost(300), Lost(400), Lost(500), Lost(600)}));
     ASSERT_TRUE(SwitchDatabase(standard, other.c_str()));
+    testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(Figures(trend), "対戦数 6　勝 0　敗 6　勝率 0.00%　現在 6連敗　最長連勝 0　最長連敗 6");
 }
 
@@ -456,16 +470,16 @@ TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
     EXPECT_EQ(counts(), (std::vector<int>{3, 2}));
 
     RecordMatch(Match(TodayAt(1, 3, 0), 0, 2, 5, 1));
-    SendMessageA(qib, WMU_REFRESH, 0, 0);
+    NewMatchAnnounced();
     EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "a new match reaches both";
     ASSERT_TRUE(InsertCorrection(0, 5, 0, 2));
-    SendMessageA(qib, WMU_REFRESH, 0, 0);
+    NewMatchAnnounced();
     EXPECT_EQ(counts(), (std::vector<int>{5, 4}));
-    SendMessageA(detail, WM_SYSCOMMAND, IDM_DETAIL_UNDO, 0);
+    Command(detail, IDM_DETAIL_UNDO);
     EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "undo in the detail window";
-    SendMessageA(detail, WM_SYSCOMMAND, IDM_DETAIL_REDO, 0);
+    Command(detail, IDM_DETAIL_REDO);
     EXPECT_EQ(counts(), (std::vector<int>{5, 4})) << "redo in the detail window";
-    SendMessageA(qib, WM_SYSCOMMAND, IDM_QIB_UNDO, 0);
+    Command(qib, IDM_QIB_UNDO);
     EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "undo in the Q-IB window";
 }
 

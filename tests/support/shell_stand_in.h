@@ -1,0 +1,27 @@
+// What the shell's main window does with announced changes of data, for tests
+// that make windows without the shell: while one lives, announcements go to
+// its message-only window, which tells every open data window, as the main
+// window does. Deliver hands over whatever was posted to this thread.
+#pragma once
+
+#include <windows.h>
+
+namespace testing_support {
+
+class ShellStandIn {
+public:
+    ShellStandIn();
+    ~ShellStandIn();
+    ShellStandIn(const ShellStandIn&) = delete;
+    ShellStandIn& operator=(const ShellStandIn&) = delete;
+
+    HWND window() const { return window_; }
+    // Dispatches every message waiting in this thread's queue, so that the
+    // announcements made so far have reached the windows.
+    static void Deliver();
+
+private:
+    HWND window_ = nullptr;
+};
+
+}  // namespace testing_support
