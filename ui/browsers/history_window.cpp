@@ -321,6 +321,12 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return OnInitDialog(dialog, reinterpret_cast<HWND>(lParam));
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
+    case WM_CONTEXTMENU:
+        // The keyboard's (no position) sorts as a header click does.
+        if (lParam == -1 && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_HISTORY_LIST)) {
+            ShowColumnClickMenu(reinterpret_cast<HWND>(wParam));
+        }
+        return DialogReply(dialog, 0);
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
     case WM_SYSCOMMAND:

@@ -1,6 +1,9 @@
 #include "ui/common/list_view.h"
 
+#include <shlwapi.h>
+
 #include "base/base.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/common/window_dpi.h"
 
 namespace {
@@ -52,6 +55,41 @@ void ListFollowsDpi(HWND list, UINT dpi) {
         SendMessageA(list, LVM_SETCOLUMNWIDTH, i, MulDiv(width, static_cast<int>(dpi), static_cast<int>(old)));
     }
     SetPropA(list, kListDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
+}
+
+void ShowColumnClickMenu(HWND list) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int count = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (count <= 0) return;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    for (int i = 0; i < count && i < 9; ++i) {
+        char title[128] = "";
+        HDITEMA item;
+        ZeroFill(&item, sizeof item);
+        item.mask = HDI_TEXT;
+        item.pszText = title;
+        item.cchTextMax = sizeof title;
+        SendMessageA(header, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        char text[160];
+        wnsprintfA(text, sizeof text, "%sで並べ替え(&%d)", title, i + 1);
+        AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), text);
+    }
+    RECT row;
+    int focused = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    row.left = LVIR_BOUNDS;
+    bool placed = focused >= 0 && SendMessageA(list, LVM_GETITEMRECT, focused, reinterpret_cast<LPARAM>(&row)) != 0;
+    UINT chosen = TrackMenuAtControl(menu, list, placed ? &row : nullptr);
+    DestroyMenu(menu);
+    if (chosen == 0) return;
+    NMLISTVIEW click;
+    ZeroFill(&click, sizeof click);
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = static_cast<int>(chosen) - 1;
+    SendMessageA(GetParent(list), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
 }
 
 void WidenColumnToHold(HWND list, int column, const char* text) {

@@ -298,6 +298,12 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_NOTIFY:
         return OnNotify(dialog, *state, reinterpret_cast<NMHDR*>(lParam));
+    case WM_CONTEXTMENU:
+        // The keyboard's (no position) sorts as a header click does.
+        if (lParam == -1 && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_QIB_LIST)) {
+            ShowColumnClickMenu(reinterpret_cast<HWND>(wParam));
+        }
+        return DialogReply(dialog, 0);
     case WM_COMMAND:
         return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
     case WM_SIZE:
