@@ -47,6 +47,9 @@
 #define INI_TREND_DISPLAY "TrendDlg.Display"
 #define INI_WIDTH "Width"
 #define INI_HEIGHT "Height"
+// The DPI the sizes beside it were saved at, so that a window opened at
+// another DPI scales them (absent: 96, as every size saved before).
+#define INI_DPI "Dpi"
 #define INI_TREND_N "N"
 
 // Stored for "no saved position".

@@ -33,9 +33,6 @@
 namespace {
 
 const int kWidths[] = {30, 50, 100};
-// The size and its DPI are saved together, so that a window opened at
-// another DPI scales the size it finds.
-const char kDpiKey[] = "Dpi";
 // At 96 DPI.
 const int kMinimumWidth = 420;
 const int kMinimumHeight = 260;
@@ -217,7 +214,7 @@ void ApplySavedFrame(HWND dialog) {
     if (w == kNoPosition || h == kNoPosition) return;
     // A size saved at another DPI keeps its layout at this one.
     UINT dpi = WindowDpi(dialog);
-    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, kDpiKey, 96));
+    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_DPI, 96));
     if (savedDpi > 0 && static_cast<UINT>(savedDpi) != dpi) {
         w = MulDiv(w, static_cast<int>(dpi), savedDpi);
         h = MulDiv(h, static_cast<int>(dpi), savedDpi);
@@ -233,7 +230,7 @@ void SaveFrame(HWND dialog) {
     GetWindowRect(dialog, &frame);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
-    SettingsWriteInt(INI_TREND_DISPLAY, kDpiKey, static_cast<int>(WindowDpi(dialog)));
+    SettingsWriteInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
     SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
 }
 
