@@ -28,6 +28,11 @@
 //   Width, Height int     kNoPosition: the window's size, used only when both are present
 //   N        int          30: width of the rolling rate, 30, 50 or 100 (others read as 30)
 //                         all written when a trend window is destroyed
+// [OpponentProfileDlg.Display] and [HistoryDlg.Display]
+//   X, Y, Width, Height int  kNoPosition: place and size of the last opponent table /
+//                         history window, the size used only when both are present
+//   Column0..ColumnN int  the list's column widths in pixels (0..4000)
+//                         all written when such a window is destroyed
 #pragma once
 
 #define INI_GENERAL "General"

@@ -45,6 +45,8 @@
 #define IDM_HISTORY 65262
 #define IDM_EXPORT_HTML 57058
 #define IDM_TREND 57060
+#define IDM_COPY_IMAGE 57061
+#define IDM_SAVE_IMAGE 57062
 
 // ---- Q-IB window, detail window, opponent-profile table (108 ...) ----------
 // One template serves all three windows: a caption and a list filling it.
@@ -62,6 +64,8 @@
 #define IDM_QIB_HISTORY 57345
 #define IDM_QIB_COPY_LIST 57360
 #define IDM_QIB_TREND 57376
+#define IDM_QIB_COPY_IMAGE 57392
+#define IDM_QIB_SAVE_IMAGE 57408
 // System-menu commands of a matchup detail window.
 #define IDM_DETAIL_REFRESH 57005
 #define IDM_DETAIL_UNDO 48879
@@ -75,6 +79,21 @@
 #define IDD_OPPONENT_TABLE 117
 #define IDE_OPPONENT_SEARCH 5050
 #define IDC_OPPONENT_COUNT 5051
+// An opponent's page (118): the period, the totals, the matrix of own and
+// opponent characters, the history and trend buttons and the note.
+#define IDD_OPPONENT_PAGE 118
+#define IDC_PAGE_TOTALS 5052
+#define IDL_PAGE_PERIOD 5053
+#define IDC_PAGE_MATRIX 5054
+#define IDB_PAGE_HISTORY 5055
+#define IDB_PAGE_TREND 5056
+#define IDE_PAGE_NOTE 5057
+#define IDC_PAGE_NOTE_LABEL 5058
+// The history row's context menu.
+#define IDM_HISTORY_OPPONENT_PAGE 0xEE30
+// System-menu commands of an opponent's page.
+#define IDM_PAGE_COPY_IMAGE 0xEE40
+#define IDM_PAGE_SAVE_IMAGE 0xEE50
 
 // ---- custom period, history filter and history window (109, 114, 115) ------
 #define IDD_CUSTOM_PERIOD 109

@@ -6,7 +6,7 @@
 
 namespace {
 
-void AppendField(OwnedString& text, const char* field) {
+void AppendField(GrowingText& text, const char* field) {
     bool quoted = false;
     for (const char* c = field; *c; ++c) {
         // A 0x22 or 0x2C byte can only be the quote or the comma itself: the
@@ -18,15 +18,11 @@ void AppendField(OwnedString& text, const char* field) {
         return;
     }
     text.Append("\"");
-    char piece[2] = {0, 0};
-    for (const char* c = field; *c; ++c) {
-        piece[0] = *c;
-        text.Append(*c == '"' ? "\"\"" : piece);
-    }
+    for (const char* c = field; *c; ++c) text.Append(c, 1).Append(*c == '"' ? "\"" : "");
     text.Append("\"");
 }
 
-void AppendNumber(OwnedString& text, const char* format, ...) {
+void AppendNumber(GrowingText& text, const char* format, ...) {
     char buffer[1000];
     va_list args;
     va_start(args, format);
@@ -35,7 +31,7 @@ void AppendNumber(OwnedString& text, const char* format, ...) {
     text.Append(buffer);
 }
 
-void AppendCharacter(OwnedString& text, int32_t id) {
+void AppendCharacter(GrowingText& text, int32_t id) {
     if (id >= 0 && id < kCharacterCount) {
         text.Append(kCharacterNames[id].shortName);
     } else {
@@ -45,7 +41,7 @@ void AppendCharacter(OwnedString& text, int32_t id) {
 
 // The name field holds 36 bytes; a name of 36 without its terminator must
 // not run into the next field.
-void AppendName(OwnedString& text, const char (&name)[36]) {
+void AppendName(GrowingText& text, const char (&name)[36]) {
     char copy[37];
     memcpy(copy, name, 36);
     copy[36] = '\0';
@@ -54,11 +50,11 @@ void AppendName(OwnedString& text, const char (&name)[36]) {
 
 }  // namespace
 
-void AppendHistoryCsvHeader(OwnedString& text) {
+void AppendHistoryCsvHeader(GrowingText& text) {
     text.Append("日時,1Pプロフ,2Pプロフ,1Pキャラ,2Pキャラ,勝,負,timestamp,p1id,p1win,p2id,p2win\r\n");
 }
 
-void AppendHistoryCsvRow(OwnedString& text, const MatchRecord& row, bool known) {
+void AppendHistoryCsvRow(GrowingText& text, const MatchRecord& row, bool known) {
     SYSTEMTIME time = LocalTimeOfTicks(row.timestamp);
     AppendNumber(text, "%d/%02d/%02d %02d:%02d:%02d,", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                  time.wSecond);
@@ -85,7 +81,7 @@ void AppendHistoryCsvRow(OwnedString& text, const MatchRecord& row, bool known) 
     }
 }
 
-bool AppendUtf8(OwnedString& out, const char* text, uint32_t length) {
+bool AppendUtf8(GrowingText& out, const char* text, uint32_t length) {
     if (length == 0) return true;
     int wideLength = MultiByteToWideChar(932, 0, text, static_cast<int>(length), nullptr, 0);
     if (wideLength <= 0) return false;
@@ -97,7 +93,7 @@ bool AppendUtf8(OwnedString& out, const char* text, uint32_t length) {
         char* utf8 = static_cast<char*>(DefaultAllocator.Allocate(utf8Length + 1));
         WideCharToMultiByte(CP_UTF8, 0, wide, wideLength, utf8, utf8Length, nullptr, nullptr);
         utf8[utf8Length] = '\0';
-        out.Append(utf8);
+        out.Append(utf8, static_cast<uint32_t>(utf8Length));
         DefaultAllocator.Free(utf8);
     }
     DefaultAllocator.Free(wide);

@@ -9,13 +9,14 @@
 #pragma once
 
 #include "base/base.h"
+#include "base/growing_text.h"
 #include "base/match_record.h"
 
-void AppendHistoryCsvHeader(OwnedString& text);
+void AppendHistoryCsvHeader(GrowingText& text);
 // A row whose record was gone when it was read (known) shows its time and
 // timestamp only.
-void AppendHistoryCsvRow(OwnedString& text, const MatchRecord& row, bool known);
+void AppendHistoryCsvRow(GrowingText& text, const MatchRecord& row, bool known);
 
 // Shift_JIS text (code page 932) to UTF-8, appended to out; false when the
 // text does not convert.
-bool AppendUtf8(OwnedString& out, const char* text, uint32_t length);
+bool AppendUtf8(GrowingText& out, const char* text, uint32_t length);

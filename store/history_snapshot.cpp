@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "store/byte_key_table.h"
+#include "store/change_feed.h"
 #include "store/mapped_read.h"
 #include "store/own_schema.h"
 #include "store/queries.h"
@@ -35,21 +36,6 @@ struct CachedRow {
     MatchRecord record;
 };
 
-// Each row this connection deletes, with a rising number, so a snapshot can
-// still show a row that went after it was taken.
-const char kKeepRemovedSql[] =
-    "CREATE TEMP TABLE IF NOT EXISTS lmbv_removed_rows(seq INTEGER PRIMARY KEY, timestamp, p1name, p1id, p1win, "
-    "p2name, p2id, p2win);"
-    "CREATE INDEX IF NOT EXISTS temp.lmbv_removed_rows_time ON lmbv_removed_rows(timestamp);"
-    "CREATE TEMP TRIGGER IF NOT EXISTS lmbv_keep_removed AFTER DELETE ON main.trackrecord BEGIN "
-    "INSERT INTO lmbv_removed_rows(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-    "VALUES(OLD.timestamp, OLD.p1name, OLD.p1id, OLD.p1win, OLD.p2name, OLD.p2id, OLD.p2win);"
-    "END;";
-
-// The trigger stays for the connection's life; what it kept is dropped once
-// no snapshot can ask for it.
-const char kForgetRemovedSql[] = "DELETE FROM temp.lmbv_removed_rows";
-
 }  // namespace
 
 struct HistorySnapshot {
@@ -59,7 +45,7 @@ struct HistorySnapshot {
     KeptRow* rows;            // oldest first, once all are kept
     uint32_t count;
     uint32_t capacity;
-    sqlite3_int64 removedAfter;  // removed rows numbered above this went after the snapshot
+    ChangeLogHold hold;       // removals logged after hold.after went after the snapshot
     sqlite3_stmt* live;
     sqlite3_stmt* removed;
     ByteKeyTable names;
@@ -134,7 +120,7 @@ bool Prepare(sqlite3* db, const char* sql, sqlite3_stmt** statement) {
 bool ReadRemoved(HistorySnapshot& s, int64_t stamp, MatchRecord& record) {
     if (!s.removed) return false;
     sqlite3_bind_int64(s.removed, 1, stamp);
-    sqlite3_bind_int64(s.removed, 2, s.removedAfter);
+    sqlite3_bind_int64(s.removed, 2, s.hold.after);
     bool found = sqlite3_step(s.removed) == SQLITE_ROW;
     if (found) HistoryRecordFromStatement(s.removed, 0, record);
     sqlite3_reset(s.removed);
@@ -172,13 +158,6 @@ void FinishStatements(HistorySnapshot& s) {
     sqlite3_finalize(s.removed);
     s.live = nullptr;
     s.removed = nullptr;
-}
-
-bool AnyOtherSnapshotOn(sqlite3* db, const HistorySnapshot* except) {
-    for (HistorySnapshot* s = OpenSnapshots; s; s = s->next) {
-        if (s != except && s->db == db) return true;
-    }
-    return false;
 }
 
 void CollectRow(const MatchRecord& record, void* context) {
@@ -265,25 +244,14 @@ void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count
     }
 }
 
-sqlite3_int64 NewestRemoved(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_int64 seq = 0;
-    if (Prepare(db, "SELECT max(seq) FROM temp.lmbv_removed_rows", &statement) &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        seq = sqlite3_column_int64(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    return seq;
-}
-
 // The rows are found again by their timestamps, the rowid of the table.
 void TakeByStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
     s.db = TrackrecordDb;
-    s.removedAfter = NewestRemoved(s.db);
+    HoldChangeLog(&s.hold);
     Prepare(s.db, "SELECT * FROM main.trackrecord WHERE timestamp = ?", &s.live);
     Prepare(s.db,
-            "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM temp.lmbv_removed_rows "
-            "WHERE timestamp = ? AND seq > ? ORDER BY seq LIMIT 1",
+            "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM temp.lmbv_changes "
+            "WHERE change < 0 AND timestamp = ? AND seq > ? ORDER BY seq LIMIT 1",
             &s.removed);
     TakeStamps(s, items, count, limit);
 }
@@ -293,9 +261,9 @@ void TakeByStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t cou
 void KeepAll(HistorySnapshot& s) {
     // Most often nothing was deleted since: then no row needs that lookup.
     sqlite3_stmt* check = nullptr;
-    bool anyRemoved = Prepare(s.db, "SELECT 1 FROM temp.lmbv_removed_rows WHERE seq > ? LIMIT 1", &check);
+    bool anyRemoved = Prepare(s.db, "SELECT 1 FROM temp.lmbv_changes WHERE change < 0 AND seq > ? LIMIT 1", &check);
     if (anyRemoved) {
-        sqlite3_bind_int64(check, 1, s.removedAfter);
+        sqlite3_bind_int64(check, 1, s.hold.after);
         anyRemoved = sqlite3_step(check) == SQLITE_ROW;
     }
     sqlite3_finalize(check);
@@ -333,10 +301,9 @@ void KeepAll(HistorySnapshot& s) {
 }
 
 void Detach(HistorySnapshot& s) {
-    sqlite3* db = s.db;
     FinishStatements(s);
+    ReleaseChangeLog(&s.hold);
     s.db = nullptr;
-    if (db && !AnyOtherSnapshotOn(db, &s)) sqlite3_exec(db, kForgetRemovedSql, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -351,7 +318,7 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
     // seen together with the rows.
     BeginMappedRead(TrackrecordDb);
     bool bracketed = sqlite3_exec(TrackrecordDb, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!TrackrecordIsOwnTable() || sqlite3_exec(TrackrecordDb, kKeepRemovedSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!TrackrecordIsOwnTable() || !ChangeFeedReady()) {
         TakeWhole(*s, items, count, limit);
     } else {
         TakeByStamps(*s, items, count, limit);

@@ -2,7 +2,7 @@
 // refreshed: the timestamps of the rows that pass its filter (the newest
 // 'limit' of them when limit is 1 or more), oldest first, each row read when
 // the list shows it. Rows this program deletes later (an undone correction)
-// are kept by a TEMP trigger, and a snapshot reads every row it still needs
+// stay in the change feed's log while the snapshot holds it, and a snapshot reads every row it still needs
 // before its connection closes, so it keeps showing what it took. A table
 // another tool made with another text is read whole, by QueryHistory.
 #pragma once

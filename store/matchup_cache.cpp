@@ -4,7 +4,7 @@
 
 #include "base/match_record.h"
 #include "store/mapped_read.h"
-#include "store/outside_writes.h"
+#include "store/change_feed.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -20,33 +20,7 @@ const int kMaxSets = 6;
 // Distinct (own, opponent) pairs with an id outside the characters that a
 // set can follow; more make it give up and leave the answers to the table.
 const int kMaxOddPairs = 32;
-// This connection's changes not yet taken in; past this many, building
-// again is cheaper than replaying them.
-const int64_t kMaxPendingChanges = 4096;
 const int kClauseSize = 1024;
-
-// The log has the very column types of trackrecord, so a filter's clause
-// compares a logged row exactly as it compares the row in the table (the
-// STRING names have numeric affinity there and here). AUTOINCREMENT keeps
-// sequence numbers rising after the log is trimmed. Changes are logged only
-// while some sums are kept: without any, the next build reads the table,
-// and a bulk load of the file costs no log at all.
-const char kAttachSql[] =
-    "BEGIN;"
-    "CREATE TEMP TABLE lmbv_changes(seq INTEGER PRIMARY KEY AUTOINCREMENT, change INTEGER NOT NULL, "
-    "timestamp INTEGER, p1name STRING, p1id INTEGER, p1win INTEGER, p2name STRING, p2id INTEGER, p2win INTEGER);"
-    "CREATE TEMP TRIGGER lmbv_noted_insert AFTER INSERT ON main.trackrecord WHEN lmbv_listening() BEGIN "
-    "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-    "VALUES (1, NEW.timestamp, NEW.p1name, NEW.p1id, NEW.p1win, NEW.p2name, NEW.p2id, NEW.p2win); END;"
-    "CREATE TEMP TRIGGER lmbv_noted_delete AFTER DELETE ON main.trackrecord WHEN lmbv_listening() BEGIN "
-    "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-    "VALUES (-1, OLD.timestamp, OLD.p1name, OLD.p1id, OLD.p1win, OLD.p2name, OLD.p2id, OLD.p2win); END;"
-    "CREATE TEMP TRIGGER lmbv_noted_update AFTER UPDATE ON main.trackrecord WHEN lmbv_listening() BEGIN "
-    "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-    "VALUES (-1, OLD.timestamp, OLD.p1name, OLD.p1id, OLD.p1win, OLD.p2name, OLD.p2id, OLD.p2win); "
-    "INSERT INTO lmbv_changes(change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-    "VALUES (1, NEW.timestamp, NEW.p1name, NEW.p1id, NEW.p1win, NEW.p2name, NEW.p2id, NEW.p2win); END;"
-    "COMMIT;";
 
 struct RecentRow {
     int64_t timestamp;
@@ -89,9 +63,7 @@ struct FilterSums {
 };
 
 struct CacheState {
-    sqlite3* db;  // the connection the log and triggers belong to
-    OutsideWriteMark built;  // the file as the sets were last built from it
-    int64_t appliedSeq;
+    sqlite3* db;  // the connection the sets were built on
     uint32_t clock;
     FilterSums* sets[kMaxSets];
 };
@@ -220,12 +192,6 @@ void CountStep(sqlite3_context*, int, sqlite3_value** values) {
 
 void CountFinal(sqlite3_context* context) { sqlite3_result_int(context, 0); }
 
-void Listening(sqlite3_context* context, int, sqlite3_value**) {
-    bool any = false;
-    for (int i = 0; i < kMaxSets; ++i) any = any || Cache.sets[i] != nullptr;
-    sqlite3_result_int(context, any ? 1 : 0);
-}
-
 // One pass over the rows that pass the set's clause: for a period of days
 // that is a range of the table's key, for every row the whole table. The
 // rows go to the aggregate inside SQLite, which spares a return to the
@@ -248,11 +214,12 @@ bool BuildSet(FilterSums& set) {
     return rc == SQLITE_OK;
 }
 
-// Takes in this connection's logged changes after 'afterSeq' that pass the set's clause.
-bool ApplyChanges(FilterSums& set, int64_t afterSeq) {
+// Takes in the logged changes in (afterSeq, throughSeq] that pass the set's clause.
+bool ApplyChanges(FilterSums& set, int64_t afterSeq, int64_t throughSeq) {
     char* sql = sqlite3_mprintf(
-        "SELECT change, timestamp, p1id, p2id, p1win, p2win FROM lmbv_changes%s%s seq > %lld ORDER BY seq",
-        set.clause, set.clause[0] ? " AND" : " WHERE", static_cast<sqlite3_int64>(afterSeq));
+        "SELECT change, timestamp, p1id, p2id, p1win, p2win FROM %s%s%s seq > %lld AND seq <= %lld ORDER BY seq",
+        kChangeLogTable, set.clause, set.clause[0] ? " AND" : " WHERE", static_cast<sqlite3_int64>(afterSeq),
+        static_cast<sqlite3_int64>(throughSeq));
     if (!sql) return false;
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(Cache.db, sql, -1, &s, nullptr);
@@ -274,21 +241,6 @@ bool ApplyChanges(FilterSums& set, int64_t afterSeq) {
     return rc == SQLITE_DONE;
 }
 
-bool ReadInt64(const char* sql, int64_t& value) {
-    sqlite3_stmt* s = nullptr;
-    bool ok = sqlite3_prepare_v2(Cache.db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
-    if (ok) value = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    return ok;
-}
-
-void TrimLog(int64_t throughSeq) {
-    char* sql = sqlite3_mprintf("DELETE FROM lmbv_changes WHERE seq <= %lld", static_cast<sqlite3_int64>(throughSeq));
-    if (!sql) return;
-    sqlite3_exec(Cache.db, sql, nullptr, nullptr, nullptr);
-    sqlite3_free(sql);
-}
-
 void FreeSet(int index) {
     if (!Cache.sets[index]) return;
     HeapDelete(Cache.sets[index]);
@@ -305,32 +257,17 @@ void DropSets() {
     for (int i = 0; i < kMaxSets; ++i) FreeSet(i);
 }
 
-// Brings every set up to what the file holds now; false when nothing
-// derived can be trusted for this read.
-bool Sync() {
-    if (!Cache.db || Cache.db != TrackrecordDb) return false;
-    // A write of this connection not yet committed could still be rolled back.
-    if (sqlite3_txn_state(Cache.db, "main") == SQLITE_TXN_WRITE) return false;
-    int64_t version = 0;
-    int64_t newest = 0;
-    if (!ReadDataVersion(Cache.db, version)) return false;
-    if (!ReadInt64("SELECT ifnull(max(seq), 0) FROM lmbv_changes", newest)) return false;
-    if (!MarkCurrent(Cache.built, version) || newest - Cache.appliedSeq > kMaxPendingChanges) {
-        // Another connection wrote (or much happened): what the sets hold
-        // may be anything now, so they are built again from the table.
-        DropSets();
-        SetMark(Cache.built, version);
-    } else if (newest > Cache.appliedSeq) {
-        for (int i = 0; i < kMaxSets; ++i) {
-            if (Cache.sets[i] && !ApplyChanges(*Cache.sets[i], Cache.appliedSeq)) FreeSet(i);
-        }
-    }
-    if (newest > Cache.appliedSeq) {
-        Cache.appliedSeq = newest;
-        TrimLog(newest);
+bool TakeChanges(void*, sqlite3* db, int64_t afterSeq, int64_t throughSeq) {
+    if (db != Cache.db) return false;
+    for (int i = 0; i < kMaxSets; ++i) {
+        if (Cache.sets[i] && !ApplyChanges(*Cache.sets[i], afterSeq, throughSeq)) FreeSet(i);
     }
     return true;
 }
+
+void ForgetSets(void*) { DropSets(); }
+
+const ChangeFollower kFollower = {TakeChanges, ForgetSets, nullptr};
 
 FilterSums* SetFor(const char* clause) {
     Cache.clock += 1;
@@ -423,7 +360,7 @@ void StoreCell(MatchupMatrix& matrix, int own, int opponent, int64_t wins, int64
 FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids) {
     char clause[kClauseSize];
     if (!SplitFilter(items, count, ids, clause)) return nullptr;
-    if (!Sync()) return nullptr;
+    if (!Cache.db || Cache.db != TrackrecordDb) return nullptr;
     FilterSums* set = SetFor(clause);
     return set && Usable(*set) ? set : nullptr;
 }
@@ -493,15 +430,10 @@ void AttachMatchupCache(sqlite3* db) {
     }
     // Only this program's own statements may call the aggregate.
     if (sqlite3_create_function(db, "lmbv_count", 5, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, CountStep,
-                                CountFinal) != SQLITE_OK ||
-        sqlite3_create_function(db, "lmbv_listening", 0, SQLITE_UTF8, nullptr, Listening, nullptr, nullptr) !=
-            SQLITE_OK) {
+                                CountFinal) != SQLITE_OK) {
         return;
     }
-    if (sqlite3_exec(db, kAttachSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
-    }
+    FollowChanges(&kFollower);
     Cache.db = db;
 }
 
@@ -510,7 +442,9 @@ void DetachMatchupCache() {
     ZeroFill(&Cache, sizeof Cache);
 }
 
-CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+namespace {
+
+CacheAnswer ReadMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
     ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
     FilterSums* set = ReadySet(items, count, ids);
@@ -528,7 +462,7 @@ CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, Matchup
     return CacheFilled;
 }
 
-CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+CacheAnswer ReadRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
     ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
     FilterSums* set = ReadySet(items, count, ids);
@@ -547,4 +481,27 @@ CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, i
     if (!Usable(*set)) return CacheCannot;
     answer = FillRecent(*set, ids, limit, missing, matrix);
     return missing ? CacheCannot : answer;
+}
+
+}  // namespace
+
+// The sets are brought up to the file and read in one read of it.
+CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+    if (!BeginFeedRead()) {
+        ZeroFill(&matrix, sizeof matrix);
+        return CacheCannot;
+    }
+    CacheAnswer answer = ReadMatchups(items, count, matrix);
+    EndFeedRead();
+    return answer;
+}
+
+CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+    if (!BeginFeedRead()) {
+        ZeroFill(&matrix, sizeof matrix);
+        return CacheCannot;
+    }
+    CacheAnswer answer = ReadRecentMatchups(items, count, limit, matrix);
+    EndFeedRead();
+    return answer;
 }

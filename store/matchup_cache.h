@@ -1,10 +1,9 @@
 // What the matrix queries derive from trackrecord, kept with the connection
 // so a refresh need not read the whole table again: per filter, the sums of
 // every matchup and the newest rows of every own character and of every
-// matchup. Nothing of it is ever written into the user's file: this
-// connection's own writes reach it through TEMP triggers and a TEMP change
-// log, and a write by any other connection (PRAGMA data_version) makes it be
-// built again from the table.
+// matchup. Nothing of it is ever written into the user's file: it follows the
+// change feed, which hands it the rows that came and went, or tells it to
+// build again from the table.
 #pragma once
 
 #include <sqlite3.h>
@@ -12,7 +11,7 @@
 #include "store/queries.h"
 #include "store/record_filter.h"
 
-// Gives a connection that was just opened its change log and triggers; a
+// Prepares a connection that was just opened (after the change feed); a
 // connection where that fails simply keeps reading the table.
 void AttachMatchupCache(sqlite3* db);
 // Forgets everything derived from the current connection; called before it is closed.

@@ -4,18 +4,14 @@
 
 #include "store/byte_key_table.h"
 #include "store/mapped_read.h"
-#include "store/outside_writes.h"
+#include "store/change_feed.h"
 #include "store/own_schema.h"
 #include "store/row_text.h"
 #include "store/trackrecord_db.h"
 
 namespace {
 
-const char kDropSql[] =
-    "DROP TRIGGER IF EXISTS temp.lmbv_opponent_insert;"
-    "DROP TRIGGER IF EXISTS temp.lmbv_opponent_delete;"
-    "DROP TABLE IF EXISTS temp.lmbv_opponent_sums;"
-    "DROP TABLE IF EXISTS temp.lmbv_opponent_state;";
+const char kDropSql[] = "DROP TABLE IF EXISTS temp.lmbv_opponent_sums;";
 
 // The name column has no type, so each name keeps the storage class it has in
 // trackrecord (a name that looks like a number is an INTEGER there) and sorts
@@ -23,34 +19,22 @@ const char kDropSql[] =
 // two groups they are; 'name IS' finds the NULL row too.
 const char kCreateSql[] =
     "CREATE TEMP TABLE lmbv_opponent_sums(name, n, w, l);"
-    "CREATE INDEX temp.lmbv_opponent_sums_name ON lmbv_opponent_sums(name);"
-    "CREATE TEMP TABLE lmbv_opponent_state(version);";
+    "CREATE INDEX temp.lmbv_opponent_sums_name ON lmbv_opponent_sums(name);";
 
-// A group goes when its last row goes, as it does from the grouped statement.
-const char kTriggerSql[] =
-    "CREATE TEMP TRIGGER lmbv_opponent_insert AFTER INSERT ON main.trackrecord BEGIN "
-    "INSERT INTO lmbv_opponent_sums(name, n, w, l) SELECT NEW.p2name, 0, 0, 0 "
-    "WHERE NOT EXISTS (SELECT 1 FROM lmbv_opponent_sums WHERE name IS NEW.p2name);"
-    "UPDATE lmbv_opponent_sums SET n = n + 1, w = w + NEW.p1win/2, l = l + NEW.p2win/2 "
-    "WHERE name IS NEW.p2name;"
-    "END;"
-    "CREATE TEMP TRIGGER lmbv_opponent_delete AFTER DELETE ON main.trackrecord BEGIN "
-    "UPDATE lmbv_opponent_sums SET n = n - 1, w = w - OLD.p1win/2, l = l - OLD.p2win/2 "
-    "WHERE name IS OLD.p2name;"
-    "DELETE FROM lmbv_opponent_sums WHERE name IS OLD.p2name AND n = 0;"
-    "END;";
+// A row that came and a row that went, as the grouped statement would count
+// them; a group goes when its last row goes. ?1 the name, ?2 and ?3 its halves.
+const char* const kChangeSql[] = {
+    "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) SELECT ?1, 0, 0, 0 "
+    "WHERE NOT EXISTS (SELECT 1 FROM temp.lmbv_opponent_sums WHERE name IS ?1)",
+    "UPDATE temp.lmbv_opponent_sums SET n = n + 1, w = w + ?2, l = l + ?3 WHERE name IS ?1",
+    "UPDATE temp.lmbv_opponent_sums SET n = n - 1, w = w - ?2, l = l - ?3 WHERE name IS ?1",
+    "DELETE FROM temp.lmbv_opponent_sums WHERE name IS ?1 AND n = 0",
+};
+
+// Whether the TEMP table holds the sums of the file as the change feed last saw it.
+bool Kept = false;
 
 bool Exec(const char* sql) { return sqlite3_exec(TrackrecordDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-// One integer from a one-row statement; false when it gives none.
-bool ReadInteger(const char* sql, sqlite3_int64& value) {
-    sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK &&
-              sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) == SQLITE_INTEGER;
-    if (ok) value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return ok;
-}
 
 struct RowSinkOf {
     RecordRowFunction rowFunction;
@@ -161,7 +145,11 @@ void SumDone(sqlite3_context* context) { sqlite3_result_int(context, 1); }
 // give exactly as sum() does (a quotient that is no integer, an overflow):
 // the grouped statement then builds the sums.
 bool SumInMemory(Groups& groups) {
-    const char sql[] = "SELECT lmbv_sum_names(p2name, p1win/2, p2win/2) FROM main.trackrecord";
+    // The change feed's baseline, when it waits for one, rides on the same pass.
+    const char* rider = BaselineRider();
+    char* sql = sqlite3_mprintf("SELECT lmbv_sum_names(p2name, p1win/2, p2win/2)%s%s FROM main.trackrecord",
+                                rider ? ", " : "", rider ? rider : "");
+    if (!sql) return false;
     sqlite3_stmt* statement = nullptr;
     bool prepared = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
     if (!prepared) {
@@ -171,9 +159,13 @@ bool SumInMemory(Groups& groups) {
                                            nullptr, nullptr, SumRow, SumDone) == SQLITE_OK &&
                    sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
     }
+    sqlite3_free(sql);
     Summing = &groups;
     SummedAll = true;
-    bool ok = prepared && sqlite3_step(statement) == SQLITE_ROW && SummedAll;
+    if (rider) BeginBaselineRide();
+    bool stepped = prepared && sqlite3_step(statement) == SQLITE_ROW;
+    if (rider) EndBaselineRide(stepped);
+    bool ok = stepped && SummedAll;
     Summing = nullptr;
     sqlite3_finalize(statement);
     return ok;
@@ -211,13 +203,6 @@ bool FillSums() {
                 "SELECT p2name, count(*), sum(p1win/2), sum(p2win/2) FROM main.trackrecord GROUP BY p2name");
 }
 
-// The sums belong to this connection and no other connection wrote since.
-bool SumsCurrent() {
-    sqlite3_int64 kept = 0, now = 0;
-    return ReadInteger("SELECT version FROM temp.lmbv_opponent_state", kept) &&
-           ReadDataVersion(TrackrecordDb, now) && kept == now;
-}
-
 int DeliverSums(void* context, int columns, char** values, char**) {
     if (columns != 3) return 1;
     MatchRecord record;
@@ -227,42 +212,84 @@ int DeliverSums(void* context, int columns, char** values, char**) {
     return 0;
 }
 
+
+// The log rows of (after, through] join the kept sums.
+bool TakeChanges(void*, sqlite3* db, int64_t afterSeq, int64_t throughSeq) {
+    if (!Kept) return true;
+    if (db != TrackrecordDb) return false;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* change[4] = {};
+    bool ok = sqlite3_prepare_v2(db,
+                                 "SELECT change, p2name, p1win/2, p2win/2 FROM temp.lmbv_changes "
+                                 "WHERE seq > ? AND seq <= ? ORDER BY seq",
+                                 -1, &read, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < 4; ++i) ok = sqlite3_prepare_v2(db, kChangeSql[i], -1, &change[i], nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_int64(read, 1, afterSeq);
+        sqlite3_bind_int64(read, 2, throughSeq);
+    }
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+        int first = sqlite3_column_int(read, 0) > 0 ? 0 : 2;
+        for (int i = first; ok && i < first + 2; ++i) {
+            sqlite3_stmt* s = change[i];
+            sqlite3_bind_value(s, 1, sqlite3_column_value(read, 1));
+            if (sqlite3_bind_parameter_count(s) >= 3) {
+                sqlite3_bind_value(s, 2, sqlite3_column_value(read, 2));
+                sqlite3_bind_value(s, 3, sqlite3_column_value(read, 3));
+            }
+            ok = sqlite3_step(s) == SQLITE_DONE;
+            sqlite3_reset(s);
+        }
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(read);
+    for (sqlite3_stmt* s : change) sqlite3_finalize(s);
+    if (!ok) Kept = false;
+    return ok;
+}
+
+void ForgetSums(void*) { Kept = false; }
+
+const ChangeFollower kFollower = {TakeChanges, ForgetSums, nullptr};
+
+// Inside a read of the change feed, so the sums start from the very rows the feed saw.
+bool Build() {
+    Kept = false;
+    Exec(kDropSql);
+    if (!TrackrecordIsOwnTable()) return false;
+    FollowChanges(&kFollower);
+    BeginMappedRead(TrackrecordDb);
+    bool ok = Exec("SAVEPOINT lmbv_opponent_sums");
+    if (ok) {
+        ok = Exec(kCreateSql) && FillSums();
+        if (!ok) Exec("ROLLBACK TO lmbv_opponent_sums");
+        Exec("RELEASE lmbv_opponent_sums");
+    }
+    EndMappedRead(TrackrecordDb);
+    Kept = ok;
+    return ok;
+}
+
 }  // namespace
 
 bool BuildOpponentSums() {
-    if (!TrackrecordDb) return false;
-    Exec(kDropSql);
-    if (!TrackrecordIsOwnTable()) return false;
-    // The pass, the version it saw and the triggers that carry the sums on
-    // from there are one read of the file: no other writer comes between.
-    BeginMappedRead(TrackrecordDb);
-    if (!Exec("SAVEPOINT lmbv_opponent_sums")) {
-        EndMappedRead(TrackrecordDb);
-        return false;
-    }
-    sqlite3_int64 version = 0;
-    bool ok = Exec(kCreateSql) && FillSums() && Exec(kTriggerSql) && ReadDataVersion(TrackrecordDb, version);
-    if (ok) {
-        char* sql = sqlite3_mprintf("INSERT INTO temp.lmbv_opponent_state VALUES(%lld)", version);
-        ok = sql && Exec(sql);
-        sqlite3_free(sql);
-    }
-    if (!ok) Exec("ROLLBACK TO lmbv_opponent_sums");
-    Exec("RELEASE lmbv_opponent_sums");
-    EndMappedRead(TrackrecordDb);
+    if (!TrackrecordDb || !BeginFeedRead()) return false;
+    bool ok = Build();
+    EndFeedRead();
     return ok;
 }
 
 bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context) {
     if (!TrackrecordDb) return false;
-    if (!Exec("SAVEPOINT lmbv_opponent_read")) return QueryOpponentProfiles(rowFunction, context);
-    bool current = SumsCurrent() || BuildOpponentSums();
+    if (!BeginFeedRead()) return QueryOpponentProfiles(rowFunction, context);
+    bool current = Kept || Build();
     bool ok = false;
     if (current) {
         RowSinkOf sink = {rowFunction, context};
         ok = sqlite3_exec(TrackrecordDb, "SELECT name, w, l FROM temp.lmbv_opponent_sums ORDER BY name", DeliverSums,
                           &sink, nullptr) == SQLITE_OK;
     }
-    Exec("RELEASE lmbv_opponent_read");
+    EndFeedRead();
     return current ? ok : QueryOpponentProfiles(rowFunction, context);
 }

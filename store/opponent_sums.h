@@ -1,9 +1,9 @@
 // The opponent-profile table's sums kept with the connection, so the table
 // answers without reading the history: a TEMP table of one row per opponent
 // name (matches, wins, losses) built from one pass over trackrecord and kept
-// current by TEMP triggers on this connection's own inserts and deletes. A
-// write by another connection changes PRAGMA data_version; the sums are then
-// built again before they are read. Nothing is written into the file.
+// current by the change feed's rows; when the feed says the file changed in
+// another way, they are built again before they are read. Nothing is
+// written into the file.
 #pragma once
 
 #include "store/queries.h"

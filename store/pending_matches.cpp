@@ -1,5 +1,6 @@
 #include "store/pending_matches.h"
 
+#include "base/possible_match.h"
 #include "store/record_params.h"
 #include "store/trackrecord_db.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 wchar_t FallbackFolder[kLongPathChars];
 int SavedCount;
+bool CountComplete = true;
+// A slice of RetryPendingMatches, which takes the whole queue.
+const DWORD kSliceWithoutEndMs = 0xFFFFFFFFu;
+// After a match was stored, a short look at what waits, so the next end is not delayed.
+const DWORD kSliceAfterSaveMs = 20;
 int LostCount;
 
 const char kLineTag[] = "LMQ1";
@@ -249,128 +255,167 @@ bool AppendDurably(const wchar_t* path, const char* bytes, DWORD count) {
     return ok;
 }
 
-// The whole content of one queue file, or nothing when it is absent.
-struct QueueFile {
+// --- reading the queue in slices -------------------------------------------
+//
+// A queue may be of any size (a database locked for weeks, a file made by
+// something else): it is never read whole. Each file is read from where the
+// last slice ended, a chunk of whole lines at a time; a retry writes the
+// matches of one slice in one transaction and sets its damaged lines aside
+// in one write, so the main thread can go back to its messages between
+// slices. How far a file was taken lives in memory only: after a restart the
+// file is read from its start again, and the matches already written are
+// found stored and skipped.
+
+const DWORD kChunkBytes = 64 * 1024;
+DWORD ChunkBytes = kChunkBytes;
+// Lines counted per call of PendingMatchCount, so a huge queue is counted
+// over many calls instead of freezing the one that meets it.
+const uint64_t kCountBytesPerCall = 1024 * 1024;
+uint64_t CountBytesPerCall = kCountBytesPerCall;
+
+// What is known of one queue file.
+struct QueueFileState {
     QueuePath path;
     bool named;
-    char* bytes;
-    DWORD size;
-    // There but not read whole: such a file is neither retried nor removed.
-    bool unreadable;
-
-    void Load() {
-        bytes = nullptr;
-        size = 0;
-        unreadable = false;
-        if (!named) return;
-        // A folder in the queue's place (that is why a queue went elsewhere) holds no queue.
-        DWORD attributes = GetFileAttributesW(path.text);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            named = false;
-            return;
-        }
-        HANDLE file = CreateFileW(path.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            unreadable = GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND;
-            return;
-        }
-        LARGE_INTEGER length;
-        unreadable = !GetFileSizeEx(file, &length) || length.QuadPart >= 0x10000000;
-        if (!unreadable && length.QuadPart > 0) {
-            bytes = static_cast<char*>(HeapNew(static_cast<uint32_t>(length.QuadPart)));
-            DWORD read = 0;
-            unreadable = !bytes || !ReadFile(file, bytes, static_cast<DWORD>(length.QuadPart), &read, nullptr) ||
-                         read != length.QuadPart;
-            if (!unreadable) size = read;
-        }
-        CloseHandle(file);
-    }
-    void Release() {
-        if (bytes) HeapDelete(bytes);
-        bytes = nullptr;
-        size = 0;
-    }
-    bool Present() const { return named && GetFileAttributesW(path.text) != INVALID_FILE_ATTRIBUTES; }
+    // The file's identity, so that a file removed and made again is read from its start.
+    DWORD volume, indexHigh, indexLow;
+    // Bytes before this are stored or set aside.
+    uint64_t consumed;
+    // Bytes before this are counted; lines that can be written in [consumed, counted).
+    uint64_t counted;
+    int usable;
 };
 
-// One line of a queue file: the match it holds (when intact) and where its
-// text lies, so that a line set aside is kept exactly as it was.
+const int kQueueFileCount = 2;
+QueueFileState States[kQueueFileCount];
+int SetAsideTotal;
+QueuePath LastSetAsidePath;
+
+void ResetProgress(QueueFileState& st) {
+    st.consumed = 0;
+    st.counted = 0;
+    st.usable = 0;
+}
+
+// Points the states at the current database's two queue files.
+void NameQueueFiles() {
+    for (int f = 0; f < kQueueFileCount; ++f) {
+        QueuePath now;
+        bool named = f == 0 ? BesidePath(now) : FallbackPath(now);
+        if (!named) now.text[0] = L'\0';
+        QueueFileState& st = States[f];
+        if (st.named != named || lstrcmpW(st.path.text, now.text) != 0) {
+            st.path = now;
+            st.named = named;
+            st.volume = st.indexHigh = st.indexLow = 0;
+            ResetProgress(st);
+        }
+    }
+}
+
+enum FileOpen { FileOpened, FileAbsent, FileUnreadable };
+
+// Opens a queue file for reading and brings its state up to date with the
+// file that is there now.
+FileOpen OpenQueueFile(QueueFileState& st, HANDLE* file, uint64_t* size) {
+    *file = INVALID_HANDLE_VALUE;
+    if (!st.named) return FileAbsent;
+    // A folder in the queue's place (that is why a queue went elsewhere) holds no queue.
+    DWORD attributes = GetFileAttributesW(st.path.text);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileAbsent;
+    HANDLE h = CreateFileW(st.path.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        ResetProgress(st);
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileAbsent : FileUnreadable;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    LARGE_INTEGER length;
+    if (!GetFileInformationByHandle(h, &info) || !GetFileSizeEx(h, &length)) {
+        CloseHandle(h);
+        return FileUnreadable;
+    }
+    if (info.dwVolumeSerialNumber != st.volume || info.nFileIndexHigh != st.indexHigh ||
+        info.nFileIndexLow != st.indexLow) {
+        st.volume = info.dwVolumeSerialNumber;
+        st.indexHigh = info.nFileIndexHigh;
+        st.indexLow = info.nFileIndexLow;
+        ResetProgress(st);
+    }
+    *size = static_cast<uint64_t>(length.QuadPart);
+    // Shorter than what was taken: not the file that was read.
+    if (*size < st.counted || *size < st.consumed) ResetProgress(st);
+    *file = h;
+    return FileOpened;
+}
+
+bool ReadAt(HANDLE file, uint64_t offset, char* buffer, DWORD bytes, DWORD* got) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    *got = 0;
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, buffer, bytes, got, nullptr);
+}
+
+// A chunk of whole lines read at an offset.
+struct Chunk {
+    char bytes[kChunkBytes];
+    // The bytes up to and including the last line end; at the end of the
+    // file a torn last line too, and a line longer than a chunk is taken a
+    // chunk at a time (it is damaged either way).
+    DWORD length;
+};
+
+bool ReadChunk(HANDLE file, uint64_t offset, uint64_t size, Chunk& chunk) {
+    DWORD want = size - offset < ChunkBytes ? static_cast<DWORD>(size - offset) : ChunkBytes;
+    DWORD got = 0;
+    if (!ReadAt(file, offset, chunk.bytes, want, &got) || got != want) return false;
+    chunk.length = got;
+    if (offset + got == size) return true;
+    for (DWORD i = got; i > 0; --i) {
+        if (chunk.bytes[i - 1] == '\n') {
+            chunk.length = i;
+            break;
+        }
+    }
+    return true;
+}
+
+// One line of a chunk: the match it holds (when it can be written) and
+// where its text lies, so that a line set aside is kept exactly as it was.
 struct QueuedLine {
     MatchRecord record;
-    uint32_t file;
     uint32_t offset;
     uint32_t length;
-    bool intact;
+    bool usable;
     bool setAside;
 };
 
-typedef LocalArray<QueuedLine> QueuedLines;
-
-const int kQueueFileCount = 2;
-
-struct Queue {
-    QueueFile files[kQueueFileCount];
-    QueuedLines lines;
-
-    Queue() {
-        files[0].named = BesidePath(files[0].path);
-        files[1].named = FallbackPath(files[1].path);
-        for (uint32_t f = 0; f < kQueueFileCount; ++f) {
-            files[f].Load();
-            Split(f);
-        }
-    }
-    ~Queue() {
-        for (QueueFile& file : files) file.Release();
-    }
-    Queue(const Queue&) = delete;
-    Queue& operator=(const Queue&) = delete;
-
-    void Split(uint32_t f) {
-        const char* bytes = files[f].bytes;
-        uint32_t size = files[f].size;
-        for (uint32_t start = 0; start < size;) {
-            uint32_t end = start;
-            while (end < size && bytes[end] != '\n') ++end;
-            uint32_t length = end - start;
-            if (length > 0 && bytes[start + length - 1] == '\r') --length;
-            if (length > 0) {
-                QueuedLine line;
-                line.file = f;
-                line.offset = start;
-                line.length = length;
-                line.intact = ParseLine(bytes + start, length, &line.record);
-                line.setAside = !line.intact;
-                lines.Push(line);
-            }
-            start = end + 1;
-        }
-    }
-    int IntactCount() {
-        int n = 0;
-        for (uint32_t i = 0; i < lines.count; ++i) n += lines.At(i).intact ? 1 : 0;
-        return n;
-    }
-    bool AnyUnreadable() const { return files[0].unreadable || files[1].unreadable; }
-};
-
-bool EarlierInTime(const QueuedLine& a, const QueuedLine& b) { return a.record.timestamp < b.record.timestamp; }
-bool EarlierInFile(const QueuedLine& a, const QueuedLine& b) {
-    return a.file != b.file ? a.file < b.file : a.offset < b.offset;
+// A line that parses and holds values the game can give.
+bool UsableLine(const char* text, uint32_t length, MatchRecord* record) {
+    return ParseLine(text, length, record) && IsPossibleMatch(*record);
 }
 
-// Stable, so matches of one millisecond keep the order they were queued in.
-void SortLines(QueuedLines& lines, bool (*before)(const QueuedLine& a, const QueuedLine& b)) {
-    for (uint32_t i = 1; i < lines.count; ++i) {
-        QueuedLine moving = lines.data[i];
-        uint32_t j = i;
-        while (j > 0 && before(moving, lines.data[j - 1])) {
-            lines.data[j] = lines.data[j - 1];
-            --j;
-        }
-        lines.data[j] = moving;
+// Calls take(start, length) for every non-empty line of the chunk, without its line end.
+template <typename Take>
+void ForEachLine(const Chunk& chunk, Take take) {
+    for (uint32_t start = 0; start < chunk.length;) {
+        uint32_t end = start;
+        while (end < chunk.length && chunk.bytes[end] != '\n') ++end;
+        uint32_t length = end - start;
+        if (length > 0 && chunk.bytes[start + length - 1] == '\r') --length;
+        if (length > 0) take(start, length);
+        start = end + 1;
     }
+}
+
+int CountUsable(const Chunk& chunk) {
+    int n = 0;
+    ForEachLine(chunk, [&](uint32_t start, uint32_t length) {
+        MatchRecord r;
+        n += UsableLine(chunk.bytes + start, length, &r) ? 1 : 0;
+    });
+    return n;
 }
 
 enum StoredState { NotStored, StoredSame, StoredOther, StoredUnknown };
@@ -378,56 +423,120 @@ enum StoredState { NotStored, StoredSame, StoredOther, StoredUnknown };
 // Whether a row with the match's timestamp is there, and whether it holds
 // the very same match. The names are compared as the insert binds them, so
 // the column's affinity treats both sides alike.
-StoredState LookUp(const MatchRecord& r) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(TrackrecordDb,
-                           "SELECT p1name = ?2 AND p1id = ?3 AND p1win = ?4 AND p2name = ?5 AND p2id = ?6 AND "
-                           "p2win = ?7 FROM trackrecord WHERE timestamp = ?1",
-                           -1, &s, nullptr) != SQLITE_OK) {
-        NoteWriteError(sqlite3_errcode(TrackrecordDb));
-        sqlite3_finalize(s);
-        return StoredUnknown;
+struct StoredLookUp {
+    sqlite3_stmt* statement = nullptr;
+    ~StoredLookUp() { sqlite3_finalize(statement); }
+
+    StoredState Find(const MatchRecord& r) {
+        if (!statement && sqlite3_prepare_v2(TrackrecordDb,
+                                              "SELECT p1name = ?2 AND p1id = ?3 AND p1win = ?4 AND p2name = ?5 AND "
+                                              "p2id = ?6 AND p2win = ?7 FROM trackrecord WHERE timestamp = ?1",
+                                              -1, &statement, nullptr) != SQLITE_OK) {
+            NoteWriteError(sqlite3_errcode(TrackrecordDb));
+            return StoredUnknown;
+        }
+        sqlite3_reset(statement);
+        BindRecordValues(statement, r);
+        int rc = sqlite3_step(statement);
+        StoredState state = StoredUnknown;
+        if (rc == SQLITE_DONE) state = NotStored;
+        if (rc == SQLITE_ROW) state = sqlite3_column_int(statement, 0) == 1 ? StoredSame : StoredOther;
+        if (state == StoredUnknown) NoteWriteError(sqlite3_errcode(TrackrecordDb));
+        sqlite3_reset(statement);
+        return state;
     }
-    BindRecordValues(s, r);
-    int rc = sqlite3_step(s);
-    StoredState state = StoredUnknown;
-    if (rc == SQLITE_DONE) state = NotStored;
-    if (rc == SQLITE_ROW) state = sqlite3_column_int(s, 0) == 1 ? StoredSame : StoredOther;
-    if (state == StoredUnknown) NoteWriteError(sqlite3_errcode(TrackrecordDb));
-    sqlite3_finalize(s);
-    return state;
+};
+
+// The lines of one chunk set aside, gathered for one write.
+struct SetAsideBuffer {
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    int lines = 0;
+    ~SetAsideBuffer() {
+        if (bytes) HeapDelete(bytes);
+    }
+    bool Reserve(uint32_t capacity) {
+        bytes = static_cast<char*>(HeapNew(capacity));
+        return bytes != nullptr;
+    }
+    // The line's bytes may hold anything, a terminator included.
+    void Add(const char* text, uint32_t n) {
+        memcpy(bytes + length, text, n);
+        length += n;
+        bytes[length++] = '\r';
+        bytes[length++] = '\n';
+        ++lines;
+    }
+};
+
+// Writes the usable lines of one chunk of a file and sets the others aside;
+// false when the chunk must be read again later.
+bool TakeChunk(QueueFileState& st, const Chunk& chunk, StoredLookUp& lookUp, int* added, int* usableLines) {
+    uint32_t count = 0;
+    ForEachLine(chunk, [&](uint32_t, uint32_t) { ++count; });
+    QueuedLine* lines = static_cast<QueuedLine*>(HeapNew((count ? count : 1) * sizeof(QueuedLine)));
+    if (!lines) return false;
+    uint32_t n = 0;
+    ForEachLine(chunk, [&](uint32_t start, uint32_t length) {
+        QueuedLine& line = lines[n++];
+        line.offset = start;
+        line.length = length;
+        line.usable = UsableLine(chunk.bytes + start, length, &line.record);
+        line.setAside = !line.usable;
+    });
+    bool ok = true;
+    int written = 0;
+    *usableLines = 0;
+    for (uint32_t i = 0; ok && i < n; ++i) {
+        QueuedLine& line = lines[i];
+        if (!line.usable) continue;
+        ++*usableLines;
+        StoredState state = lookUp.Find(line.record);
+        if (state == StoredUnknown) ok = false;
+        if (state == StoredOther) line.setAside = true;
+        if (state != NotStored) continue;
+        ok = InsertRecord(line.record);
+        if (ok) ++written;
+    }
+    SetAsideBuffer aside;
+    // Each line grows by at most its line end.
+    if (ok) ok = aside.Reserve(chunk.length + 2 * n + 2);
+    for (uint32_t i = 0; ok && i < n; ++i) {
+        if (lines[i].setAside) aside.Add(chunk.bytes + lines[i].offset, lines[i].length);
+    }
+    HeapDelete(lines);
+    if (!ok) return false;
+    if (aside.lines > 0) {
+        QueuePath bad = st.path;
+        if (!AppendWide(bad, L".bad") || !AppendDurably(bad.text, aside.bytes, aside.length)) return false;
+        SetAsideTotal += aside.lines;
+        LastSetAsidePath = bad;
+    }
+    *added += written;
+    return true;
 }
 
-// Keeps the lines set aside next to the queue they came from; false when
-// they could not be kept, so the queue must stay.
-bool KeepSetAside(Queue& queue) {
-    SortLines(queue.lines, EarlierInFile);
-    for (uint32_t f = 0; f < kQueueFileCount; ++f) {
-        if (!queue.files[f].named) continue;
-        QueuePath bad = queue.files[f].path;
-        if (!AppendWide(bad, L".bad")) return false;
-        for (uint32_t i = 0; i < queue.lines.count; ++i) {
-            const QueuedLine& line = queue.lines.At(i);
-            if (line.file != f || !line.setAside) continue;
-            const char* text = queue.files[f].bytes + line.offset;
-            // The line's bytes may hold anything, a terminator included.
-            char* buffer = static_cast<char*>(HeapNew(line.length + 2));
-            if (!buffer) return false;
-            memcpy(buffer, text, line.length);
-            buffer[line.length] = '\r';
-            buffer[line.length + 1] = '\n';
-            bool kept = AppendDurably(bad.text, buffer, line.length + 2);
-            HeapDelete(buffer);
-            if (!kept) return false;
-        }
+// Once every line of a file is taken, the file goes.
+void RemoveTakenFile(QueueFileState& st) {
+    if (!DeleteFileW(st.path.text)) {
+        HANDLE h = CreateFileW(st.path.text, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, TRUNCATE_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     }
-    return true;
+    ResetProgress(st);
 }
 
 }  // namespace
 
 void SetPendingFallbackFolder(const char* folder) {
     if (MultiByteToWideChar(CP_ACP, 0, folder, -1, FallbackFolder, kLongPathChars) == 0) FallbackFolder[0] = L'\0';
+}
+
+uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]) {
+    LineBuilder line;
+    BuildLine(record, line);
+    memcpy(text, line.text, line.length);
+    return line.length;
 }
 
 bool QueueMatch(const MatchRecord& record) {
@@ -439,51 +548,152 @@ bool QueueMatch(const MatchRecord& record) {
 }
 
 int PendingMatchCount() {
-    Queue queue;
-    return queue.IntactCount();
+    NameQueueFiles();
+    int waiting = 0;
+    uint64_t budget = CountBytesPerCall;
+    CountComplete = true;
+    for (QueueFileState& st : States) {
+        HANDLE file;
+        uint64_t size = 0;
+        if (OpenQueueFile(st, &file, &size) != FileOpened) continue;
+        Chunk* chunk = static_cast<Chunk*>(HeapNew(sizeof(Chunk)));
+        while (chunk && st.counted < size && budget > 0) {
+            if (!ReadChunk(file, st.counted, size, *chunk)) break;
+            st.usable += CountUsable(*chunk);
+            st.counted += chunk->length;
+            budget = budget > chunk->length ? budget - chunk->length : 0;
+        }
+        if (st.counted < size) CountComplete = false;
+        if (chunk) HeapDelete(chunk);
+        CloseHandle(file);
+        waiting += st.usable;
+    }
+    return waiting;
+}
+
+bool PendingCountComplete() { return CountComplete; }
+
+RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
+    if (written) *written = 0;
+    if (more) *more = false;
+    NameQueueFiles();
+    HANDLE files[kQueueFileCount];
+    uint64_t sizes[kQueueFileCount] = {0, 0};
+    bool any = false;
+    RetryOutcome outcome = RetryNothingQueued;
+    for (int f = 0; f < kQueueFileCount; ++f) {
+        FileOpen opened = OpenQueueFile(States[f], &files[f], &sizes[f]);
+        // A queue that cannot be read now is left whole for a later retry.
+        if (opened == FileUnreadable) outcome = RetryFailed;
+        if (opened == FileOpened) any = true;
+    }
+    auto closeAll = [&] {
+        for (HANDLE h : files) {
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        }
+    };
+    if (outcome == RetryFailed || !any) {
+        closeAll();
+        return outcome;
+    }
+    bool anyLeft = false;
+    for (int f = 0; f < kQueueFileCount; ++f) anyLeft = anyLeft || (files[f] != INVALID_HANDLE_VALUE && sizes[f] > 0);
+    if (!anyLeft) {
+        // An empty file left over is removed; nothing waits in it.
+        closeAll();
+        for (QueueFileState& st : States) {
+            if (st.named && GetFileAttributesW(st.path.text) != INVALID_FILE_ATTRIBUTES &&
+                !(GetFileAttributesW(st.path.text) & FILE_ATTRIBUTE_DIRECTORY)) {
+                RemoveTakenFile(st);
+            }
+        }
+        return RetryNothingQueued;
+    }
+    if (!TrackrecordDb) {
+        closeAll();
+        return RetryFailed;
+    }
+    Chunk* chunk = static_cast<Chunk*>(HeapNew(sizeof(Chunk)));
+    if (!chunk) {
+        closeAll();
+        return RetryFailed;
+    }
+    DWORD started = GetTickCount();
+    int added = 0;
+    bool ok = true;
+    for (int f = 0; ok && f < kQueueFileCount; ++f) {
+        QueueFileState& st = States[f];
+        if (files[f] == INVALID_HANDLE_VALUE) continue;
+        // One transaction per chunk: what a chunk wrote is committed before
+        // its place in the file is taken as done.
+        while (ok && st.consumed < sizes[f] && GetTickCount() - started <= budgetMs) {
+            if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
+                ok = false;
+                break;
+            }
+            StoredLookUp lookUp;
+            int chunkAdded = 0, usable = 0;
+            BeginTransaction();
+            bool taken = TakeChunk(st, *chunk, lookUp, &chunkAdded, &usable);
+            sqlite3_finalize(lookUp.statement);
+            lookUp.statement = nullptr;
+            if (!EndWrite(taken)) {
+                ok = false;
+                break;
+            }
+            added += chunkAdded;
+            uint64_t end = st.consumed + chunk->length;
+            // The count of what waits follows what was taken.
+            if (end <= st.counted) {
+                st.usable -= usable;
+            } else {
+                st.counted = end;
+                st.usable = 0;
+            }
+            st.consumed = end;
+        }
+        if (ok && st.consumed >= sizes[f]) {
+            CloseHandle(files[f]);
+            files[f] = INVALID_HANDLE_VALUE;
+            RemoveTakenFile(st);
+        }
+    }
+    HeapDelete(chunk);
+    bool left = false;
+    for (int f = 0; f < kQueueFileCount; ++f) {
+        if (files[f] != INVALID_HANDLE_VALUE && States[f].consumed < sizes[f]) left = true;
+    }
+    closeAll();
+    SavedCount += added;
+    if (written) *written = added;
+    if (more) *more = ok && left;
+    return ok ? RetrySaved : RetryFailed;
 }
 
 RetryOutcome RetryPendingMatches(int* written) {
     if (written) *written = 0;
-    Queue queue;
-    // A queue that cannot be read now is left whole for a later retry.
-    if (queue.AnyUnreadable()) return RetryFailed;
-    if (queue.lines.count == 0) {
-        // An empty file left over is removed; nothing waits in it.
-        for (QueueFile& file : queue.files) {
-            if (file.named && file.Present()) DeleteFileW(file.path.text);
-        }
-        return RetryNothingQueued;
+    RetryOutcome outcome;
+    bool more = true;
+    bool savedAny = false;
+    while (more) {
+        int slice = 0;
+        outcome = RetryPendingSlice(kSliceWithoutEndMs, &slice, &more);
+        if (written) *written += slice;
+        savedAny = savedAny || outcome == RetrySaved;
     }
-    if (!TrackrecordDb) return RetryFailed;
-    SortLines(queue.lines, EarlierInTime);
-    int added = 0;
-    bool ok = true;
-    BeginTransaction();
-    for (uint32_t i = 0; ok && i < queue.lines.count; ++i) {
-        QueuedLine& line = queue.lines.At(i);
-        if (!line.intact) continue;
-        StoredState state = LookUp(line.record);
-        if (state == StoredUnknown) ok = false;
-        if (state == StoredOther) line.setAside = true;
-        if (state != NotStored) continue;
-        ok = InsertRecord(line.record);
-        if (ok) ++added;
-    }
-    if (!EndWrite(ok)) return RetryFailed;
-    // Committed: the matches are safe in the database. A crash from here on
-    // leaves the queue in place, and the next retry finds them stored.
-    if (!KeepSetAside(queue)) return RetryFailed;
-    for (QueueFile& file : queue.files) {
-        if (!file.named || !file.Present()) continue;
-        if (!DeleteFileW(file.path.text)) {
-            HANDLE h = CreateFileW(file.path.text, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr);
-            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-        }
-    }
-    SavedCount += added;
-    if (written) *written = added;
-    return RetrySaved;
+    return outcome == RetryNothingQueued && savedAny ? RetrySaved : outcome;
+}
+
+int SetAsideLines() { return SetAsideTotal; }
+
+void SetPendingReadSizes(DWORD chunkBytes, uint32_t countBytesPerCall) {
+    ChunkBytes = chunkBytes == 0 || chunkBytes > kChunkBytes ? kChunkBytes : chunkBytes;
+    CountBytesPerCall = countBytesPerCall == 0 ? kCountBytesPerCall : countBytesPerCall;
+}
+
+bool LastSetAsideFile(char* path, int bytes) {
+    if (LastSetAsidePath.text[0] == L'\0') return false;
+    return WideCharToMultiByte(CP_ACP, 0, LastSetAsidePath.text, -1, path, bytes, nullptr, nullptr) > 0;
 }
 
 int SavedFromQueue() { return SavedCount; }
@@ -491,7 +701,7 @@ int SavedFromQueue() { return SavedCount; }
 MatchSave SaveMatch(const MatchRecord& record) {
     BeginTransaction();
     if (EndWrite(InsertRecord(record))) {
-        RetryPendingMatches(nullptr);
+        RetryPendingSlice(kSliceAfterSaveMs, nullptr, nullptr);
         return MatchStored;
     }
     if (QueueMatch(record)) return MatchQueued;

@@ -12,24 +12,44 @@
 // The folder for queues that cannot lie beside their database (the program's).
 void SetPendingFallbackFolder(const char* folder);
 
+// The line a queue file holds for the match, line end included (for tools
+// that make queue files); its length.
+uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]);
+
 // Appends the match to the queue of the current database and flushes it to
 // disk. False only when neither place could take it.
 bool QueueMatch(const MatchRecord& record);
 
-// Matches waiting in the queue of the current database (readable lines only).
+// Matches waiting in the queue of the current database (lines that can be
+// written). A large queue is counted over several calls, a few megabytes at
+// a time: until PendingCountComplete, the count is what was counted so far.
 int PendingMatchCount();
+bool PendingCountComplete();
 
 // What the last retry met.
 enum RetryOutcome { RetryNothingQueued, RetrySaved, RetryFailed };
 
-// Writes every queued match of the current database, in time order, in one
-// transaction; empties the queue only after that commit. A queued match
-// whose timestamp is already stored with the same fields (written by an
-// earlier retry whose emptying never happened) is not written again; a
-// damaged line, or one whose timestamp holds another row, is set aside in
-// the queue's ".bad" file. *written (may be null) gets the number of rows
-// added.
+// Writes the queued matches of the current database, a slice of the queue
+// at a time, for about budgetMs (at least one slice): each slice's matches in
+// one transaction, and its lines that cannot be written set aside in one
+// write to the queue's ".bad" file; a file is removed once all of it is
+// taken. A queued match whose timestamp is already stored with the same
+// fields (written by an earlier retry whose emptying never happened) is not
+// written again; a damaged line, one with values the game cannot give, or
+// one whose timestamp holds another row, is set aside. *written (may be
+// null) gets the number of rows added, *more (may be null) whether the queue
+// holds more than was taken.
+RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more);
+// The same until the whole queue is taken or a slice fails.
 RetryOutcome RetryPendingMatches(int* written);
+
+// Lines set aside since the program started, and the ".bad" file that took
+// the last of them (system code page); false when none was set aside.
+int SetAsideLines();
+// Tests: smaller reads (a chunk of at most 64 KiB, the bytes one count reads),
+// so that a small queue is taken as a large one is; 0 restores the default.
+void SetPendingReadSizes(DWORD chunkBytes, uint32_t countBytesPerCall);
+bool LastSetAsideFile(char* path, int bytes);
 
 // Matches taken from a queue into a database since the program started.
 int SavedFromQueue();
@@ -39,6 +59,7 @@ int LostMatches();
 enum MatchSave { MatchStored, MatchQueued, MatchLost };
 // Writes one finished match in a transaction of its own; when the database
 // does not take it, the match goes to the queue (MatchLost only when the
-// queue could not be written either). After a match that was stored, the
-// queue is retried too, since the database takes writes again.
+// queue could not be written either). After a match that was stored, a
+// short slice of the queue is retried too, since the database takes writes
+// again.
 MatchSave SaveMatch(const MatchRecord& record);

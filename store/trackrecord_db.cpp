@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "store/change_feed.h"
 #include "store/history_snapshot.h"
 #include "store/mapped_read.h"
 #include "store/matchup_cache.h"
@@ -84,6 +85,9 @@ OpenFailure LastFailure = OpenRefused;
 bool CurrentWritable;
 int LastError = SQLITE_OK;
 DWORD BusyWaitMs = kDefaultBusyWaitMs;
+// What waits in the queue goes in at the open for this long; the rest on the
+// main window's retries, so a huge queue does not hold the open up.
+const DWORD kOpenSliceMs = 200;
 // A write transaction shares one wait among all its statements, so that a
 // lock met by the insert and again by the COMMIT costs one wait, not two.
 bool WaitShared;
@@ -202,6 +206,7 @@ bool OpenTrackrecord() {
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
     if (TrackrecordDb) DetachHistorySnapshots();
+    AttachChangeFeed(db);
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
     TrackrecordDb = db;
@@ -211,9 +216,9 @@ bool OpenTrackrecord() {
     LastFailure = OpenSucceeded;
     LastError = SQLITE_OK;
     WaitShared = false;
-    // Matches that waited for this file since it was last open go in now,
-    // before the sums are made from the table.
-    if (CurrentWritable) RetryPendingMatches(nullptr);
+    // Matches that waited for this file since it was last open go in now
+    // (a large queue its first slice), before the sums are made from the table.
+    if (CurrentWritable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr);
     BuildOpponentSums();
     return true;
 }
@@ -239,6 +244,7 @@ void CloseTrackrecord() {
     if (!TrackrecordDb) return;
     DetachHistorySnapshots();
     DetachMatchupCache();
+    DetachChangeFeed();
     sqlite3_close(TrackrecordDb);
     TrackrecordDb = nullptr;
     ForgetOutsideLook();

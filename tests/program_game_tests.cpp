@@ -13,6 +13,10 @@
 #include "tests/support/running_program.h"
 #include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
+#include "store/pending_matches.h"
+#include "store/trackrecord_db.h"
+
+#include <algorithm>
 
 using testing_support::FileExists;
 using testing_support::ItemText;
@@ -346,4 +350,46 @@ TEST(ProgramGameTest, AStartDuringAResultAlreadyRecordedRecordsNothingNew) {
         EXPECT_EQ(RowsOfPlayers(database), expected);
         game.Quit();
     }
+}
+
+// A queue beside the database holds lines with values the game never gives
+// (a tampered or foreign file) among real matches: the real ones are
+// stored, the others set aside in the ".bad" file, the window counts only
+// the real ones, and the user is told how many lines went where.
+TEST(ProgramGameTest, AQueueWithAbsurdLinesStoresTheRealMatchesAndSaysWhereTheOthersWent) {
+    TempDir dir;
+    std::string database = dir.File("Default.db");
+    {
+        testing_support::FixtureDatabase fixture(database);
+    }
+    const int64_t t = 128850000000000000LL;  // 2009
+    const struct {
+        int64_t timestamp;
+        int p1id, p1win, p2id, p2win;
+    } kLines[] = {
+        {t + 10000, 0, 2, 3, 1},  {t + 20000, 99, 2, 3, 0}, {t + 30000, 1, 2, 4, 0},
+        {t + 40000, 0, -5, 3, 2}, {0, 0, 2, 3, 0},          {2650467743990000000LL, 0, 2000000000, 3, 0},
+    };
+    SetDatabasePath(database.c_str());
+    for (const auto& l : kLines) {
+        MatchRecord r = {};
+        r.timestamp = l.timestamp;
+        r.p1id = l.p1id;
+        r.p1win = l.p1win;
+        r.p2id = l.p2id;
+        r.p2win = l.p2win;
+        ASSERT_TRUE(QueueMatch(r));
+    }
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    HWND display = program.DisplayWindow();
+    EXPECT_TRUE(WaitFor([&] { return ItemText(display, kTotalWonCell) == "2"; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return BalloonSays("4 行"); }, 10000)) << "no balloon about the lines set aside";
+    EXPECT_TRUE(BalloonSays(database + ".pending.bad"));
+    EXPECT_FALSE(FileExists(database + ".pending"));
+    const std::string bad = testing_support::ReadFileBytes(database + ".pending.bad");
+    EXPECT_EQ(std::count(bad.begin(), bad.end(), '\n'), 4);
+    EXPECT_EQ(program.Quit(), 0u);
+    EXPECT_EQ(CountRows(database), 2);
 }

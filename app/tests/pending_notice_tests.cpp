@@ -64,7 +64,9 @@ LUMB_CHILD(TipFollowsTheQueue) {
         return 101;
     if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return 102;
     // Two matches the capture could not write.
-    if (SaveMatch(Match(10000)) != MatchQueued || SaveMatch(Match(20000)) != MatchQueued) return 2;
+    // Times in 2009: the queue takes no match stamped before 2000.
+    const int64_t t = 128850000000000000LL;
+    if (SaveMatch(Match(t + 10000)) != MatchQueued || SaveMatch(Match(t + 20000)) != MatchQueued) return 2;
     SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
     if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 3;
     // Still locked: the next retry keeps them waiting.

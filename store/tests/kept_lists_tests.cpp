@@ -173,7 +173,16 @@ MatchRecord RandomRecord(Random& random) {
 std::string RandomOutsideWrite(Random& random, std::string& what) {
     int64_t t = RandomTimestamp(random) + 1;
     std::string name = random.OneIn(3) ? "NULL" : std::string("'") + (random.OneIn(2) ? "7" : "O''K") + "'";
-    switch (random.Below(5)) {
+    switch (random.Below(7)) {
+        case 5:
+            what = "another client appends after the newest row";
+            return "INSERT INTO trackrecord SELECT ifnull(max(timestamp), 0) + 1, 'me', 2, 2, " + name +
+                   ", 3, 0 FROM trackrecord";
+        case 6:
+            what = "another client appends a row and changes an old one";
+            return "INSERT INTO trackrecord SELECT ifnull(max(timestamp), 0) + 1, 'me', 2, 2, " + name +
+                   ", 3, 0 FROM trackrecord; UPDATE trackrecord SET p2win = p2win + 2 WHERE rowid = "
+                   "(SELECT min(rowid) FROM trackrecord)";
         case 0:
             what = "another client inserts";
             return "INSERT OR IGNORE INTO trackrecord VALUES(" + std::to_string(t) + ", 'me', 2, 2, " + name +
@@ -436,7 +445,12 @@ TEST_F(KeptListsTest, ASnapshotListsWhatTheFullStatementListedWhenItWasTaken) {
                     }
                 }
             }
-            for (int i = 0; i < 4; ++i) RandomStep(random, false);
+            // A window refreshes after each write, and the kept sums take
+            // the write in: the snapshots keep what they took all the same.
+            for (int i = 0; i < 4; ++i) {
+                RandomStep(random, false);
+                ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
+            }
             for (const Taken& t : taken) ASSERT_EQ(t.expected, SnapshotRows(t.snapshot)) << t.name;
             std::string what;
             ASSERT_TRUE(ExecElsewhere(path_, RandomOutsideWrite(random, what)));

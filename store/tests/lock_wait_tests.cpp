@@ -28,7 +28,9 @@ void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
 class LockedWriteTest : public StoreTest, public ::testing::WithParamInterface<LockCase> {};
 
-const MatchRecord kMatch = MakeRecord(10000, "\x97\xEC\x96\xB2 me", 0, 2, "you", 3, 1);  // 霊夢
+// A time in 2009: the queue takes no match stamped before 2000.
+const int64_t kT = 128850000000000000LL;
+const MatchRecord kMatch = MakeRecord(kT, "\x97\xEC\x96\xB2 me", 0, 2, "you", 3, 1);  // 霊夢
 
 TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
     const LockCase& c = GetParam();
@@ -48,7 +50,8 @@ TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
     other.Release();
 
     // Another program can write at once: this one holds no lock any more.
-    EXPECT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES(20000, 'other', 1, 0, 'x', 2, 2)"));
+    EXPECT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES(" + std::to_string(kT + 10000) +
+                                         ", 'other', 1, 0, 'x', 2, 2)"));
     int written = -1;
     EXPECT_EQ(RetryPendingMatches(&written), c.pastTheWait ? RetrySaved : RetryNothingQueued);
     EXPECT_EQ(written, c.pastTheWait ? 1 : 0);
@@ -57,7 +60,7 @@ TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
 
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].timestamp, 10000);
+    EXPECT_EQ(rows[0].timestamp, kT);
     EXPECT_EQ(rows[0].p1name, "\x97\xEC\x96\xB2 me");
     EXPECT_EQ(rows[0].p2win, 1);
     EXPECT_EQ(rows[1].p1name, "other");
@@ -138,7 +141,7 @@ TEST_F(StoreTest, OpenWaitsForALockAndReportsOneThatStaysAsBusy) {
         EXPECT_TRUE(Switch(other));
         EXPECT_EQ(LastOpenFailure(), OpenSucceeded);
     }
-    EXPECT_EQ(StoredTimestamps(other), std::vector<int64_t>{10000});
+    EXPECT_EQ(StoredTimestamps(other), std::vector<int64_t>{kT});
     // A file that is no database is still refused as one.
     std::string junk = dir_.File("junk.db");
     ASSERT_TRUE(testing_support::WriteFileBytes(junk, std::string(3000, 'x')));

@@ -336,6 +336,25 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
     ASSERT_TRUE(RedoCorrection());
     CheckEverything("after undo and redo");
 
+    // A second recorder appends matches after the newest row, now and then
+    // between this program's own; the kept sums take them in as they come.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int64_t> stamps = StampsOf(-1);
+        int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+        OtherExec("BEGIN");
+        for (int i = 1; i <= 4; ++i) {
+            int p1win, p2win;
+            Rounds(p1win, p2win);
+            used_.insert(newest + i);
+            InsertElsewhere(newest + i, OwnCharacter(), Pick(kCharacterCount), p1win, p2win);
+        }
+        OtherExec("COMMIT");
+        if (round == 1) {
+            ASSERT_TRUE(Insert(OwnRecord()));
+        }
+        CheckEverything("after another connection's appends, round " + std::to_string(round));
+    }
+
     // Another client adds, deletes and changes rows while this connection stays open.
     OtherExec("BEGIN");
     for (int i = 0; i < 5; ++i) InsertElsewhere(FreshTimestamp(), OwnCharacter(), Pick(kCharacterCount), 2, 0);

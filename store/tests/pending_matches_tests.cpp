@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/possible_match.h"
 #include "store/trackrecord_db.h"
 #include "store/pending_matches.h"
 #include "store/tests/lock_holder.h"
@@ -21,6 +22,9 @@ using testing_support::RunChild;
 using testing_support::WriteFileBytes;
 
 namespace {
+
+// A time of day in 2009: queued lines stamped before 2000 are no match of the game.
+const int64_t kT = 128850000000000000LL;
 
 bool SameRow(const StoredRow& row, const MatchRecord& r) {
     return row.timestamp == r.timestamp && row.p1name == r.p1name && row.p1id == r.p1id && row.p1win == r.p1win &&
@@ -50,12 +54,12 @@ protected:
 // Names as the game may deliver them: Shift_JIS with trail bytes 0x5C and
 // 0x7C, spaces, quotes, a line-end byte pair, the longest name a row takes.
 const MatchRecord kOddMatches[] = {
-    MakeRecord(30000, "\x95\x5C\x8E\xA6 \x83\x5C\x83\x74\x83\x67", 14, 2, "", 0, 0),  // 表示 ソフト
-    MakeRecord(10000, "a b\r\nc\"d'e,f", 0, 0, "\x7C\x5C%x", 1, 2),
-    MakeRecord(20000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 3, -2, "\xB1\xB2\xB3", 4, 0),
-    MakeRecord(-864000000000LL, "", -7, 2147483647, "", -2147483647 - 1, -1),
-    MakeRecord(INT64_MIN, "", 0, 0, "", 0, 0),
-    MakeRecord(INT64_MAX, "z", 1, 1, "z", 1, 1),
+    MakeRecord(kT + 30000, "\x95\x5C\x8E\xA6 \x83\x5C\x83\x74\x83\x67", 14, 2, "", 0, 0),  // 表示 ソフト
+    MakeRecord(kT + 10000, "a b\r\nc\"d'e,f", 0, 0, "\x7C\x5C%x", 1, 2),
+    MakeRecord(kT + 20000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678", 3, -2, "\xB1\xB2\xB3", 4, 0),
+    MakeRecord(kEarliestMatchTicks, "", 0, 0, "", 14, 2),
+    MakeRecord(kT - 864000000000LL, "", 7, 1, "", 8, 2),
+    MakeRecord(kLatestMatchTicks - 1, "z", 1, 1, "z", 1, 1),
 };
 
 TEST_F(PendingTest, QueuedMatchesGoInInTimeOrderWithEveryByteKept) {
@@ -65,7 +69,7 @@ TEST_F(PendingTest, QueuedMatchesGoInInTimeOrderWithEveryByteKept) {
     int written = 0;
     EXPECT_EQ(RetryPendingMatches(&written), RetrySaved);
     EXPECT_EQ(written, 6);
-    ExpectRowsAre(path_, {kOddMatches[4], kOddMatches[3], kOddMatches[1], kOddMatches[2], kOddMatches[0],
+    ExpectRowsAre(path_, {kOddMatches[3], kOddMatches[4], kOddMatches[1], kOddMatches[2], kOddMatches[0],
                           kOddMatches[5]});
     EXPECT_FALSE(FileExists(Queue()));
     EXPECT_FALSE(FileExists(Queue() + ".bad"));
@@ -73,8 +77,8 @@ TEST_F(PendingTest, QueuedMatchesGoInInTimeOrderWithEveryByteKept) {
 }
 
 TEST_F(PendingTest, DamagedLinesAreSetAsideAndTheOthersWritten) {
-    const MatchRecord a = MakeRecord(10000, "a", 0, 2, "b", 1, 0);
-    const MatchRecord b = MakeRecord(20000, "c", 2, 0, "d", 3, 2);
+    const MatchRecord a = MakeRecord(kT + 10000, "a", 0, 2, "b", 1, 0);
+    const MatchRecord b = MakeRecord(kT + 20000, "c", 2, 0, "d", 3, 2);
     ASSERT_TRUE(QueueMatch(a));
     std::string good = ReadFileBytes(Queue());
     ASSERT_EQ(good.substr(good.size() - 2), "\r\n");
@@ -105,21 +109,21 @@ TEST_F(PendingTest, DamagedLinesAreSetAsideAndTheOthersWritten) {
 }
 
 TEST_F(PendingTest, AMatchWhoseTimestampHoldsAnotherRowIsSetAsideNotLost) {
-    ASSERT_TRUE(Insert(MakeRecord(10000, "already", 0, 2, "", 1, 0)));
-    const MatchRecord clash = MakeRecord(10000, "late", 5, 0, "", 6, 2);
-    const MatchRecord later = MakeRecord(20000, "later", 5, 0, "", 6, 2);
+    ASSERT_TRUE(Insert(MakeRecord(kT + 10000, "already", 0, 2, "", 1, 0)));
+    const MatchRecord clash = MakeRecord(kT + 10000, "late", 5, 0, "", 6, 2);
+    const MatchRecord later = MakeRecord(kT + 20000, "later", 5, 0, "", 6, 2);
     ASSERT_TRUE(QueueMatch(clash));
     ASSERT_TRUE(QueueMatch(later));
     std::string clashLine = ReadFileBytes(Queue()).substr(0, ReadFileBytes(Queue()).find("\r\n") + 2);
     EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
-    ExpectRowsAre(path_, {MakeRecord(10000, "already", 0, 2, "", 1, 0), later});
+    ExpectRowsAre(path_, {MakeRecord(kT + 10000, "already", 0, 2, "", 1, 0), later});
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), clashLine);
     EXPECT_FALSE(FileExists(Queue()));
 }
 
 TEST_F(PendingTest, AQueueThatCannotLieBesideItsDatabaseGoesToTheFallbackFolder) {
     ASSERT_TRUE(CreateDirectoryA(Queue().c_str(), nullptr));
-    const MatchRecord m = MakeRecord(10000, "x", 0, 2, "y", 1, 0);
+    const MatchRecord m = MakeRecord(kT + 10000, "x", 0, 2, "y", 1, 0);
     ASSERT_TRUE(QueueMatch(m));
     EXPECT_EQ(PendingMatchCount(), 1);
     // Another database's queue is not this one's.
@@ -144,14 +148,14 @@ TEST_F(PendingTest, AMatchNoQueueCanTakeIsCountedLost) {
     ASSERT_TRUE(writer.Take(path_, kHoldReserved));
     int lostBefore = LostMatches();
     DWORD wait = SetBusyWait(0);
-    EXPECT_EQ(SaveMatch(MakeRecord(10000, "x", 0, 2, "y", 1, 0)), MatchLost);
+    EXPECT_EQ(SaveMatch(MakeRecord(kT + 10000, "x", 0, 2, "y", 1, 0)), MatchLost);
     SetBusyWait(wait);
     EXPECT_EQ(LostMatches(), lostBefore + 1);
     EXPECT_EQ(PendingMatchCount(), 0);
 }
 
 TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
-    const MatchRecord first = MakeRecord(10000, "a", 0, 2, "b", 1, 0);
+    const MatchRecord first = MakeRecord(kT + 10000, "a", 0, 2, "b", 1, 0);
     ASSERT_TRUE(Insert(first));
     std::string other = dir_.File("other.db");
     ASSERT_TRUE(Switch(other));
@@ -159,7 +163,7 @@ TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(Switch(path_));
     EXPECT_FALSE(TrackrecordWritable());
-    const MatchRecord m = MakeRecord(20000, "c", 2, 2, "d", 3, 1);
+    const MatchRecord m = MakeRecord(kT + 20000, "c", 2, 2, "d", 3, 1);
     EXPECT_EQ(SaveMatch(m), MatchQueued);
     EXPECT_EQ(LastWriteError(), SQLITE_READONLY);
     EXPECT_EQ(PendingMatchCount(), 1);
@@ -176,9 +180,9 @@ TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
 // --- a crash in the middle of a retry ----------------------------------------
 
 const MatchRecord kQueued[] = {
-    MakeRecord(10000, "\x88\xEA", 0, 2, "one", 1, 0),
-    MakeRecord(20000, "\x93\xF1", 2, 0, "two", 3, 2),
-    MakeRecord(30000, "\x8E\x4F", 4, 1, "three", 5, 2),
+    MakeRecord(kT + 10000, "\x88\xEA", 0, 2, "one", 1, 0),
+    MakeRecord(kT + 20000, "\x93\xF1", 2, 0, "two", 3, 2),
+    MakeRecord(kT + 30000, "\x8E\x4F", 4, 1, "three", 5, 2),
 };
 const DWORD kKilled = 77;
 
@@ -234,5 +238,118 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledRetryTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "AfterTheCommit" : "BeforeTheCommit");
                          });
+
+}  // namespace
+
+namespace {
+
+// Lines that are whole and intact but hold values the game never gives (a
+// tampered file, another tool's queue): set aside with the damaged ones,
+// never written, never counted as waiting.
+TEST_F(PendingTest, LinesWithValuesTheGameCannotGiveAreSetAside) {
+    const MatchRecord kImpossible[] = {
+        MakeRecord(kT + 1, "", 99, 2, "", 3, 0),
+        MakeRecord(kT + 2, "", 0, 2, "", -1, 0),
+        MakeRecord(kT + 3, "", 0, 2, "", 15, 0),
+        MakeRecord(kT + 4, "", 0, -5, "", 3, 2),
+        MakeRecord(kT + 5, "", 0, 2000000000, "", 3, 0),
+        MakeRecord(kT + 6, "", 0, 3, "", 3, 0),
+        MakeRecord(kT + 7, "", 0, 2, "", 3, 2 - 4),  // -2 beside a win is no correction
+        MakeRecord(0, "", 0, 2, "", 3, 0),
+        MakeRecord(kEarliestMatchTicks - 1, "", 0, 2, "", 3, 0),
+        MakeRecord(kLatestMatchTicks, "", 0, 2, "", 3, 0),
+        MakeRecord(2650467743990000000LL, "", 0, 2, "", 3, 0),  // the year 9999
+    };
+    const MatchRecord kPossible[] = {
+        MakeRecord(kT + 10, "a", 0, 2, "b", 14, 1),
+        MakeRecord(kT + 11, "", 5, -2, "", 6, 0),  // a correction
+        MakeRecord(kT + 12, "", 5, 0, "", 6, 2),
+    };
+    int asideBefore = SetAsideLines();
+    std::string expectedBad;
+    for (const MatchRecord& m : kImpossible) {
+        size_t before = FileExists(Queue()) ? ReadFileBytes(Queue()).size() : 0;
+        ASSERT_TRUE(QueueMatch(m));
+        expectedBad += ReadFileBytes(Queue()).substr(before);
+    }
+    for (const MatchRecord& m : kPossible) ASSERT_TRUE(QueueMatch(m));
+    EXPECT_EQ(PendingMatchCount(), 3);
+
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    ExpectRowsAre(path_, {kPossible[0], kPossible[1], kPossible[2]});
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), expectedBad);
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_EQ(SetAsideLines() - asideBefore, 11);
+    char bad[1024] = "";
+    ASSERT_TRUE(LastSetAsideFile(bad, sizeof bad));
+    EXPECT_EQ(std::string(bad), Queue() + ".bad");
+}
+
+// A queue larger than what one call reads: retried a slice at a time, each
+// match written once, the count of what waits growing as it is counted and
+// shrinking as slices are taken, and a match queued meanwhile taken too.
+TEST_F(PendingTest, ALargeQueueIsTakenInSlicesAndEachMatchOnce) {
+    // Reads of 4 KiB and counts of 32 KiB make these 170 KB a large queue.
+    const int kMatches = 1000;
+    SetPendingReadSizes(4096, 32768);
+    struct Restore {
+        ~Restore() { SetPendingReadSizes(0, 0); }
+    } restore;
+    for (int i = 0; i < kMatches; ++i) {
+        ASSERT_TRUE(QueueMatch(MakeRecord(kT + i * 10000LL, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", i % 15, 2,
+                                          "abcdefghijklmnopqrstuvwxyz01234", (i / 15) % 15, i % 2)));
+    }
+    int first = PendingMatchCount();
+    EXPECT_FALSE(PendingCountComplete());
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kMatches);
+    int counted = first;
+    for (int calls = 0; !PendingCountComplete() && calls < 10; ++calls) counted = PendingMatchCount();
+    EXPECT_TRUE(PendingCountComplete());
+    EXPECT_EQ(counted, kMatches);
+
+    int written = 0;
+    bool more = false;
+    EXPECT_EQ(RetryPendingSlice(0, &written, &more), RetrySaved);
+    EXPECT_TRUE(more);
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, kMatches);
+    EXPECT_EQ(PendingMatchCount(), kMatches - written);
+    const MatchRecord late = MakeRecord(kT - 5, "late", 3, 0, "", 4, 2);
+    ASSERT_TRUE(QueueMatch(late));
+    int total = written;
+    for (int slices = 0; more && slices < 100000; ++slices) {
+        ASSERT_NE(RetryPendingSlice(0, &written, &more), RetryFailed);
+        total += written;
+    }
+    EXPECT_FALSE(more);
+    EXPECT_EQ(total, kMatches + 1);
+    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_FALSE(FileExists(Queue()));
+    std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kMatches + 1));
+    EXPECT_EQ(rows[0].p1name, "late");
+    for (int i = 0; i < kMatches; ++i) {
+        ASSERT_EQ(rows[i + 1].timestamp, kT + i * 10000LL) << i;
+    }
+}
+
+// A retry that meets a queue left by an earlier run after its matches were
+// written (the program ended before the queue was removed) writes nothing twice.
+TEST_F(PendingTest, AQueueWhoseMatchesAreStoredIsRemovedWithoutWritingThemAgain) {
+    const MatchRecord a = MakeRecord(kT + 1, "a", 0, 2, "b", 1, 0);
+    const MatchRecord b = MakeRecord(kT + 2, "c", 2, 0, "d", 3, 2);
+    ASSERT_TRUE(QueueMatch(a));
+    ASSERT_TRUE(QueueMatch(b));
+    std::string queued = ReadFileBytes(Queue());
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    ASSERT_TRUE(WriteFileBytes(Queue(), queued));
+    int written = -1;
+    EXPECT_EQ(RetryPendingMatches(&written), RetrySaved);
+    EXPECT_EQ(written, 0);
+    ExpectRowsAre(path_, {a, b});
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_FALSE(FileExists(Queue() + ".bad"));
+}
 
 }  // namespace

@@ -144,6 +144,32 @@ bool SaveOpponentTable(RunningProgram& program, HWND qib, const std::string& fil
     SetWindowPos(table, HWND_TOP, 100, 40, 0, 0, SWP_NOSIZE);
     Settle(table);
     bool ok = SaveWindow(table, file);
+    // Enter on the top name opens its page.
+    HWND list = GetDlgItem(table, kQibList);
+    SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(table, WM_COMMAND, IDOK, 0);
+    char name[64] = "";
+    HWND page = nullptr;
+    WaitFor(
+        [&] {
+            OwnedSearch s = {program.pid(), qib, {}};
+            EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&s));
+            for (HWND w : s.found) {
+                GetWindowTextA(w, name, sizeof name);
+                if (std::string(name).rfind("相手: ", 0) == 0) page = w;
+            }
+            return page != nullptr;
+        },
+        20000);
+    if (page) {
+        SetWindowPos(page, HWND_TOP, 160, 60, 0, 0, SWP_NOSIZE);
+        Settle(page);
+        ok = SaveWindow(page, file.substr(0, file.size() - 4) + "_page.bmp") && ok;
+        PostMessageA(page, WM_CLOSE, 0, 0);
+    } else {
+        printf("no opponent page appeared\n");
+        ok = false;
+    }
     PostMessageA(table, WM_CLOSE, 0, 0);
     return ok;
 }

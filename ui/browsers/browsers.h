@@ -12,6 +12,9 @@
 // filter first and is shown only when that is confirmed; several can be open
 // at once, each a snapshot. False when the window could not be created.
 bool OpenHistoryWindow(HWND statisticsWindow);
+// A history window of the rows that pass the conditions, newest first,
+// without asking for a filter (an opponent's page shows that opponent's).
+bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count);
 
 // Runs the custom period dialog owned by the window. On OK rebuilds the
 // window's custom filter from the answer and moves the check mark to the

@@ -10,7 +10,7 @@ namespace {
 // millions of rows never needs its whole text in memory.
 const uint32_t kPieceBytes = 256 * 1024;
 
-void AppendRow(OwnedString& text, HistorySnapshot* snapshot, const HistoryOrder& order, uint32_t shown) {
+void AppendRow(GrowingText& text, HistorySnapshot* snapshot, const HistoryOrder& order, uint32_t shown) {
     MatchRecord record;
     ZeroFill(&record, sizeof record);
     uint32_t row = SnapshotRowOf(order, shown);
@@ -25,10 +25,10 @@ bool WriteAll(HANDLE file, const void* bytes, DWORD count) {
     return WriteFile(file, bytes, count, &written, nullptr) && written == count;
 }
 
-bool WritePiece(HANDLE file, OwnedString& text) {
-    LocalString utf8;
-    bool ok = AppendUtf8(utf8, text.data, text.length) && WriteAll(file, utf8.data, utf8.length);
-    text.Assign("");
+bool WritePiece(HANDLE file, GrowingText& text) {
+    GrowingText utf8;
+    bool ok = AppendUtf8(utf8, text.Text(), text.length) && WriteAll(file, utf8.Text(), utf8.length);
+    text.Clear();
     return ok;
 }
 
@@ -39,7 +39,7 @@ bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const 
     if (file == INVALID_HANDLE_VALUE) return false;
     static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
     bool ok = WriteAll(file, kBom, sizeof kBom);
-    LocalString text;
+    GrowingText text;
     AppendHistoryCsvHeader(text);
     uint32_t count = HistoryRowCount(snapshot);
     for (uint32_t shown = 0; shown < count && ok; ++shown) {
@@ -53,9 +53,9 @@ bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const 
 }
 
 bool CopyHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order) {
-    LocalString text;
+    GrowingText text;
     AppendHistoryCsvHeader(text);
     uint32_t count = HistoryRowCount(snapshot);
     for (uint32_t shown = 0; shown < count; ++shown) AppendRow(text, snapshot, order, shown);
-    return PutClipboardText(text.data, text.length);
+    return PutClipboardText(text.Text(), text.length);
 }

@@ -12,6 +12,7 @@
 #include "ui/browsers/history_filter_dialog.h"
 #include "ui/browsers/history_export.h"
 #include "ui/browsers/history_order.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/list_sort.h"
@@ -175,12 +176,28 @@ LRESULT OnFindItemWide(HWND dialog, NMLVFINDITEMW* find) {
     return FindRow(dialog, snapshot, wanted, find->lvfi.flags, find->iStart);
 }
 
-INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
-    HistoryFilterAnswer answer;
-    if (!AskHistoryFilter(statisticsWindow, &answer)) {
-        // Never shown and never used again: let it go once creation is over.
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
+// How a history window is opened: asking the user for its filter, or with
+// conditions given and newest first.
+struct HistoryOpening {
+    HWND statisticsWindow;
+    const FilterCondition* items;  // null: ask
+    uint32_t count;
+};
+
+INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
+    LocalArray<FilterCondition> filter;
+    int limit = 0;
+    if (!opening.items) {
+        HistoryFilterAnswer answer;
+        if (!AskHistoryFilter(opening.statisticsWindow, &answer)) {
+            // Never shown and never used again: let it go once creation is over.
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return TRUE;
+        }
+        BuildHistoryFilter(answer, filter);
+        limit = answer.maxCountUsed ? answer.maxCount : 0;
+    } else {
+        for (uint32_t i = 0; i < opening.count; ++i) AddCondition(filter, opening.items[i]);
     }
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
@@ -188,9 +205,6 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     for (int column : kCharacterColumns) {
         for (const CharacterName& name : kCharacterNames) WidenColumnToHold(list, column, name.shortName);
     }
-    LocalArray<FilterCondition> filter;
-    BuildHistoryFilter(answer, filter);
-    int limit = answer.maxCountUsed ? answer.maxCount : 0;
     // A failed query leaves what arrived before it; there is nothing to add.
     HistorySnapshot* snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
     void* block = HeapNew(sizeof(HistoryView));
@@ -214,8 +228,30 @@ INT_PTR OnInitDialog(HWND dialog, HWND statisticsWindow) {
     RECT client;
     GetClientRect(dialog, &client);
     SetWindowPos(list, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (opening.items) {
+        SortHistory(view->order, snapshot, {0, true});
+        ShowListSortArrow(list, view->order.sort);
+    }
     ShowWindow(dialog, SW_SHOW);
     return TRUE;
+}
+
+// The right-clicked row's opponent gets a page of their own.
+void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
+    if (click.iItem < 0 || static_cast<uint32_t>(click.iItem) >= HistoryRowCount(view.snapshot)) return;
+    MatchRecord record;
+    if (!HistoryRowAt(view.snapshot, SnapshotRowOf(view.order, click.iItem), record)) return;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendMenuA(menu, MF_STRING, IDM_HISTORY_OPPONENT_PAGE, "この相手のページ");
+    POINT at = click.ptAction;
+    ClientToScreen(click.hdr.hwndFrom, &at);
+    UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog, nullptr);
+    DestroyMenu(menu);
+    if (chosen == IDM_HISTORY_OPPONENT_PAGE) {
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        OpenOpponentPage(owner ? owner : dialog, record.p2name);
+    }
 }
 
 void OnColumnClick(HWND dialog, HistoryView& view, int column) {
@@ -292,6 +328,9 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     case LVN_KEYDOWN:
         OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
         return DialogReply(dialog, 0);
+    case NM_RCLICK:
+        if (HistoryView* view = ViewOf(dialog)) OnRowMenu(dialog, *view, *reinterpret_cast<NMITEMACTIVATE*>(header));
+        return DialogReply(dialog, 0);
     default:
         return DialogReply(dialog, 0);
     }
@@ -319,7 +358,7 @@ INT_PTR OnCommand(HWND dialog, int id) {
 INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog, reinterpret_cast<HWND>(lParam));
+        return OnInitDialog(dialog, *reinterpret_cast<const HistoryOpening*>(lParam));
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case kDpiChangedMessage:
@@ -356,6 +395,14 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
+    HistoryOpening opening = {statisticsWindow, nullptr, 0};
     return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
-                              reinterpret_cast<LPARAM>(statisticsWindow)) != nullptr;
+                              reinterpret_cast<LPARAM>(&opening)) != nullptr;
+}
+
+bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count) {
+    static const FilterCondition kNone = {};
+    HistoryOpening opening = {owner, count ? items : &kNone, count};
+    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), owner, HistoryWindow,
+                              reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }

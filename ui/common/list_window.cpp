@@ -1,6 +1,7 @@
 #include "ui/common/list_window.h"
 
 #include "base/base.h"
+#include "base/growing_text.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
 #include "ui/common/window_dpi.h"
@@ -33,7 +34,7 @@ int ColumnCount(HWND list) {
     return header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-void AppendCell(OwnedString& text, HWND list, int row, int column) {
+void AppendCell(GrowingText& text, HWND list, int row, int column) {
     char cell[1024] = "";
     LVITEMA item;
     ZeroFill(&item, sizeof item);
@@ -82,7 +83,7 @@ bool PutClipboardText(const char* text, uint32_t length) {
 }
 
 bool CopySelectedRows(HWND list) {
-    LocalString text;
+    GrowingText text;
     int columns = ColumnCount(list);
     bool any = false;
     for (int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); row >= 0;
@@ -94,7 +95,7 @@ bool CopySelectedRows(HWND list) {
         text.Append("\r\n");
         any = true;
     }
-    return any && PutClipboardText(text.data, text.length);
+    return any && PutClipboardText(text.Text(), text.length);
 }
 
 void SelectAllRows(HWND list) {

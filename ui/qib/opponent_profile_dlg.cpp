@@ -14,6 +14,7 @@
 #include "ui/common/window_dpi.h"
 #include "ui/common/list_window.h"
 #include "ui/common/system_menu.h"
+#include "ui/qib/opponent_page.h"
 #include "ui/qib/opponent_rows.h"
 
 namespace {
@@ -244,6 +245,20 @@ LRESULT OnFindItemWide(const TableState& state, NMLVFINDITEMW* find) {
     return FindRow(state, wanted, find->lvfi.flags, find->iStart);
 }
 
+// The page of the shown row's name, owned by the table's owner so that it
+// stays when the table is closed.
+void OpenPageOfRow(HWND dialog, const TableState& state, int row) {
+    if (row < 0 || static_cast<uint32_t>(row) >= state.rows.shownCount) return;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    OpenOpponentPage(owner ? owner : dialog, OpponentRowName(state.rows, ShownOpponentRow(state.rows, row)));
+}
+
+int FocusedRow(HWND list) {
+    int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row >= 0 && SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_SELECTED)) return row;
+    return static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0));
+}
+
 INT_PTR OnNotify(HWND dialog, TableState& state, NMHDR* header) {
     if (header->idFrom != IDC_QIB_LIST) return DialogReply(dialog, 0);
     switch (header->code) {
@@ -268,6 +283,9 @@ INT_PTR OnNotify(HWND dialog, TableState& state, NMHDR* header) {
     case LVN_KEYDOWN:
         OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
         return DialogReply(dialog, 0);
+    case NM_DBLCLK:
+        OpenPageOfRow(dialog, state, reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        return DialogReply(dialog, 0);
     default:
         return DialogReply(dialog, 0);
     }
@@ -275,6 +293,14 @@ INT_PTR OnNotify(HWND dialog, TableState& state, NMHDR* header) {
 
 INT_PTR OnCommand(HWND dialog, TableState& state, WORD id, WORD code) {
     if (id == IDE_OPPONENT_SEARCH && code == EN_CHANGE) OnSearchChange(dialog, state);
+    // Enter opens the page of the chosen name, from the list or, with a
+    // single name left by the search, from the search box.
+    if (id == IDOK) {
+        HWND list = List(dialog);
+        int row = FocusedRow(list);
+        if (row < 0 && state.rows.shownCount == 1) row = 0;
+        OpenPageOfRow(dialog, state, row);
+    }
     // Esc closes the table as it closes every secondary window.
     if (id == IDCANCEL) DestroyWindow(dialog);
     return DialogReply(dialog, 0);

@@ -24,6 +24,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
 
 namespace {
@@ -49,6 +50,9 @@ const SystemMenuItem kMenuItems[] = {
     {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
     {nullptr, 0, 0},
     {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
+    {nullptr, 0, 0},
+    {"画像をコピー", IDM_QIB_COPY_IMAGE, 0},
+    {"画像を保存…", IDM_QIB_SAVE_IMAGE, 0},
     {nullptr, 0, 0},
 };
 
@@ -195,6 +199,12 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     case IDM_QIB_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
+        break;
+    case IDM_QIB_COPY_IMAGE:
+        CopyListPicture(dialog, List(dialog), PeriodLabel(Qib.period), nullptr);
+        break;
+    case IDM_QIB_SAVE_IMAGE:
+        SaveListPicture(dialog, List(dialog), PeriodLabel(Qib.period), nullptr);
         break;
     default:
         break;

@@ -63,6 +63,9 @@ const SystemMenuItem kSystemMenuItems[] = {
     {nullptr, 0, 0},
     {"表をHTMLにして書き出す", IDM_EXPORT_HTML, 0},
     {nullptr, 0, 0},
+    {"画像をコピー", IDM_COPY_IMAGE, 0},
+    {"画像を保存…", IDM_SAVE_IMAGE, 0},
+    {nullptr, 0, 0},
 };
 
 void CheckSystemItem(UINT id, bool checked) {
@@ -210,6 +213,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     case IDM_EXPORT_HTML:
         ExportHtml(dialog);
+        break;
+    case IDM_COPY_IMAGE:
+    case IDM_SAVE_IMAGE:
+        ShareStandardPicture(dialog, command == IDM_SAVE_IMAGE);
         break;
     case IDM_OPEN_PROFILE:
         ChooseAndSwitchDatabase(dialog);

@@ -24,6 +24,9 @@ extern StandardWindowState StandardWindow;
 // false (display unchanged) when the query failed.
 bool RefreshStandardWindow(HWND dialog, int tabValue);
 
+// 画像をコピー (save false) and 画像を保存… (save true) of the system menu.
+void ShareStandardPicture(HWND dialog, bool save);
+
 // Double-click corrections on the cells 2000..2029 and dragging of the tabs.
 void InstallCountCells(HWND dialog);
 void RemoveCountCells(HWND dialog);

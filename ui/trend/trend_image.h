@@ -1,5 +1,5 @@
-// The plot as an image: on the clipboard as a device-independent bitmap, and
-// as a PNG file written through GDI+, which every Windows (and Wine) has.
+// The plot as an image (the shared picture module): on the clipboard as
+// CF_DIB, and as a PNG file.
 #pragma once
 
 #include <windows.h>

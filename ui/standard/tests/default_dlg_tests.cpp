@@ -368,7 +368,8 @@ TEST_F(StandardWindowTest, SystemMenuCarriesTheWindowCommandsAboveTheStandardIte
                  {IDM_PERIOD_LAST50, "過去５０回の対戦"}, {IDM_PERIOD_LAST100, "過去１００回の対戦"},
                  {IDM_PERIOD_TODAY, "今日の対戦"}, {IDM_PERIOD_YESTERDAY, "昨日の対戦"},
                  {IDM_PERIOD_CUSTOM, "カスタム対戦"}, {IDM_TREND, "勝率推移グラフ"}, {0, ""}, {IDM_OPPONENT_TABLE, "相手プロファイル表"},
-                 {IDM_HISTORY, "過去対戦履歴表"}, {0, ""}, {IDM_EXPORT_HTML, "表をHTMLにして書き出す"}, {0, ""}};
+                 {IDM_HISTORY, "過去対戦履歴表"}, {0, ""}, {IDM_EXPORT_HTML, "表をHTMLにして書き出す"}, {0, ""},
+                 {IDM_COPY_IMAGE, "画像をコピー"}, {IDM_SAVE_IMAGE, "画像を保存…"}, {0, ""}};
     int position = 0;
     for (const auto& item : items) {
         char text[64] = "";

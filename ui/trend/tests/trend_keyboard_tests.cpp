@@ -96,6 +96,11 @@ TEST_F(TrendKeyboardTest, ArrowsOnThePlotShowEachMatchAsTheMouseDoes) {
     TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
     trend_ = OpenTrendWindow(nullptr, opening);
     ASSERT_TRUE(trend_);
+    // The mouse pointer away from the plot: over it, its tip would follow the pointer.
+    RECT frame;
+    GetWindowRect(trend_, &frame);
+    SetCursorPos(frame.right + 50, frame.bottom + 50);
+    PumpMessages();
     SetForegroundWindow(trend_);
     SetFocus(GetDlgItem(trend_, IDB_TREND_SAVE));
     PressKey(VK_TAB);

@@ -1,0 +1,81 @@
+// The one watcher of trackrecord for everything derived from it. It owns the
+// TEMP change log of the connection and the TEMP triggers that fill it, and
+// the check of PRAGMA data_version, and tells every follower (the kept
+// matchup sums, the opponent sums, and whatever keeps rows later) what
+// changed: rows that came and rows that went, always as rows of the log, or
+// "forget what you keep" when the file changed in a way the log cannot say.
+//
+// Rows another program only appended after the newest row known here (a
+// second copy of this program, another recorder) are copied into the log as
+// if this connection had inserted them, so followers take them in without
+// reading the table again. Anything else another program did (a row deleted,
+// changed, or added among the old ones) makes every follower forget.
+//
+// Nothing is ever written into the user's file: the log, its index and the
+// triggers are TEMP objects of the connection.
+#pragma once
+
+#include <sqlite3.h>
+#include <stdint.h>
+
+// The log, for followers' own statements:
+//   temp.lmbv_changes(seq, change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win)
+// change is 1 for a row that came and -1 for one that went (an update is
+// both); its columns have trackrecord's types, so a filter's clause compares
+// a logged row exactly as it compares the row in the table.
+extern const char kChangeLogTable[];
+
+struct ChangeFollower {
+    // Take in the log rows with afterSeq < seq <= throughSeq, in seq order.
+    // False when it could not: it then forgets what it keeps by itself.
+    bool (*take)(void* context, sqlite3* db, int64_t afterSeq, int64_t throughSeq);
+    // What it keeps may no longer match the file: drop it; it is built
+    // again from the table the next time it is read.
+    void (*forget)(void* context);
+    void* context;
+};
+
+// Followers live as long as the program; at most a handful.
+void FollowChanges(const ChangeFollower* follower);
+
+// Gives a connection that was just opened its log and triggers and reads
+// the file once for the baseline the outside-write check compares with.
+// False when that fails: derived data is then never trusted on it.
+bool AttachChangeFeed(sqlite3* db);
+// Before the connection closes: every follower forgets, every statement of
+// the feed is finalized.
+void DetachChangeFeed();
+
+// True when the feed watches the current connection.
+bool ChangeFeedReady();
+
+// A read of derived data: brings every follower up to the file as it is
+// now, inside a savepoint that holds the file still until EndFeedRead, so
+// a follower built from the table in between sees the very rows the feed
+// saw. False (and nothing to end) when derived data cannot be trusted now:
+// no feed on the current connection, a write of this connection not yet
+// committed, the file unreadable.
+bool BeginFeedRead();
+void EndFeedRead();
+
+// A follower that reads the whole table inside a feed read may take the
+// feed's own pass along: when BaselineRider gives an expression, it goes
+// into the follower's SELECT over main.trackrecord (every row, no WHERE),
+// and the step is bracketed by the two calls. Spares the open a second pass.
+const char* BaselineRider();
+void BeginBaselineRide();
+void EndBaselineRide(bool stepped);
+
+// Rows the feed found that no count includes: a character id outside the
+// characters, rounds no match or correction has. -1 when not known.
+int64_t LeftOutRowCount();
+
+// A history snapshot keeps the rows this connection removes after it was
+// taken: while a hold is registered, removals logged after 'after' stay in
+// the log. Hold sets 'after' to the newest log row now.
+struct ChangeLogHold {
+    int64_t after;
+    ChangeLogHold* next;
+};
+void HoldChangeLog(ChangeLogHold* hold);
+void ReleaseChangeLog(ChangeLogHold* hold);

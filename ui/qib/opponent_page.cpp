@@ -1,0 +1,437 @@
+#include "ui/qib/opponent_page.h"
+
+#include <commctrl.h>
+#include <new>
+
+#include "base/base.h"
+#include "base/match_record.h"
+#include "base/program_instance.h"
+#include "base/window_messages.h"
+#include "base/win_rate.h"
+#include "res/resource.h"
+#include "store/opponent_matchups.h"
+#include "store/period.h"
+#include "store/player_notes.h"
+#include "store/trackrecord_db.h"
+#include "ui/browsers/browsers.h"
+#include "ui/common/data_windows.h"
+#include "ui/common/dialog_reply.h"
+#include "ui/common/list_sort.h"
+#include "ui/common/list_view.h"
+#include "ui/common/list_window.h"
+#include "ui/common/system_menu.h"
+#include "ui/common/table_picture.h"
+#include "ui/trend/trend_window.h"
+
+namespace {
+
+const char kStateProperty[] = "lmbvPage";
+const char kSection[] = "OpponentPageDlg.Display";
+
+const SystemMenuItem kMenuItems[] = {
+    {"画像をコピー", IDM_PAGE_COPY_IMAGE, 0},
+    {"画像を保存…", IDM_PAGE_SAVE_IMAGE, 0},
+    {nullptr, 0, 0},
+};
+
+const Period kPeriods[] = {Period::All, Period::Last30, Period::Last50, Period::Last100, Period::Today, Period::Yesterday};
+const int kPeriodCount = sizeof kPeriods / sizeof kPeriods[0];
+
+enum PageColumn { kOwnColumn, kTheirColumn, kMatchesColumn, kWinsColumn, kLossesColumn, kRateColumn };
+const ListColumn kColumns[] = {
+    {LVCFMT_LEFT, 80, "自分"}, {LVCFMT_LEFT, 80, "相手キャラ"}, {LVCFMT_RIGHT, 72, "対戦数"},
+    {LVCFMT_RIGHT, 52, "勝"},  {LVCFMT_RIGHT, 52, "負"},         {LVCFMT_RIGHT, 56, "勝率"},
+};
+const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+struct PageState {
+    char name[64];
+    Period period;
+    OpponentMatchups matchups;
+    uint32_t pairs[kCharacterCount * kCharacterCount];  // own * 15 + opponent, as shown
+    uint32_t pairCount;
+    ListSort sort;
+    char notesPath[MAX_PATH * 4];
+    // The template's layout in client pixels, so a resize moves what hangs
+    // from the bottom and widens what spans the window.
+    SIZE client;
+    RECT list;
+    RECT noteLabel;
+    RECT note;
+    SIZE minimum;
+};
+
+PageState* StateOf(HWND dialog) { return static_cast<PageState*>(GetPropA(dialog, kStateProperty)); }
+HWND Matrix(HWND dialog) { return GetDlgItem(dialog, IDC_PAGE_MATRIX); }
+
+int Wins(const PageState& state, uint32_t pair) { return state.matchups.cells[pair / kCharacterCount][pair % kCharacterCount].wins; }
+int Losses(const PageState& state, uint32_t pair) {
+    return state.matchups.cells[pair / kCharacterCount][pair % kCharacterCount].losses;
+}
+
+int ComparePairs(uint32_t a, uint32_t b, void* context) {
+    const PageState& state = *static_cast<const PageState*>(context);
+    uint32_t x = state.pairs[state.sort.descending ? b : a], y = state.pairs[state.sort.descending ? a : b];
+    switch (state.sort.column) {
+    case kOwnColumn:
+        return CompareNames(kCharacterNames[x / kCharacterCount].shortName, kCharacterNames[y / kCharacterCount].shortName);
+    case kTheirColumn:
+        return CompareNames(kCharacterNames[x % kCharacterCount].shortName, kCharacterNames[y % kCharacterCount].shortName);
+    case kMatchesColumn:
+        return CompareNumbers(Wins(state, x) + Losses(state, x), Wins(state, y) + Losses(state, y));
+    case kWinsColumn:
+        return CompareNumbers(Wins(state, x), Wins(state, y));
+    case kLossesColumn:
+        return CompareNumbers(Losses(state, x), Losses(state, y));
+    case kRateColumn:
+        return CompareRates(Wins(state, x), Losses(state, x), Wins(state, y), Losses(state, y));
+    default:
+        return 0;
+    }
+}
+
+// The pairs in id order, then stably sorted by the chosen column.
+void ArrangePairs(PageState& state) {
+    state.pairCount = 0;
+    for (uint32_t pair = 0; pair < kCharacterCount * kCharacterCount; ++pair) {
+        if (Wins(state, pair) + Losses(state, pair) > 0) state.pairs[state.pairCount++] = pair;
+    }
+    uint32_t order[kCharacterCount * kCharacterCount];
+    for (uint32_t i = 0; i < state.pairCount; ++i) order[i] = i;
+    if (state.sort.column >= 0) StableSortRows(order, state.pairCount, ComparePairs, &state);
+    uint32_t sorted[kCharacterCount * kCharacterCount];
+    for (uint32_t i = 0; i < state.pairCount; ++i) sorted[i] = state.pairs[order[i]];
+    memcpy(state.pairs, sorted, state.pairCount * sizeof(uint32_t));
+}
+
+void ShowMatrix(HWND dialog, const PageState& state) {
+    HWND list = Matrix(dialog);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    for (uint32_t i = 0; i < state.pairCount; ++i) {
+        uint32_t pair = state.pairs[i];
+        int wins = Wins(state, pair), losses = Losses(state, pair);
+        AppendListRow(list, kCharacterNames[pair / kCharacterCount].shortName);
+        char text[1000];
+        SetCellText(list, i, kTheirColumn, kCharacterNames[pair % kCharacterCount].shortName);
+        SetCellText(list, i, kMatchesColumn, FormatText(text, "%d", wins + losses));
+        SetCellText(list, i, kWinsColumn, FormatText(text, "%d", wins));
+        SetCellText(list, i, kLossesColumn, FormatText(text, "%d", losses));
+        SetCellText(list, i, kRateColumn, FormatText(text, "%d%%", ListWinRate(wins, losses)));
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// The totals are the sums of the cells, as a table's total row sums them.
+void ShowTotals(HWND dialog, const PageState& state, bool queried) {
+    int wins = 0, losses = 0;
+    for (int own = 0; own < kCharacterCount; ++own) {
+        for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
+            wins += state.matchups.cells[own][opponent].wins;
+            losses += state.matchups.cells[own][opponent].losses;
+        }
+    }
+    char rate[16], text[1000];
+    FormatGridRate(rate, wins, losses);
+    if (!queried) {
+        lstrcpyA(text, "戦績を読めませんでした");
+    } else {
+        FormatText(text, "対戦数 %d　勝 %d　負 %d　勝率 %s", wins + losses, wins, losses, rate);
+    }
+    SetDlgItemTextA(dialog, IDC_PAGE_TOTALS, text);
+}
+
+void Count(HWND dialog, PageState& state) {
+    LocalArray<FilterCondition> filter;
+    LocalArray<FilterCondition> none;
+    AddPeriodConditions(state.period, none, filter);
+    bool queried = QueryOpponentMatchups(state.name, filter.data, filter.count, RecentMatchCount(state.period),
+                                         state.matchups);
+    ArrangePairs(state);
+    ShowMatrix(dialog, state);
+    ShowTotals(dialog, state, queried);
+}
+
+// The note of the name from the current database's notes file.
+void LoadNote(HWND dialog, PageState& state) {
+    LocalString path;
+    NotesPathOf(GetDatabasePath(), path);
+    lstrcpynA(state.notesPath, path.data, sizeof state.notesPath);
+    LocalString note;
+    bool read = ReadPlayerNote(state.notesPath, state.name, note);
+    SetDlgItemTextA(dialog, IDE_PAGE_NOTE, note.data ? note.data : "");
+    SetDlgItemTextA(dialog, IDC_PAGE_NOTE_LABEL, read ? "メモ(&M)" : "メモ(&M)（読めませんでした）");
+}
+
+// Writes a note the user changed (the edit box's modified flag, which
+// setting its text clears) into the file it was read from: the database it
+// belongs to, also after a switch. False when it could not be written.
+bool SaveNote(HWND dialog, PageState& state) {
+    HWND edit = GetDlgItem(dialog, IDE_PAGE_NOTE);
+    if (!SendMessageA(edit, EM_GETMODIFY, 0, 0)) return true;
+    int length = GetWindowTextLengthA(edit);
+    char* note = static_cast<char*>(DefaultAllocator.Allocate(length + 1));
+    GetWindowTextA(edit, note, length + 1);
+    bool ok = WritePlayerNote(state.notesPath, state.name, note);
+    DefaultAllocator.Free(note);
+    if (ok) SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    return ok;
+}
+
+void SaveNoteOrSay(HWND dialog, PageState& state) {
+    if (!SaveNote(dialog, state)) MessageBoxA(dialog, "メモを保存できませんでした。", nullptr, MB_ICONERROR);
+}
+
+void SetCaption(HWND dialog, const PageState& state) {
+    char text[1000];
+    FormatText(text, "相手: %s", state.name);
+    SetWindowTextA(dialog, text);
+}
+
+RECT ChildRect(HWND dialog, int id) {
+    RECT rect;
+    GetWindowRect(GetDlgItem(dialog, id), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void Place(HWND dialog, int id, int left, int top, int width, int height) {
+    SetWindowPos(GetDlgItem(dialog, id), nullptr, left, top, width > 0 ? width : 0, height > 0 ? height : 0,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Layout(HWND dialog, const PageState& state, int width, int height) {
+    int grow = height - state.client.cy, widen = width - state.client.cx;
+    const RECT& l = state.list;
+    Place(dialog, IDC_PAGE_MATRIX, l.left, l.top, l.right - l.left + widen, l.bottom - l.top + grow);
+    const RECT& label = state.noteLabel;
+    Place(dialog, IDC_PAGE_NOTE_LABEL, label.left, label.top + grow, label.right - label.left + widen,
+          label.bottom - label.top);
+    const RECT& n = state.note;
+    Place(dialog, IDE_PAGE_NOTE, n.left, n.top + grow, n.right - n.left + widen, n.bottom - n.top);
+    RECT totals = ChildRect(dialog, IDC_PAGE_TOTALS);
+    Place(dialog, IDC_PAGE_TOTALS, totals.left, totals.top, width - 2 * totals.left, totals.bottom - totals.top);
+}
+
+void SetUpColumns(HWND list) {
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    ListColumn scaled[kColumnCount];
+    for (int i = 0; i < kColumnCount; ++i) {
+        scaled[i] = kColumns[i];
+        scaled[i].width = MulDiv(kColumns[i].width, dpi, 96);
+    }
+    SetUpList(list, scaled, kColumnCount);
+}
+
+INT_PTR OnInitDialog(HWND dialog, const char* name) {
+    void* block = HeapNew(sizeof(PageState));
+    if (!block) return FALSE;
+    PageState* state = new (block) PageState();
+    ZeroFill(state, sizeof *state);
+    lstrcpynA(state->name, name, sizeof state->name);
+    state->period = Period::All;
+    state->sort = {kMatchesColumn, true};
+    SetPropA(dialog, kStateProperty, state);
+    SetCaption(dialog, *state);
+    InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
+    HWND periods = GetDlgItem(dialog, IDL_PAGE_PERIOD);
+    for (Period period : kPeriods) SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodLabel(period)));
+    SendMessageA(periods, CB_SETCURSEL, 0, 0);
+    HWND list = Matrix(dialog);
+    SetUpColumns(list);
+    ShowListSortArrow(list, state->sort);
+    SendDlgItemMessageA(dialog, IDE_PAGE_NOTE, EM_LIMITTEXT, 16000, 0);
+    RECT client;
+    GetClientRect(dialog, &client);
+    state->client = {client.right, client.bottom};
+    state->list = ChildRect(dialog, IDC_PAGE_MATRIX);
+    state->noteLabel = ChildRect(dialog, IDC_PAGE_NOTE_LABEL);
+    state->note = ChildRect(dialog, IDE_PAGE_NOTE);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    state->minimum = {(frame.right - frame.left) * 3 / 4, (frame.bottom - frame.top) * 3 / 4};
+    RestoreListFrame(dialog, list, kSection, state->minimum);
+    GetClientRect(dialog, &client);
+    Layout(dialog, *state, client.right, client.bottom);
+    LoadNote(dialog, *state);
+    Count(dialog, *state);
+    JoinDataWindows(dialog);
+    return TRUE;
+}
+
+void OnDestroy(HWND dialog) {
+    PageState* state = StateOf(dialog);
+    RemovePropA(dialog, kStateProperty);
+    if (!state) return;
+    LeaveDataWindows(dialog);
+    SaveListFrame(dialog, Matrix(dialog), kSection);
+    // Destroyed with its owner: no one is left to tell of a failure.
+    SaveNote(dialog, *state);
+    state->~PageState();
+    HeapDelete(state);
+}
+
+void Close(HWND dialog, PageState& state) {
+    SaveNoteOrSay(dialog, state);
+    DestroyWindow(dialog);
+}
+
+void OpenHistory(HWND dialog, const PageState& state) {
+    LocalArray<FilterCondition> filter;
+    LocalArray<FilterCondition> none;
+    AddCondition(filter, NameCondition(P2Name, state.name));
+    AddPeriodConditions(state.period, none, filter);
+    OpenFilteredHistoryWindow(dialog, filter.data, filter.count);
+}
+
+void OpenTrend(HWND dialog, const PageState& state) {
+    LocalArray<FilterCondition> filter;
+    LocalArray<FilterCondition> none;
+    AddCondition(filter, NameCondition(P2Name, state.name));
+    AddPeriodConditions(state.period, none, filter);
+    TrendOpening opening = {filter.data, filter.count, RecentMatchCount(state.period), nullptr,
+                            kTrendEveryCharacter, kTrendEveryCharacter};
+    OpenTrendWindow(dialog, opening);
+}
+
+INT_PTR OnCommand(HWND dialog, PageState& state, WORD id, WORD code) {
+    switch (id) {
+    case IDL_PAGE_PERIOD:
+        if (code == CBN_SELCHANGE) {
+            int chosen = static_cast<int>(SendDlgItemMessageA(dialog, IDL_PAGE_PERIOD, CB_GETCURSEL, 0, 0));
+            if (chosen >= 0 && chosen < kPeriodCount) state.period = kPeriods[chosen];
+            Count(dialog, state);
+        }
+        break;
+    case IDB_PAGE_HISTORY:
+        OpenHistory(dialog, state);
+        break;
+    case IDB_PAGE_TREND:
+        OpenTrend(dialog, state);
+        break;
+    case IDE_PAGE_NOTE:
+        if (code == EN_KILLFOCUS) SaveNoteOrSay(dialog, state);
+        break;
+    case IDCANCEL:
+        // Esc closes the page as every secondary window closes.
+        Close(dialog, state);
+        break;
+    default:
+        break;
+    }
+    return DialogReply(dialog, 0);
+}
+
+INT_PTR OnNotify(HWND dialog, PageState& state, NMHDR* header) {
+    if (header->idFrom != IDC_PAGE_MATRIX) return DialogReply(dialog, 0);
+    switch (header->code) {
+    case NM_CUSTOMDRAW:
+        return DialogReply(dialog, ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+    case LVN_COLUMNCLICK:
+        state.sort = NextListSort(state.sort, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        ShowListSortArrow(header->hwndFrom, state.sort);
+        ArrangePairs(state);
+        ShowMatrix(dialog, state);
+        return DialogReply(dialog, 0);
+    case LVN_KEYDOWN:
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
+    default:
+        return DialogReply(dialog, 0);
+    }
+}
+
+void Refresh(HWND dialog, PageState& state) {
+    LocalString path;
+    NotesPathOf(GetDatabasePath(), path);
+    if (lstrcmpA(path.data, state.notesPath) != 0) {
+        // Another database: what was typed belongs to the one it was typed for.
+        SaveNoteOrSay(dialog, state);
+        LoadNote(dialog, state);
+    }
+    Count(dialog, state);
+}
+
+// The page's picture: the name and the period in the caption, the totals,
+// and the pairs as the list shows them.
+void SharePicture(HWND dialog, const PageState& state, bool save) {
+    char period[1000], caption[1000];
+    FormatText(period, "相手: %s　%s", state.name, PeriodLabel(state.period));
+    TablePictureCaption(period, caption);
+    char totals[1000];
+    GetDlgItemTextA(dialog, IDC_PAGE_TOTALS, totals, sizeof totals);
+    ShareTablePicture(dialog, TablePictureOfList(Matrix(dialog), caption, totals), save);
+}
+
+struct Visit {
+    const char* name;
+    HWND found;
+};
+
+BOOL CALLBACK VisitPage(HWND window, LPARAM context) {
+    Visit& visit = *reinterpret_cast<Visit*>(context);
+    PageState* state = StateOf(window);
+    if (state && lstrcmpA(state->name, visit.name) == 0) {
+        visit.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog, reinterpret_cast<const char*>(lParam));
+    PageState* state = StateOf(dialog);
+    if (!state) return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
+    case WM_NOTIFY:
+        return OnNotify(dialog, *state, reinterpret_cast<NMHDR*>(lParam));
+    case WMU_REFRESH:
+        // New rows, rewritten rows or another file: the counts are read again
+        // either way (one name's rows), and the note after a switch.
+        Refresh(dialog, *state);
+        return DialogReply(dialog, 0);
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {state->minimum.cx, state->minimum.cy};
+        return DialogReply(dialog, 0);
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            Close(dialog, *state);
+            return DialogReply(dialog, 0);
+        }
+        if (wParam == IDM_PAGE_COPY_IMAGE || wParam == IDM_PAGE_SAVE_IMAGE) {
+            SharePicture(dialog, *state, wParam == IDM_PAGE_SAVE_IMAGE);
+            return DialogReply(dialog, 0);
+        }
+        return FALSE;
+    case WM_DESTROY:
+        OnDestroy(dialog);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+HWND OpenOpponentPage(HWND owner, const char* name) {
+    Visit visit = {name, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), VisitPage, reinterpret_cast<LPARAM>(&visit));
+    if (visit.found) {
+        ShowWindow(visit.found, SW_SHOWNORMAL);
+        SetForegroundWindow(visit.found);
+        return visit.found;
+    }
+    HWND page = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_OPPONENT_PAGE), owner, OpponentPageDlg,
+                                   reinterpret_cast<LPARAM>(name));
+    if (page) ShowWindow(page, SW_SHOW);
+    return page;
+}
+

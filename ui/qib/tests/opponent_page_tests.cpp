@@ -1,0 +1,207 @@
+// An opponent's page: opened from the opponent table, counted as the tables
+// count against a statement of the test's own, in each period; the note kept
+// beside the database through a restart and a switch, the database file
+// untouched; and following a match another program adds.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "base/data_change.h"
+#include "store/player_notes.h"
+#include "tests/support/list_view.h"
+#include "tests/support/shell_stand_in.h"
+#include "ui/common/database_switch.h"
+#include "ui/qib/opponent_page.h"
+#include "ui/qib/tests/qib_fixture.h"
+
+using namespace testing_support;
+using qib_fixture::DayTicks;
+using qib_fixture::Row;
+
+namespace {
+
+class OpponentPageTest : public qib_fixture::QibTest {
+protected:
+    // The page as a user opens it: the opponent table, the name typed into
+    // its search box, the row of the name chosen, Enter.
+    HWND OpenPage(const char* name) {
+        std::vector<HWND> before = OwnedWindows(qib_, false);
+        SysCommand(qib_, IDM_QIB_OPPONENT_TABLE);
+        HWND table = NewOwnedWindow(qib_, before, false);
+        if (!table) return nullptr;
+        SetDlgItemTextA(table, IDE_OPPONENT_SEARCH, name);
+        HWND list = GetDlgItem(table, IDC_QIB_LIST);
+        for (int i = 0; i < RowCount(list); ++i) {
+            if (CellText(list, i, 0) != name) continue;
+            LVITEMA item = {};
+            item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageA(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
+        }
+        before = OwnedWindows(qib_, false);
+        SendMessageA(table, WM_COMMAND, IDOK, 0);
+        HWND page = NewOwnedWindow(qib_, before, false);
+        DestroyWindow(table);
+        return page;
+    }
+    static std::vector<std::string> Matrix(HWND page) {
+        HWND list = GetDlgItem(page, IDC_PAGE_MATRIX);
+        std::vector<std::string> rows;
+        for (int i = 0; i < RowCount(list); ++i) rows.push_back(RowText(list, i, 6));
+        return rows;
+    }
+    // Typing replaces the note's whole text, as a user's selection and keys do.
+    static void TypeNote(HWND page, const char* text) {
+        HWND edit = GetDlgItem(page, IDE_PAGE_NOTE);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    }
+    static std::string Item(HWND page, int id) {
+        char text[1000] = "";
+        GetDlgItemTextA(page, id, text, sizeof text);
+        return text;
+    }
+};
+
+// The cells against the name as the test counts them: each pair summed, a
+// sum below zero taken as zero, pairs without wins or losses left out, most
+// matches first and equal ones in id order.
+std::vector<std::string> ExpectedMatrix(const std::string& path, const std::string& name, const std::string& where,
+                                        std::string* totals) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    EXPECT_EQ(sqlite3_open_v2(Utf8Path(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::string sql = "SELECT p1id, p2id, w, l FROM (SELECT p1id, p2id, max(sum(p1win/2), 0) AS w, "
+                      "max(sum(p2win/2), 0) AS l FROM trackrecord WHERE p2name = ?1 " + where +
+                      " GROUP BY p1id, p2id) WHERE w + l > 0 ORDER BY w + l DESC, p1id, p2id";
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    int wins = 0, losses = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        int own = sqlite3_column_int(statement, 0), their = sqlite3_column_int(statement, 1);
+        int w = sqlite3_column_int(statement, 2), l = sqlite3_column_int(statement, 3);
+        wins += w;
+        losses += l;
+        int rate = MulDiv(w, 100, w + l);
+        rows.push_back(std::string(kCharacterNames[own].shortName) + "|" + kCharacterNames[their].shortName + "|" +
+                       std::to_string(w + l) + "|" + std::to_string(w) + "|" + std::to_string(l) + "|" +
+                       std::to_string(rate) + "%");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    char rate[32] = "--.--%";
+    if (wins + losses > 0) {
+        int v = MulDiv(wins, 10000, wins + losses);
+        wsprintfA(rate, "%d.%02d%%", v / 100, v % 100);
+    }
+    *totals = "対戦数 " + std::to_string(wins + losses) + "　勝 " + std::to_string(wins) + "　負 " +
+              std::to_string(losses) + "　勝率 " + rate;
+    return rows;
+}
+
+// Today and yesterday, several pairs, a correction that takes a cell below
+// zero, and rows of other names (one differing only in case) that must not count.
+std::vector<Row> PageFixture() {
+    return {
+        {DayTicks(0, 1, 0, 0), 0, 2, 3, 0, "rival"},  {DayTicks(0, 1, 0, 1), 0, 0, 3, 2, "rival"},
+        {DayTicks(0, 1, 0, 2), 0, 2, 3, 1, "rival"},  {DayTicks(0, 1, 0, 3), 4, 2, 3, 0, "rival"},
+        {DayTicks(0, 1, 0, 4), 4, 1, 7, 2, "rival"},  {DayTicks(0, 1, 0, 5), 4, -2, 7, 0, "rival"},
+        {DayTicks(0, 1, 0, 6), 4, -2, 7, 0, "rival"}, {DayTicks(1, 1, 0, 0), 10, 2, 14, 0, "rival"},
+        {DayTicks(1, 1, 0, 1), 10, 2, 14, 0, "rival"}, {DayTicks(1, 1, 0, 2), 0, 2, 3, 0, "rival"},
+        {DayTicks(0, 2, 0, 0), 0, 2, 3, 0, "Rival"},  {DayTicks(0, 2, 0, 1), 1, 2, 2, 0, "other"},
+    };
+}
+
+}  // namespace
+
+TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
+    std::string path = UseDatabase(PageFixture());
+    ASSERT_TRUE(OpenQib());
+    HWND page = OpenPage("rival");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(WindowText(page), "相手: rival");
+    std::string totals;
+    std::vector<std::string> expected = ExpectedMatrix(path, "rival", "", &totals);
+    // The exact case matters: "Rival" is another player.
+    EXPECT_EQ(Matrix(page), expected);
+    EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+    // 霊夢×アリス, 萃香×天子, パチュリー×アリス, and パチュリー×幽々子 whose
+    // wins the corrections took below zero: it keeps its loss.
+    ASSERT_EQ(expected.size(), 4u);
+
+    struct PeriodCase {
+        int index;  // in the period list
+        int64_t from, to;
+    };
+    int64_t day = 864000000000LL;
+    int64_t today = DayTicks(0, 0, 0, 0);
+    const PeriodCase cases[] = {{4, today, today + day - 1}, {5, today - day, today - 1}};
+    for (const PeriodCase& c : cases) {
+        SCOPED_TRACE(c.index);
+        SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, c.index, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        std::string where = "AND timestamp BETWEEN " + std::to_string(c.from) + " AND " + std::to_string(c.to);
+        EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", where, &totals));
+        EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+    }
+    // The last 30 of each own character: all of them here, as All counts.
+    SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 1, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+    EXPECT_EQ(Matrix(page), expected);
+
+    // A new match, written and announced as the capture of a match does.
+    BeginTransaction();
+    ASSERT_TRUE(InsertRecord(MakeRecord(DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0)));
+    ASSERT_EQ(EndTransaction(false), SQLITE_OK);
+    AnnounceDataChange(kRowsAdded);
+    ShellStandIn::Deliver();
+    EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", "", &totals));
+    EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+}
+
+// The note goes into "<database>.notes", comes back when the page opens
+// again (as after a restart), belongs to its database through a switch and
+// back, and leaves both database files byte for byte as they were.
+TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
+    std::string first = UseDatabase(PageFixture(), "first.db");
+    std::string second = dir_.File("second.db");
+    qib_fixture::WriteTrackrecord(second, {{DayTicks(0, 1, 0, 0), 0, 2, 3, 0, "rival"}});
+    CloseTrackrecord();
+    std::string firstBytes = ReadFileBytes(first), secondBytes = ReadFileBytes(second);
+    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(OpenQib());
+
+    HWND page = OpenPage("rival");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "");
+    TypeNote(page, "対空が甘い\r\n表の読み合い");
+    SendMessageA(page, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_FALSE(IsWindow(page));
+    LocalString kept;
+    ASSERT_TRUE(ReadPlayerNote((first + ".notes").c_str(), "rival", kept));
+    EXPECT_STREQ(kept.data, "対空が甘い\r\n表の読み合い");
+
+    page = OpenPage("rival");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
+    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str()));
+    ShellStandIn::Deliver();
+    EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "");
+    std::string totals;
+    EXPECT_EQ(Matrix(page), ExpectedMatrix(second, "rival", "", &totals));
+    TypeNote(page, "二つ目のファイル");
+    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str()));
+    ShellStandIn::Deliver();
+    EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
+    ASSERT_TRUE(ReadPlayerNote((second + ".notes").c_str(), "rival", kept));
+    EXPECT_STREQ(kept.data, "二つ目のファイル");
+    DestroyWindow(page);
+    CloseTrackrecord();
+    EXPECT_EQ(ReadFileBytes(first), firstBytes);
+    EXPECT_EQ(ReadFileBytes(second), secondBytes);
+}
