@@ -109,11 +109,13 @@ HWND Dialog(int id, DLGPROC procedure, HWND owner = nullptr) {
     return window;
 }
 
-// A modal dialog asked for by ask, measured while it is open, then cancelled.
-void MeasureModal(const char* name, HWND owner, const char* caption, const std::function<void()>& ask) {
+// A modal dialog asked for by ask, measured while it is open, then
+// cancelled. It is found as the owner's new dialog, not by its caption, so
+// the measure serves every interface language.
+void MeasureModal(const char* name, HWND owner, const std::function<void()>& ask) {
     ModalDriver driver(owner);
     driver.Run(ask, [&] {
-        HWND dialog = driver.WaitForDialog(caption);
+        HWND dialog = driver.WaitForDialog();
         Measure(name, dialog);
         return false;
     });
@@ -152,7 +154,7 @@ LUMB_CHILD(MeasureEveryWindow) {
         Measure(name, standard);
         if (layout == IDD_STANDARD) {
             // Its secondary windows.
-            MeasureModal("custom period", standard, "カスタム戦績", [&] {
+            MeasureModal("custom period", standard, [&] {
                 CustomPeriodAnswer answer;
                 AskCustomPeriod(standard, &answer);
             });
@@ -161,7 +163,7 @@ LUMB_CHILD(MeasureEveryWindow) {
             ModalDriver driver(standard);
             driver.Run([&] { OpenHistoryWindow(standard); },
                        [&] {
-                           HWND filter = driver.WaitForDialog("対戦履歴フィルタの設定");
+                           HWND filter = driver.WaitForDialog();
                            Measure("history filter", filter);
                            if (filter) PostOk(filter);
                            return filter != nullptr;
@@ -197,7 +199,7 @@ LUMB_CHILD(MeasureEveryWindow) {
     HWND editor = ShortcutEditorWindow();
     // A path can be of any length: it may end in an ellipsis.
     Measure("shortcut editor", editor, FitOptions{{1}});
-    MeasureModal("shortcut entry", editor, "プロファイル短縮キー", [&] {
+    MeasureModal("shortcut entry", editor, [&] {
         ShortcutEntryValues values = {};
         AskShortcutEntry(editor, &values);
     });
