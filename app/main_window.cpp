@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/backup_schedule.h"
 #include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
@@ -14,11 +15,14 @@
 #include "game/match_capture.h"
 #include "res/resource.h"
 #include "store/pending_matches.h"
+#include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/qib/qib_dlg.h"
+#include "ui/records/backup_list_dialog.h"
+#include "ui/records/import_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 
@@ -166,6 +170,7 @@ LRESULT OnCreate(HWND window) {
 
     LoadShortcutSettings();
     SettingsRead = true;
+    StartBackupIfDue(window);
     return 0;
 }
 
@@ -209,8 +214,29 @@ void SwitchDisplayMode(HWND window, int mode) {
     if (!CreateDisplayWindow(mode)) DestroyWindow(window);
 }
 
+// An import (and its undo) puts rows anywhere in the history: every window
+// that shows data reads it again.
+void RefreshAfterImport(bool written) {
+    if (written) AnnounceDataChange(kRowsRewritten);
+}
+
 void OnCommand(HWND window, WORD command) {
     switch (command) {
+    case IDM_IMPORT_DATABASE:
+        RefreshAfterImport(ImportFromDatabaseFile(window));
+        break;
+    case IDM_IMPORT_CSV:
+        RefreshAfterImport(ImportFromCsvLogs(window));
+        break;
+    case IDM_RESTORE_BACKUP:
+        RefreshAfterImport(RestoreFromBackup(window));
+        break;
+    case IDM_UNDO_IMPORT:
+        RefreshAfterImport(UndoIsImport() && UndoCorrection());
+        break;
+    case IDM_REDO_IMPORT:
+        RefreshAfterImport(RedoIsImport() && RedoCorrection());
+        break;
     case IDM_SHOW:
         ShowDisplayWindow();
         break;
@@ -243,6 +269,9 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
         GetCursorPos(&cursor);
         // Without the foreground the menu would not close when the user clicks elsewhere.
         SetForegroundWindow(window);
+        // Only the journal's next step can be taken back or put back.
+        EnableMenuItem(TrayMenu, IDM_UNDO_IMPORT, MF_BYCOMMAND | (UndoIsImport() ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(TrayMenu, IDM_REDO_IMPORT, MF_BYCOMMAND | (RedoIsImport() ? MF_ENABLED : MF_GRAYED));
         TrackPopupMenu(TrayMenu, 0, cursor.x, cursor.y, 0, window, nullptr);
         SendMessageA(window, WM_NULL, 0, 0);
     } else if (mouseMessage == WM_LBUTTONDBLCLK) {
@@ -262,11 +291,13 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) == BattleMode) {
             UpdatePendingNotice();
             SchedulePendingRetry(window);
+            StartBackupIfDue(window);
         }
     }
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
+    if (timer == kBackupTimer) OnBackupTimer(window);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite(DisplayWindow);
         return;

@@ -23,12 +23,14 @@
 //   DirLeft  int          1: non-zero own-character view, 0 opponent view; never written
 // [DefaultDlg.Display] and [QIBDlg.Display]
 //   X, Y     int          kNoPosition: window moved only when both differ from it
+//                         ([QIBDlg.Display] also keeps Width, Height, Column0..5 as below)
 // [TrendDlg.Display]
 //   X, Y     int          kNoPosition: as above, for every trend window opened
 //   Width, Height int     kNoPosition: the window's size, used only when both are present
 //   N        int          30: width of the rolling rate, 30, 50 or 100 (others read as 30)
 //                         all written when a trend window is destroyed
-// [OpponentProfileDlg.Display] and [HistoryDlg.Display]
+// [OpponentProfileDlg.Display], [HistoryDlg.Display], [OpponentPageDlg.Display]
+// and [DetailDlg.Display]
 //   X, Y, Width, Height int  kNoPosition: place and size of the last opponent table /
 //                         history window, the size used only when both are present
 //   Column0..ColumnN int  the list's column widths in pixels (0..4000)
@@ -56,6 +58,12 @@
 // another DPI scales them (absent: 96, as every size saved before).
 #define INI_DPI "Dpi"
 #define INI_TREND_N "N"
+// [Backup]: the daily copies of the database (Enabled=0 stops them) and how
+// many of them are kept.
+#define INI_BACKUP "Backup"
+#define INI_BACKUP_ENABLED "Enabled"
+#define INI_BACKUP_KEEP_DAILY "KeepDaily"
+#define INI_BACKUP_KEEP_WEEKLY "KeepWeekly"
 
 // Stored for "no saved position".
 const int kNoPosition = static_cast<int>(0x80000000u);

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "base/settings.h"
+#include "store/local_time.h"
 #include "store/trackrecord_db.h"
 
 namespace {
@@ -26,9 +27,12 @@ void QuoteField(const char (&name)[36], char (&out)[2 * 36 + 1]) {
 }  // namespace
 
 void AppendCsvLog(const MatchRecord& record) {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    AppendCsvLogAt(record, now);
+    // The line names the moment the match was stamped, not the moment it is
+    // written, so a line read back finds its row in that very second even
+    // when the write came after a second (or a day) had turned.
+    SYSTEMTIME stamped = LocalTimeOfTicks(record.timestamp);
+    if (stamped.wYear == 0) GetLocalTime(&stamped);
+    AppendCsvLogAt(record, stamped);
 }
 
 void AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {

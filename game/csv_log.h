@@ -9,7 +9,8 @@
 
 #include "base/match_record.h"
 
-// Appends the record's line; every failure ends it quietly.
+// Appends the record's line, dated and timed by the record's own timestamp;
+// every failure ends it quietly.
 void AppendCsvLog(const MatchRecord& record);
 // The same for a given clock reading: both the file's day and the line's
 // time come from it, not from the record's timestamp.

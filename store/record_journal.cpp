@@ -7,11 +7,31 @@ namespace {
 // Arrays need no code to exist: they start empty, pointing at the allocator.
 RecordArray UndoStack = {&DefaultAllocator, nullptr, 0, 0};
 RecordArray RedoStack = {&DefaultAllocator, nullptr, 0, 0};
+// Beside each stack, one entry per step: the rows of an import, or null for
+// a correction.
+FixedArray<ImportedRows*> UndoImports = {&DefaultAllocator, nullptr, 0, 0};
+FixedArray<ImportedRows*> RedoImports = {&DefaultAllocator, nullptr, 0, 0};
 
-void DestroyUndoStack() { UndoStack.Clear(); }
-void DestroyRedoStack() { RedoStack.Clear(); }
+void ReleaseImports(FixedArray<ImportedRows*>& imports) {
+    for (uint32_t i = 0; i < imports.count; ++i) {
+        if (!imports.data[i]) continue;
+        ReleaseImportedRows(*imports.data[i]);
+        HeapDelete(imports.data[i]);
+    }
+    imports.Clear();
+}
 
-void DropLast(RecordArray& stack) {
+void ClearUndo() {
+    UndoStack.Clear();
+    ReleaseImports(UndoImports);
+}
+void ClearRedo() {
+    RedoStack.Clear();
+    ReleaseImports(RedoImports);
+}
+
+template <typename T>
+void DropLast(FixedArray<T>& stack) {
     if (stack.count <= 1) {
         stack.Clear();
         return;
@@ -21,25 +41,49 @@ void DropLast(RecordArray& stack) {
 
 bool DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
 
+bool DeleteRows(const ImportedRows& rows) {
+    PreparedDelete statement;
+    if (!statement.Open()) return false;
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = statement.Delete(rows.data[i].timestamp);
+    statement.Close();
+    return ok;
+}
+
+// A redo fails as a whole when any row's timestamp has been taken meanwhile.
+bool InsertRows(const ImportedRows& rows) {
+    PreparedInsert statement;
+    if (!statement.Open()) return false;
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = statement.Insert(rows.data[i]);
+    statement.Close();
+    return ok;
+}
+
 // Applies the newest record of one stack to the database in a transaction
 // of its own and moves it to the other stack only when that was committed.
 // A redo inserts the record with the timestamp it was first made with, so a
 // later undo finds the row again.
-bool MoveNewest(RecordArray& from, RecordArray& to, bool (*apply)(const MatchRecord& record)) {
+bool MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
+                FixedArray<ImportedRows*>& toImports, bool (*apply)(const MatchRecord& record),
+                bool (*applyRows)(const ImportedRows& rows)) {
     if (from.count == 0) return false;
     BeginTransaction();
     MatchRecord record = from.At(from.count - 1);
-    if (!EndWrite(apply(record))) return false;
+    ImportedRows* rows = fromImports.At(fromImports.count - 1);
+    if (!EndWrite(rows ? applyRows(*rows) : apply(record))) return false;
     to.Push(record);
+    toImports.Push(rows);
     DropLast(from);
+    DropLast(fromImports);
     return true;
 }
 
 }  // namespace
 
 void ConstructCorrectionJournal() {
-    RegisterExit(DestroyUndoStack);
-    RegisterExit(DestroyRedoStack);
+    RegisterExit(ClearUndo);
+    RegisterExit(ClearRedo);
 }
 
 bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
@@ -57,16 +101,53 @@ bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t 
 }
 
 void PushCorrection(const MatchRecord& record) {
-    RedoStack.Clear();
+    ClearRedo();
     UndoStack.Push(record);
+    UndoImports.Push(nullptr);
 }
 
-bool UndoCorrection() { return MoveNewest(UndoStack, RedoStack, DeleteRow); }
-bool RedoCorrection() { return MoveNewest(RedoStack, UndoStack, InsertRecord); }
+void AddImportedRow(ImportedRows& rows, const MatchRecord& record) {
+    if (rows.count == rows.capacity) {
+        // Doubling, so a million rows are copied a few times, not a million.
+        uint32_t capacity = rows.capacity ? rows.capacity * 2 : 256;
+        uint32_t bytes = capacity * static_cast<uint32_t>(sizeof(MatchRecord));
+        rows.data = static_cast<MatchRecord*>(rows.data ? DefaultAllocator.Reallocate(rows.data, bytes)
+                                                        : DefaultAllocator.Allocate(bytes));
+        rows.capacity = capacity;
+    }
+    rows.data[rows.count++] = record;
+}
+
+void ReleaseImportedRows(ImportedRows& rows) {
+    if (rows.data) DefaultAllocator.Free(rows.data);
+    rows.data = nullptr;
+    rows.count = 0;
+    rows.capacity = 0;
+}
+
+void PushImport(ImportedRows& rows) {
+    ClearRedo();
+    MatchRecord step;
+    ZeroFill(&step, sizeof step);
+    if (rows.count) step.timestamp = rows.data[0].timestamp;
+    ImportedRows* kept = static_cast<ImportedRows*>(HeapNew(sizeof(ImportedRows)));
+    *kept = rows;
+    rows.data = nullptr;
+    rows.count = 0;
+    rows.capacity = 0;
+    UndoStack.Push(step);
+    UndoImports.Push(kept);
+}
+
+bool UndoIsImport() { return UndoImports.count != 0 && UndoImports.data[UndoImports.count - 1] != nullptr; }
+bool RedoIsImport() { return RedoImports.count != 0 && RedoImports.data[RedoImports.count - 1] != nullptr; }
+
+bool UndoCorrection() { return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows); }
+bool RedoCorrection() { return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRecord, InsertRows); }
 
 void ClearJournal() {
-    UndoStack.Clear();
-    RedoStack.Clear();
+    ClearUndo();
+    ClearRedo();
 }
 
 bool CanUndo() { return UndoStack.count != 0; }

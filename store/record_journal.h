@@ -1,5 +1,6 @@
-// The undo/redo journal of manual count corrections. Captured matches never
-// go on it, so undo can only ever take back a correction.
+// The undo/redo journal of manual count corrections and of imports. Captured
+// matches never go on it, so undo can only ever take back a correction or
+// the rows an import added.
 #pragma once
 
 #include "base/match_record.h"
@@ -16,6 +17,22 @@ bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t 
 
 // Records a correction that was just inserted; a new correction ends every redo.
 void PushCorrection(const MatchRecord& record);
+// The rows one import stored, in the order they went in.
+struct ImportedRows {
+    MatchRecord* data;
+    uint32_t count;
+    uint32_t capacity;
+};
+void AddImportedRow(ImportedRows& rows, const MatchRecord& record);
+void ReleaseImportedRows(ImportedRows& rows);
+// Records an import that was just committed as one step of the journal and
+// takes its rows (rows is left empty); like a correction, it ends every redo.
+// Its undo deletes exactly those rows, its redo stores them again.
+void PushImport(ImportedRows& rows);
+// Whether the next undo / redo takes back / puts back an import.
+bool UndoIsImport();
+bool RedoIsImport();
+
 // Each runs its own transaction; false (and both stacks unchanged) when
 // there is nothing to move or the database refused the delete or insert.
 bool UndoCorrection();
@@ -24,6 +41,7 @@ bool RedoCorrection();
 void ClearJournal();
 bool CanUndo();
 bool CanRedo();
-// The corrections that undo and redo would take, the next one last.
+// The steps that undo and redo would take, the next one last; an import's
+// step shows here as a record of no names holding its first row's timestamp.
 const RecordArray& UndoRecords();
 const RecordArray& RedoRecords();

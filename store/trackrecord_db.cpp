@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "store/change_feed.h"
+#include "store/database_backup.h"
 #include "store/history_snapshot.h"
 #include "store/mapped_read.h"
 #include "store/matchup_cache.h"
@@ -79,8 +80,6 @@ const char* GetDatabasePath() { return DatabasePathAnsi.data; }
 
 namespace {
 
-enum SchemaState { SchemaUnreadable, SchemaBusy, SchemaEmpty, SchemaForeign, SchemaTrackrecord };
-
 OpenFailure LastFailure = OpenRefused;
 bool CurrentWritable;
 int LastError = SQLITE_OK;
@@ -131,7 +130,9 @@ SchemaState Unreadable(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED
 // Reading the schema makes SQLite read the file's header, so this is where a
 // file that is no database shows itself, and where another program's lock
 // is met first.
-SchemaState InspectSchema(sqlite3* db) {
+}  // namespace
+
+SchemaState InspectTrackrecordSchema(sqlite3* db) {
     int counts[2] = {0, 0};
     int rc = sqlite3_exec(db,
                           "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'trackrecord' "
@@ -144,6 +145,8 @@ SchemaState InspectSchema(sqlite3* db) {
     if (rc != SQLITE_OK) return Unreadable(rc);
     return found == (1u << kWrittenColumnCount) - 1 ? SchemaTrackrecord : SchemaForeign;
 }
+
+namespace {
 
 // The UTF-16 form of the path, for the file calls that must not stop at
 // MAX_PATH characters as the ANSI ones do.
@@ -192,7 +195,7 @@ bool OpenTrackrecord() {
         created = true;
     }
     sqlite3_busy_handler(db, WaitForLock, db);
-    SchemaState state = InspectSchema(db);
+    SchemaState state = InspectTrackrecordSchema(db);
     if (state == SchemaBusy) return Refuse(db, OpenBusy);
     if (state == SchemaUnreadable || state == SchemaForeign) return Refuse(db, OpenRefused);
     if (state == SchemaEmpty && sqlite3_exec(db, kCreateTrackrecordSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -206,6 +209,8 @@ bool OpenTrackrecord() {
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
     if (TrackrecordDb) DetachHistorySnapshots();
+    // A copy under way reads the old connection; it is of the old file anyway.
+    AbortBackup();
     AttachChangeFeed(db);
     AttachMatchupCache(db);
     if (TrackrecordDb) sqlite3_close(TrackrecordDb);
@@ -242,6 +247,7 @@ bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
 
 void CloseTrackrecord() {
     if (!TrackrecordDb) return;
+    AbortBackup();
     DetachHistorySnapshots();
     DetachMatchupCache();
     DetachChangeFeed();

@@ -58,6 +58,27 @@ bool InsertRecord(const MatchRecord& record);
 // Deletes the row with this timestamp; a timestamp no row has is no error.
 bool DeleteRecord(int64_t timestamp);
 
+// The same writes for many rows in one transaction of the caller: the
+// statement is prepared once. Open is false (nothing to close) without a
+// connection or when SQLite refuses the statement.
+struct PreparedInsert {
+    sqlite3_stmt* statement;
+    bool Open();
+    bool Insert(const MatchRecord& record);
+    void Close();
+};
+struct PreparedDelete {
+    sqlite3_stmt* statement;
+    bool Open();
+    bool Delete(int64_t timestamp);
+    void Close();
+};
+
+// What reading a file's schema tells of it, as an open reads it.
+enum SchemaState { SchemaUnreadable, SchemaBusy, SchemaEmpty, SchemaForeign, SchemaTrackrecord };
+// SchemaTrackrecord only for a trackrecord holding every column the insert names.
+SchemaState InspectTrackrecordSchema(sqlite3* db);
+
 // The SQLite result of the last failed write (insert, delete or COMMIT)
 // since the open; SQLITE_OK when none failed.
 int LastWriteError();

@@ -12,11 +12,14 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
 
+using testing_support::AnswerFileDialog;
 using testing_support::BuildHistory;
+using testing_support::FixtureRow;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;
@@ -215,6 +218,89 @@ bool SaveDialog(RunningProgram& program, HWND opener, UINT message, WPARAM comma
     return ok;
 }
 
+struct CaptionSearch {
+    DWORD pid;
+    HWND owner;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindCaption(HWND window, LPARAM p) {
+    auto* s = reinterpret_cast<CaptionSearch*>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char text[256] = "";
+    if (pid == s->pid && GetWindow(window, GW_OWNER) == s->owner && IsWindowVisible(window) &&
+        GetWindowTextA(window, text, sizeof text) && lstrcmpA(text, s->caption) == 0) {
+        s->found = window;
+    }
+    return TRUE;
+}
+
+HWND WaitForCaption(DWORD pid, HWND owner, const char* caption) {
+    CaptionSearch s = {pid, owner, caption, nullptr};
+    WaitFor(
+        [&] {
+            EnumWindows(FindCaption, reinterpret_cast<LPARAM>(&s));
+            return s.found != nullptr;
+        },
+        20000);
+    return s.found;
+}
+
+// The preview of an import: another PC's file with a few new matches and one
+// at a time the history already holds with other fields.
+bool SaveImportPreview(RunningProgram& program, const TempDir& dir, const std::string& db, const std::string& file) {
+    std::vector<int64_t> stamps = testing_support::StoredTimestamps(db);
+    if (stamps.empty()) return false;
+    std::vector<FixtureRow> rows = {{stamps[0], "Player", 5, 2, "laptop rival", 3, 1}};
+    for (int i = 1; i <= 12; ++i) rows.push_back({stamps.back() + i * 600000000LL, "Player", 0, i % 3, "ノートの相手", i % 15, 2 - i % 3});
+    std::string other = dir.File("Laptop.db");
+    if (!testing_support::WriteFixtureDatabase(other, rows)) return false;
+    PostMessageA(program.main(), WM_COMMAND, IDM_IMPORT_DATABASE, 0);
+    HWND chooser = WaitForOwned(program.pid(), program.main());
+    if (!chooser) {
+        printf("no file dialog appeared\n");
+        return false;
+    }
+    AnswerFileDialog(chooser, other);
+    HWND preview = WaitForCaption(program.pid(), program.main(), "取り込みの確認");
+    if (!preview) {
+        printf("no import preview appeared\n");
+        return false;
+    }
+    SetWindowPos(preview, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+    Settle(preview);
+    bool ok = SaveWindow(preview, file);
+    PostMessageA(preview, WM_COMMAND, IDCANCEL, 0);
+    WaitFor([&] { return !IsWindow(preview); }, 10000);
+    return ok;
+}
+
+// The list of the daily copies; the program made today's at its start.
+bool SaveBackupList(RunningProgram& program, const TempDir& dir, const std::string& file) {
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    char name[64];
+    wsprintfA(name, "Backup\\Trackrecord-%04d%02d%02d.db", today.wYear, today.wMonth, today.wDay);
+    if (!WaitFor([&] { return testing_support::FileExists(dir.File(name)); }, 60000)) {
+        printf("no backup copy appeared\n");
+        return false;
+    }
+    PostMessageA(program.main(), WM_COMMAND, IDM_RESTORE_BACKUP, 0);
+    HWND list = WaitForCaption(program.pid(), program.main(), "バックアップから戻す");
+    if (!list) {
+        printf("no backup list appeared\n");
+        return false;
+    }
+    SetWindowPos(list, HWND_TOP, 40, 40, 0, 0, SWP_NOSIZE);
+    Settle(list);
+    bool ok = SaveWindow(list, file);
+    PostMessageA(list, WM_COMMAND, IDCANCEL, 0);
+    WaitFor([&] { return !IsWindow(list); }, 10000);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -297,6 +383,8 @@ int main(int argc, char** argv) {
     ok = SaveOpponentTable(program, qib, out + "\\opponents.bmp") && ok;
     ok = SaveDialog(program, program.main(), WM_COMMAND, IDM_SHORTCUTS, "プロファイル短縮キーの設定",
                     out + "\\shortcuts.bmp") && ok;
+    ok = SaveImportPreview(program, dir, db, out + "\\import.bmp") && ok;
+    ok = SaveBackupList(program, dir, out + "\\backups.bmp") && ok;
     program.Quit();
     return ok ? 0 : 1;
 }

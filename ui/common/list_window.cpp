@@ -154,7 +154,7 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
     placement.length = sizeof placement;
     RECT frame;
     GetWindowRect(window, &frame);
-    if (GetWindowPlacement(window, &placement) && placement.showCmd != SW_SHOWNORMAL) {
+    if ((IsZoomed(window) || IsIconic(window)) && GetWindowPlacement(window, &placement)) {
         frame = placement.rcNormalPosition;
     }
     SettingsWriteInt(section, INI_X, frame.left);
@@ -168,4 +168,21 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
         ColumnKey(key, column);
         SettingsWriteInt(section, key, static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)));
     }
+}
+
+void FillWithList(HWND window, HWND list) {
+    RECT client;
+    GetClientRect(window, &client);
+    SetWindowPos(list, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void LimitListFrame(HWND window, MINMAXINFO* limits) {
+    // A few rows of the first columns, in dialog units so that it scales with
+    // the window's font and DPI as the template does.
+    RECT least = {0, 0, 120, 80};
+    MapDialogRect(window, &least);
+    AdjustWindowRectEx(&least, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+    limits->ptMinTrackSize.x = least.right - least.left;
+    limits->ptMinTrackSize.y = least.bottom - least.top;
 }

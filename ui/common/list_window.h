@@ -21,6 +21,11 @@ void SelectAllRows(HWND list);
 void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum);
 void SaveListFrame(HWND window, HWND list, const char* section);
 
+// For a window whose one list fills it: WM_SIZE makes the list the client
+// area's size, WM_GETMINMAXINFO keeps a few rows and columns.
+void FillWithList(HWND window, HWND list);
+void LimitListFrame(HWND window, MINMAXINFO* limits);
+
 // Puts the zero-terminated Shift_JIS text (length bytes) on the clipboard as
 // CF_TEXT and, converted from code page 932, as CF_UNICODETEXT; false when
 // the clipboard could not be opened or refused either form.

@@ -14,6 +14,7 @@
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
+#include "ui/common/list_window.h"
 #include "ui/common/system_menu.h"
 #include "ui/common/window_dpi.h"
 #include "ui/qib/clipboard_text.h"
@@ -37,6 +38,8 @@ const SystemMenuItem kMenuItems[] = {
 // number of them can live side by side.
 const char kFilterProperty[] = "lmbvFlt";
 const char kOwnCharacterProperty[] = "lmbvP1ID";
+// Every detail window opens at the frame the last one closed with.
+const char kSection[] = "DetailDlg.Display";
 
 const int kWinsColumn = 2;
 const int kLossesColumn = 3;
@@ -178,6 +181,8 @@ INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     AppendCharacterRows(list);
+    RestoreListFrame(dialog, list, kSection, SIZE{0, 0});
+    FillWithList(dialog, list);
     JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
@@ -219,6 +224,10 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     if (header->idFrom == IDC_QIB_LIST && header->code == NM_RETURN) {
         ShowRowMenu(dialog);
         return DialogReply(dialog, 1);
+    }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
     }
     return DialogReply(dialog, ListDrawResult(header));
 }
@@ -271,6 +280,12 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         // The system's own handling follows: it sizes the window and its controls.
         ListFollowsDpi(List(dialog), LOWORD(wParam));
         return FALSE;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) FillWithList(dialog, List(dialog));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        LimitListFrame(dialog, reinterpret_cast<MINMAXINFO*>(lParam));
+        return DialogReply(dialog, 0);
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;

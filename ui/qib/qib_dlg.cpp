@@ -24,6 +24,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/common/list_window.h"
 #include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
 
@@ -154,13 +155,14 @@ void SetUpRows(HWND list) {
 INT_PTR OnInitDialog(HWND dialog) {
     Qib.menu = GetSystemMenu(dialog, FALSE);
     if (!Qib.menu) return FALSE;
-    MoveToSavedPosition(dialog, INI_QIB_DISPLAY);
     Qib.period = Period::All;
     Qib.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     InsertSystemMenuItems(Qib.menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu, Qib.period);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     SetUpRows(list);
+    RestoreListFrame(dialog, list, INI_QIB_DISPLAY, SIZE{0, 0});
+    FillWithList(dialog, list);
     JoinDataWindows(dialog);
     Refresh(dialog);
     return TRUE;
@@ -217,6 +219,10 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
         OpenMatchupDetail(dialog);
         return DialogReply(dialog, 1);
     }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
+        OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
+        return DialogReply(dialog, 0);
+    }
     return DialogReply(dialog, ListDrawResult(header));
 }
 
@@ -234,7 +240,7 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
 
 void OnDestroy(HWND dialog) {
     LeaveDataWindows(dialog);
-    SavePosition(dialog, INI_QIB_DISPLAY);
+    SaveListFrame(dialog, List(dialog), INI_QIB_DISPLAY);
     Qib.customFilter.Clear();
 }
 
@@ -258,6 +264,12 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         // The system's own handling follows: it sizes the window and its controls.
         ListFollowsDpi(List(dialog), LOWORD(wParam));
         return FALSE;
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) FillWithList(dialog, List(dialog));
+        return DialogReply(dialog, 0);
+    case WM_GETMINMAXINFO:
+        LimitListFrame(dialog, reinterpret_cast<MINMAXINFO*>(lParam));
+        return DialogReply(dialog, 0);
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;

@@ -23,10 +23,12 @@ zip=$(bash "$src/tools/release/make-zip.sh" "$src" "$build" "$work/first") || { 
 expected="$name/Lumbreval.exe
 $name/SwrAddr.ini.sample
 $name/THIRD-PARTY-NOTICES.txt
+$name/docs/backups.png
 $name/docs/detail.png
 $name/docs/guide-en.md
 $name/docs/guide-ja.md
 $name/docs/history.png
+$name/docs/import.png
 $name/docs/qib.png
 $name/docs/qsr.png
 $name/docs/standard.png

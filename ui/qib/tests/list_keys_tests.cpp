@@ -113,3 +113,20 @@ TEST_F(ListKeysTest, CtrlCCopiesTheSelectedRowsAndCtrlASelectsAll) {
     SendMessageA(list, WM_KEYDOWN, 'C', 1);
     EXPECT_EQ(ClipboardText(), "marker");
 }
+
+// The lists that hold their own texts copy the same way: a detail window's
+// selected row as the window shows it.
+TEST_F(ListKeysTest, CtrlCInADetailWindowCopiesItsSelectedRow) {
+    UseDatabase({{DayTicks(0, 1, 0, 0), 3, 2, 5, 0, "x"}, {DayTicks(0, 1, 0, 1), 3, 0, 5, 2, "x"}});
+    ASSERT_TRUE(OpenQib());
+    SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, 3);
+    NMHDR click = {qibList(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
+    std::vector<HWND> owned = OwnedWindows(qib_, false);
+    ASSERT_FALSE(owned.empty());
+    HWND list = GetDlgItem(owned.back(), IDC_QIB_LIST);
+    PutMarker();
+    Select(list, 5);
+    CtrlKey(list, 'C');
+    EXPECT_EQ(ClipboardText(), "妖夢\t2\t1\t1\t50%\t(50%)\r\n");
+}

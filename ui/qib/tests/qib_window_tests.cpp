@@ -385,3 +385,35 @@ TEST_F(QibWindowTest, ARefreshAfterAMatchIsOneTransactionThatReadsNoRowOfTheTabl
     // One more win of パチュリー, whose newest 30 now hold 21 wins.
     EXPECT_EQ(Figures(list(), 4), "51|36|15|71%|(70%)");
 }
+
+// The list follows the window's frame, and the next Q-IB window opens at the
+// frame and column widths the last one had (beside its place in lmv.ini).
+TEST_F(QibWindowTest, ResizedListFillsTheWindowAndComesBackNextTime) {
+    ASSERT_TRUE(Open());
+    RECT frame;
+    GetWindowRect(qib_, &frame);
+    int width = frame.right - frame.left + 120, height = frame.bottom - frame.top + 80;
+    SetWindowPos(qib_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(list(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(111, 0));
+    RECT client, area;
+    GetClientRect(qib_, &client);
+    GetWindowRect(list(), &area);
+    MapWindowPoints(nullptr, qib_, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_EQ(area.left, 0);
+    EXPECT_EQ(area.top, 0);
+    EXPECT_EQ(area.right, client.right);
+    EXPECT_EQ(area.bottom, client.bottom);
+    DestroyWindow(qib_);
+    qib_ = nullptr;
+
+    ASSERT_TRUE(Open());
+    GetWindowRect(qib_, &frame);
+    EXPECT_EQ(frame.right - frame.left, width);
+    EXPECT_EQ(frame.bottom - frame.top, height);
+    EXPECT_EQ(SendMessageA(list(), LVM_GETCOLUMNWIDTH, 0, 0), 111);
+    GetClientRect(qib_, &client);
+    GetWindowRect(list(), &area);
+    MapWindowPoints(nullptr, qib_, reinterpret_cast<POINT*>(&area), 2);
+    EXPECT_EQ(area.right, client.right);
+    EXPECT_EQ(area.bottom, client.bottom);
+}

@@ -1,0 +1,16 @@
+// The import commands of the tray menu: another database file, the daily CSV
+// logs, and (through the same import) a backup copy. Each asks for its
+// source, shows what the import would do, and writes only after 取り込む.
+#pragma once
+
+#include <windows.h>
+
+// Each returns true when rows were written; the caller then refreshes.
+// Asks for a .db file with the file dialog.
+bool ImportFromDatabaseFile(HWND owner);
+// Imports the given file: the checks, the preview, the write.
+bool ImportDatabaseFile(HWND owner, const char* path);
+// Asks for one or more YYYYMMDD.csv files of the current profile's log folder.
+bool ImportFromCsvLogs(HWND owner);
+// Reads the given log files (a list of full paths) and imports their lines.
+bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count);
