@@ -14,6 +14,7 @@
 #include "ui/browsers/browsers.h"
 #include "ui/common/data_windows.h"
 #include "ui/common/database_switch.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
 #include "ui/common/system_menu.h"
@@ -227,11 +228,9 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
 }
 
 INT_PTR OnCommand(HWND dialog, WORD id) {
-    // The dialog manager turns Enter into IDOK and Esc into IDCANCEL.
+    // The dialog manager turns Enter into IDOK; IDCANCEL is ignored (Esc comes as a key, below).
     if (id == IDOK && GetFocus() == List(dialog)) {
         OpenMatchupDetail(dialog);
-    } else if (id == IDCANCEL) {
-        ShowWindow(dialog, SW_HIDE);
     } else {
         SwitchToShortcutDatabase(dialog, id);
     }
@@ -260,6 +259,11 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems();
         return FALSE;
+    case WMU_KEYPREVIEW:
+        // Esc hides the window as its close box does.
+        if (!IsEscapeKey(reinterpret_cast<const MSG*>(lParam))) return FALSE;
+        ShowWindow(dialog, SW_HIDE);
+        return DialogReply(dialog, 1);
     case kDpiChangedMessage:
         // The system's own handling follows: it sizes the window and its controls.
         ListFollowsDpi(List(dialog), LOWORD(wParam));

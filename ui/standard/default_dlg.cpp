@@ -250,18 +250,16 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     }
 }
 
-void OnCommand(HWND dialog, WORD id) {
-    // Esc hides the window as its close box does.
-    if (id == IDCANCEL) {
-        ShowWindow(dialog, SW_HIDE);
-        return;
-    }
-    SwitchToShortcutDatabase(dialog, id);
-}
+void OnCommand(HWND dialog, WORD id) { SwitchToShortcutDatabase(dialog, id); }
 
-// Ctrl+Tab and Ctrl+Shift+Tab step through the character tabs wherever the
-// focus is, as in any window with pages.
+// Esc hides the window as its close box does. Ctrl+Tab and Ctrl+Shift+Tab
+// step through the character tabs wherever the focus is, as in any window
+// with pages.
 bool OnKeyPreview(HWND dialog, const MSG* message) {
+    if (IsEscapeKey(message)) {
+        ShowWindow(dialog, SW_HIDE);
+        return true;
+    }
     if (message->message != WM_KEYDOWN || message->wParam != VK_TAB) return false;
     if (GetKeyState(VK_CONTROL) >= 0) return false;
     StepTab(GetDlgItem(dialog, IDC_TABS), GetKeyState(VK_SHIFT) < 0 ? -1 : 1);

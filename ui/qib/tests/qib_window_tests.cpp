@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "base/settings_keys.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/shortcuts/shortcuts.h"
@@ -170,20 +171,27 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
 
 // Esc (IDCANCEL from the dialog manager) hides it as closing does; Enter
 // away from the list opens nothing.
-TEST_F(QibWindowTest, CloseAndEscapeOnlyHideAndEnterOffTheListIsIgnored) {
+// Closing only hides. IDCANCEL is ignored: the dialog manager posts one
+// after every close, and a window shown again before it arrives must stay
+// shown (Esc hides through the keyboard, see the keyboard tests). Enter away
+// from the list opens nothing.
+TEST_F(QibWindowTest, CloseOnlyHidesAndACloseLeavesNoLateHide) {
     ASSERT_TRUE(Open());
     ShowWindow(qib_, SW_SHOW);
     std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
     SendMessageA(qib_, WM_COMMAND, IDOK, 0);
+    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsWindowVisible(qib_));
     EXPECT_EQ(testing_support::NewOwnedWindow(qib_, before, false), nullptr);
-    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(IsWindow(qib_));
-    EXPECT_FALSE(IsWindowVisible(qib_));
-    ShowWindow(qib_, SW_SHOW);
     SendMessageA(qib_, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(qib_));
     EXPECT_FALSE(IsWindowVisible(qib_));
+    // Shown again at once, as the tray's command does, before the IDCANCEL
+    // the close posts (on Windows) comes out of the queue.
+    PostMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
+    ShowWindow(qib_, SW_SHOW);
+    testing_support::PumpMessages();
+    EXPECT_TRUE(IsWindowVisible(qib_));
 }
 
 namespace {
