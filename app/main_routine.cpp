@@ -1,11 +1,15 @@
 #include "app/main_routine.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
+#include "base/program_folder.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "app/main_window.h"
+#include "base/settings_keys.h"
+#include "res/resource.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 
@@ -35,15 +39,43 @@ void RunMessageLoop() {
     }
 }
 
+// %LOCALAPPDATA%\Lumbreval: where the program writes when its own folder
+// cannot be written; empty when the system names no such folder.
+void PerUserFolder(char* out, DWORD size) {
+    char base[MAX_PATH];
+    out[0] = '\0';
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base))) return;
+    LocalString folder(base);
+    folder.AppendPath("Lumbreval");
+    lstrcpynA(out, folder.data, size);
+}
+
+// A user who starts the program again is looking for it: the running copy
+// shows its window. This process was started by the user, so it may hand
+// the foreground on; the running copy could not take it by itself.
+void ShowRunningCopy() {
+    HWND running = FindWindowA(kMainWindowClass, nullptr);
+    if (!running) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(running, &pid);
+    AllowSetForegroundWindow(pid);
+    PostMessageA(running, WM_COMMAND, IDM_SHOW, 0);
+}
+
 // The mutex is tested before the main window exists: a second instance must
 // not open the database, add a tray icon or start a watcher, since it would
-// leave without taking any of it down again.
+// leave without taking any of it down again; nor may it write a file.
 int RunSingleInstance() {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
+        ShowRunningCopy();
         return 0;
     }
+    char perUser[kPathBufferSize];
+    PerUserFolder(perUser, sizeof perUser);
+    ChooseDataFolder(perUser);
+    OutputDebugStringA(SettingsPath.data);
     int result = -1;
     if (RegisterMainWindowClass() &&
         CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -65,7 +97,6 @@ int MainRoutine() {
     GetModuleFileNameA(ProgramInstance(), modulePath, 1025);
     PathRemoveFileSpecA(modulePath);
     SetProgramDirectory(modulePath);
-    OutputDebugStringA(SettingsPath.data);
 
     // The dialogs hold tab, list-view, date, hot-key and up-down controls;
     // their classes must be registered before the first dialog is made.

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <shlwapi.h>
+
 #include "app/backup_schedule.h"
 #include "base/data_change.h"
 #include "base/program_instance.h"
@@ -7,8 +9,12 @@
 #include "base/settings_keys.h"
 #include "app/outside_write_watch.h"
 #include "app/pending_notice.h"
+#include "app/start_database.h"
+#include "app/start_notices.h"
+#include "app/startup_shortcut.h"
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
+#include "app/tray_status.h"
 #include "game/game_events.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -33,6 +39,8 @@ HWND DisplayWindow;
 HMENU TrayMenu;
 // "自動カウントしない": game events are dropped while on; off at every start, never stored.
 bool NoAutoCount;
+// The watcher's last link event: the game's window found and its process open.
+bool GameAttached;
 
 UINT TaskbarCreatedMessage;
 // Set once the creation sequence has read every setting. A refused start
@@ -55,19 +63,16 @@ void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// Whether lmv.ini named the start database (else it is Default.db).
+bool StartDatabaseConfigured;
+
 // The configured database, or Default.db beside the program. Named before
 // anything is opened, so that a match ending while the start is still
 // asking the user something waits in that database's queue.
 void NameStartDatabase() {
     char profile[kPathBufferSize];
-    IniReadString(SettingsPath, INI_GENERAL, INI_PROFILE, "", profile, sizeof profile);
-    if (profile[0] == '\0') {
-        LocalString defaultPath(AppDirectory.data);
-        defaultPath.AppendPath("Default.db");
-        SetDatabasePath(defaultPath.data);
-    } else {
-        SetDatabasePath(profile);
-    }
+    StartDatabaseConfigured = StartDatabasePath(profile);
+    SetDatabasePath(profile);
 }
 
 // Set while the start shows that another program keeps the database
@@ -96,20 +101,43 @@ void RetryStartOpen(HWND window) {
     if (box != window) PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
-// Opens the named database; while it cannot be opened the user is told and
-// may choose another file or give up. The watcher already runs: matches
-// ending meanwhile wait in the queue.
+// Opens the named database; while it cannot be opened the user is told
+// which file and why, and may choose another file or give up. The watcher
+// already runs: matches ending meanwhile wait in the queue.
 bool OpenStartDatabase(HWND window) {
     char profile[kPathBufferSize];
     lstrcpynA(profile, GetDatabasePath(), sizeof profile);
-    while (!OpenTrackrecord()) {
-        StartOpenRetrying = LastOpenFailure() == OpenBusy;
+    // A configured file that is missing is never made anew: after a move it
+    // would hide the user's records behind an empty database.
+    bool mayCreate = !StartDatabaseConfigured;
+    for (;;) {
+        bool missing = !DatabaseFileExists(profile);
+        if ((!missing || mayCreate) && OpenTrackrecord()) break;
+        StartOpenRetrying = !missing && LastOpenFailure() == OpenBusy;
         SchedulePendingRetry(window, StartOpenRetrying);
-        ShowDatabaseOpenFailure(window);
+        char beside[kPathBufferSize];
+        bool takeBeside = false;
+        if (missing && !mayCreate && FileBesideProgram(profile, beside)) {
+            takeBeside = OfferFileBesideProgram(window, profile, beside);
+        } else {
+            ShowDatabaseProblem(window, profile,
+                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile));
+        }
         StartOpenRetrying = false;
         // The lock went while the message showed.
         if (TrackrecordDb) break;
-        if (!ChooseDatabaseFile(window, profile)) return false;
+        if (takeBeside) {
+            lstrcpynA(profile, beside, sizeof profile);
+        } else {
+            // The dialog starts in the program's folder with the file's name,
+            // where a moved folder's database most likely is.
+            char name[kPathBufferSize];
+            lstrcpynA(name, PathFindFileNameA(profile), sizeof name);
+            lstrcpynA(profile, name, sizeof profile);
+            if (!ChooseDatabaseFile(window, profile, AppDirectory.data)) return false;
+            // The dialog asked before a new file is made.
+            mayCreate = true;
+        }
         SetDatabasePath(profile);
     }
     WarnIfDatabaseReadOnly(window);
@@ -122,7 +150,10 @@ bool LoadTrayMenu() {
     HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
     if (!menu) return false;
     TrayMenu = GetSubMenu(menu, 0);
-    return TrayMenu != nullptr;
+    if (!TrayMenu) return false;
+    // Shown bold: the item a double click at the icon chooses.
+    SetMenuDefaultItem(TrayMenu, IDM_SHOW, FALSE);
+    return true;
 }
 
 // A Mode the program has no window for ends the start: the user is told
@@ -143,16 +174,18 @@ bool ReadDisplayMode(HWND window, int* mode) {
 LRESULT OnCreate(HWND window) {
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
+    bool firstStart = IsFirstStart();
     // Recording starts before anything can ask the user a question: every
     // message of the start runs a message loop, in which the watcher's
     // events and the queue's retries are handled as at any other time.
-    // Queues that cannot lie beside their database go to the program's folder.
-    SetPendingFallbackFolder(AppDirectory.data);
+    // Queues that cannot lie beside their database go where the program writes.
+    SetPendingFallbackFolder(DataDirectory.data);
     NameStartDatabase();
     // Every writer's announcement of a change comes here and goes on to the open windows.
     SetDataChangeListener(window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
+    SetTrayGameState(false, false);
     if (!LoadTrayMenu()) return -1;
     SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
@@ -164,6 +197,7 @@ LRESULT OnCreate(HWND window) {
 
     if (!OpenStartDatabase(window)) return -1;
     UpdatePendingNotice();
+    RefreshTrayDayRecord();
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
     StartOutsideWriteWatch(window);
@@ -171,6 +205,7 @@ LRESULT OnCreate(HWND window) {
     LoadShortcutSettings();
     SettingsRead = true;
     StartBackupIfDue(window);
+    PostStartNotices(window, firstStart);
     return 0;
 }
 
@@ -182,7 +217,7 @@ void TakeDown(HWND window) {
         SetDisplayWindow(nullptr);
     }
     if (SettingsRead) {
-        SettingsWriteString(INI_GENERAL, INI_PROFILE, GetDatabasePath());
+        SettingsWritePath(INI_GENERAL, INI_PROFILE, GetDatabasePath());
         SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
         SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings();
@@ -192,6 +227,8 @@ void TakeDown(HWND window) {
     StopOutsideWriteWatch(window);
     RemoveTrayIcon();
     StopGameWatcher();
+    // An end whose message was still on its way is stored (or queued) now.
+    TakeWaitingMatchEnds();
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
@@ -212,6 +249,19 @@ void SwitchDisplayMode(HWND window, int mode) {
     if (DisplayWindow) DestroyWindow(DisplayWindow);
     SetDisplayWindow(nullptr);
     if (!CreateDisplayWindow(mode)) DestroyWindow(window);
+}
+
+// The state is the Startup folder's: read again each time, so that a
+// shortcut the user removed by hand, or one to another copy, shows as off.
+void ToggleStartWithWindows(HWND window) {
+    bool on = !StartsWithWindows();
+    if (!SetStartWithWindows(on)) {
+        MessageBoxA(window,
+                    on ? "スタートアップフォルダーにショートカットを作れませんでした。"
+                       : "スタートアップフォルダーのショートカットを消せませんでした。",
+                    nullptr, MB_ICONERROR);
+    }
+    SetMenuCheck(IDM_STARTUP, StartsWithWindows());
 }
 
 // An import (and its undo) puts rows anywhere in the history: every window
@@ -247,6 +297,7 @@ void OnCommand(HWND window, WORD command) {
         NoAutoCount = !NoAutoCount;
         SetMatchCounting(!NoAutoCount);
         SetMenuCheck(IDM_NOAUTOCOUNT, NoAutoCount);
+        SetTrayGameState(GameAttached, NoAutoCount);
         break;
     case IDM_LIMITER:
         SetLimiterOn(!LimiterIsOn());
@@ -254,6 +305,9 @@ void OnCommand(HWND window, WORD command) {
         break;
     case IDM_SHORTCUTS:
         OpenShortcutEditor(window);
+        break;
+    case IDM_STARTUP:
+        ToggleStartWithWindows(window);
         break;
     case IDM_MODE_STANDARD:
     case IDM_MODE_QSR:
@@ -275,7 +329,8 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
         TrackPopupMenu(TrayMenu, 0, cursor.x, cursor.y, 0, window, nullptr);
         SendMessageA(window, WM_NULL, 0, 0);
     } else if (mouseMessage == WM_LBUTTONDBLCLK) {
-        ShowDisplayWindow();
+        UINT item = GetMenuDefaultItem(TrayMenu, FALSE, 0);
+        if (item != static_cast<UINT>(-1)) OnCommand(window, static_cast<WORD>(item));
     }
 }
 
@@ -285,6 +340,8 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
     // recorded late.
     if (LOWORD(wParam) == 0 && !NoAutoCount) {
         UpdateTrayIcon(HIWORD(wParam));
+        if (HIWORD(wParam) <= 1) GameAttached = HIWORD(wParam) == 1;
+        SetTrayGameState(GameAttached, NoAutoCount);
     } else if (LOWORD(wParam) == 1) {
         OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
         // Only the end of a match writes; the other values change often.
@@ -292,6 +349,7 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
             UpdatePendingNotice();
             SchedulePendingRetry(window);
             StartBackupIfDue(window);
+            RefreshTrayDayRecord();
         }
     }
 }
@@ -306,6 +364,9 @@ void OnTimer(HWND window, UINT_PTR timer) {
     RetryStartOpen(window);
     if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
     SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
+    // The record follows midnight, corrections and a switch of database
+    // without each of them telling the tray.
+    RefreshTrayDayRecord();
 }
 
 }  // namespace
@@ -316,7 +377,18 @@ bool CreateDisplayWindow(int mode) {
     const DisplayKind& kind = kDisplayKinds[mode];
     SetDisplayWindow(
         CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(kind.dialogId), nullptr, kind.procedure, 0));
-    return DisplayWindow != nullptr;
+    if (!DisplayWindow) return false;
+    // The caption's and the task switcher's icon, each at the size the system draws it.
+    static const struct {
+        WPARAM which;
+        int metric;
+    } kIcons[] = {{ICON_SMALL, SM_CXSMICON}, {ICON_BIG, SM_CXICON}};
+    for (const auto& kind : kIcons) {
+        int size = GetSystemMetrics(kind.metric);
+        HANDLE icon = LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, size, size, LR_SHARED);
+        SendMessageA(DisplayWindow, WM_SETICON, kind.which, reinterpret_cast<LPARAM>(icon));
+    }
+    return true;
 }
 
 int CurrentDisplayMode() { return DisplayMode; }
@@ -349,6 +421,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_TIMER:
         OnTimer(window, wParam);
+        return 0;
+    case WM_INITMENUPOPUP:
+        if (reinterpret_cast<HMENU>(wParam) == TrayMenu) SetMenuCheck(IDM_STARTUP, StartsWithWindows());
+        return 0;
+    case WMU_STARTNOTICES:
+        ShowStartNotices(window, wParam);
         return 0;
     case WMU_DATACHANGE:
         DeliverDataChanges();

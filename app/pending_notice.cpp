@@ -70,7 +70,7 @@ void UpdatePendingNotice() {
     if (waiting > WaitingSeen) FailedRetries = 0;
     WaitingSeen = waiting;
     const char* tip = PendingCountComplete() ? "未保存の対戦 %d 件（保存を再試行中）" : "未保存の対戦 %d 件以上（保存を再試行中）";
-    SetTrayTip(waiting > 0 ? FormatText(line, tip, waiting) : nullptr);
+    SetTrayTipLine(TipPending, waiting > 0 ? FormatText(line, tip, waiting) : nullptr);
     bool balloonShown = lostChanged;
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;

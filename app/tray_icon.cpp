@@ -2,7 +2,6 @@
 
 #include "base/base.h"
 #include "base/program_instance.h"
-#include "base/program_title.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
 
@@ -15,12 +14,43 @@ NOTIFYICONDATAA TrayIconRecord;
 const DWORD kTrayRecordSize = 488;
 static_assert(NOTIFYICONDATAA_V2_SIZE == kTrayRecordSize, "tray record size");
 
+// The shell's small-icon size: 16 at 100 %, 20, 24 or 32 pixels at higher
+// scaling; the icon holds an image drawn for each, so none is stretched.
 HICON LoadTrayImage(int resourceId) {
+    int size = GetSystemMetrics(SM_CXSMICON);
     return static_cast<HICON>(
-        LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, 16, 16, LR_SHARED));
+        LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(resourceId), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 bool TrayRecordFilled() { return TrayIconRecord.cbSize != 0; }
+
+// The tip's first line; the long title of the windows would leave too little
+// of the tip's 127 bytes for what the user looks for.
+const char kTipTitle[] = "Lumbreval";
+char TipLines[kTipLineCount][64];
+// A balloon replaces the one before it: set once any was shown.
+bool BalloonShown;
+
+// The name, then every line that has a text, cut at a whole character so
+// that no half of a double-byte character ends the tip.
+void ComposeTip(char* tip) {
+    const int room = sizeof TrayIconRecord.szTip - 1;
+    int length = 0;
+    auto append = [&](const char* text) {
+        for (const char* at = text; *at;) {
+            const char* next = CharNextA(at);
+            if (length + (next - at) > room) return false;
+            while (at < next) tip[length++] = *at++;
+        }
+        return true;
+    };
+    append(kTipTitle);
+    for (int line = 0; line < kTipLineCount; ++line) {
+        if (TipLines[line][0] == '\0') continue;
+        if (!append("\n") || !append(TipLines[line])) break;
+    }
+    tip[length] = '\0';
+}
 
 }  // namespace
 
@@ -31,7 +61,7 @@ bool AddTrayIcon(HWND mainWindow) {
     TrayIconRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconRecord.uCallbackMessage = WMU_TRAYICON;
     TrayIconRecord.hIcon = LoadTrayImage(IDI_NOGAME);
-    lstrcpynA(TrayIconRecord.szTip, PROGRAM_TITLE, sizeof TrayIconRecord.szTip);
+    ComposeTip(TrayIconRecord.szTip);
     return Shell_NotifyIconA(NIM_ADD, &TrayIconRecord) != FALSE;
 }
 
@@ -51,14 +81,10 @@ void UpdateTrayIcon(int linkState) {
     Shell_NotifyIconA(NIM_MODIFY, &TrayIconRecord);
 }
 
-void SetTrayTip(const char* note) {
+void SetTrayTipLine(TipLine line, const char* text) {
+    lstrcpynA(TipLines[line], text ? text : "", sizeof TipLines[line]);
     char tip[sizeof TrayIconRecord.szTip];
-    if (note && note[0]) {
-        char line[1000];
-        lstrcpynA(tip, FormatText(line, "%s\n%s", PROGRAM_TITLE, note), sizeof tip);
-    } else {
-        lstrcpynA(tip, PROGRAM_TITLE, sizeof tip);
-    }
+    ComposeTip(tip);
     if (lstrcmpA(tip, TrayIconRecord.szTip) == 0) return;
     lstrcpynA(TrayIconRecord.szTip, tip, sizeof TrayIconRecord.szTip);
     if (TrayRecordFilled()) Shell_NotifyIconA(NIM_MODIFY, &TrayIconRecord);
@@ -66,8 +92,11 @@ void SetTrayTip(const char* note) {
 
 const char* TrayTip() { return TrayIconRecord.szTip; }
 
+bool TrayBalloonShown() { return BalloonShown; }
+
 void ShowTrayBalloon(const char* title, const char* text, bool warning) {
     if (!TrayRecordFilled()) return;
+    BalloonShown = true;
     NOTIFYICONDATAA balloon = TrayIconRecord;
     balloon.uFlags = NIF_INFO;
     lstrcpynA(balloon.szInfoTitle, title, sizeof balloon.szInfoTitle);

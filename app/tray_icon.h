@@ -12,10 +12,15 @@ void RestoreTrayIcon();
 void RemoveTrayIcon();
 // 0: icon 110 (no game), 1: icon 111 (game attached); other values change nothing.
 void UpdateTrayIcon(int linkState);
-// The tip: the program's name, followed by the note when there is one.
-void SetTrayTip(const char* note);
+// The tip: the program's name, then one line per part that has a text, in
+// this order, within the tip's 127 bytes.
+enum TipLine { TipGame, TipDay, TipPending, kTipLineCount };
+// Null or empty removes the line.
+void SetTrayTipLine(TipLine line, const char* text);
 // What the tip says now.
 const char* TrayTip();
 // A balloon at the icon, shown once (the record forgets it at once, so a
 // later change of image or tip does not show it again).
 void ShowTrayBalloon(const char* title, const char* text, bool warning);
+// Whether any balloon was shown since the program started.
+bool TrayBalloonShown();

@@ -2,13 +2,18 @@
 
 #include <shlwapi.h>
 
+#include "base/program_folder.h"
+#include "base/settings_keys.h"
+
 OwnedString AppDirectory;
 OwnedString SettingsPath;
+OwnedString DataDirectory;
 
 namespace {
 
 void DestroyAppDirectory() { AppDirectory.Destroy(); }
 void DestroySettingsPath() { SettingsPath.Destroy(); }
+void DestroyDataDirectory() { DataDirectory.Destroy(); }
 
 }  // namespace
 
@@ -17,6 +22,8 @@ void ConstructSettingsPaths() {
     RegisterExit(DestroyAppDirectory);
     SettingsPath.Construct();
     RegisterExit(DestroySettingsPath);
+    DataDirectory.Construct();
+    RegisterExit(DestroyDataDirectory);
 }
 
 void SetProgramDirectory(const char* directory) {
@@ -24,6 +31,7 @@ void SetProgramDirectory(const char* directory) {
     LocalString settings(directory);
     settings.AppendPath("lmv.ini");
     SettingsPath.Assign(settings.data);
+    DataDirectory.Assign(directory);
 }
 
 void IniReadString(const OwnedString& path, const char* section, const char* key,
@@ -37,6 +45,18 @@ UINT IniReadInt(const OwnedString& path, const char* section, const char* key, i
 
 void SettingsWriteString(const char* section, const char* key, const char* text) {
     WritePrivateProfileStringA(section, key, text, SettingsPath.data);
+}
+
+void IniReadPath(const char* section, const char* key, char* buffer, DWORD size) {
+    char stored[kPathBufferSize];
+    IniReadString(SettingsPath, section, key, "", stored, sizeof stored);
+    ResolveStoredPath(stored, buffer, size);
+}
+
+void SettingsWritePath(const char* section, const char* key, const char* path) {
+    char stored[kPathBufferSize];
+    StoredPathForm(path, stored, sizeof stored);
+    SettingsWriteString(section, key, stored);
 }
 
 void SettingsWriteInt(const char* section, const char* key, int value) {

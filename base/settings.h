@@ -7,11 +7,14 @@
 
 // Directory of the program file, no trailing backslash.
 extern OwnedString AppDirectory;
-// AppDirectory joined with lmv.ini.
+// lmv.ini in DataDirectory.
 extern OwnedString SettingsPath;
+// The folder that takes what the program writes: AppDirectory, or the
+// per-user folder when AppDirectory cannot be written (ChooseDataFolder).
+extern OwnedString DataDirectory;
 // Static construction of both paths (empty), each with its exit function.
 void ConstructSettingsPaths();
-// Makes the folder the program's directory and its lmv.ini the settings file.
+// Makes the folder the program's directory, the data folder, and its lmv.ini the settings file.
 void SetProgramDirectory(const char* directory);
 
 // The buffer receives at most size - 1 characters and a terminator.
@@ -21,4 +24,8 @@ UINT IniReadInt(const OwnedString& path, const char* section, const char* key, i
 
 // Writes to SettingsPath; a null text deletes the key.
 void SettingsWriteString(const char* section, const char* key, const char* text);
+// A file path kept relative to AppDirectory where it lies inside it
+// (program_folder.h): read as a full path, written in its stored form.
+void IniReadPath(const char* section, const char* key, char* buffer, DWORD size);
+void SettingsWritePath(const char* section, const char* key, const char* path);
 void SettingsWriteInt(const char* section, const char* key, int value);

@@ -16,3 +16,6 @@ const UINT WMU_DATACHANGE = 0x8003;
 // attached, 0 detached); 1: value change (high word the GameValue selector,
 // lParam the new value).
 const UINT WMU_GAMEEVENT = 0x800A;
+// Main window -> itself, posted at the end of its creation: the start's
+// notices (first-start balloon, where the files go); wParam 1 at the first start.
+const UINT WMU_STARTNOTICES = 0x800B;

@@ -25,6 +25,12 @@ bool CountedWhenSeen(const MatchEnd& end) {
 
 void OnBattleMode(uint32_t value) {
     if (value != kBattleModeMatchEnd) return;
+    TakeWaitingMatchEnds();
+}
+
+}  // namespace
+
+void TakeWaitingMatchEnds() {
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
         bool record = CountedWhenSeen(end);
@@ -36,8 +42,6 @@ void OnBattleMode(uint32_t value) {
         RememberMatchEnd(end);
     }
 }
-
-}  // namespace
 
 void OnGameValueEvent(int selector, int value) {
     if (selector == BattleMode) OnBattleMode(static_cast<uint32_t>(value));

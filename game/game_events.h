@@ -16,3 +16,7 @@ void OnGameValueEvent(int selector, int value);
 // the end, not when its message is handled: an end seen while the switch
 // was on is not recorded after it is turned off, and the other way round.
 void SetMatchCounting(bool on);
+
+// Takes every end the watcher saw whose message has not been handled yet,
+// as its message would; for the program's end, once the watcher is stopped.
+void TakeWaitingMatchEnds();

@@ -3,6 +3,7 @@
 #pragma once
 
 // ---- application: menu and icons ------------------------------------------
+#define IDI_PROGRAM 100
 #define IDI_NOGAME 110
 #define IDI_GAME 111
 #define IDR_TRAYMENU 201
@@ -16,6 +17,7 @@
 #define IDM_RESTORE_BACKUP 40022
 #define IDM_UNDO_IMPORT 40023
 #define IDM_REDO_IMPORT 40024
+#define IDM_STARTUP 40030
 // 41000 + DisplayMode
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
@@ -94,6 +96,7 @@
 #define IDB_PAGE_TREND 5056
 #define IDE_PAGE_NOTE 5057
 #define IDC_PAGE_NOTE_LABEL 5058
+#define IDC_PAGE_HISTORY_LIST 5059
 // The history row's context menu.
 #define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 // System-menu commands of an opponent's page.

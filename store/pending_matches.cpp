@@ -626,7 +626,9 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         if (files[f] == INVALID_HANDLE_VALUE) continue;
         // One transaction per chunk: what a chunk wrote is committed before
         // its place in the file is taken as done.
-        while (ok && st.consumed < sizes[f] && GetTickCount() - started <= budgetMs) {
+        // At least one chunk per slice; more while the budget lasts.
+        for (bool first = true; ok && st.consumed < sizes[f] && (first || GetTickCount() - started < budgetMs);
+             first = false) {
             if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
                 ok = false;
                 break;

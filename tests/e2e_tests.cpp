@@ -190,11 +190,12 @@ bool TrayShowsNoGame(int* red) {
     }, 10000);
 }
 
-// Attached: the red accent of this program's icon turned green, pixel for pixel.
+// Attached: the red ring of this program's icon became a green disc, which
+// covers more pixels than the ring did (the states differ in shape too).
 bool TrayShowsGame(int redWithoutGame) {
     return WaitFor([&] {
         TrayPixels p = ReadTray();
-        return p.found && p.green > 0 && p.red + p.green == redWithoutGame;
+        return p.found && p.red == 0 && p.green > redWithoutGame;
     }, 10000);
 }
 
@@ -449,7 +450,8 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
         EXPECT_EQ(program.Quit(), 0u);
 
         const std::string ini = program.Ini();
-        EXPECT_EQ(ReadIni(ini, "General", "Profile"), defaultDb);
+        // Files of the program's folder are kept relative to it.
+        EXPECT_EQ(ReadIni(ini, "General", "Profile"), "Default.db");
         EXPECT_EQ(ReadIni(ini, "General", "Mode"), "0");
         EXPECT_EQ(ReadIni(ini, "General", "tcgLimit"), "1");
         EXPECT_EQ(ReadIni(ini, "Shortcut", "Key0"), "<absent>");
@@ -532,11 +534,11 @@ TEST(EndToEndTest, AUsersMatchesFromTheFirstStartToASecondDayWithLogAndShortcuts
         SendMessageA(again.main(), WM_COMMAND, 41001, 0);
         EXPECT_EQ(again.Quit(), 0u);
 
-        EXPECT_EQ(ReadIni(ini, "General", "Profile"), thirdDb);
+        EXPECT_EQ(ReadIni(ini, "General", "Profile"), "Third.db");
         EXPECT_EQ(ReadIni(ini, "General", "Mode"), "1");
         EXPECT_EQ(ReadIni(ini, "General", "tcgLimit"), "0");
         EXPECT_EQ(ReadIni(ini, "Shortcut", "Key0"), std::to_string(kShortcutKey));
-        EXPECT_EQ(ReadIni(ini, "Shortcut", "Path0"), secondDb);
+        EXPECT_EQ(ReadIni(ini, "Shortcut", "Path0"), "Second.db");
         EXPECT_EQ(ReadIni(ini, "Shortcut", "Key1"), "<absent>");
         EXPECT_EQ(ReadIni(ini, "Shortcut", "Path1"), "<absent>");
         EXPECT_EQ(ReadIni(ini, "Gxxxxo", "Shacho"), "Piyo") << "set by hand, never written";

@@ -69,7 +69,8 @@ TEST(ProgramTest, FirstStartCreatesDefaultDbAndQuitWritesTheSettings) {
 
     EXPECT_EQ(program.Quit(), 0u);
     std::string ini = program.Ini();
-    EXPECT_EQ(ReadIni(ini, "General", "Profile"), dir.File("Default.db"));
+    // Stored relative to the program's folder, so that a moved folder finds it.
+    EXPECT_EQ(ReadIni(ini, "General", "Profile"), "Default.db");
     EXPECT_EQ(ReadIni(ini, "General", "Mode"), "0");
     EXPECT_EQ(ReadIni(ini, "General", "tcgLimit"), "0");
     EXPECT_EQ(ReadIni(ini, "Shortcut", "Key0"), "<absent>");
@@ -94,6 +95,8 @@ TEST(ProgramTest, SecondInstanceCreatesNothingAndEndsWithZero) {
     EXPECT_FALSE(FileExists(second.File("Default.db")));
     EXPECT_FALSE(FileExists(second.File("lmv.ini")));
 
+    // The user looked for the running copy: its window comes forward.
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(display) && GetForegroundWindow() == display; }, 10000));
     EXPECT_TRUE(running.Running());
     DWORD_PTR answer = 0;
     EXPECT_TRUE(SendMessageTimeoutA(running.main(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
@@ -170,7 +173,7 @@ TEST(ProgramTest, DatabaseDialogRepeatsUntilAFileOpens) {
     ASSERT_TRUE(program.WaitForMainWindow());
     EXPECT_EQ(WindowText(program.DisplayWindow()), "Lumbreval Rev.1008 Test 勝手に改造Ver - Chosen");
     EXPECT_EQ(program.Quit(), 0u);
-    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), dir.File("Chosen.db"));
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), "Chosen.db");
 }
 
 TEST(ProgramTest, ModeSwitchesKeepOneDisplayWindowAndItsPosition) {
@@ -257,9 +260,9 @@ TEST(ProgramTest, ShortcutKeyLoadsItsProfileInTheDisplayWindow) {
     EXPECT_TRUE(WaitFor([&] { return WindowText(display) == "Lumbreval Rev.1008 Test 勝手に改造Ver - Other"; }, 10000))
         << WindowText(display);
     EXPECT_EQ(program.Quit(), 0u);
-    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), other);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), "Other.db");
     EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Key0"), "116");
-    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path0"), other);
+    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path0"), "Other.db");
 }
 
 // The menu that a right click at the icon opens is menu 201: its last item,
@@ -336,7 +339,7 @@ TEST_P(HeldDatabaseTest, StartSaysWhatIsWrongWithTheFile) {
         << WindowText(program.DisplayWindow());
     EXPECT_EQ(program.Quit(), 0u);
     if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
-    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), database);
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), "Default.db");
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, HeldDatabaseTest,

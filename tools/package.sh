@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The release command: builds (reusing the build tree) and writes
-# build/dist/Lumbreval-<version>.zip, the one file a Windows player needs,
+# build/dist/Lumbreval-<version>.zip, the one file a Windows player needs
+# (its files unpack into a folder named Lumbreval),
 # then prints its listing. Running it again gives the same zip.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)

@@ -26,18 +26,20 @@ fi
 wine explorer "$desktop" "$build/Lumbreval.exe" &
 app=$!
 # The game joins the same Wine desktop: the watcher finds its window there.
-bash "$src/tools/demo-matches.sh" | wine explorer "$desktop" "$build/tools/simgame.exe" >/dev/null &
+# It reads its matches from a pipe whose writer ends with the demo; the end
+# of its input ends the game.
+feed=$(mktemp -u)
+mkfifo "$feed"
+trap 'rm -f "$feed"' EXIT
+bash "$src/tools/demo-matches.sh" >"$feed" &
+feeder=$!
+wine explorer "$desktop" "$build/tools/simgame.exe" <"$feed" >/dev/null &
 game=$!
-# Double-click the tray icon (bottom right of the Wine desktop's taskbar) so
-# that the statistics window shows without a search for the icon.
-for _ in $(seq 1 60); do
-  desk=$(xdotool search --name '^Lumbreval - Wine desktop$' 2>/dev/null | head -n 1 || true)
-  [ -n "$desk" ] && break
-  sleep 0.5
-done
-if [ -n "${desk:-}" ]; then
-  sleep 3
-  xdotool mousemove --window "$desk" 1013 756 click --repeat 2 --delay 80 1 || true
-fi
-wait "$app" || true
-kill "$game" 2>/dev/null || true
+
+# Shows the statistics window once the program runs (no guess at when the
+# tray icon is there); when the program has ended (終了する) it ends the
+# game, and the Wine desktop closes with its last program.
+wine explorer "$desktop" "$build/tools/demo-window.exe" || true
+wait "$app" 2>/dev/null || true
+kill $(pgrep -P "$feeder") "$feeder" 2>/dev/null || true
+wait "$game" 2>/dev/null || true

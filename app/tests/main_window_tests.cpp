@@ -60,8 +60,7 @@ DWORD WINAPI AnswerRefusalBox(void*) {
 }  // namespace
 
 LUMB_CHILD(CreateMainWindowIn) {
-    AppDirectory.Assign(ChildArgument().c_str());
-    SettingsPath.Assign((ChildArgument() + "\\lmv.ini").c_str());
+    SetProgramDirectory(ChildArgument().c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DestroyAfterRefusal;
     windowClass.hInstance = ProgramInstance();
@@ -150,4 +149,24 @@ TEST(MainWindowTest, TrayMenuChecksFollowTheSwitchesAndTheMode) {
         EXPECT_EQ(static_cast<int>(answer & 31), c.checks);
         EXPECT_EQ(static_cast<int>(answer >> 5), c.mode);
     }
+}
+
+// The bold item of the tray menu is what a double click at the icon does.
+LUMB_CHILD(DoubleClickChoosesTheDefaultItem) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window) return 100;
+    UINT item = GetMenuDefaultItem(TrayMenuHandle(), FALSE, 0);
+    HWND display = CurrentDisplayWindow();
+    bool hiddenBefore = !IsWindowVisible(display);
+    SendMessageA(window, 0x8001, 0, WM_LBUTTONDBLCLK);
+    bool shownAfter = IsWindowVisible(display) != FALSE;
+    DestroyWindow(window);
+    if (item != IDM_SHOW) return 1;
+    if (!hiddenBefore) return 2;
+    return shownAfter ? 0 : 3;
+}
+
+TEST(MainWindowTest, DoubleClickChoosesTheBoldItemOfTheTrayMenu) {
+    TempDir dir;
+    EXPECT_EQ(RunChild("DoubleClickChoosesTheDefaultItem", dir.path()), 0u);
 }

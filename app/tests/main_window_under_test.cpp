@@ -5,8 +5,7 @@
 #include "app/main_window.h"
 
 HWND MakeMainWindowIn(const std::string& folder) {
-    AppDirectory.Assign(folder.c_str());
-    SettingsPath.Assign((folder + "\\lmv.ini").c_str());
+    SetProgramDirectory(folder.c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = ProgramInstance();

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/program_instance.h"
-#include "base/program_title.h"
 #include "base/settings.h"
 #include "app/main_window.h"
 #include "app/tests/main_window_under_test.h"
@@ -56,7 +55,8 @@ LUMB_CHILD(TipFollowsTheQueue) {
     std::string folder = ChildArgument();
     HWND window = MakeMainWindowIn(folder);
     if (!window) return 100;
-    const std::string title = PROGRAM_TITLE;
+    // The queue's line follows the game's and the day's.
+    const std::string title = "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 0敗";
     if (!TipIs(title)) return 1;
 
     sqlite3* other = nullptr;
@@ -75,7 +75,8 @@ LUMB_CHILD(TipFollowsTheQueue) {
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
-    if (!TipIs(title)) return 5;
+    // Both went in: the streak counts them (they were played long ago, not today).
+    if (!TipIs(title + "・2連勝")) return 5;
     if (CountRows(other) != 2) return 6;
     sqlite3_close(other);
     DestroyWindow(window);

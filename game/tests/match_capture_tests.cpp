@@ -642,4 +642,27 @@ TEST_F(PlayedGame, AFailedReadDuringTheResultDoesNotTakeTheEndAgain) {
     EXPECT_EQ(Rows().back(), (Row{"Alice", 5, 2, "Bob", 3, 1}));
 }
 
+// The program ends while the message of an end the watcher saw is still on
+// its way (the window that would take it is going): the end is still taken.
+TEST_F(PlayedGame, AnEndWhoseMessageIsNeverHandledIsTakenWhenTheWatcherStops) {
+    Game("match play=0 comm=4 " + std::string(kWin21));
+    // The watcher keeps the end before it posts it: once the post is there,
+    // so is the end. The posts are dropped, as a closing window drops them.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            MSG msg;
+            bool seen = false;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                seen = seen || (msg.hwnd == main_ && msg.message == WMU_GAMEEVENT && LOWORD(msg.wParam) == ValueChanged &&
+                                HIWORD(msg.wParam) == BattleMode && msg.lParam == 4);
+            }
+            return seen;
+        },
+        30000));
+    StopGameWatcher();
+    EXPECT_TRUE(Rows().empty());
+    TakeWaitingMatchEnds();
+    EXPECT_EQ(Rows(), std::vector<Row>{kAliceBob});
+}
+
 }  // namespace

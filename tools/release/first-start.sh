@@ -12,7 +12,7 @@ out=${1:-$(mktemp -d)}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 zip=$(ls "$build"/dist/Lumbreval-*.zip | head -n 1)
-name=$(basename "$zip" .zip)
+name=Lumbreval
 
 source "$src/tools/setup/display.sh"
 prefix=$(mktemp -d)

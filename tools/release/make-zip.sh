@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # make-zip.sh SOURCE_DIR BUILD_DIR OUT_DIR: packs the built program, the
-# guides, the address profile sample and the third-party notices into
-# OUT_DIR/Lumbreval-<version>.zip (the version from base/version.h) and
-# prints the zip's path. It refuses an exe that holds a library the notices
+# guides (as Markdown and as HTML pages made from it), the address profile
+# sample and the third-party notices into OUT_DIR/Lumbreval-<version>.zip
+# (the version from base/version.h) and prints the zip's path. The files
+# lie in a folder named Lumbreval, without the version, so that a new
+# version unpacked where the old one was replaces the program and keeps the
+# player's files (Default.db, lmv.ini, the queue) beside it. It refuses an exe that holds a library the notices
 # do not cover (the link map tells). The same inputs give the same zip, byte
 # for byte: every file gets one fixed time and mode, the entries are sorted,
 # and zip leaves out the extra fields that would carry the packer's times
@@ -19,8 +22,8 @@ case "$version" in
   *[0-9].*[0-9].*[0-9]) ;;
   *) echo "make-zip: no version in $src/base/version.h" >&2; exit 1 ;;
 esac
-name=Lumbreval-$version
-zip=$out/$name.zip
+name=Lumbreval
+zip=$out/$name-$version.zip
 
 exe=$build/Lumbreval.exe
 [ -f "$exe" ] || { echo "make-zip: $exe is missing (build first)" >&2; exit 1; }
@@ -73,6 +76,8 @@ crlf() { sed 's/\r$//; s/$/\r/'; }
 cp "$exe" "$top/Lumbreval.exe"
 for guide in guide-ja.md guide-en.md; do
   { printf '\xEF\xBB\xBF'; crlf <"$src/docs/$guide"; } >"$top/docs/$guide"
+  # Windows opens a .md file with nothing; the page opens in the browser.
+  /usr/bin/python3 "$src/tools/release/guide-html.py" "$src/docs/$guide" "$top/docs/${guide%.md}.html"
 done
 # The screenshots the guides show, by their relative links.
 for image in $(sed -n 's/.*](\([A-Za-z0-9_-]*\.png\)).*/\1/p' "$src"/docs/guide-*.md | LC_ALL=C sort -u); do

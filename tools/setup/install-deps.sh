@@ -12,7 +12,8 @@ need_root() {
 }
 
 packages=(g++-mingw-w64-i686 mingw-w64-tools cmake make wine wine32:i386 xvfb xdotool
-          imagemagick fonts-noto-cjk locales googletest tcl xz-utils dpkg-dev sqlite3 file zip unzip)
+          imagemagick fonts-noto-cjk locales googletest tcl xz-utils dpkg-dev sqlite3 file zip unzip
+          python3-markdown)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,8 @@
 #include "base/base.h"
 #include "base/settings_keys.h"
 
-bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path) {
+bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path,
+                 const char* initialFolder) {
     OPENFILENAMEA dialog;
     ZeroFill(&dialog, sizeof dialog);
     dialog.lStructSize = sizeof dialog;
@@ -14,14 +15,16 @@ bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultE
     dialog.lpstrFile = path;
     dialog.nMaxFile = kPathBufferSize;
     dialog.lpstrDefExt = defaultExtension;
+    dialog.lpstrInitialDir = initialFolder;
     dialog.Flags = flags;
     return (save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog)) != FALSE;
 }
 
 const char kDatabaseFileFilter[] = "Trackrecord Database (*.db)\0*.db\0";
 
-bool ChooseDatabaseFile(HWND owner, char* path) {
-    return AskFileName(owner, false, kDatabaseFileFilter, "db", OFN_CREATEPROMPT | OFN_NOCHANGEDIR, path);
+bool ChooseDatabaseFile(HWND owner, char* path, const char* initialFolder) {
+    return AskFileName(owner, false, kDatabaseFileFilter, "db", OFN_CREATEPROMPT | OFN_NOCHANGEDIR, path,
+                       initialFolder);
 }
 
 void ShowProfileMappingError(HWND owner) {

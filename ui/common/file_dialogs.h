@@ -6,15 +6,17 @@
 
 // An open (or, with save, a save) dialog owned by owner. filter holds pairs of
 // zero-terminated texts; path (at least 1025 bytes) gives the starting name
-// and receives the choice. False when cancelled.
-bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path);
+// and receives the choice; a bare name starts in initialFolder (when given).
+// False when cancelled.
+bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path,
+                 const char* initialFolder = nullptr);
 
 // The filter of every dialog that asks for a database file.
 extern const char kDatabaseFileFilter[];
 
 // The open dialog for "*.db" files; a name that does not exist is accepted
 // after the dialog's question (the file is then created).
-bool ChooseDatabaseFile(HWND owner, char* path);
+bool ChooseDatabaseFile(HWND owner, char* path, const char* initialFolder = nullptr);
 
 // "プロファイルのマッピングに失敗しました。" with the error icon, owned by owner.
 void ShowProfileMappingError(HWND owner);

@@ -12,8 +12,10 @@
 #include "store/opponent_matchups.h"
 #include "store/period.h"
 #include "store/player_notes.h"
+#include "store/history_snapshot.h"
 #include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
+#include "ui/browsers/history_list.h"
 #include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_sort.h"
@@ -51,11 +53,15 @@ struct PageState {
     uint32_t pairs[kCharacterCount * kCharacterCount];  // own * 15 + opponent, as shown
     uint32_t pairCount;
     ListSort sort;
+    // The matches against the name in the period, newest first (for a last-N
+    // period the newest that many of them).
+    HistoryList history;
     char notesPath[MAX_PATH * 4];
     // The template's layout in client pixels, so a resize moves what hangs
     // from the bottom and widens what spans the window.
     SIZE client;
     RECT list;
+    RECT historyList;
     RECT noteLabel;
     RECT note;
     SIZE minimum;
@@ -63,6 +69,7 @@ struct PageState {
 
 PageState* StateOf(HWND dialog) { return static_cast<PageState*>(GetPropA(dialog, kStateProperty)); }
 HWND Matrix(HWND dialog) { return GetDlgItem(dialog, IDC_PAGE_MATRIX); }
+HWND HistoryRows(HWND dialog) { return GetDlgItem(dialog, IDC_PAGE_HISTORY_LIST); }
 
 int Wins(const PageState& state, uint32_t pair) { return state.matchups.cells[pair / kCharacterCount][pair % kCharacterCount].wins; }
 int Losses(const PageState& state, uint32_t pair) {
@@ -151,6 +158,16 @@ void Count(HWND dialog, PageState& state) {
     ArrangePairs(state);
     ShowMatrix(dialog, state);
     ShowTotals(dialog, state, queried);
+    // The list keeps the order its header chose; a new snapshot is sorted so again.
+    ListSort order = state.history.order.sort;
+    ReleaseHistorySnapshot(state.history.snapshot);
+    FreeHistoryOrder(state.history.order);
+    LocalArray<FilterCondition> rows;
+    AddCondition(rows, NameCondition(P2Name, state.name));
+    AppendFilter(rows, filter);
+    state.history.snapshot = TakeHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period));
+    SortHistory(state.history.order, state.history.snapshot, order.column >= 0 ? order : ListSort{0, true});
+    ShowHistoryRows(HistoryRows(dialog));
 }
 
 // The note of the name from the current database's notes file.
@@ -201,10 +218,14 @@ void Place(HWND dialog, int id, int left, int top, int width, int height) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The two lists share what the window grows by; the note hangs from the bottom.
 void Layout(HWND dialog, const PageState& state, int width, int height) {
     int grow = height - state.client.cy, widen = width - state.client.cx;
+    int upper = grow / 2;
     const RECT& l = state.list;
-    Place(dialog, IDC_PAGE_MATRIX, l.left, l.top, l.right - l.left + widen, l.bottom - l.top + grow);
+    Place(dialog, IDC_PAGE_MATRIX, l.left, l.top, l.right - l.left + widen, l.bottom - l.top + upper);
+    const RECT& h = state.historyList;
+    Place(dialog, IDC_PAGE_HISTORY_LIST, h.left, h.top + upper, h.right - h.left + widen, h.bottom - h.top + grow - upper);
     const RECT& label = state.noteLabel;
     Place(dialog, IDC_PAGE_NOTE_LABEL, label.left, label.top + grow, label.right - label.left + widen,
           label.bottom - label.top);
@@ -244,10 +265,13 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     SetUpColumns(list);
     ShowListSortArrow(list, state->sort);
     SendDlgItemMessageA(dialog, IDE_PAGE_NOTE, EM_LIMITTEXT, 16000, 0);
+    InitHistoryOrder(state->history.order);
+    AttachHistoryList(HistoryRows(dialog), &state->history);
     RECT client;
     GetClientRect(dialog, &client);
     state->client = {client.right, client.bottom};
     state->list = ChildRect(dialog, IDC_PAGE_MATRIX);
+    state->historyList = ChildRect(dialog, IDC_PAGE_HISTORY_LIST);
     state->noteLabel = ChildRect(dialog, IDC_PAGE_NOTE_LABEL);
     state->note = ChildRect(dialog, IDE_PAGE_NOTE);
     RECT frame;
@@ -267,6 +291,9 @@ void OnDestroy(HWND dialog) {
     RemovePropA(dialog, kStateProperty);
     if (!state) return;
     LeaveDataWindows(dialog);
+    DetachHistoryList(HistoryRows(dialog));
+    ReleaseHistorySnapshot(state->history.snapshot);
+    FreeHistoryOrder(state->history.order);
     SaveListFrame(dialog, Matrix(dialog), kSection);
     // Destroyed with its owner: no one is left to tell of a failure.
     SaveNote(dialog, *state);
@@ -326,6 +353,10 @@ INT_PTR OnCommand(HWND dialog, PageState& state, WORD id, WORD code) {
 }
 
 INT_PTR OnNotify(HWND dialog, PageState& state, NMHDR* header) {
+    LRESULT result = 0;
+    if (header->idFrom == IDC_PAGE_HISTORY_LIST && OnHistoryListNotify(header, &result)) {
+        return DialogReply(dialog, result);
+    }
     if (header->idFrom != IDC_PAGE_MATRIX) return DialogReply(dialog, 0);
     switch (header->code) {
     case NM_CUSTOMDRAW:

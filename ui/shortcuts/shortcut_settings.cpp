@@ -30,7 +30,7 @@ void LoadShortcutSettings() {
         ZeroFill(&entry, sizeof entry);
         entry.key = static_cast<uint16_t>(IniReadInt(SettingsPath, INI_SHORTCUT, names.key, 0));
         if (entry.key == 0) break;
-        IniReadString(SettingsPath, INI_SHORTCUT, names.path, "", entry.path, kPathBufferSize);
+        IniReadPath(INI_SHORTCUT, names.path, entry.path, kPathBufferSize);
         if (entry.path[0] == '\0') break;
         entries.Push(entry);
     }
@@ -44,7 +44,7 @@ void SaveShortcutSettings() {
         ShortcutAt(i, &entry);
         KeyNames names = NamesFor(i);
         SettingsWriteInt(INI_SHORTCUT, names.key, entry.key);
-        SettingsWriteString(INI_SHORTCUT, names.path, entry.path);
+        SettingsWritePath(INI_SHORTCUT, names.path, entry.path);
     }
     // A reader stops at the first missing key, so a shorter list ends here.
     KeyNames end = NamesFor(count);

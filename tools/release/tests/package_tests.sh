@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # package_tests.sh SOURCE_DIR BUILD_DIR: makes the release zip as
 # tools/package.sh does and checks what a player gets: exactly the listed
-# files, the same zip from a second packing with other file times and
-# permissions, guides whose pictures are in the zip, and (by
+# files in a folder without the version, the same zip from a second packing
+# with other file times and permissions, guides (Markdown and HTML) whose
+# pictures are in the zip, a next version unpacked over a used copy that
+# keeps every file of the player, and (by
 # package_contents_tests.exe under Wine, on the unpacked copy) the version
 # resource, the header and the address profile sample.
 set -uo pipefail
@@ -14,10 +16,10 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
 version=$(sed -n 's/^#define LUMB_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' "$src/base/version.h" | paste -sd.)
-name=Lumbreval-$version
+name=Lumbreval
 
 zip=$(bash "$src/tools/release/make-zip.sh" "$src" "$build" "$work/first") || { echo "FAILED: make-zip"; exit 1; }
-[ "$zip" = "$work/first/$name.zip" ] || fail "the zip is $zip, not $name.zip"
+[ "$zip" = "$work/first/$name-$version.zip" ] || fail "the zip is $zip, not $name-$version.zip"
 
 # Exactly these files, and no folder entries of their own.
 expected="$name/Lumbreval.exe
@@ -25,7 +27,9 @@ $name/SwrAddr.ini.sample
 $name/THIRD-PARTY-NOTICES.txt
 $name/docs/backups.png
 $name/docs/detail.png
+$name/docs/guide-en.html
 $name/docs/guide-en.md
+$name/docs/guide-ja.html
 $name/docs/guide-ja.md
 $name/docs/history.png
 $name/docs/import.png
@@ -54,7 +58,7 @@ touch -d '2001-02-03 04:05:06' "$work/build2/Lumbreval.exe"
 epoch=$(git -C "$src" log -1 --format=%ct 2>/dev/null || true)
 (umask 077 && SOURCE_DATE_EPOCH=$epoch bash "$src/tools/release/make-zip.sh" "$work/src2" "$work/build2" "$work/second" >/dev/null) ||
   fail "the second make-zip"
-cmp -s "$zip" "$work/second/$name.zip" || fail "a second packing of the same files gives another zip"
+cmp -s "$zip" "$work/second/$name-$version.zip" || fail "a second packing of the same files gives another zip"
 
 mkdir -p "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked" || fail "unzip"
@@ -72,6 +76,51 @@ for guide in guide-ja.md guide-en.md; do
     [ -f "$top/docs/$image" ] || fail "$guide shows $image, which is not in the zip"
   done
 done
+
+# The pages: one per guide, UTF-8 declared, every heading and picture of the
+# Markdown, no link left to a .md file that Windows would not open.
+for guide in guide-ja guide-en; do
+  page=$top/docs/$guide.html
+  [ -f "$page" ] || { fail "$guide.html is missing"; continue; }
+  grep -q '<meta charset="utf-8">' "$page" || fail "$guide.html declares no UTF-8"
+  headings=$(grep -c '^#' "$src/docs/$guide.md")
+  [ "$(grep -c '<h[1-6]>' "$page")" = "$headings" ] || fail "$guide.html lacks some of the $headings headings"
+  for image in $(grep -o '](\([^)]*\.png\))' "$src/docs/$guide.md" | sed 's/^](\(.*\))$/\1/'); do
+    grep -q "src=\"$image\"" "$page" || fail "$guide.html does not show $image"
+  done
+  ! grep -q 'href="[^"]*\.md"' "$page" || fail "$guide.html links to a .md file"
+  [ "$(grep -c '<table>' "$page")" = "$(grep -c '^|---' "$src/docs/$guide.md")" ] || fail "$guide.html lost a table"
+done
+
+# An upgrade: the next version unpacked over a copy in use replaces the
+# program's files and keeps every file the player made beside them.
+mkdir -p "$work/src3/base" "$work/src3/tools"
+cp -r "$work/src2/docs" "$work/src3/docs"
+cp -r "$src/tools/release" "$work/src3/tools/release"
+sed 's/^\(#define LUMB_VERSION_PATCH \)\([0-9]*\)$/echo "\1$((\2 + 1))"/e' "$src/base/version.h" >"$work/src3/base/version.h"
+echo "A line only the next version's guide has." >>"$work/src3/docs/guide-en.md"
+next=$(SOURCE_DATE_EPOCH=$epoch bash "$src/tools/release/make-zip.sh" "$work/src3" "$work/build2" "$work/third") ||
+  fail "make-zip of the next version"
+[ "$next" != "$work/third/$name-$version.zip" ] || fail "the next version's zip has the same name"
+used=$work/used
+mkdir -p "$used"
+unzip -q "$zip" -d "$used" || fail "unzip the first version"
+mkdir -p "$used/$name/Log/Default" "$used/$name/db"
+sqlite3 "$used/$name/Default.db" "CREATE TABLE trackrecord(timestamp INTEGER PRIMARY KEY, p1name STRING, p1id INTEGER,
+  p1win INTEGER, p2name STRING, p2id INTEGER, p2win INTEGER); INSERT INTO trackrecord VALUES(1, 'a', 0, 2, 'b', 1, 0);"
+printf '[General]\r\nProfile=Default.db\r\nMode=2\r\n' >"$used/$name/lmv.ini"
+printf 'LMQ1 2 x61 0 2 x62 1 0 0\r\n' >"$used/$name/Default.db.pending"
+cp "$used/$name/Default.db" "$used/$name/db/Main.db"
+printf 'a line\r\n' >"$used/$name/Log/Default/20261224.csv"
+printf '[Profile]\r\n' >"$used/$name/SwrAddr.ini"
+players=(Default.db lmv.ini Default.db.pending db/Main.db Log/Default/20261224.csv SwrAddr.ini)
+before=$(cd "$used/$name" && sha256sum "${players[@]}")
+unzip -o -q "$next" -d "$used" || fail "unzip the next version over the first"
+after=$(cd "$used/$name" && sha256sum "${players[@]}" 2>&1)
+[ "$before" = "$after" ] || { fail "unpacking the next version changed the player's files"; diff <(echo "$before") <(echo "$after"); }
+[ "$(ls "$used")" = "$name" ] || fail "the next version unpacked beside the first: $(ls "$used" | tr '\n' ' ')"
+tr -d '\r' <"$used/$name/docs/guide-en.md" | tail -c +4 | cmp -s - "$work/src3/docs/guide-en.md" ||
+  fail "the next version's guide did not replace the first's"
 
 grep -q "public domain" "$top/THIRD-PARTY-NOTICES.txt" || fail "the notices say nothing of SQLite's public domain"
 grep -q "SQLite [0-9]" "$top/THIRD-PARTY-NOTICES.txt" || fail "the notices do not name SQLite's version"

@@ -6,10 +6,13 @@
 
 #include <sqlite3.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
 #include "base/data_change.h"
+#include "store/local_time.h"
 #include "store/player_notes.h"
 #include "tests/support/list_view.h"
 #include "tests/support/shell_stand_in.h"
@@ -58,6 +61,13 @@ protected:
         SendMessageA(edit, EM_SETSEL, 0, -1);
         SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
     }
+    // The first column (time) of the page's history list, top to bottom.
+    static std::vector<std::string> HistoryTimes(HWND page) {
+        HWND list = GetDlgItem(page, IDC_PAGE_HISTORY_LIST);
+        std::vector<std::string> times;
+        for (int i = 0; i < RowCount(list); ++i) times.push_back(CellText(list, i, 0));
+        return times;
+    }
     static std::string Item(HWND page, int id) {
         char text[1000] = "";
         GetDlgItemTextA(page, id, text, sizeof text);
@@ -102,6 +112,24 @@ std::vector<std::string> ExpectedMatrix(const std::string& path, const std::stri
     return rows;
 }
 
+// The times of the rows against the name, newest first, as the list writes them.
+std::vector<std::string> ExpectedTimes(const std::string& path, const std::string& name, const std::string& where) {
+    std::vector<std::string> times;
+    for (const StoredRow& row : ReadRowsElsewhere(path)) {
+        if (row.p2name != name) continue;
+        if (!where.empty()) {
+            long long from = 0, to = 0;
+            sscanf(where.c_str(), "AND timestamp BETWEEN %lld AND %lld", &from, &to);
+            if (row.timestamp < from || row.timestamp > to) continue;
+        }
+        SYSTEMTIME t = LocalTimeOfTicks(row.timestamp);
+        char text[64];
+        wsprintfA(text, "%d/%02d/%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+        times.insert(times.begin(), text);
+    }
+    return times;
+}
+
 // Today and yesterday, several pairs, a correction that takes a cell below
 // zero, and rows of other names (one differing only in case) that must not count.
 std::vector<Row> PageFixture() {
@@ -128,6 +156,7 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
     // The exact case matters: "Rival" is another player.
     EXPECT_EQ(Matrix(page), expected);
     EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+    EXPECT_EQ(HistoryTimes(page), ExpectedTimes(path, "rival", ""));
     // 霊夢×アリス, 萃香×天子, パチュリー×アリス, and パチュリー×幽々子 whose
     // wins the corrections took below zero: it keeps its loss.
     ASSERT_EQ(expected.size(), 4u);
@@ -147,6 +176,7 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
         std::string where = "AND timestamp BETWEEN " + std::to_string(c.from) + " AND " + std::to_string(c.to);
         EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", where, &totals));
         EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+        EXPECT_EQ(HistoryTimes(page), ExpectedTimes(path, "rival", where));
     }
     // The last 30 of each own character: all of them here, as All counts.
     SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 1, 0);
@@ -162,6 +192,12 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
     ShellStandIn::Deliver();
     EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", "", &totals));
     EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+    SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 0, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+    std::vector<std::string> times = ExpectedTimes(path, "rival", "");
+    EXPECT_EQ(HistoryTimes(page), times);
+    EXPECT_EQ(times.front().substr(11), "03:00:00");  // the new match on top
 }
 
 // The note goes into "<database>.notes", comes back when the page opens

@@ -55,6 +55,7 @@ TEST_P(ShortcutProgramTest, BoundKeysSwitchTheDatabaseFromTheDisplayWindowAndThe
     RunningProgram program(dir.path());
     std::string first = dir.File("First.db"), second = dir.File("対戦表.db"), broken = dir.File("Broken.db");
     ASSERT_TRUE(WriteFileBytes(broken, std::string(4096, 'x')));  // a file, but no database
+    ASSERT_TRUE(WriteFileBytes(first, ""));                      // an empty file takes the table
     // Ctrl+F2, Ctrl+F3, Ctrl+F4 as stored: FCONTROL 0x08 in the high byte.
     ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\nMode=" + std::to_string(GetParam()) +
                                                   "\r\nProfile=" + first +
@@ -102,9 +103,11 @@ TEST_P(ShortcutProgramTest, BoundKeysSwitchTheDatabaseFromTheDisplayWindowAndThe
     EXPECT_TRUE(IsWindow(editor)) << "the editor stays open";
 
     EXPECT_EQ(program.Quit(), 0u);
-    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), first);
+    // Files of the program's folder are kept relative to it.
+    EXPECT_EQ(ReadIni(program.Ini(), "General", "Profile"), "First.db");
+    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path0"), "対戦表.db");
     EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Key1"), "2162");
-    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path2"), first);
+    EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Path2"), "First.db");
     EXPECT_EQ(ReadIni(program.Ini(), "Shortcut", "Key3"), "<absent>");
 }
 

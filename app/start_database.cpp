@@ -1,0 +1,29 @@
+#include "app/start_database.h"
+
+#include <shlwapi.h>
+
+#include "base/base.h"
+#include "base/settings.h"
+#include "base/settings_keys.h"
+#include "ui/common/database_messages.h"
+
+bool StartDatabasePath(char* out) {
+    IniReadPath(INI_GENERAL, INI_PROFILE, out, kPathBufferSize);
+    if (out[0] != '\0') return true;
+    LocalString beside(AppDirectory.data);
+    beside.AppendPath("Default.db");
+    LocalString inData(DataDirectory.data);
+    inData.AppendPath("Default.db");
+    bool useBeside = DataDirectory.length == 0 || lstrcmpiA(AppDirectory.data, DataDirectory.data) == 0 ||
+                     DatabaseFileExists(beside.data);
+    lstrcpynA(out, useBeside ? beside.data : inData.data, kPathBufferSize);
+    return false;
+}
+
+bool FileBesideProgram(const char* path, char* out) {
+    LocalString beside(AppDirectory.data);
+    beside.AppendPath(PathFindFileNameA(path));
+    if (lstrcmpiA(beside.data, path) == 0 || !DatabaseFileExists(beside.data)) return false;
+    lstrcpynA(out, beside.data, kPathBufferSize);
+    return true;
+}

@@ -1,0 +1,40 @@
+#include "app/tray_status.h"
+
+#include <shlwapi.h>
+
+#include "app/tray_icon.h"
+#include "store/trackrecord_db.h"
+
+void SetTrayGameState(bool attached, bool countingPaused) {
+    const char* text = countingPaused ? "自動カウントしない（記録を止めています）"
+                       : attached     ? "ゲームを検出（記録しています）"
+                                      : "ゲーム未検出（起動を待っています）";
+    SetTrayTipLine(TipGame, text);
+}
+
+void FormatDayRecordLine(const DayRecord& record, char* out) {
+    int length = wnsprintfA(out, 64, "今日 %d勝 %d敗", record.wins, record.losses);
+    if (length < 0) length = 0;
+    if (record.streak > 0) wnsprintfA(out + length, 64 - length, "・%d連勝", record.streak);
+    if (record.streak < 0) wnsprintfA(out + length, 64 - length, "・%d連敗", -record.streak);
+}
+
+void RefreshTrayDayRecordAt(const SYSTEMTIME& now) {
+    DayRecord record;
+    // Asked every few seconds: another program's lock must not freeze the
+    // windows each time, so the query does not wait, and a failed one keeps
+    // the line it had.
+    DWORD previous = SetBusyWait(0);
+    bool read = QueryDayRecord(now, &record);
+    SetBusyWait(previous);
+    if (!read) return;
+    char line[64];
+    FormatDayRecordLine(record, line);
+    SetTrayTipLine(TipDay, line);
+}
+
+void RefreshTrayDayRecord() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    RefreshTrayDayRecordAt(now);
+}

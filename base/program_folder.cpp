@@ -1,0 +1,126 @@
+#include "base/program_folder.h"
+
+#include "base/base.h"
+#include "base/settings.h"
+
+namespace {
+
+// Room for the longest path the settings hold, in UTF-16.
+const int kWideChars = 2048;
+
+// Paths come from the ANSI platform calls, so their code page is the system's.
+bool Widen(const char* text, wchar_t* out) {
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, out, kWideChars) > 0;
+}
+
+// Case-insensitive as the file system is; compared in UTF-16, since a
+// Shift_JIS trail byte may look like an ASCII letter and must not be folded.
+bool SameText(const wchar_t* a, const wchar_t* b, int count) {
+    wchar_t left[kWideChars], right[kWideChars];
+    memcpy(left, a, count * sizeof(wchar_t));
+    memcpy(right, b, count * sizeof(wchar_t));
+    CharUpperBuffW(left, count);
+    CharUpperBuffW(right, count);
+    return memcmp(left, right, count * sizeof(wchar_t)) == 0;
+}
+
+// A ".." step could lead out of the folder while the text still starts with it.
+bool ClimbsOut(const wchar_t* rest) {
+    for (const wchar_t* at = rest; *at;) {
+        const wchar_t* end = at;
+        while (*end && *end != L'\\' && *end != L'/') ++end;
+        if (end - at == 2 && at[0] == L'.' && at[1] == L'.') return true;
+        at = *end ? end + 1 : end;
+    }
+    return false;
+}
+
+bool IsAbsolute(const char* path) {
+    // ':' (0x3A) is never a Shift_JIS trail byte, so path[1] is a character.
+    return path[0] == '\\' || path[0] == '/' || (path[0] != '\0' && path[1] == ':');
+}
+
+void PointSettingsAt(const char* folder) {
+    DataDirectory.Assign(folder);
+    LocalString settings(folder);
+    settings.AppendPath("lmv.ini");
+    SettingsPath.Assign(settings.data);
+}
+
+}  // namespace
+
+void StoredPathForm(const char* path, char* out, DWORD size) {
+    wchar_t wide[kWideChars], folder[kWideChars];
+    if (Widen(path, wide) && Widen(AppDirectory.data, folder)) {
+        int folderLength = lstrlenW(folder);
+        // The drive's root ("C:\") as the program's folder keeps its backslash.
+        if (folderLength > 0 && folder[folderLength - 1] == L'\\') --folderLength;
+        const wchar_t* rest = wide + folderLength + 1;
+        if (folderLength > 0 && lstrlenW(wide) > folderLength + 1 && wide[folderLength] == L'\\' &&
+            SameText(wide, folder, folderLength) && *rest != L'\\' && !ClimbsOut(rest)) {
+            char relative[kWideChars * 2];
+            if (WideCharToMultiByte(CP_ACP, 0, rest, -1, relative, sizeof relative, nullptr, nullptr) > 0) {
+                lstrcpynA(out, relative, size);
+                return;
+            }
+        }
+    }
+    lstrcpynA(out, path, size);
+}
+
+void ResolveStoredPath(const char* stored, char* out, DWORD size) {
+    if (stored[0] == '\0' || IsAbsolute(stored)) {
+        lstrcpynA(out, stored, size);
+        return;
+    }
+    LocalString full(AppDirectory.data);
+    full.AppendPath(stored);
+    lstrcpynA(out, full.data, size);
+}
+
+bool FolderTakesFiles(const char* folder) {
+    wchar_t probe[kWideChars];
+    if (!Widen(folder, probe)) return false;
+    int length = lstrlenW(probe);
+    if (length == 0 || length > kWideChars - 64) return false;
+    if (probe[length - 1] != L'\\') probe[length++] = L'\\';
+    wsprintfW(probe + length, L"~lmv-write-test-%lu.tmp", GetCurrentProcessId());
+    HANDLE file = CreateFileW(probe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return DeleteFileW(probe) != FALSE;
+}
+
+namespace {
+DataFolderChoice Choice = DataBesideProgram;
+DataFolderChoice Choose(const char* perUserFolder);
+}  // namespace
+
+DataFolderChoice ChooseDataFolder(const char* perUserFolder) {
+    Choice = Choose(perUserFolder);
+    return Choice;
+}
+
+DataFolderChoice CurrentDataFolderChoice() { return Choice; }
+
+namespace {
+
+DataFolderChoice Choose(const char* perUserFolder) {
+    PointSettingsAt(AppDirectory.data);
+    if (FolderTakesFiles(AppDirectory.data)) return DataBesideProgram;
+    if (perUserFolder[0] == '\0') return DataNowhere;
+    CreateDirectoryA(perUserFolder, nullptr);
+    if (!FolderTakesFiles(perUserFolder)) return DataNowhere;
+    LocalString besideProgram(SettingsPath.data);
+    PointSettingsAt(perUserFolder);
+    if (GetFileAttributesA(SettingsPath.data) != INVALID_FILE_ATTRIBUTES) return DataPerUser;
+    // The file itself marks that the user was told; it starts as a copy of
+    // the settings beside the program, or empty.
+    if (!CopyFileA(besideProgram.data, SettingsPath.data, TRUE)) {
+        HANDLE file = CreateFileA(SettingsPath.data, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    return DataPerUserFirst;
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "tests/support/sealed_folder.h"
+
+#include <windows.h>
+
+#include "tests/support/test_support.h"
+
+namespace testing_support {
+
+namespace {
+
+// Wine's own export names the Unix file of a Windows path.
+std::string UnixPathOf(const std::string& path) {
+    typedef char*(CDECL * UnixName)(LPCWSTR);
+    auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    wchar_t wide[1024];
+    if (!unixName || MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, 1024) <= 0) return "";
+    char* name = unixName(wide);
+    if (!name) return "";
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+bool Chattr(const std::string& flag, const std::string& unixPath) {
+    HANDLE process = StartProcess("start.exe /wait /unix /usr/bin/chattr " + flag + " \"" + unixPath + "\"");
+    if (!process) return false;
+    DWORD code = 1;
+    if (WaitForSingleObject(process, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return code == 0;
+}
+
+}  // namespace
+
+SealedFolder::SealedFolder(const std::string& folder) : unixPath_(UnixPathOf(folder)) {
+    if (unixPath_.empty() || !Chattr("+i", unixPath_)) return;
+    // start /wait ends with the Unix program; the probe shows the seal holds.
+    std::string probe = folder + "\\~seal-probe";
+    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        DeleteFileA(probe.c_str());
+        return;
+    }
+    sealed_ = true;
+}
+
+SealedFolder::~SealedFolder() {
+    if (!unixPath_.empty()) Chattr("-i", unixPath_);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,185 @@
+// Times typing into the opponent-profile table of the real program, measured
+// from outside: Lumbreval.exe runs in a folder of its own on a database of N
+// distinct opponent names written by another SQLite client (Q-IB mode); the
+// table is opened through its menu command, then each key of a few words is
+// put into the search box (WM_SETTEXT, as typing ends in EN_CHANGE) and the
+// list made to paint (UpdateWindow); the time runs until the program has
+// answered both. A full scan of the table by another connection is the floor.
+//
+//   opponent_outside_bench.exe [N ...]     default 1000 100000
+//
+// Run it inside a Wine desktop (ui/qib/bench/outside.sh does).
+#include <windows.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/static_objects.h"
+#include "res/resource.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
+
+using testing_support::TempDir;
+using testing_support::WaitFor;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+FILE* Copy = nullptr;
+
+void Print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    fflush(stdout);
+    if (Copy) {
+        va_start(args, format);
+        vfprintf(Copy, format, args);
+        va_end(args);
+        fflush(Copy);
+    }
+}
+
+double Milliseconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The same names as the in-process bench: half ASCII, half Japanese with a
+// 0x5C trail byte, three matches each.
+bool BuildNames(const std::string& path, int names) {
+    testing_support::FixtureDatabase db(path);
+    char sql[1000];
+    wsprintfA(sql,
+              "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < %d), "
+              "m(j) AS (VALUES (0), (1), (2)) "
+              "INSERT INTO trackrecord(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
+              "SELECT 130000000000000000 + (i * 3 + j) * 600000000, 'Player', i %% 15, "
+              "CASE WHEN (i + j) %% 3 THEN 2 ELSE 0 END, "
+              "CASE WHEN i %% 2 THEN printf('Rival%%05d', i) ELSE printf(CAST(x'955C8EA6835C' AS TEXT) || '%%05d', i) END, "
+              "j * 5, CASE WHEN (i + j) %% 3 THEN 1 ELSE 2 END FROM k, m",
+              names);
+    return db.Exec(sql);
+}
+
+struct TitledSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindTable(HWND window, LPARAM context) {
+    TitledSearch& search = *reinterpret_cast<TitledSearch*>(context);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char title[256] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == search.pid && IsWindowVisible(window) && std::string(title) == "相手プロファイル") {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool Measure(int names) {
+    TempDir dir;
+    std::string db = dir.File("Names.db");
+    if (!BuildNames(db, names)) {
+        Print("%8d  could not build the database\n", names);
+        return false;
+    }
+    double scanStart = Milliseconds();
+    testing_support::ScalarElsewhere(db, "SELECT count(*) + sum(p1win) + sum(length(p2name)) FROM trackrecord");
+    double floorMs = Milliseconds() - scanStart;
+    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=2\r\n");
+    RunningProgram program(dir.path());
+    if (!program.Start() || !program.WaitForMainWindow(120000)) {
+        Print("%8d  the program did not start\n", names);
+        return false;
+    }
+    HWND display = program.DisplayWindow();
+    double opened = Milliseconds();
+    PostMessageA(display, WM_SYSCOMMAND, IDM_QIB_OPPONENT_TABLE, 0);
+    TitledSearch search = {program.pid(), nullptr};
+    WaitFor(
+        [&] {
+            search.found = nullptr;
+            EnumWindows(FindTable, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        60000);
+    HWND table = search.found;
+    if (!table) {
+        Print("%8d  no table appeared\n", names);
+        program.Quit();
+        return false;
+    }
+    HWND list = GetDlgItem(table, IDC_QIB_LIST);
+    UpdateWindow(list);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(table, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+    double openMs = Milliseconds() - opened;
+    HWND edit = GetDlgItem(table, IDE_OPPONENT_SEARCH);
+    const char* words[] = {"Rival0", "表示ソ0", "rIVAL12", "ソ00"};
+    std::vector<double> keys;
+    double longest = 0;
+    for (const char* word : words) {
+        std::vector<std::string> steps;
+        std::string typed;
+        for (const char* c = word; *c;) {
+            int width = IsDBCSLeadByte(static_cast<BYTE>(*c)) && c[1] ? 2 : 1;
+            typed.append(c, width);
+            c += width;
+            steps.push_back(typed);
+        }
+        for (int i = static_cast<int>(steps.size()) - 2; i >= 0; --i) steps.push_back(steps[i]);
+        steps.push_back("");
+        for (const std::string& step : steps) {
+            double start = Milliseconds();
+            SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.c_str()), SMTO_NORMAL, 60000,
+                                &answer);
+            UpdateWindow(list);
+            SendMessageTimeoutA(list, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
+            double ms = Milliseconds() - start;
+            keys.push_back(ms);
+            longest = std::max(longest, ms);
+            Sleep(30);
+        }
+    }
+    char count[128] = "";
+    GetDlgItemTextA(table, IDC_OPPONENT_COUNT, count, sizeof count);
+    Print("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %s\n", names, floorMs, openMs, Median(keys), longest, count);
+    program.Quit();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunStaticConstructors();
+    const char* copy = getenv("LUMB_BENCH_OUT");
+    if (copy && *copy) Copy = fopen(copy, "w");
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000, 100000};
+    Print("Typing into the opponent table, from outside (ms)\n");
+    Print("   names  scan      open to   per key   longest   last count shown\n");
+    Print("          (floor)   painted   median    key\n");
+    bool ok = true;
+    for (int n : sizes) ok = Measure(n) && ok;
+    Print("end\n");
+    if (Copy) fclose(Copy);
+    return ok ? 0 : 1;
+}
