@@ -25,8 +25,13 @@ void ListFollowsDpi(HWND list, UINT dpi);
 void ShowColumnClickMenu(HWND list);
 // Widens a column, where needed, to hold the text in a cell with its margins.
 void WidenColumnToHold(HWND list, int column, const char* text);
-// Appends a row whose column 0 holds the text (null: no text).
+// Appends a row whose column 0 holds the text (null: no text); the row's
+// number is the place it was appended at (0, 1, 2 ...), kept through sorts.
 void AppendListRow(HWND list, const char* text);
+// Where the row appended as number shows now, -1 when none; and the number
+// of the row shown at row (-1 for none).
+int ListRowOfNumber(HWND list, int number);
+int ListRowNumber(HWND list, int row);
 void SetCellText(HWND list, int row, int column, const char* text);
 
 // NM_CUSTOMDRAW of a list whose shaded rows get a pale green text background
