@@ -54,6 +54,9 @@
 #define INI_TREND_DISPLAY "TrendDlg.Display"
 #define INI_WIDTH "Width"
 #define INI_HEIGHT "Height"
+// The DPI the sizes beside it were saved at, so that a window opened at
+// another DPI scales them (absent: 96, as every size saved before).
+#define INI_DPI "Dpi"
 #define INI_TREND_N "N"
 // [Backup]: the daily copies of the database (Enabled=0 stops them) and how
 // many of them are kept.

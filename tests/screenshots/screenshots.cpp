@@ -189,11 +189,32 @@ bool SaveTrend(RunningProgram& program, HWND standard, const std::string& file) 
     HWND own = GetDlgItem(trend, IDL_TREND_OWN);
     SendMessageA(own, CB_SETCURSEL, 1, 0);
     SendMessageA(trend, WM_COMMAND, MAKEWPARAM(IDL_TREND_OWN, CBN_SELCHANGE), reinterpret_cast<LPARAM>(own));
-    SetWindowPos(trend, HWND_TOP, 60, 60, 760, 480, 0);
+    // 760 x 480 at 96 DPI, as large at any other.
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    SetWindowPos(trend, HWND_TOP, 60, 60, MulDiv(760, dpi, 96), MulDiv(480, dpi, 96), 0);
     Settle(trend);
     bool ok = SaveWindow(trend, file);
     PostMessageA(trend, WM_CLOSE, 0, 0);
     WaitFor([&] { return !IsWindow(trend); }, 10000);
+    return ok;
+}
+
+// A dialog opened by a message to its opener, saved, then cancelled.
+bool SaveDialog(RunningProgram& program, HWND opener, UINT message, WPARAM command, const char* title,
+                const std::string& file) {
+    PostMessageA(opener, message, command, 0);
+    HWND dialog = WaitForOwnedTitled(program.pid(), opener, title);
+    if (!dialog) {
+        printf("no %s appeared\n", title);
+        return false;
+    }
+    SetWindowPos(dialog, HWND_TOP, 80, 60, 0, 0, SWP_NOSIZE);
+    Settle(dialog);
+    bool ok = SaveWindow(dialog, file);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 10000);
     return ok;
 }
 
@@ -300,6 +321,7 @@ int main(int argc, char** argv) {
     HWND standard = ShowDisplay(program, nullptr);
     ok = SaveWindow(standard, out + "\\standard.bmp") && ok;
     ok = SaveTrend(program, standard, out + "\\trend.bmp") && ok;
+    ok = SaveDialog(program, standard, WM_SYSCOMMAND, IDM_PERIOD_CUSTOM, "カスタム戦績", out + "\\custom-period.bmp") && ok;
 
     PostMessageA(program.main(), WM_COMMAND, kModeQsr, 0);
     HWND qsr = ShowDisplay(program, standard);
@@ -335,6 +357,9 @@ int main(int argc, char** argv) {
     PostMessageA(qib, WM_SYSCOMMAND, kQibHistory, 0);
     HWND filter = WaitForOwned(program.pid(), qib, detail);
     if (filter) {
+        SetWindowPos(filter, HWND_TOP, 80, 60, 0, 0, SWP_NOSIZE);
+        Settle(filter);
+        ok = SaveWindow(filter, out + "\\history-filter.bmp") && ok;
         PostMessageA(filter, WM_COMMAND, IDOK, 0);
         HWND history = nullptr;
         WaitFor(
@@ -356,6 +381,8 @@ int main(int argc, char** argv) {
         ok = false;
     }
     ok = SaveOpponentTable(program, qib, out + "\\opponents.bmp") && ok;
+    ok = SaveDialog(program, program.main(), WM_COMMAND, IDM_SHORTCUTS, "プロファイル短縮キーの設定",
+                    out + "\\shortcuts.bmp") && ok;
     ok = SaveImportPreview(program, dir, db, out + "\\import.bmp") && ok;
     ok = SaveBackupList(program, dir, out + "\\backups.bmp") && ok;
     program.Quit();

@@ -1,9 +1,10 @@
 # Sourced: when no X display is set, starts Xvfb on a free display number and
 # exports DISPLAY; the server ends with the shell that sourced this.
+# LUMB_SCREEN sets its size (default 1280x1024x24).
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 190); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${LUMB_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
     lumb_xvfb_pid=$!
     for _ in $(seq 1 100); do
       [ -e "/tmp/.X11-unix/X$n" ] && break

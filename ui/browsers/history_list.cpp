@@ -11,6 +11,7 @@ namespace {
 
 const char kListProperty[] = "lmbvHistList";
 
+const int kCharacterColumns[] = {2, 5};
 const ListColumn kColumns[] = {
     {LVCFMT_LEFT, 130, "タイムスタンプ"},
     {LVCFMT_LEFT, 100, "1Pプロフ"},
@@ -135,6 +136,10 @@ void OnColumnClick(HWND list, HistoryList& history, int column) {
 
 void AttachHistoryList(HWND list, HistoryList* history) {
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
+    // The character columns hold every short name whole ("パチュリー" is the widest).
+    for (int column : kCharacterColumns) {
+        for (const CharacterName& name : kCharacterNames) WidenColumnToHold(list, column, name.shortName);
+    }
     SetPropA(list, kListProperty, history);
     ShowHistoryRows(list);
 }

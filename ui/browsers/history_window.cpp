@@ -18,6 +18,7 @@
 #include "ui/common/file_dialogs.h"
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/list_window.h"
 #include "ui/common/system_menu.h"
 #include "base/settings_keys.h"
@@ -191,6 +192,16 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         return OnInitDialog(dialog, *reinterpret_cast<const HistoryOpening*>(lParam));
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        ListFollowsDpi(GetDlgItem(dialog, IDC_HISTORY_LIST), LOWORD(wParam));
+        return FALSE;
+    case WM_CONTEXTMENU:
+        // The keyboard's (no position) sorts as a header click does.
+        if (lParam == -1 && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_HISTORY_LIST)) {
+            ShowColumnClickMenu(reinterpret_cast<HWND>(wParam));
+        }
+        return DialogReply(dialog, 0);
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam));
     case WM_SYSCOMMAND:

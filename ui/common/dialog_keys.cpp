@@ -32,6 +32,8 @@ bool TranslateDialogKeys(MSG* message) {
     return IsDialogMessageA(root, message) != FALSE;
 }
 
+bool IsEscapeKey(const MSG* message) { return message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE; }
+
 UINT TrackMenuAtControl(HMENU menu, HWND control, const RECT* item) {
     RECT area;
     if (item) {

@@ -14,6 +14,12 @@ bool TranslateDialogKeys(MSG* message);
 // answers 1 through DialogReply.
 const UINT WMU_KEYPREVIEW = 0x8010;
 
+// Esc going down. A window kept hidden (the statistics and Q-IB windows)
+// takes Esc here rather than as IDCANCEL: the dialog manager also posts an
+// IDCANCEL after every close, which would hide the window again should it
+// be shown before that message arrives.
+bool IsEscapeKey(const MSG* message);
+
 // A popup menu for the keyboard at the focused control (Shift+F10, the menu
 // key): below its focused item, or its top left when it has none. Returns
 // the chosen command, 0 when none.

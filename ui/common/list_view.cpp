@@ -1,26 +1,102 @@
 #include "ui/common/list_view.h"
 
+#include <shlwapi.h>
+
 #include "base/base.h"
+#include "ui/common/dialog_keys.h"
+#include "ui/common/window_dpi.h"
 
 namespace {
 
 const COLORREF kShadedRowColour = RGB(208, 220, 208);
 const COLORREF kPlainRowColour = RGB(255, 255, 255);
 
+// The room a header needs around its text: the margins on both sides and
+// the divider, at 96 DPI.
+const int kHeaderPadding = 14;
+// What a report cell leaves around its text, at 96 DPI.
+const int kCellPadding = 12;
+
+// The DPI a list's columns were last sized for.
+const char kListDpiProperty[] = "lmbvListDpi";
+
 bool EvenRow(const NMCUSTOMDRAW& row) { return row.dwItemSpec % 2 == 0; }
 
 }  // namespace
 
+int ListColumnWidth(HWND list, const ListColumn& column, UINT dpi) {
+    int width = ScaleToDpi(column.width, dpi);
+    int header = TextWidthIn(list, column.title) + ScaleToDpi(kHeaderPadding, dpi);
+    return header > width ? header : width;
+}
+
 void SetUpList(HWND list, const ListColumn* columns, int count) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    UINT dpi = WindowDpi(list);
+    SetPropA(list, kListDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
     for (int i = 0; i < count; ++i) {
         LVCOLUMNA column;
         ZeroFill(&column, sizeof column);
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
         column.fmt = columns[i].format;
-        column.cx = columns[i].width;
+        column.cx = ListColumnWidth(list, columns[i], dpi);
         column.pszText = const_cast<char*>(columns[i].title);
         SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void ListFollowsDpi(HWND list, UINT dpi) {
+    UINT old = static_cast<UINT>(reinterpret_cast<UINT_PTR>(GetPropA(list, kListDpiProperty)));
+    if (!old || !dpi || old == dpi) return;
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int count = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, i, MulDiv(width, static_cast<int>(dpi), static_cast<int>(old)));
+    }
+    SetPropA(list, kListDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
+}
+
+void ShowColumnClickMenu(HWND list) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int count = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    if (count <= 0) return;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    for (int i = 0; i < count && i < 9; ++i) {
+        char title[128] = "";
+        HDITEMA item;
+        ZeroFill(&item, sizeof item);
+        item.mask = HDI_TEXT;
+        item.pszText = title;
+        item.cchTextMax = sizeof title;
+        SendMessageA(header, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        char text[160];
+        wnsprintfA(text, sizeof text, "%sで並べ替え(&%d)", title, i + 1);
+        AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), text);
+    }
+    RECT row;
+    int focused = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    row.left = LVIR_BOUNDS;
+    bool placed = focused >= 0 && SendMessageA(list, LVM_GETITEMRECT, focused, reinterpret_cast<LPARAM>(&row)) != 0;
+    UINT chosen = TrackMenuAtControl(menu, list, placed ? &row : nullptr);
+    DestroyMenu(menu);
+    if (chosen == 0) return;
+    NMLISTVIEW click;
+    ZeroFill(&click, sizeof click);
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = static_cast<int>(chosen) - 1;
+    SendMessageA(GetParent(list), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
+void WidenColumnToHold(HWND list, int column, const char* text) {
+    int needed = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text))) +
+                 ScaleToWindow(list, kCellPadding);
+    if (needed > SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)) {
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, column, needed);
     }
 }
 

@@ -7,12 +7,24 @@
 
 struct ListColumn {
     int format;  // LVCFMT_LEFT or LVCFMT_RIGHT
-    int width;   // pixels
+    int width;   // pixels at 96 DPI; more where the title needs it
     const char* title;
 };
 
 // Grid lines and full-row selection (all other extended styles cleared), then the columns.
 void SetUpList(HWND list, const ListColumn* columns, int count);
+// A column's width in the list at a DPI: its width scaled, or its title's
+// width in the list's font with the header's margins, whichever is more.
+int ListColumnWidth(HWND list, const ListColumn& column, UINT dpi);
+// After a move to a screen of another scale: the columns keep their share of
+// the list, from the DPI they were made or last scaled for to this one.
+void ListFollowsDpi(HWND list, UINT dpi);
+// The keyboard's way to a header click: a menu of the columns at the list's
+// focused row (Shift+F10, the menu key), whose choice is told to the list's
+// window as the click on that column's header (LVN_COLUMNCLICK).
+void ShowColumnClickMenu(HWND list);
+// Widens a column, where needed, to hold the text in a cell with its margins.
+void WidenColumnToHold(HWND list, int column, const char* text);
 // Appends a row whose column 0 holds the text (null: no text); the row's
 // number is the place it was appended at (0, 1, 2 ...), kept through sorts.
 void AppendListRow(HWND list, const char* text);

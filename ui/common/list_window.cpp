@@ -4,6 +4,7 @@
 #include "base/growing_text.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 
 namespace {
@@ -123,7 +124,13 @@ void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum)
     MoveToSavedPosition(window, section);
     int w = static_cast<int>(IniReadInt(SettingsPath, section, INI_WIDTH, kNoPosition));
     int h = static_cast<int>(IniReadInt(SettingsPath, section, INI_HEIGHT, kNoPosition));
+    // Sizes saved at another DPI keep the layout they had.
+    int dpi = static_cast<int>(WindowDpi(window));
+    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, section, INI_DPI, 96));
+    if (savedDpi <= 0) savedDpi = dpi;
     if (w != kNoPosition && h != kNoPosition) {
+        w = MulDiv(w, dpi, savedDpi);
+        h = MulDiv(h, dpi, savedDpi);
         if (w < minimum.cx) w = minimum.cx;
         if (h < minimum.cy) h = minimum.cy;
         SetWindowPos(window, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -135,7 +142,7 @@ void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum)
         int width = static_cast<int>(IniReadInt(SettingsPath, section, key, kNoPosition));
         // A column dragged to nothing is kept so; a hand-made huge one is not.
         if (width != kNoPosition && width >= 0 && width <= 4000) {
-            SendMessageA(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(width, 0));
+            SendMessageA(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(MulDiv(width, dpi, savedDpi), 0));
         }
     }
 }
@@ -154,6 +161,7 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
     SettingsWriteInt(section, INI_Y, frame.top);
     SettingsWriteInt(section, INI_WIDTH, frame.right - frame.left);
     SettingsWriteInt(section, INI_HEIGHT, frame.bottom - frame.top);
+    SettingsWriteInt(section, INI_DPI, static_cast<int>(WindowDpi(window)));
     int columns = ColumnCount(list);
     for (int column = 0; column < columns; ++column) {
         char key[1000];

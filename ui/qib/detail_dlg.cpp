@@ -13,8 +13,10 @@
 #include "ui/common/data_windows.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
+#include "ui/common/list_view.h"
 #include "ui/common/list_window.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/window_dpi.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/rate_list.h"
 #include "ui/trend/trend_window.h"
@@ -289,6 +291,10 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return FALSE;
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems(dialog);
+        return FALSE;
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        ListFollowsDpi(List(dialog), LOWORD(wParam));
         return FALSE;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) FillWithList(dialog, List(dialog));

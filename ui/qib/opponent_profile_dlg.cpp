@@ -11,6 +11,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/list_window.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/opponent_page.h"
@@ -35,18 +36,8 @@ const ListColumn kColumns[] = {
 };
 const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
-// The columns at the screen's DPI, as the template's controls scale.
-void SetUpColumns(HWND list) {
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    ListColumn scaled[kColumnCount];
-    for (int i = 0; i < kColumnCount; ++i) {
-        scaled[i] = kColumns[i];
-        scaled[i].width = MulDiv(kColumns[i].width, dpi, 96);
-    }
-    SetUpList(list, scaled, kColumnCount);
-}
+// SetUpList gives the columns at the list's DPI, as the template's controls scale.
+void SetUpColumns(HWND list) { SetUpList(list, kColumns, kColumnCount); }
 
 struct TableState {
     OpponentRows rows;
@@ -324,6 +315,16 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
     switch (message) {
     case WM_NOTIFY:
         return OnNotify(dialog, *state, reinterpret_cast<NMHDR*>(lParam));
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        ListFollowsDpi(GetDlgItem(dialog, IDC_QIB_LIST), LOWORD(wParam));
+        return FALSE;
+    case WM_CONTEXTMENU:
+        // The keyboard's (no position) sorts as a header click does.
+        if (lParam == -1 && reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDC_QIB_LIST)) {
+            ShowColumnClickMenu(reinterpret_cast<HWND>(wParam));
+        }
+        return DialogReply(dialog, 0);
     case WM_COMMAND:
         return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
     case WM_SIZE:

@@ -14,8 +14,11 @@
 #include "ui/browsers/browsers.h"
 #include "ui/common/data_windows.h"
 #include "ui/common/database_switch.h"
+#include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
+#include "ui/common/list_view.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/common/window_title.h"
 #include "ui/qib/clipboard_text.h"
@@ -234,11 +237,9 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
 }
 
 INT_PTR OnCommand(HWND dialog, WORD id) {
-    // The dialog manager turns Enter into IDOK and Esc into IDCANCEL.
+    // The dialog manager turns Enter into IDOK; IDCANCEL is ignored (Esc comes as a key, below).
     if (id == IDOK && GetFocus() == List(dialog)) {
         OpenMatchupDetail(dialog);
-    } else if (id == IDCANCEL) {
-        ShowWindow(dialog, SW_HIDE);
     } else {
         SwitchToShortcutDatabase(dialog, id);
     }
@@ -266,6 +267,15 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case WM_NCRBUTTONDOWN:
         if (wParam == HTCAPTION) UpdateUndoItems();
+        return FALSE;
+    case WMU_KEYPREVIEW:
+        // Esc hides the window as its close box does.
+        if (!IsEscapeKey(reinterpret_cast<const MSG*>(lParam))) return FALSE;
+        ShowWindow(dialog, SW_HIDE);
+        return DialogReply(dialog, 1);
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        ListFollowsDpi(List(dialog), LOWORD(wParam));
         return FALSE;
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) FillWithList(dialog, List(dialog));

@@ -22,6 +22,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
@@ -80,6 +81,29 @@ int TabValueAt(HWND tabs, int position) {
     return static_cast<int>(item.lParam);
 }
 
+// Eight tabs to a line, so the sixteen make two lines within the control's
+// height, which the template gives in dialog units; each tab at least as wide
+// and high as its text needs in the control's font.
+void SizeTabs(HWND tabs) {
+    RECT area;
+    GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    int width = (area.right - area.left) / 8 * 9 / 10;
+    int widest = TextWidthIn(tabs, "全体");
+    for (const CharacterName& name : kCharacterNames) {
+        int text = TextWidthIn(tabs, name.shortName);
+        if (text > widest) widest = text;
+    }
+    int needed = widest + ScaleToWindow(tabs, 8);
+    if (needed > width) width = needed;
+    RECT whole;
+    GetClientRect(tabs, &whole);
+    int height = (whole.bottom - ScaleToWindow(tabs, 7)) / 2;
+    int tall = TextHeightIn(tabs) + ScaleToWindow(tabs, 4);
+    if (height < tall) height = tall;
+    TabCtrl_SetItemSize(tabs, width, height);
+}
+
 // Tab n shows the saved value of key n: 0 (or less) for 全体, 1..15 for the
 // character with id value - 1; larger values are taken as 15.
 void BuildTabs(HWND tabs) {
@@ -103,12 +127,7 @@ void BuildTabs(HWND tabs) {
         SendMessageA(tabs, TCM_SETITEMA, n, reinterpret_cast<LPARAM>(&item));
     }
     TabCtrl_SetCurSel(tabs, 0);
-    // Eight tabs to a line, so the sixteen make two lines.
-    RECT area;
-    GetClientRect(tabs, &area);
-    TabCtrl_AdjustRect(tabs, FALSE, &area);
-    int width = (area.right - area.left) / 8 * 9 / 10;
-    TabCtrl_SetItemSize(tabs, width, 20);
+    SizeTabs(tabs);
 }
 
 void ShowDirection(bool own) {
@@ -128,6 +147,7 @@ BOOL OnInitDialog(HWND dialog) {
     BuildTabs(tabs);
     InstallTabDragging(dialog);
     InstallCountCells(dialog);
+    MakeCaptionFonts(dialog);
     StandardWindow.tabValue = TabValueAt(tabs, 0);
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
@@ -140,6 +160,7 @@ void OnDestroy(HWND dialog) {
     LeaveDataWindows(dialog);
     RemoveTabDragging(dialog);
     RemoveCountCells(dialog);
+    RemoveCaptionFonts();
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
     int count = TabCtrl_GetItemCount(tabs);
     for (int n = 0; n < count; ++n) {
@@ -230,18 +251,16 @@ void OnSysCommand(HWND dialog, WPARAM command) {
     }
 }
 
-void OnCommand(HWND dialog, WORD id) {
-    // Esc hides the window as its close box does.
-    if (id == IDCANCEL) {
-        ShowWindow(dialog, SW_HIDE);
-        return;
-    }
-    SwitchToShortcutDatabase(dialog, id);
-}
+void OnCommand(HWND dialog, WORD id) { SwitchToShortcutDatabase(dialog, id); }
 
-// Ctrl+Tab and Ctrl+Shift+Tab step through the character tabs wherever the
-// focus is, as in any window with pages.
+// Esc hides the window as its close box does. Ctrl+Tab and Ctrl+Shift+Tab
+// step through the character tabs wherever the focus is, as in any window
+// with pages.
 bool OnKeyPreview(HWND dialog, const MSG* message) {
+    if (IsEscapeKey(message)) {
+        ShowWindow(dialog, SW_HIDE);
+        return true;
+    }
     if (message->message != WM_KEYDOWN || message->wParam != VK_TAB) return false;
     if (GetKeyState(VK_CONTROL) >= 0) return false;
     StepTab(GetDlgItem(dialog, IDC_TABS), GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
@@ -268,6 +287,15 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return DialogReply(dialog, 0);
+    case kDpiChangedMessage:
+        PostMessageA(dialog, WMU_AFTERDPICHANGE, 0, 0);
+        return FALSE;
+    case WMU_AFTERDPICHANGE:
+        // The tabs and the captions' fonts from the new dialog font.
+        SizeTabs(GetDlgItem(dialog, IDC_TABS));
+        MakeCaptionFonts(dialog);
+        RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        return FALSE;
     case WMU_KEYPREVIEW:
         return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:

@@ -83,6 +83,10 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     ShowRow(cells, kCharacterCount, IDC_TOTAL_WON, IDC_TOTAL_LOST, total);
     // Own-character rows ("with ...") exactly when the tab and the rows are on different sides.
     bool withSet = ownDirection == (tabValue == 0);
-    for (int row = 0; row < kRowLabelCount; ++row) cells.Set(IDC_FIRST_CAPTION + row, RowLabel(withSet, row));
+    for (int row = 0; row < kRowLabelCount; ++row) {
+        const char* label = RowLabel(withSet, row);
+        cells.Set(IDC_FIRST_CAPTION + row, label);
+        FitRowCaption(GetDlgItem(dialog, IDC_FIRST_CAPTION + row), label);
+    }
     return true;
 }

@@ -32,5 +32,11 @@ void InstallCountCells(HWND dialog);
 void RemoveCountCells(HWND dialog);
 void InstallTabDragging(HWND dialog);
 void RemoveTabDragging(HWND dialog);
+// Row captions too long for their place get a smaller size of the dialog's
+// font: the sizes are made with the window and removed with it.
+void MakeCaptionFonts(HWND dialog);
+void RemoveCaptionFonts();
+// The label is one of RowLabel's, which stay put while the window lives.
+void FitRowCaption(HWND caption, const char* label);
 // Selects the tab that many places on, round from the last to the first.
 void StepTab(HWND tabs, int step);

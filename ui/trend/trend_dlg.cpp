@@ -21,6 +21,7 @@
 #include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_image.h"
@@ -32,6 +33,7 @@
 namespace {
 
 const int kWidths[] = {30, 50, 100};
+// At 96 DPI.
 const int kMinimumWidth = 420;
 const int kMinimumHeight = 260;
 
@@ -80,7 +82,7 @@ TrendNarrowing Narrowing(HWND dialog) {
 uint32_t DataWidth(HWND dialog) {
     RECT client;
     GetClientRect(Plot(dialog), &client);
-    RECT area = TrendDataArea(client.right, client.bottom);
+    RECT area = TrendDataArea(client.right, client.bottom, WindowDpi(Plot(dialog)));
     return static_cast<uint32_t>(area.right - area.left);
 }
 
@@ -168,6 +170,17 @@ void RememberLayout(HWND dialog, TrendState& state) {
     state.linesRightGap = client.right - figures.right;
     state.figuresBottomGap = client.bottom - figures.top;
     state.helpBottomGap = client.bottom - help.top;
+    state.layoutDpi = WindowDpi(dialog);
+}
+
+// A move to a screen of another scale: the system scales the template's
+// controls, the gaps the layout keeps follow them.
+void FollowDpi(TrendState& state, UINT dpi) {
+    if (!dpi || dpi == state.layoutDpi) return;
+    int* gaps[] = {&state.plotRightGap, &state.plotBottomGap, &state.linesRightGap, &state.figuresBottomGap,
+                   &state.helpBottomGap};
+    for (int* gap : gaps) *gap = MulDiv(*gap, static_cast<int>(dpi), static_cast<int>(state.layoutDpi));
+    state.layoutDpi = dpi;
 }
 
 void Layout(HWND dialog, TrendState& state, int width, int height) {
@@ -199,8 +212,15 @@ void ApplySavedFrame(HWND dialog) {
     int w = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
     int h = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
     if (w == kNoPosition || h == kNoPosition) return;
-    if (w < kMinimumWidth) w = kMinimumWidth;
-    if (h < kMinimumHeight) h = kMinimumHeight;
+    // A size saved at another DPI keeps its layout at this one.
+    UINT dpi = WindowDpi(dialog);
+    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_DPI, 96));
+    if (savedDpi > 0 && static_cast<UINT>(savedDpi) != dpi) {
+        w = MulDiv(w, static_cast<int>(dpi), savedDpi);
+        h = MulDiv(h, static_cast<int>(dpi), savedDpi);
+    }
+    if (w < ScaleToDpi(kMinimumWidth, dpi)) w = ScaleToDpi(kMinimumWidth, dpi);
+    if (h < ScaleToDpi(kMinimumHeight, dpi)) h = ScaleToDpi(kMinimumHeight, dpi);
     SetWindowPos(dialog, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -210,6 +230,7 @@ void SaveFrame(HWND dialog) {
     GetWindowRect(dialog, &frame);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
     SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
+    SettingsWriteInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
     SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
 }
 
@@ -320,10 +341,14 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         // A minimised window keeps its layout (and its columns) for its return.
         if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));
         return DialogReply(dialog, 0);
+    case kDpiChangedMessage:
+        // The system's own handling follows: it sizes the window and its controls.
+        FollowDpi(*state, LOWORD(wParam));
+        return FALSE;
     case WM_GETMINMAXINFO: {
         MINMAXINFO* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize.x = kMinimumWidth;
-        limits->ptMinTrackSize.y = kMinimumHeight;
+        limits->ptMinTrackSize.x = ScaleToWindow(dialog, kMinimumWidth);
+        limits->ptMinTrackSize.y = ScaleToWindow(dialog, kMinimumHeight);
         return DialogReply(dialog, 0);
     }
     case WM_SYSCOMMAND:

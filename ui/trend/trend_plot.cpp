@@ -2,6 +2,7 @@
 
 #include "base/owned_handles.h"
 #include "store/local_time.h"
+#include "ui/common/window_dpi.h"
 
 namespace {
 
@@ -83,9 +84,10 @@ struct Strokes {
 // the height in every column, and those pixels were most of a repaint.
 // A bold line is the thin one drawn again a pixel lower (wide pens are many
 // times slower to draw than two thin lines); its columns are one pixel longer.
-void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rolling, HPEN pen) {
+void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rolling, HPEN pen, UINT dpi) {
     SelectObject(dc, pen);
-    int thickness = rolling ? 2 : 1;
+    int thickness = ScaleToDpi(rolling ? 2 : 1, dpi);
+    if (thickness < 1) thickness = 1;
     Strokes strokes;
     bool joined = false;  // the previous column's last value leads on
     POINT previous = {0, 0};
@@ -109,9 +111,40 @@ void DrawLine(HDC dc, const RECT& area, const TrendColumns& columns, bool rollin
     }
 }
 
+// A square on the last point of each line: the cumulative rate's end is the
+// table's rate, and a single match is a point, not a line. Drawn unclipped,
+// so a point on the frame shows whole.
+void MarkLastPoints(HDC dc, const RECT& area, const TrendColumns& columns, UINT dpi) {
+    int half = ScaleToDpi(2, dpi);
+    const struct {
+        bool rolling;
+        COLORREF colour;
+    } lines[] = {{true, kTrendRollingColour}, {false, kTrendCumulativeColour}};
+    for (const auto& line : lines) {
+        for (uint32_t i = columns.buckets.count; i-- > 0;) {
+            const TrendBucket& bucket = columns.buckets.data[i];
+            const TrendLineSummary& summary = line.rolling ? bucket.rolling : bucket.cumulative;
+            if (summary.last == kTrendGap) continue;
+            int x = BucketX(area, columns, i);
+            int y = TrendRateY(area, summary.last);
+            RECT mark = {x - half, y - half, x + half + 1, y + half + 1};
+            HBRUSH brush = CreateSolidBrush(line.colour);
+            FillRect(dc, &mark, brush);
+            DeleteObject(brush);
+            break;
+        }
+    }
+}
+
 void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
     SetTextAlign(dc, align);
     TextOutA(dc, x, y, text, lstrlenA(text));
+}
+
+// Half a line of the plot's font: labels are placed by their middle.
+int HalfLine(HDC dc) {
+    TEXTMETRICA metrics;
+    return GetTextMetricsA(dc, &metrics) ? metrics.tmHeight / 2 : 6;
 }
 
 void DrawRateAxis(HDC dc, const RECT& area, const TrendTools& pens) {
@@ -123,30 +156,43 @@ void DrawRateAxis(HDC dc, const RECT& area, const TrendTools& pens) {
         }
         char label[8];
         wsprintfA(label, "%d%%", percent);
-        DrawText(dc, area.left - 4, y - 6, label, TA_RIGHT | TA_TOP);
+        DrawText(dc, area.left - ScaleToDpi(4, pens.dpi), y - HalfLine(dc), label, TA_RIGHT | TA_TOP);
     }
 }
 
+// A label centred on x, moved inside the plot where it would run over its edge.
+void DrawCentredInside(HDC dc, int x, int y, const char* text, int plotWidth) {
+    SIZE size;
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    int left = x - size.cx / 2;
+    if (left + size.cx > plotWidth - 1) left = plotWidth - 1 - size.cx;
+    if (left < 0) left = 0;
+    DrawText(dc, left, y, text, TA_LEFT | TA_TOP);
+}
+
 // Match numbers below the dates, at steps of 1, 2 or 5 times a power of ten
-// that leave room between the labels.
-void DrawMatchNumbers(HDC dc, const RECT& area, uint32_t count) {
+// that leave room between the labels. The last one may stand at the right
+// edge: it is kept inside the plot.
+void DrawMatchNumbers(HDC dc, const RECT& area, uint32_t count, int plotWidth, UINT dpi) {
     if (count == 0) return;
     int width = area.right - area.left;
     double pixelsPerPoint = count > 1 ? static_cast<double>(width - 1) / (count - 1) : width;
+    double room = ScaleToDpi(50, dpi);
     uint32_t step = 1;
     for (uint32_t scale = 1;; scale *= 10) {
-        if (pixelsPerPoint * scale >= 50) { step = scale; break; }
-        if (pixelsPerPoint * 2 * scale >= 50) { step = 2 * scale; break; }
-        if (pixelsPerPoint * 5 * scale >= 50) { step = 5 * scale; break; }
+        if (pixelsPerPoint * scale >= room) { step = scale; break; }
+        if (pixelsPerPoint * 2 * scale >= room) { step = 2 * scale; break; }
+        if (pixelsPerPoint * 5 * scale >= room) { step = 5 * scale; break; }
         if (scale > 100000000) { step = scale; break; }
     }
-    int y = area.bottom + 18;
+    int y = area.bottom + ScaleToDpi(18, dpi);
     char label[16];
-    DrawText(dc, area.left, y, "1", TA_CENTER | TA_TOP);
+    // The first match's number stands under its point: with one match, in the middle.
+    DrawCentredInside(dc, TrendPointX(area, 0, count), y, "1", plotWidth);
     for (uint32_t number = step; number <= count; number += step) {
         if (number == 1) continue;
         wsprintfA(label, "%u", number);
-        DrawText(dc, TrendPointX(area, number - 1, count), y, label, TA_CENTER | TA_TOP);
+        DrawCentredInside(dc, TrendPointX(area, number - 1, count), y, label, plotWidth);
     }
 }
 
@@ -155,6 +201,8 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Trend
     const TrendColumns& columns = *picture.columns;
     int64_t previousDay = 0;
     int labelEnd = -1000;
+    int labelYear = 0;  // the year of the last date shown
+    UINT dpi = pens.dpi;
     for (uint32_t i = 0; i < columns.buckets.count; ++i) {
         uint32_t point = BucketStart(columns, i);
         int64_t ticks = picture.rows[picture.series->points.data[point].row].timestamp;
@@ -164,10 +212,12 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Trend
         int x = BucketX(area, columns, i);
         // A date needs at least this much room; most day changes of a long
         // history have none and are left out.
-        if (x < labelEnd + kMinimumLabelGap + 12) continue;
+        int gap = ScaleToDpi(kMinimumLabelGap, dpi);
+        if (x < labelEnd + gap + ScaleToDpi(12, dpi)) continue;
         SYSTEMTIME date = LocalTimeOfTicks(ticks);
         char label[24];
-        if (labelEnd < 0) {
+        // The first date and the first of each new year carry the year.
+        if (labelEnd < 0 || date.wYear != labelYear) {
             wsprintfA(label, "%d/%d/%d", date.wYear, date.wMonth, date.wDay);
         } else {
             wsprintfA(label, "%d/%d", date.wMonth, date.wDay);
@@ -175,18 +225,22 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Trend
         SIZE size;
         GetTextExtentPoint32A(dc, label, lstrlenA(label), &size);
         int left = x - (labelEnd < 0 ? 0 : size.cx / 2);
-        if (left < labelEnd + kMinimumLabelGap) continue;
+        if (left < labelEnd + gap) continue;
         SelectObject(dc, pens.frame);
         MoveToEx(dc, x, area.bottom, nullptr);
-        LineTo(dc, x, area.bottom + 4);
-        DrawText(dc, left, area.bottom + 4, label, TA_LEFT | TA_TOP);
+        LineTo(dc, x, area.bottom + ScaleToDpi(4, dpi));
+        DrawText(dc, left, area.bottom + ScaleToDpi(4, dpi), label, TA_LEFT | TA_TOP);
         labelEnd = left + size.cx;
+        labelYear = date.wYear;
     }
 }
 
 void DrawLegend(HDC dc, const RECT& area, int width, const TrendTools& pens) {
+    UINT dpi = pens.dpi;
     int x = area.left;
-    int y = 4;
+    int y = ScaleToDpi(4, dpi);
+    int middle = y + HalfLine(dc);
+    int swatch = ScaleToDpi(18, dpi);
     char rolling[40];
     wsprintfA(rolling, "直近%d戦の勝率", width);
     const struct {
@@ -196,23 +250,24 @@ void DrawLegend(HDC dc, const RECT& area, int width, const TrendTools& pens) {
     for (const auto& entry : entries) {
         if (entry.pen) {
             SelectObject(dc, entry.pen);
-            MoveToEx(dc, x, y + 7, nullptr);
-            LineTo(dc, x + 18, y + 7);
+            MoveToEx(dc, x, middle, nullptr);
+            LineTo(dc, x + swatch, middle);
         } else {
-            RECT swatch = {x, y + 2, x + 18, y + 12};
-            FillRect(dc, &swatch, pens.bandBrush);
+            RECT patch = {x, middle - ScaleToDpi(5, dpi), x + swatch, middle + ScaleToDpi(5, dpi)};
+            FillRect(dc, &patch, pens.bandBrush);
         }
-        DrawText(dc, x + 22, y, entry.text, TA_LEFT | TA_TOP);
+        DrawText(dc, x + swatch + ScaleToDpi(4, dpi), y, entry.text, TA_LEFT | TA_TOP);
         SIZE size;
         GetTextExtentPoint32A(dc, entry.text, lstrlenA(entry.text), &size);
-        x += 22 + size.cx + 14;
+        x += swatch + ScaleToDpi(4, dpi) + size.cx + ScaleToDpi(14, dpi);
     }
 }
 
 }  // namespace
 
-RECT TrendDataArea(int width, int height) {
-    RECT area = {kLeftMargin, kTopMargin, width - kRightMargin, height - kBottomMargin};
+RECT TrendDataArea(int width, int height, UINT dpi) {
+    RECT area = {ScaleToDpi(kLeftMargin, dpi), ScaleToDpi(kTopMargin, dpi), width - ScaleToDpi(kRightMargin, dpi),
+                 height - ScaleToDpi(kBottomMargin, dpi)};
     if (area.right < area.left + 2) area.right = area.left + 2;
     if (area.bottom < area.top + 2) area.bottom = area.top + 2;
     return area;
@@ -239,7 +294,8 @@ int TrendPointAt(const RECT& area, int x, uint32_t count) {
     return static_cast<int>((offset * (count - 1) + (width - 1) / 2) / (width - 1));
 }
 
-void CreateTrendTools(TrendTools& tools) {
+void CreateTrendTools(TrendTools& tools, UINT dpi) {
+    tools.dpi = dpi;
     tools.grid = CreatePen(PS_SOLID, 1, kTrendGridColour);
     tools.half = CreatePen(PS_SOLID, 1, kTrendHalfLineColour);
     tools.band = CreatePen(PS_SOLID, 1, kTrendBandColour);
@@ -248,7 +304,7 @@ void CreateTrendTools(TrendTools& tools) {
     tools.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
     tools.bandBrush = CreateSolidBrush(kTrendBandColour);
     tools.background = CreateSolidBrush(kTrendBackground);
-    tools.font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+    tools.font = CreateFontA(-ScaleToDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
 }
 
@@ -278,7 +334,7 @@ struct Drawing {
 void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const TrendTools& tools) {
     RECT whole = {0, 0, width, height};
     FillRect(dc, &whole, tools.background);
-    RECT area = TrendDataArea(width, height);
+    RECT area = TrendDataArea(width, height, tools.dpi);
     Drawing drawing(dc, tools);
     DrawRateAxis(dc, area, tools);
     SelectObject(dc, tools.frame);
@@ -288,7 +344,7 @@ void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const Tr
 }
 
 void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, const TrendTools& tools) {
-    RECT area = TrendDataArea(width, height);
+    RECT area = TrendDataArea(width, height, tools.dpi);
     Drawing drawing(dc, tools);
     const TrendColumns& columns = *picture.columns;
     // The lines stay inside the data area, whatever the values; the frame
@@ -301,12 +357,14 @@ void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, c
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
     DrawTrendLines(dc, area, columns, tools);
+    MarkLastPoints(dc, area, columns, tools.dpi);
     if (columns.points == 0) {
-        DrawText(dc, (area.left + area.right) / 2, (area.top + area.bottom) / 2 - 6, picture.emptyText,
+        // Between the 75 % line and the 50 % line, crossing neither.
+        DrawText(dc, (area.left + area.right) / 2, TrendRateY(area, 0.625f) - HalfLine(dc), picture.emptyText,
                  TA_CENTER | TA_TOP);
     } else {
         DrawDays(dc, area, picture, tools);
-        DrawMatchNumbers(dc, area, columns.points);
+        DrawMatchNumbers(dc, area, columns.points, width, tools.dpi);
     }
 }
 
@@ -315,16 +373,18 @@ void DrawTrendLines(HDC dc, const RECT& area, const TrendColumns& columns, const
     SelectClipRgn(dc, clip);
     {
         SelectedObject pen(dc, tools.cumulative);
-        DrawLine(dc, area, columns, false, tools.cumulative);
-        DrawLine(dc, area, columns, true, tools.rolling);
+        // The thin cumulative line over the bold rolling one: where the two meet,
+        // or the rolling one lies over it (no more rows than N), both still show.
+        DrawLine(dc, area, columns, true, tools.rolling, tools.dpi);
+        DrawLine(dc, area, columns, false, tools.cumulative, tools.dpi);
     }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
 }
 
-void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture) {
+void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture, UINT dpi) {
     TrendTools tools;
-    CreateTrendTools(tools);
+    CreateTrendTools(tools, dpi);
     DrawTrendBackdrop(dc, width, height, picture.series->width, tools);
     DrawTrendData(dc, width, height, picture, tools);
     DeleteTrendTools(tools);

@@ -16,7 +16,9 @@ const COLORREF kTrendGridColour = RGB(228, 228, 228);
 
 // The data area inside a plot of the given size: margins for the axis labels
 // on the left and below, and for the legend above.
-RECT TrendDataArea(int width, int height);
+// Margins and every other length of the plot are given for 96 DPI and
+// scaled to the DPI the plot is shown at.
+RECT TrendDataArea(int width, int height, UINT dpi = 96);
 // Column of point 'index' of 'count' points, and the row of a rate 0..1.
 int TrendPointX(const RECT& area, uint32_t index, uint32_t count);
 int TrendRateY(const RECT& area, float rate);
@@ -31,15 +33,16 @@ struct TrendPicture {
 };
 
 // Paints the whole plot, background included, into width x height pixels.
-void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture);
+void DrawTrendPlot(HDC dc, int width, int height, const TrendPicture& picture, UINT dpi = 96);
 
 // The pens, brushes and font of the plot, made once for a window's life.
 struct TrendTools {
     HPEN grid, half, band, rolling, cumulative, frame;
     HBRUSH bandBrush, background;
     HFONT font;
+    UINT dpi;  // the sizes of the font, the lines and the labels' places
 };
-void CreateTrendTools(TrendTools& tools);
+void CreateTrendTools(TrendTools& tools, UINT dpi = 96);
 void DeleteTrendTools(TrendTools& tools);
 
 // The plot in two layers, together what DrawTrendPlot paints. The backdrop

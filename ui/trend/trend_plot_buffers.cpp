@@ -39,10 +39,17 @@ TrendPlotBuffers::~TrendPlotBuffers() {
     if (toolsMade) DeleteTrendTools(tools);
 }
 
-bool PaintTrendBuffered(TrendPlotBuffers& b, HDC target, int width, int height, const TrendPicture& picture) {
+bool PaintTrendBuffered(TrendPlotBuffers& b, HDC target, int width, int height, const TrendPicture& picture,
+                        UINT dpi) {
     if (width <= 0 || height <= 0) return true;
+    // A move to a screen of another scale makes the tools and the backdrop anew.
+    if (b.toolsMade && b.tools.dpi != dpi) {
+        DeleteTrendTools(b.tools);
+        b.toolsMade = false;
+        ReleaseBitmaps(b);
+    }
     if (!b.toolsMade) {
-        CreateTrendTools(b.tools);
+        CreateTrendTools(b.tools, dpi);
         b.toolsMade = true;
     }
     if (b.width != width || b.height != height || !b.frameDc) {

@@ -30,4 +30,5 @@ struct TrendPlotBuffers {
 // Paints the plot into 'target' (width x height) through the buffers,
 // making or remaking them when the size or N changed. False when GDI
 // refuses the bitmaps; nothing is painted then.
-bool PaintTrendBuffered(TrendPlotBuffers& buffers, HDC target, int width, int height, const TrendPicture& picture);
+bool PaintTrendBuffered(TrendPlotBuffers& buffers, HDC target, int width, int height, const TrendPicture& picture,
+                        UINT dpi = 96);

@@ -7,6 +7,7 @@
 #include "base/program_instance.h"
 #include "res/resource.h"
 #include "store/queries.h"
+#include "ui/common/window_dpi.h"
 #include "ui/trend/trend_state.h"
 #include "ui/trend/trend_text.h"
 
@@ -53,12 +54,8 @@ namespace {
 
 void CollectRecord(const MatchRecord& record, void* context) { *static_cast<MatchRecord*>(context) = record; }
 
-void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
-    if (!state.tooltip) return;
-    RECT client;
-    GetClientRect(plot, &client);
-    RECT area = TrendDataArea(client.right, client.bottom);
-    int point = PtInRect(&area, at) ? TrendPointAt(area, at.x, state.series.points.count) : -1;
+// The tip of one point, beside a place of the plot.
+void ShowPointTip(HWND dialog, TrendState& state, HWND plot, int point, POINT at) {
     TOOLINFOA tool;
     ZeroFill(&tool, sizeof tool);
     tool.cbSize = sizeof tool;
@@ -94,6 +91,52 @@ void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
     SendMessageA(state.tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
+RECT DataAreaOf(HWND plot) {
+    RECT client;
+    GetClientRect(plot, &client);
+    return TrendDataArea(client.right, client.bottom, WindowDpi(plot));
+}
+
+void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
+    if (!state.tooltip) return;
+    RECT area = DataAreaOf(plot);
+    int point = PtInRect(&area, at) ? TrendPointAt(area, at.x, state.series.points.count) : -1;
+    ShowPointTip(dialog, state, plot, point, at);
+}
+
+// The keyboard's way to what the mouse points at: with the focus on the
+// plot, ← → step one match, Page Up / Page Down a tenth of them, Home and
+// End go to the first and the last, and the tip shows the match.
+// Not a key: the tip of the match shown last, or of the last match.
+const WPARAM kStay = 0;
+
+bool OnPlotKey(HWND plot, WPARAM key) {
+    HWND dialog = GetParent(plot);
+    TrendState* state = TrendStateOf(dialog);
+    if (!state || !state->tooltip) return false;
+    int count = static_cast<int>(state->series.points.count);
+    if (count == 0) return false;
+    int current = state->hoverPoint >= 0 ? state->hoverPoint : count - 1;
+    int page = count / 10 > 1 ? count / 10 : 1;
+    int point;
+    switch (key) {
+    case kStay: point = current; break;
+    case VK_LEFT: point = current - 1; break;
+    case VK_RIGHT: point = current + 1; break;
+    case VK_PRIOR: point = current - page; break;
+    case VK_NEXT: point = current + page; break;
+    case VK_HOME: point = 0; break;
+    case VK_END: point = count - 1; break;
+    default: return false;
+    }
+    if (point < 0) point = 0;
+    if (point > count - 1) point = count - 1;
+    RECT area = DataAreaOf(plot);
+    POINT at = {TrendPointX(area, static_cast<uint32_t>(point), static_cast<uint32_t>(count)), area.top};
+    ShowPointTip(dialog, *state, plot, point, at);
+    return true;
+}
+
 void HideTip(HWND dialog, TrendState& state) {
     if (!state.tooltip) return;
     TOOLINFOA tool;
@@ -117,14 +160,17 @@ void PaintPlot(HWND plot, HDC target, bool buffered) {
         return;
     }
     if (!buffered) {
-        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
+        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state), WindowDpi(plot));
         return;
     }
     // Drawn off screen first, so a redraw never flickers; without the
     // bitmaps, straight onto the screen.
-    if (!PaintTrendBuffered(state->buffers, target, client.right, client.bottom, TrendPictureOf(*state))) {
-        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state));
+    if (!PaintTrendBuffered(state->buffers, target, client.right, client.bottom, TrendPictureOf(*state),
+                            WindowDpi(plot))) {
+        DrawTrendPlot(target, client.right, client.bottom, TrendPictureOf(*state), WindowDpi(plot));
     }
+    // On the screen only, never in a copied or saved image.
+    if (GetFocus() == plot) DrawFocusRect(target, &client);
 }
 
 LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -134,6 +180,25 @@ LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam)
         HDC dc = BeginPaint(plot, &paint);
         PaintPlot(plot, dc, true);
         EndPaint(plot, &paint);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+        if (OnPlotKey(plot, wParam)) return 0;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        // The focus shows as a dotted frame; taking it shows the last match.
+        InvalidateRect(plot, nullptr, FALSE);
+        HWND dialog = GetParent(plot);
+        TrendState* state = TrendStateOf(dialog);
+        if (!state) break;
+        if (message == WM_KILLFOCUS) {
+            HideTip(dialog, *state);
+        } else {
+            OnPlotKey(plot, kStay);
+        }
         return 0;
     }
     case WM_PRINTCLIENT:

@@ -26,6 +26,8 @@ struct TrendState {
     bool tracking = false;
     // Distances of the resizable parts from the client area's right and
     // bottom edges, taken from the template.
+    // The gaps are in pixels at this DPI.
+    UINT layoutDpi = 96;
     int plotRightGap = 0;
     int plotBottomGap = 0;
     int linesRightGap = 0;

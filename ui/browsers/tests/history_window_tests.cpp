@@ -155,7 +155,15 @@ TEST(HistoryWindow, ColumnsAndListStylesAsLaidOut) {
     ASSERT_EQ(7u, seen.size());
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(expected[i].format, seen[i].format) << i;
-        EXPECT_EQ(expected[i].width, seen[i].width) << i;
+        if (expected[i].title.find("キャラ") != std::string::npos) {
+            // A character column is widened where its widest name needs more.
+            int widest = static_cast<int>(
+                SendMessageA(List(window), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("パチュリー")));
+            EXPECT_GE(seen[i].width, expected[i].width) << i;
+            EXPECT_GE(seen[i].width, widest + 12) << i;
+        } else {
+            EXPECT_EQ(expected[i].width, seen[i].width) << i;
+        }
         EXPECT_EQ(expected[i].title, seen[i].title) << i;
     }
     DWORD extended = static_cast<DWORD>(SendMessageA(List(window), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));

@@ -125,3 +125,51 @@ TEST_F(QibKeyboardTest, ADetailRowMenuCorrectsAndUndoesAsTheDoubleClicksDo) {
         ClearJournal();
     }
 }
+
+namespace {
+
+std::vector<std::string> Rows(HWND list) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < RowCount(list); ++r) rows.push_back(RowText(list, r, 3));
+    return rows;
+}
+
+void ClickHeader(HWND list, int column) {
+    NMLISTVIEW click = {};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = column;
+    SendMessageA(GetParent(list), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
+}  // namespace
+
+// Sorting is a header click; the keyboard's way is the list's menu (the menu
+// key or Shift+F10), one item per column, which must sort exactly as the
+// click on that column does.
+TEST_F(QibKeyboardTest, TheOpponentTableSortsByKeyboardAsByAHeaderClick) {
+    std::vector<Row> rows;
+    const char* names[] = {"bob", "alice", "carol", "dave"};
+    for (int i = 0; i < 4; ++i) {
+        for (int m = 0; m <= i; ++m) rows.push_back({DayTicks(1, 8, i, m), 0, m % 2 ? 2 : 0, 1, m % 2 ? 0 : 2, names[i]});
+    }
+    UseDatabase(rows);
+    ASSERT_TRUE(ShownQib());
+    for (int column = 0; column < 3; ++column) {
+        HWND byClick = OpenOpponentProfileTable(qib_);
+        HWND byKey = OpenOpponentProfileTable(qib_);
+        ASSERT_TRUE(byClick && byKey);
+        HWND clickList = GetDlgItem(byClick, IDC_QIB_LIST), keyList = GetDlgItem(byKey, IDC_QIB_LIST);
+        std::vector<std::string> before = Rows(keyList);
+        ClickHeader(clickList, column);
+        SetForegroundWindow(byKey);
+        SetFocus(keyList);
+        PressKeyThen(VK_APPS, kNoModifier, {static_cast<UINT>('1' + column)});
+        EXPECT_EQ(Rows(keyList), Rows(clickList)) << "column " << column;
+        if (column == 0) EXPECT_NE(Rows(keyList), before) << "sorting by name changes the order";
+        DestroyWindow(byClick);
+        DestroyWindow(byKey);
+    }
+}

@@ -225,3 +225,36 @@ TEST_F(OpponentTableTest, ResizedListFillsTheWindowAndComesBackNextTime) {
     EXPECT_EQ(list.right, client.right);
     EXPECT_EQ(list.bottom, client.bottom);
 }
+
+// Sizes saved at another DPI keep their layout: a table saved at 192 DPI
+// opens at half those pixels at 96, one saved without a DPI (every file
+// from before) as it was saved.
+TEST_F(OpponentTableTest, SizesSavedAtAnotherDpiKeepTheirLayout) {
+    const char kSection[] = "OpponentProfileDlg.Display";
+    UseDatabase({{DayTicks(0, 1, 0, 0), 0, 2, 1, 0, "alice"}});
+    ASSERT_TRUE(OpenQib());
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const struct {
+        const char* savedDpi;  // null: no Dpi key
+    } cases[] = {{"192"}, {nullptr}, {"96"}};
+    for (const auto& c : cases) {
+        const std::string ini = SettingsPath.data;
+        WritePrivateProfileStringA(kSection, "Width", "1000", ini.c_str());
+        WritePrivateProfileStringA(kSection, "Height", "800", ini.c_str());
+        WritePrivateProfileStringA(kSection, "Column0", "300", ini.c_str());
+        WritePrivateProfileStringA(kSection, "Dpi", c.savedDpi, ini.c_str());
+        HWND table = OpenTable();
+        ASSERT_TRUE(table);
+        RECT frame;
+        GetWindowRect(table, &frame);
+        int saved = c.savedDpi ? atoi(c.savedDpi) : 96;
+        EXPECT_EQ(frame.right - frame.left, MulDiv(1000, dpi, saved)) << (c.savedDpi ? c.savedDpi : "none");
+        EXPECT_EQ(frame.bottom - frame.top, MulDiv(800, dpi, saved)) << (c.savedDpi ? c.savedDpi : "none");
+        EXPECT_EQ(SendMessageA(List(table), LVM_GETCOLUMNWIDTH, 0, 0), MulDiv(300, dpi, saved));
+        DestroyWindow(table);
+        // Closing writes the DPI it was shown at beside the sizes.
+        EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA(kSection, "Dpi", 0, ini.c_str())), dpi);
+    }
+}

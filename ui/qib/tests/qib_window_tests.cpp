@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "base/settings_keys.h"
+#include "tests/support/keyboard.h"
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/shortcuts/shortcuts.h"
@@ -53,6 +54,28 @@ TEST_F(QibWindowTest, ListHasItsColumnsAndTwentyLabelledRows) {
     LONG_PTR extended = SendMessageA(list(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
     EXPECT_EQ(extended, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     EXPECT_FALSE(IsWindowVisible(qib_));
+}
+
+// A move to a screen of another scale (WM_DPICHANGED with the new DPI):
+// the columns keep their share, and a move back gives the widths again.
+TEST_F(QibWindowTest, ColumnsFollowAMoveToAScreenOfAnotherScale) {
+    ASSERT_TRUE(Open());
+    std::vector<ColumnInfo> before = Columns(list());
+    RECT frame;
+    GetWindowRect(qib_, &frame);
+    const struct {
+        UINT dpi;
+        int percent;  // of the widths at 96 DPI
+    } moves[] = {{192, 200}, {144, 150}, {96, 100}};
+    for (const auto& move : moves) {
+        SendMessageA(qib_, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(move.dpi, move.dpi), reinterpret_cast<LPARAM>(&frame));
+        std::vector<ColumnInfo> after = Columns(list());
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            // Within a pixel: each move rounds.
+            EXPECT_NEAR(after[i].width, before[i].width * move.percent / 100, 1) << move.dpi << " column " << i;
+        }
+    }
 }
 
 TEST_F(QibWindowTest, SystemMenuStartsWithTheWindowsCommands) {
@@ -150,20 +173,27 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
 
 // Esc (IDCANCEL from the dialog manager) hides it as closing does; Enter
 // away from the list opens nothing.
-TEST_F(QibWindowTest, CloseAndEscapeOnlyHideAndEnterOffTheListIsIgnored) {
+// Closing only hides. IDCANCEL is ignored: the dialog manager posts one
+// after every close, and a window shown again before it arrives must stay
+// shown (Esc hides through the keyboard, see the keyboard tests). Enter away
+// from the list opens nothing.
+TEST_F(QibWindowTest, CloseOnlyHidesAndACloseLeavesNoLateHide) {
     ASSERT_TRUE(Open());
     ShowWindow(qib_, SW_SHOW);
     std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
     SendMessageA(qib_, WM_COMMAND, IDOK, 0);
+    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(IsWindowVisible(qib_));
     EXPECT_EQ(testing_support::NewOwnedWindow(qib_, before, false), nullptr);
-    SendMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(IsWindow(qib_));
-    EXPECT_FALSE(IsWindowVisible(qib_));
-    ShowWindow(qib_, SW_SHOW);
     SendMessageA(qib_, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(qib_));
     EXPECT_FALSE(IsWindowVisible(qib_));
+    // Shown again at once, as the tray's command does, before the IDCANCEL
+    // the close posts (on Windows) comes out of the queue.
+    PostMessageA(qib_, WM_COMMAND, IDCANCEL, 0);
+    ShowWindow(qib_, SW_SHOW);
+    testing_support::PumpMessages();
+    EXPECT_TRUE(IsWindowVisible(qib_));
 }
 
 namespace {

@@ -101,6 +101,19 @@ TEST_F(TabKeyTest, AClickOnATabGivesItTheFocus) {
     EXPECT_EQ(Selected(), 3);
 }
 
+// The dialog manager posts an IDCANCEL after every close: a window shown
+// again before it arrives (the tray's command) must stay shown.
+TEST_F(TabKeyTest, ClosedAndShownAgainAtOnceStaysShown) {
+    ASSERT_TRUE(OpenShown(101));
+    SysCommand(SC_CLOSE);
+    EXPECT_FALSE(IsWindowVisible(dialog_));
+    // The IDCANCEL the close posts on Windows (Wine sends none) still in the queue.
+    PostMessageA(dialog_, WM_COMMAND, IDCANCEL, 0);
+    ShowWindow(dialog_, SW_SHOW);
+    PumpMessages();
+    EXPECT_TRUE(IsWindowVisible(dialog_));
+}
+
 TEST_F(TabKeyTest, EscHidesTheWindowAndKeepsIt) {
     ASSERT_TRUE(OpenShown(101));
     SetFocus(GetDlgItem(dialog_, IDC_FIRST_CELL + 3));

@@ -172,8 +172,9 @@ TEST(TrendPlotLines, CoverThePixelsOfThePlainPolyline) {
         CreateTrendTools(tools);
         DrawTrendLines(drawn.dc, area, columns, tools);
         DeleteTrendTools(tools);
-        DrawPlainLine(plain.dc, area, columns, false, kTrendCumulativeColour);
+        // The thin cumulative line lies over the bold rolling one.
         DrawPlainLine(plain.dc, area, columns, true, kTrendRollingColour);
+        DrawPlainLine(plain.dc, area, columns, false, kTrendCumulativeColour);
         EXPECT_EQ(drawn.PixelsOf(kTrendRollingColour), plain.PixelsOf(kTrendRollingColour)) << c.what;
         EXPECT_EQ(drawn.PixelsOf(kTrendCumulativeColour), plain.PixelsOf(kTrendCumulativeColour)) << c.what;
     }

@@ -21,6 +21,7 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/fixture_database.h"
 #include "ui/common/database_switch.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/qib_dlg.h"
@@ -653,3 +654,135 @@ TEST_F(TrendWindowTest, SavedPngIsReadByAnotherProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts the plot draws, in drawing order, read back from a metafile it
+// is printed into.
+int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM context) {
+    std::vector<std::string>* texts = reinterpret_cast<std::vector<std::string>*>(context);
+    const BYTE* start = reinterpret_cast<const BYTE*>(record);
+    if (record->iType == EMR_EXTTEXTOUTW) {
+        const EMREXTTEXTOUTW* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const wchar_t* chars = reinterpret_cast<const wchar_t*>(start + text->emrtext.offString);
+        char narrow[256] = "";
+        WideCharToMultiByte(932, 0, chars, static_cast<int>(text->emrtext.nChars), narrow, sizeof narrow - 1, nullptr,
+                            nullptr);
+        texts->push_back(narrow);
+    } else if (record->iType == EMR_EXTTEXTOUTA) {
+        const EMREXTTEXTOUTA* text = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+        texts->push_back(std::string(reinterpret_cast<const char*>(start + text->emrtext.offString),
+                                     text->emrtext.nChars));
+    }
+    return 1;
+}
+
+std::vector<std::string> DrawnTexts(HWND plot) {
+    std::vector<std::string> texts;
+    HDC metafile = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    SendMessageA(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(metafile), PRF_CLIENT);
+    HENHMETAFILE recorded = CloseEnhMetaFile(metafile);
+    EnumEnhMetaFile(nullptr, recorded, CollectText, &texts, nullptr);
+    DeleteEnhMetaFile(recorded);
+    return texts;
+}
+
+int PixelsOf(const Image& image, COLORREF colour) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) count += image.At(x, y) == colour;
+    }
+    return count;
+}
+
+// Pixels other than the background in a block of the image.
+int InkIn(const Image& image, int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top < 0 ? 0 : top; y < bottom && y < image.height; ++y) {
+        for (int x = left < 0 ? 0 : left; x < right && x < image.width; ++x) count += image.At(x, y) != kTrendBackground;
+    }
+    return count;
+}
+
+}  // namespace
+
+// With no more rows than N the rolling rate is the cumulative one: the
+// cumulative line must still show, and so must both lines' ends.
+TEST_F(TrendWindowTest, TheCumulativeLineShowsWhereTheRollingLineCoversIt) {
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < 12; ++i) rows.push_back(i % 3 ? Won(1000000 + i * kSecond) : Lost(1000000 + i * kSecond));
+    UseRows(rows);
+    HWND trend = Open();
+    ASSERT_TRUE(trend);
+    Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
+    RECT area = TrendDataArea(image.width, image.height);
+    EXPECT_GT(PixelsOf(image, kTrendCumulativeColour), (area.right - area.left) / 2);
+    EXPECT_GT(PixelsOf(image, kTrendRollingColour), 0);
+}
+
+TEST_F(TrendWindowTest, OneMatchShowsItsPointWithItsNumberUnderIt) {
+    UseRows({Won(1000000)});
+    HWND trend = Open();
+    ASSERT_TRUE(trend);
+    Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
+    RECT area = TrendDataArea(image.width, image.height);
+    int x = TrendPointX(area, 0, 1);
+    // A won match is a rate of 100 %: a mark on the top edge, seen whole.
+    EXPECT_GE(PixelsOf(image, kTrendCumulativeColour), 9);
+    EXPECT_EQ(image.At(x, area.top - 1), kTrendCumulativeColour);
+    // The number 1 below the point, none at the left end of the axis.
+    int numbers = area.bottom + 18;
+    EXPECT_GT(InkIn(image, x - 8, numbers, x + 8, image.height), 0);
+    EXPECT_EQ(InkIn(image, area.left - 8, numbers, area.left + 8, image.height), 0);
+}
+
+TEST_F(TrendWindowTest, TheLastMatchNumberStaysInsideThePlot) {
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < 10000; ++i) rows.push_back(i % 2 ? Won(1000000 + i * kSecond) : Lost(1000000 + i * kSecond));
+    UseRows(rows);
+    HWND trend = Open();
+    ASSERT_TRUE(trend);
+    HWND plot = GetDlgItem(trend, IDC_TREND_PLOT);
+    std::vector<std::string> texts = DrawnTexts(plot);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "10000"), texts.end());
+    Image image = Capture(plot);
+    RECT area = TrendDataArea(image.width, image.height);
+    int numbers = area.bottom + 18;
+    // The label ends before the plot's last column, and is there.
+    EXPECT_EQ(InkIn(image, image.width - 1, numbers, image.width, image.height), 0);
+    EXPECT_GT(InkIn(image, image.width - 60, numbers, image.width - 1, image.height), 0);
+}
+
+TEST_F(TrendWindowTest, DateLabelsCarryTheYearFirstAndWhereItChanges) {
+    // Two matches a day from 2025/12/29 to 2026/1/3.
+    std::vector<FixtureRow> rows;
+    for (int day = 0; day < 6; ++day) {
+        int64_t start = testing_support::Ticks(2025, 12, 29) + static_cast<int64_t>(day) * TicksPerDay;
+        rows.push_back(Won(start + 10 * kSecond));
+        rows.push_back(Lost(start + 20 * kSecond));
+    }
+    UseRows(rows);
+    HWND trend = Open();
+    ASSERT_TRUE(trend);
+    std::vector<std::string> dates;
+    for (const std::string& text : DrawnTexts(GetDlgItem(trend, IDC_TREND_PLOT))) {
+        if (text.find('/') != std::string::npos) dates.push_back(text);
+    }
+    const std::vector<std::string> expected = {"2025/12/29", "12/30", "12/31", "2026/1/1", "1/2", "1/3"};
+    EXPECT_EQ(dates, expected);
+}
+
+TEST_F(TrendWindowTest, TheNoMatchesTextCrossesNoLine) {
+    UseRows({});
+    HWND trend = Open();
+    ASSERT_TRUE(trend);
+    Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
+    RECT area = TrendDataArea(image.width, image.height);
+    // Ink in the middle of the plot, between the lines, and every line whole.
+    int half = TrendRateY(area, 0.5f), upper = TrendRateY(area, 0.75f);
+    EXPECT_GT(InkIn(image, area.left + 1, upper + 1, area.right - 1, half), 0);
+    for (int x = area.left; x < area.right; ++x) {
+        ASSERT_EQ(image.At(x, half), kTrendHalfLineColour) << x;
+        ASSERT_EQ(image.At(x, upper), kTrendGridColour) << x;
+    }
+}
