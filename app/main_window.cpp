@@ -36,6 +36,8 @@ namespace {
 
 int DisplayMode;
 HWND DisplayWindow;
+// The loaded menu resource, destroyed with the window; TrayMenu is its first submenu.
+OwnedMenu TrayMenuResource;
 HMENU TrayMenu;
 // "自動カウントしない": game events are dropped while on; off at every start, never stored.
 bool NoAutoCount;
@@ -147,9 +149,9 @@ bool OpenStartDatabase(HWND window) {
 void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
-    HMENU menu = LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU));
-    if (!menu) return false;
-    TrayMenu = GetSubMenu(menu, 0);
+    TrayMenuResource.Reset(LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU)));
+    if (!TrayMenuResource.Get()) return false;
+    TrayMenu = GetSubMenu(TrayMenuResource.Get(), 0);
     if (!TrayMenu) return false;
     // Shown bold: the item a double click at the icon chooses.
     SetMenuDefaultItem(TrayMenu, IDM_SHOW, FALSE);
@@ -226,6 +228,8 @@ void TakeDown(HWND window) {
     StopPendingRetry(window);
     StopOutsideWriteWatch(window);
     RemoveTrayIcon();
+    TrayMenu = nullptr;
+    TrayMenuResource.Reset();
     StopGameWatcher();
     // An end whose message was still on its way is stored (or queued) now.
     TakeWaitingMatchEnds();
@@ -282,10 +286,10 @@ void OnCommand(HWND window, WORD command) {
         RefreshAfterImport(RestoreFromBackup(window));
         break;
     case IDM_UNDO_IMPORT:
-        RefreshAfterImport(UndoIsImport() && UndoCorrection());
+        RefreshAfterImport(UndoImport(window));
         break;
     case IDM_REDO_IMPORT:
-        RefreshAfterImport(RedoIsImport() && RedoCorrection());
+        RefreshAfterImport(RedoImport(window));
         break;
     case IDM_SHOW:
         ShowDisplayWindow();
@@ -343,7 +347,13 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) <= 1) GameAttached = HIWORD(wParam) == 1;
         SetTrayGameState(GameAttached, NoAutoCount);
     } else if (LOWORD(wParam) == 1) {
-        OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        // Nobody is at a window when a match ends: a lost log line is told by a balloon.
+        if (OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam)) > 0) {
+            ShowTrayBalloon("CSVログに書き込めませんでした",
+                            "この対戦の行を Log フォルダーの CSV ファイルに書き込めませんでした。"
+                            "フォルダーとファイルに書き込めるか確かめてください。",
+                            true);
+        }
         // Only the end of a match writes; the other values change often.
         if (HIWORD(wParam) == BattleMode) {
             UpdatePendingNotice();

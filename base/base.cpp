@@ -126,19 +126,26 @@ char* FormatText(char* buf, const char* format, ...) {
 }
 
 HRESULT FileWriter::Open(const char* path, DWORD creationDisposition) {
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
-    handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, creationDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return handle != INVALID_HANDLE_VALUE ? S_OK : E_FAIL;
+    handle.Reset(CreateFileA(path, GENERIC_WRITE, 0, nullptr, creationDisposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    failed = !handle.Valid();
+    return failed ? E_FAIL : S_OK;
 }
 
 HRESULT FileWriter::Write(const void* bytes, DWORD count) {
-    if (handle == INVALID_HANDLE_VALUE) return E_FAIL;
     DWORD written = 0;
-    WriteFile(handle, bytes, count, &written, nullptr);
+    if (!handle.Valid() || !WriteFile(handle.Get(), bytes, count, &written, nullptr) || written != count) {
+        failed = true;
+        return E_FAIL;
+    }
     return S_OK;
+}
+
+HRESULT FileWriter::Finish() {
+    // A file that never opened has nothing to close and still failed.
+    bool ok = handle.Valid() && !failed;
+    if (!handle.Reset()) ok = false;
+    failed = false;
+    return ok ? S_OK : E_FAIL;
 }
 
 HRESULT FileWriter::Print(const char* format, ...) {

@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "base/owned_handles.h"
+
 struct Allocator {
     virtual void* Allocate(uint32_t bytes) = 0;
     virtual void* Reallocate(void* block, uint32_t bytes) = 0;
@@ -105,14 +107,21 @@ void RunExitFunctions();
 char* FormatText(char* buf, const char* format, ...);
 char* FormatTextV(char* buf, const char* format, va_list args);
 
+// A file being written. Every call reports its own failure, and a failure
+// stays: Finish answers S_OK only when the file opened, every byte of every
+// write reached it and it closed, so a caller may write a whole file and ask once.
 struct FileWriter {
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    OwnedHandle handle;
+    bool failed = false;
 
     // Opens for writing with no sharing; S_OK or E_FAIL.
     HRESULT Open(const char* path, DWORD creationDisposition);
+    // E_FAIL when the file is not open, the system refuses or takes fewer bytes.
     HRESULT Write(const void* bytes, DWORD count);
     // Formats into 1024 bytes (wvsprintfA) and writes the text without terminator.
     HRESULT Print(const char* format, ...);
+    // Closes the file; S_OK when nothing failed since Open.
+    HRESULT Finish();
 };
 
 void* ZeroFill(void* destination, uint32_t bytes);

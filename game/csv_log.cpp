@@ -26,16 +26,16 @@ void QuoteField(const char (&name)[36], char (&out)[2 * 36 + 1]) {
 
 }  // namespace
 
-void AppendCsvLog(const MatchRecord& record) {
+bool AppendCsvLog(const MatchRecord& record) {
     // The line names the moment the match was stamped, not the moment it is
     // written, so a line read back finds its row in that very second even
     // when the write came after a second (or a day) had turned.
     SYSTEMTIME stamped = LocalTimeOfTicks(record.timestamp);
     if (stamped.wYear == 0) GetLocalTime(&stamped);
-    AppendCsvLogAt(record, stamped);
+    return AppendCsvLogAt(record, stamped);
 }
 
-void AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
+bool AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
     LocalString stripped(GetDatabasePath());
     PathStripPathA(stripped.data);
     PathRemoveExtensionA(stripped.data);
@@ -43,20 +43,21 @@ void AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
 
     LocalString path(AppDirectory.data);
     path.AppendPath("Log");
-    if (!EnsureDirectory(path.data)) return;
+    if (!EnsureDirectory(path.data)) return false;
     path.AppendPath(baseName.data);
-    if (!EnsureDirectory(path.data)) return;
+    if (!EnsureDirectory(path.data)) return false;
     char fileName[1000];
     path.AppendPath(FormatText(fileName, "%04d%02d%02d.csv", now.wYear, now.wMonth, now.wDay));
 
     FileWriter file;
-    if (file.Open(path.data, OPEN_ALWAYS) != S_OK) return;
-    SetFilePointer(file.handle, 0, nullptr, FILE_END);
+    if (file.Open(path.data, OPEN_ALWAYS) != S_OK) return false;
+    LARGE_INTEGER none = {};
+    if (!SetFilePointerEx(file.handle.Get(), none, nullptr, FILE_END)) return false;
     char p1name[2 * 36 + 1];
     char p2name[2 * 36 + 1];
     QuoteField(record.p1name, p1name);
     QuoteField(record.p2name, p2name);
     file.Print("\"%02d:%02d:%02d\",\"%s\",%d,%d,\"%s\",%d,%d\r\n", now.wHour, now.wMinute, now.wSecond, p1name,
                record.p1id, record.p1win, p2name, record.p2id, record.p2win);
-    CloseHandle(file.handle);
+    return file.Finish() == S_OK;
 }

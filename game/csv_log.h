@@ -10,8 +10,9 @@
 #include "base/match_record.h"
 
 // Appends the record's line, dated and timed by the record's own timestamp;
-// every failure ends it quietly.
-void AppendCsvLog(const MatchRecord& record);
+// false when the folder, the file or the line could not be written (the
+// caller tells the user; nothing else changes).
+bool AppendCsvLog(const MatchRecord& record);
 // The same for a given clock reading: both the file's day and the line's
 // time come from it, not from the record's timestamp.
-void AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now);
+bool AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now);

@@ -23,28 +23,30 @@ bool CountedWhenSeen(const MatchEnd& end) {
     return seenBeforeChange ? !CountingOn : CountingOn;
 }
 
-void OnBattleMode(uint32_t value) {
-    if (value != kBattleModeMatchEnd) return;
-    TakeWaitingMatchEnds();
+int OnBattleMode(uint32_t value) {
+    if (value != kBattleModeMatchEnd) return 0;
+    return TakeWaitingMatchEnds();
 }
 
 }  // namespace
 
-void TakeWaitingMatchEnds() {
+int TakeWaitingMatchEnds() {
+    int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
         bool record = CountedWhenSeen(end);
         if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
         if (end.seenAtAttach && IsRememberedMatchEnd(end)) continue;
-        if (record) Swr_OnKO(end);
+        if (record && Swr_OnKO(end).csvLineLost) ++csvLinesLost;
         // After the match is safe: a crash in between may record a result
         // screen twice at the next start, but never loses it.
         RememberMatchEnd(end);
     }
+    return csvLinesLost;
 }
 
-void OnGameValueEvent(int selector, int value) {
-    if (selector == BattleMode) OnBattleMode(static_cast<uint32_t>(value));
+int OnGameValueEvent(int selector, int value) {
+    return selector == BattleMode ? OnBattleMode(static_cast<uint32_t>(value)) : 0;
 }
 
 void SetMatchCounting(bool on) {

@@ -10,7 +10,9 @@
 // end seen when the game was found on its result screen, and remembered as
 // taken before (the program restarted while the result showed), is not
 // taken again. Every other value event is ignored.
-void OnGameValueEvent(int selector, int value);
+// Answers how many matches recorded at this event lost their CSV log line,
+// for the shell to tell.
+int OnGameValueEvent(int selector, int value);
 // 自動カウントしない: while matches are not counted, ends are still taken
 // but not recorded. What counts is the switch at the moment the watcher saw
 // the end, not when its message is handled: an end seen while the switch
@@ -19,4 +21,5 @@ void SetMatchCounting(bool on);
 
 // Takes every end the watcher saw whose message has not been handled yet,
 // as its message would; for the program's end, once the watcher is stopped.
-void TakeWaitingMatchEnds();
+// Answers, as OnGameValueEvent does, how many lost their CSV log line.
+int TakeWaitingMatchEnds();

@@ -67,12 +67,12 @@ bool LimiterIsOn() { return LimiterOn; }
 void SetCsvLogOn(bool on) { CsvLogOn = on; }
 
 
-void Swr_OnKO(const MatchEnd& end) {
+CaptureOutcome Swr_OnKO(const MatchEnd& end) {
     const MatchSnapshot& result = end.result;
     uint32_t mode = result.commMode;
-    if (mode == kModeNotRecorded) return;
+    if (mode == kModeNotRecorded) return {};
     Debug("Swr_OnKO() : comm=%d", mode);
-    if (LimiterOn && !CountAgainstLimit(result)) return;
+    if (LimiterOn && !CountAgainstLimit(result)) return {};
 
     const char(&left)[36] = result.leftName;
     const char(&right)[36] = result.rightName;
@@ -83,7 +83,7 @@ void Swr_OnKO(const MatchEnd& end) {
     Debug("Swr_OnKO() : checking threshold...");
     Debug("lwin=%d rwin=%d lid=%d rid=%d", lwin, rwin, lid, rid);
     // Unsigned, so a failed read (-1) is out of range too.
-    if (lwin > kMaxRounds || rwin > kMaxRounds || lid > kMaxCharacterId || rid > kMaxCharacterId) return;
+    if (lwin > kMaxRounds || rwin > kMaxRounds || lid > kMaxCharacterId || rid > kMaxCharacterId) return {};
 
     MatchRecord record;
     ZeroFill(&record, sizeof record);
@@ -101,5 +101,6 @@ void Swr_OnKO(const MatchEnd& end) {
     bool ok = SaveMatch(record) == MatchStored;
     SetBusyWait(previousWait);
     if (ok) AnnounceDataChange(kRowsAdded);
-    if (CsvLogOn) AppendCsvLog(record);
+    bool csvLineLost = CsvLogOn && !AppendCsvLog(record);
+    return {ok, csvLineLost};
 }

@@ -21,5 +21,13 @@ bool LimiterIsOn();
 // [Gxxxxo] Shacho: append every match to the daily CSV log.
 void SetCsvLogOn(bool on);
 
-// Records the match of this end, stamped with the time the watcher saw it.
-void Swr_OnKO(const MatchEnd& end);
+// What recording a match came to, for the shell to tell the user.
+struct CaptureOutcome {
+    bool stored;       // the row is in the database, not waiting in its queue
+    bool csvLineLost;  // the CSV log is on and the match's line could not be written
+};
+
+// Records the match of this end, stamped with the time the watcher saw it;
+// all false when the match is not recorded at all (mode 6, the limiter,
+// values out of range).
+CaptureOutcome Swr_OnKO(const MatchEnd& end);

@@ -26,9 +26,9 @@ void WriteRate(FileWriter& out, int32_t wins, int32_t losses, const char* tail) 
 
 }  // namespace
 
-void ExportMatrixHtml(const char* path) {
+bool ExportMatrixHtml(const char* path) {
     FileWriter out;
-    if (out.Open(path, CREATE_ALWAYS) != S_OK) return;
+    if (out.Open(path, CREATE_ALWAYS) != S_OK) return false;
     WriteText(out,
               "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
               "\"http://www.w3.org/TR/html4/loose.dtd\">");
@@ -61,5 +61,6 @@ void ExportMatrixHtml(const char* path) {
     out.Print("<TR><TD colspan=\"%d\"></TD>", kGrandTotalPad);
     WriteRate(out, total.wins, total.losses, "</TR>");
     WriteText(out, "</TABLE></BODY></HTML>");
-    CloseHandle(out.handle);
+    // Every write above reported into the writer; one answer for the whole page.
+    return out.Finish() == S_OK;
 }

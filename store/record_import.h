@@ -23,12 +23,6 @@ enum ImportSourceState {
     ImportSourceNoCurrent,    // no current database to take it in
 };
 
-// Called now and then while rows are read or written; false cancels.
-struct ImportProgress {
-    bool (*report)(void* context, uint32_t done, uint32_t total);
-    void* context;
-};
-
 // A row of the other file whose timestamp is already taken here by a row
 // with other fields; placed is where it goes when conflicts are taken in.
 struct ImportConflict {

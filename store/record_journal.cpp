@@ -41,21 +41,29 @@ void DropLast(FixedArray<T>& stack) {
 
 bool DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
 
-bool DeleteRows(const ImportedRows& rows) {
+const uint32_t kProgressEvery = 4096;
+
+bool GoOn(const ImportProgress* progress, uint32_t done, uint32_t total) {
+    return !progress || done % kProgressEvery != 0 || progress->report(progress->context, done, total);
+}
+
+bool DeleteRows(const ImportedRows& rows, const ImportProgress* progress) {
     PreparedDelete statement;
     if (!statement.Open()) return false;
     bool ok = true;
-    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = statement.Delete(rows.data[i].timestamp);
+    for (uint32_t i = 0; ok && i < rows.count; ++i) {
+        ok = GoOn(progress, i, rows.count) && statement.Delete(rows.data[i].timestamp);
+    }
     statement.Close();
     return ok;
 }
 
 // A redo fails as a whole when any row's timestamp has been taken meanwhile.
-bool InsertRows(const ImportedRows& rows) {
+bool InsertRows(const ImportedRows& rows, const ImportProgress* progress) {
     PreparedInsert statement;
     if (!statement.Open()) return false;
     bool ok = true;
-    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = statement.Insert(rows.data[i]);
+    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = GoOn(progress, i, rows.count) && statement.Insert(rows.data[i]);
     statement.Close();
     return ok;
 }
@@ -66,12 +74,13 @@ bool InsertRows(const ImportedRows& rows) {
 // later undo finds the row again.
 bool MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
                 FixedArray<ImportedRows*>& toImports, bool (*apply)(const MatchRecord& record),
-                bool (*applyRows)(const ImportedRows& rows)) {
+                bool (*applyRows)(const ImportedRows& rows, const ImportProgress* progress),
+                const ImportProgress* progress) {
     if (from.count == 0) return false;
     BeginTransaction();
     MatchRecord record = from.At(from.count - 1);
     ImportedRows* rows = fromImports.At(fromImports.count - 1);
-    if (!EndWrite(rows ? applyRows(*rows) : apply(record))) return false;
+    if (!EndWrite(rows ? applyRows(*rows, progress) : apply(record))) return false;
     to.Push(record);
     toImports.Push(rows);
     DropLast(from);
@@ -142,8 +151,16 @@ void PushImport(ImportedRows& rows) {
 bool UndoIsImport() { return UndoImports.count != 0 && UndoImports.data[UndoImports.count - 1] != nullptr; }
 bool RedoIsImport() { return RedoImports.count != 0 && RedoImports.data[RedoImports.count - 1] != nullptr; }
 
-bool UndoCorrection() { return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows); }
-bool RedoCorrection() { return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRecord, InsertRows); }
+bool UndoCorrection() { return UndoCorrection(nullptr); }
+bool RedoCorrection() { return RedoCorrection(nullptr); }
+
+bool UndoCorrection(const ImportProgress* progress) {
+    return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows, progress);
+}
+
+bool RedoCorrection(const ImportProgress* progress) {
+    return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRecord, InsertRows, progress);
+}
 
 void ClearJournal() {
     ClearUndo();

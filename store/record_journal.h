@@ -17,6 +17,13 @@ bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t 
 
 // Records a correction that was just inserted; a new correction ends every redo.
 void PushCorrection(const MatchRecord& record);
+// Called now and then while an import's rows are read, written, taken back
+// or put back; false cancels (what was done so far is rolled back).
+struct ImportProgress {
+    bool (*report)(void* context, uint32_t done, uint32_t total);
+    void* context;
+};
+
 // The rows one import stored, in the order they went in.
 struct ImportedRows {
     MatchRecord* data;
@@ -37,6 +44,10 @@ bool RedoIsImport();
 // there is nothing to move or the database refused the delete or insert.
 bool UndoCorrection();
 bool RedoCorrection();
+// The same, reporting the rows of an import step as they go; a cancel rolls
+// the step back and leaves it where it was.
+bool UndoCorrection(const ImportProgress* progress);
+bool RedoCorrection(const ImportProgress* progress);
 // Empties both stacks; they belong to the file that was current.
 void ClearJournal();
 bool CanUndo();

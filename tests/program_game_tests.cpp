@@ -188,6 +188,31 @@ TEST(ProgramGameTest, AMatchPlayedWhileAnotherProgramLocksTheDatabaseIsSavedAfte
     game.Quit();
 }
 
+// With the CSV log on and a file where its folder should be, a match is
+// still recorded and shown, and the lost line is told by a balloon, since
+// nobody is at a window when a match ends.
+TEST(ProgramGameTest, ACsvLineThatCannotBeWrittenIsToldByABalloon) {
+    TempDir dir;
+    std::string title = SimGame::UniqueTitle();
+    ASSERT_TRUE(SimGame::PointProgramAt(dir.path(), title));
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[Gxxxxo]\r\nShacho=Piyo\r\n"));
+    ASSERT_TRUE(WriteFileBytes(dir.File("Log"), "not a folder"));
+    SimGame game;
+    RunningProgram program(dir.path());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    ASSERT_TRUE(game.Start("--title \"" + title + "\""));
+    ASSERT_TRUE(game.Send("match lchar=0 rchar=2 lwins=2 rwins=0 comm=3"));
+    EXPECT_TRUE(WaitFor([&] { return ItemText(program.DisplayWindow(), kTotalWonCell) == "1"; }, 15000))
+        << "the match was not recorded";
+    EXPECT_TRUE(WaitFor([&] { return BalloonSays("CSV ファイルに書き込めませんでした"); }, 10000))
+        << "no balloon about the lost line";
+    EXPECT_EQ(CountRows(dir.File("Default.db")), 1);
+    ASSERT_TRUE(game.Send("set battle 1"));
+    EXPECT_EQ(program.Quit(), 0u);
+    game.Quit();
+}
+
 // The game's values are read when the end of a match is handled: a refresh
 // that kept the program busy past the end of the next match and into the
 // one after would handle that end while the game already plays on, and the

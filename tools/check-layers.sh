@@ -51,6 +51,17 @@ while IFS= read -r file; do
             continue
             ;;
         esac
+        # What several windows share sits below every window: ui/common
+        # includes no header of one window's folder, so no cycle forms
+        # inside the windows layer.
+        case "$file:$target" in
+        ui/common/*:ui/common/*) ;;
+        ui/common/*:ui/*)
+            echo "$file:$number: ui/common, which the windows share, includes \"$target\" of one window"
+            status=1
+            continue
+            ;;
+        esac
         to=$(layer_of "$target")
         [ "$to" = outside ] && continue
         if ! grep -qw "$to" <<<"$(allowed "$from")"; then

@@ -151,6 +151,24 @@ TEST(MainWindowTest, TrayMenuChecksFollowTheSwitchesAndTheMode) {
     }
 }
 
+// The tray menu is loaded with the window and destroyed with it, not left
+// to the end of the process. Answers 1 when the menu existed while the window
+// did and is gone after it.
+LUMB_CHILD(TrayMenuGoesWithTheWindow) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window) return -1;
+    HMENU menu = TrayMenuHandle();
+    bool existed = menu && IsMenu(menu);
+    DestroyWindow(window);
+    return (existed ? 1 : 0) + (IsMenu(menu) ? 2 : 0);
+}
+
+TEST(MainWindowTest, TrayMenuIsDestroyedWithTheWindow) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), ""));
+    EXPECT_EQ(RunChild("TrayMenuGoesWithTheWindow", dir.path()), 1u);
+}
+
 // The bold item of the tray menu is what a double click at the icon does.
 LUMB_CHILD(DoubleClickChoosesTheDefaultItem) {
     HWND window = MakeMainWindowIn(ChildArgument());

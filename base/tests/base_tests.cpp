@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "base/base.h"
 #include "tests/support/test_support.h"
@@ -135,7 +136,7 @@ TEST(FileWriterTest, PrintWritesAtMost1024Characters) {
     std::string longLine(2000, 'q');
     EXPECT_EQ(w.Print("%s", longLine.c_str()), S_OK);
     EXPECT_EQ(w.Print("[%d]", 7), S_OK);
-    CloseHandle(w.handle);
+    EXPECT_EQ(w.Finish(), S_OK);
     EXPECT_EQ(testing_support::ReadFileBytes(path), std::string(1024, 'q') + "[7]");
 }
 
@@ -148,11 +149,54 @@ TEST(FileWriterTest, OpenFailsOnAFileAnotherHandleHolds) {
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     FileWriter w;
     EXPECT_EQ(w.Open(path.c_str(), OPEN_ALWAYS), E_FAIL);
-    EXPECT_EQ(w.handle, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(w.handle.Valid());
     EXPECT_EQ(w.Print("lost"), E_FAIL);
     EXPECT_EQ(w.Write("x", 1), E_FAIL);
+    EXPECT_EQ(w.Finish(), E_FAIL) << "a file that never opened is not written";
     CloseHandle(other);
     EXPECT_EQ(testing_support::ReadFileBytes(path), "keep");
+}
+
+// A write the system refuses (here: a handle that may only read, as a file
+// on a disk that went away refuses) is reported by the call, and the file as
+// a whole is reported failed at its end however many writes went well after.
+TEST(FileWriterTest, ARefusedWriteIsReportedAndTheWholeFileFails) {
+    struct Case {
+        const char* name;
+        bool refuseFirst, refuseLast;
+    } cases[] = {
+        {"every write taken", false, false},
+        {"the first refused", true, false},
+        {"the last refused", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir.File("out.txt");
+        FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), CREATE_ALWAYS), S_OK);
+        // The write goes to a copy of the file's handle that may only read,
+        // then the writer gets its own back.
+        auto write = [&](bool refused, const char* text) {
+            HANDLE own = w.handle.Get();
+            if (refused) {
+                HANDLE readOnly = nullptr;
+                EXPECT_TRUE(DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), &readOnly, GENERIC_READ,
+                                            FALSE, 0));
+                w.handle.Release();
+                w.handle.Reset(readOnly);
+            }
+            HRESULT result = w.Print("%s", text);
+            if (refused) w.handle.Reset(own);
+            return result;
+        };
+        EXPECT_EQ(write(c.refuseFirst, "first"), c.refuseFirst ? E_FAIL : S_OK);
+        EXPECT_EQ(write(c.refuseLast, "last"), c.refuseLast ? E_FAIL : S_OK);
+        EXPECT_EQ(w.Finish(), c.refuseFirst || c.refuseLast ? E_FAIL : S_OK);
+        EXPECT_FALSE(w.handle.Valid()) << "Finish closes the file";
+        std::string written = std::string(c.refuseFirst ? "" : "first") + (c.refuseLast ? "" : "last");
+        EXPECT_EQ(testing_support::ReadFileBytes(path), written);
+    }
 }
 
 TEST(ZeroFillTest, ClearsExactlyTheGivenBytes) {
@@ -164,4 +208,70 @@ TEST(ZeroFillTest, ClearsExactlyTheGivenBytes) {
         for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(buf[1 + i], 0) << n << " at " << i;
         EXPECT_EQ(buf[1 + n], 0xAB) << n;
     }
+}
+
+// The owners give back what they hold exactly once, when they go or are
+// reset, and never what they released.
+TEST(OwnedHandleTest, ClosesWhatItHoldsWhenItGoesOrIsResetButNotWhatItReleased) {
+    auto open = [] { return CreateEventA(nullptr, TRUE, FALSE, nullptr); };
+    auto isOpen = [](HANDLE h) {
+        DWORD flags = 0;
+        return GetHandleInformation(h, &flags) != FALSE;
+    };
+    HANDLE gone = open(), replaced = open(), released = open(), moved = open();
+    {
+        OwnedHandle owner(gone);
+        EXPECT_TRUE(owner.Valid());
+    }
+    EXPECT_FALSE(isOpen(gone)) << "closed when the owner went";
+    OwnedHandle owner(replaced);
+    EXPECT_TRUE(owner.Reset(released));
+    EXPECT_FALSE(isOpen(replaced)) << "closed when another took its place";
+    EXPECT_EQ(owner.Release(), released);
+    EXPECT_FALSE(owner.Valid());
+    EXPECT_TRUE(owner.Reset()) << "nothing held, nothing to close";
+    EXPECT_TRUE(isOpen(released)) << "a released handle is the caller's";
+    CloseHandle(released);
+    {
+        OwnedHandle first(moved);
+        OwnedHandle second(std::move(first));
+        EXPECT_FALSE(first.Valid());
+        EXPECT_EQ(second.Get(), moved);
+    }
+    EXPECT_FALSE(isOpen(moved)) << "closed once, by the owner it moved to";
+    OwnedHandle none(INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(none.Valid());
+}
+
+TEST(OwnedMenuTest, DestroysTheMenuWithItsSubmenus) {
+    HMENU sub = CreatePopupMenu();
+    HMENU menu = CreateMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "sub"));
+    {
+        OwnedMenu owner(menu);
+        EXPECT_TRUE(IsMenu(owner.Get()));
+    }
+    EXPECT_FALSE(IsMenu(menu));
+    EXPECT_FALSE(IsMenu(sub));
+}
+
+TEST(SelectedObjectTest, PutsBackWhatWasSelectedBefore) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_TRUE(dc);
+    HGDIOBJ before = GetCurrentObject(dc, OBJ_PEN);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    {
+        SelectedObject selected(dc, pen);
+        EXPECT_TRUE(selected.Selected());
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+    }
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), before);
+    // A pen no longer selected anywhere can be deleted.
+    EXPECT_TRUE(DeleteObject(pen));
+    {
+        SelectedObject refused(dc, nullptr);
+        EXPECT_FALSE(refused.Selected());
+    }
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), before);
+    DeleteDC(dc);
 }

@@ -152,24 +152,24 @@ TEST_F(CsvLog, EachDatabaseHasItsOwnDirectory) {
     }
 }
 
-TEST_F(CsvLog, ALineThatCannotBeWrittenIsDroppedQuietly) {
+TEST_F(CsvLog, ALineThatCannotBeWrittenIsReportedAndChangesNothing) {
     MatchRecord r = MakeRecord(1, "p", 1, 2, "q", 2, 1);
     // The day's file held open by another program without sharing.
     ASSERT_TRUE(CreateDirectoryA(folder_.File("Log").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(folder_.File("Log\\Default").c_str(), nullptr));
     HANDLE held = CreateFileA(LogFile("Default", "20090305").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 3));
+    EXPECT_FALSE(AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 3)));
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20090305")), "");
     // A file where the database's directory should be.
     UseDatabase(folder_.File("Blocked.db"));
     ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("Log\\Blocked"), "x"));
-    AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 3));
+    EXPECT_FALSE(AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 3)));
     EXPECT_EQ(ReadFileBytes(folder_.File("Log\\Blocked")), "x");
     // Once the file is free again, lines are written.
     UseDatabase(folder_.File("Default.db"));
-    AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 4));
+    EXPECT_TRUE(AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 4)));
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20090305")), "\"01:02:04\",\"p\",1,2,\"q\",2,1\r\n");
 }
 

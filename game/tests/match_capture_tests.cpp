@@ -76,7 +76,7 @@ protected:
         MatchEnd end = {};
         ReadGamePass(nullptr, &end.result);
         end.seenAt = CurrentLocalTicks();
-        Swr_OnKO(end);
+        outcome_ = Swr_OnKO(end);
         lastTicks_ = end.seenAt;
     }
     // One notice of new rows per stored match (delivered before the next
@@ -121,6 +121,8 @@ protected:
     std::string database_;
     testing_support::MessageRecorder display_{0, HWND_MESSAGE};
     int64_t lastTicks_ = 0;
+    // What the last KnockOut came to.
+    CaptureOutcome outcome_ = {};
 };
 
 // Between two matches of a case: nothing, toggling the limiter off and on,
@@ -198,6 +200,34 @@ const Case kCases[] = {
      "in when the database opens again",
      false, true, {Match(kWin21 + std::string(" comm=4"), CloseDatabase)}, {kAliceBob}, 0, {kAliceBob}},
 };
+
+// The caller learns of a CSV line that could not be written, so that the
+// user can be told; the match itself is stored all the same.
+TEST_F(MatchCapture, ALogLineThatCannotBeWrittenIsToldAndTheMatchIsStoredAllTheSame) {
+    const struct {
+        const char* why;
+        bool csv;
+        bool logBlocked;
+        bool lost;
+    } cases[] = {
+        {"the line written", true, false, false},
+        {"a file where the log folder should be", true, true, true},
+        {"the log off: nothing to lose", false, true, false},
+    };
+    size_t rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        testing_support::RemoveTree(folder_.File("Log"));
+        if (c.logBlocked) ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("Log"), "x"));
+        SetCsvLogOn(c.csv);
+        Game("match play=0 comm=4 " + std::string(kWin21));
+        KnockOut();
+        EXPECT_TRUE(outcome_.stored);
+        EXPECT_EQ(outcome_.csvLineLost, c.lost);
+        EXPECT_EQ(Rows().size(), ++rows);
+    }
+    DeleteFileA(folder_.File("Log").c_str());
+}
 
 TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
     for (const Case& c : kCases) {

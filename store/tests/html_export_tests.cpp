@@ -99,7 +99,7 @@ protected:
     std::string Export() {
         std::string out = dir_.File("table.html");
         EXPECT_TRUE(QueryMatchups(nullptr, 0));
-        ExportMatrixHtml(out.c_str());
+        EXPECT_TRUE(ExportMatrixHtml(out.c_str()));
         return ReadFileBytes(out);
     }
     int64_t next_ = 0;
@@ -180,15 +180,21 @@ TEST_F(HtmlExportTest, EmptyDatabaseShowsZerosAndNoRateAnywhere) {
     for (size_t i = 0; i < grid.widths.size(); ++i) EXPECT_EQ(grid.widths[i], 33) << "row " << i;
 }
 
-TEST_F(HtmlExportTest, ReplacesAnExistingFileAndWritesNothingWhereNoFileCanBeMade) {
+TEST_F(HtmlExportTest, ReplacesAnExistingFileAndReportsWhereNoFileCanBeMade) {
     std::string out = dir_.File("table.html");
     ASSERT_TRUE(WriteFileBytes(out, std::string(40000, '#')));
-    ExportMatrixHtml(out.c_str());
+    EXPECT_TRUE(ExportMatrixHtml(out.c_str()));
     std::string html = ReadFileBytes(out);
     EXPECT_EQ(html.find('#'), std::string::npos);
     EXPECT_EQ(html.substr(html.size() - 22), "</TABLE></BODY></HTML>");
 
     std::string nowhere = dir_.File("missing\\table.html");
-    ExportMatrixHtml(nowhere.c_str());
+    EXPECT_FALSE(ExportMatrixHtml(nowhere.c_str()));
     EXPECT_FALSE(FileExists(nowhere));
+    // A file another program holds without sharing, as a browser showing it may.
+    HANDLE held = CreateFileA(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ExportMatrixHtml(out.c_str()));
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(out), html) << "the held file keeps what it had";
 }

@@ -292,6 +292,42 @@ TEST_F(StoreTest, ACancelledImportWritesNothingAndLeavesNoStep) {
     CloseImportDatabase(other);
 }
 
+TEST_F(StoreTest, TheUndoAndRedoOfAnImportReportTheirRowsAndACancelLeavesEverythingAsItWas) {
+    std::vector<FixtureRow> many;
+    for (int i = 0; i < 20000; ++i) many.push_back(Match(At(100) + i * kMs, "r", i % 15, 2, (i * 7) % 15, 1));
+    std::string source = dir_.File("other.db");
+    ASSERT_TRUE(WriteFixtureDatabase(source, many));
+    ImportDatabase other;
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ImportSummary wrote;
+    InitImportSummary(wrote);
+    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote), ImportDone);
+    CloseImportDatabase(other);
+    ReleaseImportSummary(wrote);
+    const struct {
+        bool undo;
+        uint32_t cancelAt;
+        bool done;
+        size_t rowsAfter;
+    } steps[] = {
+        {true, 3, false, 20000},
+        {true, 100, true, 0},
+        {false, 2, false, 0},
+        {false, 100, true, 20000},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.undo ? "undo" : "redo") + " cancelled at " + std::to_string(step.cancelAt));
+        CancelAfter counter = {0, step.cancelAt};
+        ImportProgress progress = {CountAndCancel, &counter};
+        EXPECT_EQ(step.undo ? UndoCorrection(&progress) : RedoCorrection(&progress), step.done);
+        // One report every 4096 rows of the 20000.
+        EXPECT_EQ(counter.calls, step.done ? 5u : step.cancelAt);
+        EXPECT_EQ(ReadRowsElsewhere(path_).size(), step.rowsAfter);
+        EXPECT_EQ(UndoIsImport(), step.rowsAfter != 0);
+        EXPECT_EQ(RedoIsImport(), step.rowsAfter == 0);
+    }
+}
+
 // The kept sums (matchup cells, last-N cells, opponent table) against the
 // statements over the table.
 void ExpectKeptSumsAsTheStatements(const std::string& step) {

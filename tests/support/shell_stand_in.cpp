@@ -8,6 +8,8 @@ namespace testing_support {
 
 namespace {
 
+HWND Current;
+
 LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WMU_DATACHANGE) {
         DeliverDataChanges();
@@ -35,19 +37,19 @@ ShellStandIn::ShellStandIn() {
     window_ = CreateWindowExA(0, StandInClass(), "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
                               nullptr);
     SetDataChangeListener(window_);
+    Current = window_;
 }
 
 ShellStandIn::~ShellStandIn() {
     SetDataChangeListener(nullptr);
+    if (Current == window_) Current = nullptr;
     DestroyWindow(window_);
 }
 
 void ShellStandIn::Deliver() {
+    if (!Current) return;
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    while (PeekMessageA(&msg, Current, WMU_DATACHANGE, WMU_DATACHANGE, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
 }  // namespace testing_support

@@ -7,7 +7,6 @@
 #include "store/trackrecord_db.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
-#include "ui/shortcuts/shortcuts.h"
 
 bool SwitchDatabase(HWND window, const char* path) {
     LocalString previous(GetDatabasePath());
@@ -28,10 +27,4 @@ bool SwitchDatabase(HWND window, const char* path) {
 bool ChooseAndSwitchDatabase(HWND window) {
     char path[kPathBufferSize] = "";
     return ChooseDatabaseFile(window, path) && SwitchDatabase(window, path);
-}
-
-bool SwitchToShortcutDatabase(HWND window, WORD command) {
-    if (command < kFirstShortcutCommand || command >= kFirstShortcutCommand + kMaxShortcuts) return false;
-    ShortcutEntry entry;
-    return ShortcutAt(command - kFirstShortcutCommand, &entry) && SwitchDatabase(window, entry.path);
 }

@@ -1,5 +1,5 @@
-// Switching the database file from a statistics window: by the open dialog,
-// by a shortcut key, or to a given path.
+// Switching the database file from a statistics window: by the open dialog
+// or to a given path (a shortcut key's, ui/shortcuts/shortcuts.h).
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,3 @@
 bool SwitchDatabase(HWND window, const char* path);
 // The open dialog for "*.db" files, then SwitchDatabase; false when cancelled.
 bool ChooseAndSwitchDatabase(HWND window);
-// The database of a shortcut command (50000 + entry); false for any other
-// command or an entry that no longer exists.
-bool SwitchToShortcutDatabase(HWND window, WORD command);

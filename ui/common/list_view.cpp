@@ -28,11 +28,32 @@ void AppendListRow(HWND list, const char* text) {
     LVITEMA item;
     ZeroFill(&item, sizeof item);
     item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    // The row keeps the number it was appended as, so that it is found again
+    // after a sort has moved it.
+    item.mask = LVIF_PARAM;
+    item.lParam = item.iItem;
     if (text) {
-        item.mask = LVIF_TEXT;
+        item.mask |= LVIF_TEXT;
         item.pszText = const_cast<char*>(text);
     }
     SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+int ListRowOfNumber(HWND list, int number) {
+    LVFINDINFOA find;
+    ZeroFill(&find, sizeof find);
+    find.flags = LVFI_PARAM;
+    find.lParam = number;
+    return static_cast<int>(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+}
+
+int ListRowNumber(HWND list, int row) {
+    if (row < 0) return -1;
+    LVITEMA item;
+    ZeroFill(&item, sizeof item);
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    return SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) ? static_cast<int>(item.lParam) : -1;
 }
 
 void SetCellText(HWND list, int row, int column, const char* text) {

@@ -13,8 +13,13 @@ struct ListColumn {
 
 // Grid lines and full-row selection (all other extended styles cleared), then the columns.
 void SetUpList(HWND list, const ListColumn* columns, int count);
-// Appends a row whose column 0 holds the text (null: no text).
+// Appends a row whose column 0 holds the text (null: no text); the row's
+// number is the place it was appended at (0, 1, 2 ...), kept through sorts.
 void AppendListRow(HWND list, const char* text);
+// Where the row appended as number shows now, -1 when none; and the number
+// of the row shown at row (-1 for none).
+int ListRowOfNumber(HWND list, int number);
+int ListRowNumber(HWND list, int row);
 void SetCellText(HWND list, int row, int column, const char* text);
 
 // NM_CUSTOMDRAW of a list whose shaded rows get a pale green text background

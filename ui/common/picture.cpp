@@ -1,6 +1,7 @@
 #include "ui/common/picture.h"
 
 #include "base/base.h"
+#include "base/owned_handles.h"
 
 // The few functions of GDI+'s flat interface the PNG needs (gdiplus.dll).
 extern "C" {
@@ -45,10 +46,11 @@ HBITMAP Render(int width, int height, DrawPicture draw, const void* context, voi
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, bits, nullptr, 0);
     if (bitmap) {
         HDC memory = CreateCompatibleDC(screen);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        draw(memory, width, height, context);
-        GdiFlush();
-        SelectObject(memory, old);
+        {
+            SelectedObject drawnInto(memory, bitmap);
+            draw(memory, width, height, context);
+            GdiFlush();
+        }
         DeleteDC(memory);
     }
     ReleaseDC(nullptr, screen);

@@ -36,6 +36,8 @@ const SystemMenuItem kMenuItems[] = {
 // number of them can live side by side.
 const char kFilterProperty[] = "lmbvFlt";
 const char kOwnCharacterProperty[] = "lmbvP1ID";
+// The header's sort of this window, (column + 1) * 2 + descending; none: 0.
+const char kSortProperty[] = "lmbvSort";
 // Every detail window opens at the frame the last one closed with.
 const char kSection[] = "DetailDlg.Display";
 
@@ -43,6 +45,11 @@ const int kWinsColumn = 2;
 const int kLossesColumn = 3;
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_QIB_LIST); }
+
+ListSort SortOf(HWND dialog) {
+    INT_PTR kept = reinterpret_cast<INT_PTR>(GetPropA(dialog, kSortProperty));
+    return {static_cast<int>(kept / 2) - 1, (kept & 1) != 0};
+}
 
 RecordFilter* WindowFilter(HWND dialog) { return static_cast<RecordFilter*>(GetPropA(dialog, kFilterProperty)); }
 
@@ -122,7 +129,8 @@ void AddCorrection(HWND dialog, int delta) {
     ScreenToClient(list, &hit.pt);
     SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     if (hit.iSubItem != kWinsColumn && hit.iSubItem != kLossesColumn) return;
-    Correct(dialog, hit.iItem, hit.iSubItem == kWinsColumn, delta);
+    // The row's number is the opponent, wherever a sort has put the row.
+    Correct(dialog, ListRowNumber(list, hit.iItem), hit.iSubItem == kWinsColumn, delta);
 }
 
 enum RowCommand : UINT { kAddWin = 1, kTakeWin, kAddLoss, kTakeLoss, kUndo, kRedo };
@@ -142,7 +150,8 @@ const RowMenuItem kRowMenu[] = {
 void ShowRowMenu(HWND dialog) {
     HWND list = List(dialog);
     int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    if (row < 0 || row >= kCharacterCount) return;
+    int opponent = ListRowNumber(list, row);
+    if (opponent < 0 || opponent >= kCharacterCount) return;
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
     for (const RowMenuItem& item : kRowMenu) {
@@ -155,10 +164,10 @@ void ShowRowMenu(HWND dialog) {
     UINT chosen = TrackMenuAtControl(menu, list, placed ? &rowArea : nullptr);
     DestroyMenu(menu);
     switch (chosen) {
-    case kAddWin: Correct(dialog, row, true, 2); break;
-    case kTakeWin: Correct(dialog, row, true, -2); break;
-    case kAddLoss: Correct(dialog, row, false, 2); break;
-    case kTakeLoss: Correct(dialog, row, false, -2); break;
+    case kAddWin: Correct(dialog, opponent, true, 2); break;
+    case kTakeWin: Correct(dialog, opponent, true, -2); break;
+    case kAddLoss: Correct(dialog, opponent, false, 2); break;
+    case kTakeLoss: Correct(dialog, opponent, false, -2); break;
     case kUndo: SendMessageA(dialog, WM_SYSCOMMAND, IDM_DETAIL_UNDO, 0); break;
     case kRedo: SendMessageA(dialog, WM_SYSCOMMAND, IDM_DETAIL_REDO, 0); break;
     }
@@ -223,6 +232,12 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
         ShowRowMenu(dialog);
         return DialogReply(dialog, 1);
     }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_COLUMNCLICK) {
+        ListSort sort = NextListSort(SortOf(dialog), reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        SetPropA(dialog, kSortProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>((sort.column + 1) * 2 + sort.descending)));
+        SortRateList(header->hwndFrom, sort, kCharacterCount);
+        return DialogReply(dialog, 0);
+    }
     if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
         OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);
         return DialogReply(dialog, 0);
@@ -252,6 +267,7 @@ void OnDestroy(HWND dialog) {
     }
     RemovePropA(dialog, kFilterProperty);
     RemovePropA(dialog, kOwnCharacterProperty);
+    RemovePropA(dialog, kSortProperty);
 }
 
 }  // namespace

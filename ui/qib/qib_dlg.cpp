@@ -22,6 +22,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/rate_list.h"
+#include "ui/shortcuts/shortcuts.h"
 #include "ui/common/list_window.h"
 #include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
@@ -77,6 +78,7 @@ struct QibState {
     Period period;
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
+    ListSort sort;
 };
 QibState Qib;
 
@@ -130,7 +132,8 @@ void Refresh(HWND dialog) {
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.
 void OpenMatchupDetail(HWND dialog) {
-    int mark = static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0));
+    // The row's number is its character, wherever a sort has put it.
+    int mark = ListRowNumber(List(dialog), static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0)));
     if (mark < 0 || mark >= kCharacterCount) return;
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     if (!filter) return;
@@ -154,6 +157,7 @@ INT_PTR OnInitDialog(HWND dialog) {
     Qib.menu = GetSystemMenu(dialog, FALSE);
     if (!Qib.menu) return FALSE;
     Qib.period = Period::All;
+    Qib.sort = {-1, false};
     Qib.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     InsertSystemMenuItems(Qib.menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu, Qib.period);
     HWND list = List(dialog);
@@ -216,6 +220,11 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     if (header->idFrom == IDC_QIB_LIST && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
         OpenMatchupDetail(dialog);
         return DialogReply(dialog, 1);
+    }
+    if (header->idFrom == IDC_QIB_LIST && header->code == LVN_COLUMNCLICK) {
+        Qib.sort = NextListSort(Qib.sort, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        SortRateList(header->hwndFrom, Qib.sort, kCharacterCount);
+        return DialogReply(dialog, 0);
     }
     if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
         OnListKeyDown(header->hwndFrom, reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey);

@@ -6,6 +6,8 @@
 #include "res/resource.h"
 #include "ui/common/changed_text.h"
 
+#include <stdlib.h>
+
 const ListColumn kRateColumns[kRateColumnCount] = {
     {LVCFMT_LEFT, 80, "名前"},  {LVCFMT_RIGHT, 55, "対戦数"}, {LVCFMT_RIGHT, 55, "勝"},
     {LVCFMT_RIGHT, 55, "負"},   {LVCFMT_RIGHT, 55, "勝率"},   {LVCFMT_RIGHT, 55, "過去30"},
@@ -15,7 +17,9 @@ void AppendCharacterRows(HWND list) {
     for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, kCharacterNames[c].shortName);
 }
 
-void WriteCountCells(HWND list, int row, int wins, int losses) {
+void WriteCountCells(HWND list, int number, int wins, int losses) {
+    int row = ListRowOfNumber(list, number);
+    if (row < 0) return;
     char text[1000];
     SetCellTextIfChanged(list, row, 1, FormatText(text, "%d", wins + losses));
     SetCellTextIfChanged(list, row, 2, FormatText(text, "%d", wins));
@@ -23,13 +27,82 @@ void WriteCountCells(HWND list, int row, int wins, int losses) {
     SetCellTextIfChanged(list, row, 4, FormatText(text, "%d%%", ListWinRate(wins, losses)));
 }
 
-void WriteRecentRateCell(HWND list, int row, int wins, int losses) {
+void WriteRecentRateCell(HWND list, int number, int wins, int losses) {
+    int row = ListRowOfNumber(list, number);
+    if (row < 0) return;
     char text[1000];
     SetCellTextIfChanged(list, row, 5, FormatText(text, "(%d%%)", ListWinRate(wins, losses)));
 }
 
 void ShowRefreshFailure(HWND window) {
     MessageBoxA(window, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+}
+
+namespace {
+
+// Rows numbered from fixedFrom on (the Q-IB window's total and recent rows)
+// stay below the others in their own order; the rest compare by the
+// column's texts as their kind says, equal ones by their number. The texts
+// are read before the sort, by the rows' numbers, which LVM_SORTITEMS hands
+// to the comparison.
+const int kMostRows = 64;
+
+struct RateSort {
+    ListSort sort;
+    int fixedFrom;
+    char texts[kMostRows][64];
+};
+
+int RateOf(const char* text) {
+    // "56%" and "(56%)": the digits are the rate.
+    int value = 0;
+    bool any = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            value = value * 10 + (*c - '0');
+            any = true;
+        }
+    }
+    return any ? value : -1;
+}
+
+int CALLBACK CompareRateRows(LPARAM a, LPARAM b, LPARAM context) {
+    const RateSort& s = *reinterpret_cast<const RateSort*>(context);
+    int x = static_cast<int>(a), y = static_cast<int>(b);
+    if (x < 0 || y < 0 || x >= kMostRows || y >= kMostRows) return CompareNumbers(x, y);
+    bool xFixed = x >= s.fixedFrom, yFixed = y >= s.fixedFrom;
+    if (xFixed || yFixed) return xFixed && yFixed ? CompareNumbers(x, y) : xFixed ? 1 : -1;
+    const char* first = s.texts[x];
+    const char* second = s.texts[y];
+    int order = s.sort.column == 0   ? CompareNames(first, second)
+                : s.sort.column >= 4 ? CompareNumbers(RateOf(first), RateOf(second))
+                                     : CompareNumbers(atoi(first), atoi(second));
+    if (s.sort.descending) order = -order;
+    return order != 0 ? order : CompareNumbers(x, y);
+}
+
+}  // namespace
+
+void SortRateList(HWND list, ListSort sort, int fixedFrom) {
+    RateSort* context = static_cast<RateSort*>(HeapNew(sizeof(RateSort)));
+    if (!context) return;
+    ZeroFill(context, sizeof *context);
+    context->sort = sort;
+    context->fixedFrom = fixedFrom;
+    int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        int number = ListRowNumber(list, row);
+        if (number < 0 || number >= kMostRows) continue;
+        LVITEMA item;
+        ZeroFill(&item, sizeof item);
+        item.iSubItem = sort.column;
+        item.pszText = context->texts[number];
+        item.cchTextMax = sizeof context->texts[number];
+        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageA(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(CompareRateRows));
+    HeapDelete(context);
+    ShowListSortArrow(list, sort);
 }
 
 LRESULT ListDrawResult(NMHDR* header) {

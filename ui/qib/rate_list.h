@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
 
 // Name, matches, wins, losses, rate and the rate of the 30 newest matches:
@@ -15,11 +16,16 @@ extern const ListColumn kRateColumns[kRateColumnCount];
 // One row per character, in id order, labelled with the short names.
 void AppendCharacterRows(HWND list);
 
-// Columns 1 to 4: matches, wins, losses and "n%". Both writers touch only the
-// cells whose text changes.
-void WriteCountCells(HWND list, int row, int wins, int losses);
+// Columns 1 to 4 of the row appended as number (a character id, or the Q-IB
+// window's summary rows after them), wherever a sort has moved it: matches,
+// wins, losses and "n%". Both writers touch only the cells whose text changes.
+void WriteCountCells(HWND list, int number, int wins, int losses);
 // Column 5: "(n%)".
-void WriteRecentRateCell(HWND list, int row, int wins, int losses);
+void WriteRecentRateCell(HWND list, int number, int wins, int losses);
+
+// A header click's sort: names in the locale's order, counts as numbers,
+// rates by their percent; rows numbered fixedFrom or more stay at the bottom.
+void SortRateList(HWND list, ListSort sort, int fixedFrom);
 
 // "戦績表示の更新に失敗しました" with the error icon, owned by the window whose
 // refresh failed.

@@ -317,3 +317,28 @@ bool ImportFromCsvLogs(HWND owner) {
     DefaultAllocator.Free(choice);
     return written;
 }
+
+namespace {
+
+bool MoveImport(HWND owner, const char* step, bool undo) {
+    ImportProgressWindow progress;
+    OpenImportProgress(progress, owner, step);
+    bool done = undo ? UndoCorrection(&progress.progress) : RedoCorrection(&progress.progress);
+    bool cancelled = progress.cancelled;
+    CloseImportProgress(progress);
+    if (!done && !cancelled) {
+        MessageBoxA(owner,
+                    undo ? "取り込みを元に戻せませんでした（プロファイルが他のプログラムにロックされているか、"
+                           "ディスクに空きがありません）。"
+                         : "取り込みをやり直せませんでした（その間に同じ時刻の対戦が記録されたか、プロファイルが"
+                           "他のプログラムにロックされています）。",
+                    nullptr, MB_ICONWARNING);
+    }
+    return done;
+}
+
+}  // namespace
+
+bool UndoImport(HWND owner) { return UndoIsImport() && MoveImport(owner, "取り込みを元に戻しています…", true); }
+
+bool RedoImport(HWND owner) { return RedoIsImport() && MoveImport(owner, "取り込みをやり直しています…", false); }

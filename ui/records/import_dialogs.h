@@ -14,3 +14,7 @@ bool ImportDatabaseFile(HWND owner, const char* path);
 bool ImportFromCsvLogs(HWND owner);
 // Reads the given log files (a list of full paths) and imports their lines.
 bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count);
+// Takes back, or puts back, the import that is the journal's next step,
+// with the progress window (a large import takes seconds); true when done.
+bool UndoImport(HWND owner);
+bool RedoImport(HWND owner);

@@ -26,5 +26,9 @@ void DestroyShortcutTable();
 void LoadShortcutSettings();
 void SaveShortcutSettings();
 
+// A statistics window's shortcut command (50000 + entry): SwitchDatabase to
+// the entry's file; false for any other command or an entry that no longer exists.
+bool SwitchToShortcutDatabase(HWND window, WORD command);
+
 // Tray command 40017: the shortcut editor (dialog 112), one instance at a time.
 void OpenShortcutEditor(HWND mainWindow);

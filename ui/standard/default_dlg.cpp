@@ -24,6 +24,7 @@
 #include "ui/common/system_menu.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
+#include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
 #include "ui/trend/trend_window.h"
@@ -174,7 +175,7 @@ void ExportHtml(HWND dialog) {
     char path[kPathBufferSize] = "";
     if (AskFileName(dialog, true, "HTMLファイル (*.html)\0*.html\0", "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
                     path)) {
-        ExportMatrixHtml(path);
+        if (!ExportMatrixHtml(path)) MessageBoxA(dialog, "HTMLファイルを保存できませんでした。", nullptr, MB_ICONERROR);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "ui/common/list_view.h"
 #include "ui/trend/trend_series.h"
 
 void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent) {
@@ -32,7 +33,8 @@ void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list) {
             AddCondition(conditions, filter.data[i]);
         }
     }
-    int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    // The row's number is the opponent, wherever a sort has put the row.
+    int selected = ListRowNumber(list, static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
     int opponent = selected >= 0 && selected < kCharacterCount ? selected : kTrendEveryCharacter;
     TrendOpening opening = {conditions.data, conditions.count, 0, nullptr, own, opponent};
     OpenTrendWindow(owner, opening);

@@ -1,5 +1,6 @@
 #include "ui/trend/trend_plot.h"
 
+#include "base/owned_handles.h"
 #include "store/local_time.h"
 
 namespace {
@@ -262,26 +263,15 @@ void DeleteTrendTools(TrendTools& tools) {
 
 namespace {
 
-// The objects a drawing selects, put back when it ends.
-struct SelectedObjects {
-    HGDIOBJ font, pen, brush;
+// The objects a drawing selects, put back when it ends however it ends.
+struct Drawing {
+    SelectedObject font, pen, brush;
+    Drawing(HDC dc, const TrendTools& tools)
+        : font(dc, tools.font), pen(dc, tools.frame), brush(dc, tools.bandBrush) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(64, 64, 64));
+    }
 };
-
-SelectedObjects BeginDrawing(HDC dc, const TrendTools& tools) {
-    SelectedObjects old;
-    old.font = SelectObject(dc, tools.font);
-    old.pen = SelectObject(dc, tools.frame);
-    old.brush = SelectObject(dc, tools.bandBrush);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(64, 64, 64));
-    return old;
-}
-
-void EndDrawing(HDC dc, const SelectedObjects& old) {
-    SelectObject(dc, old.font);
-    SelectObject(dc, old.pen);
-    SelectObject(dc, old.brush);
-}
 
 }  // namespace
 
@@ -289,18 +279,17 @@ void DrawTrendBackdrop(HDC dc, int width, int height, int rollingWidth, const Tr
     RECT whole = {0, 0, width, height};
     FillRect(dc, &whole, tools.background);
     RECT area = TrendDataArea(width, height);
-    SelectedObjects old = BeginDrawing(dc, tools);
+    Drawing drawing(dc, tools);
     DrawRateAxis(dc, area, tools);
     SelectObject(dc, tools.frame);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     Rectangle(dc, area.left - 1, area.top - 1, area.right + 1, area.bottom + 1);
     DrawLegend(dc, area, rollingWidth, tools);
-    EndDrawing(dc, old);
 }
 
 void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, const TrendTools& tools) {
     RECT area = TrendDataArea(width, height);
-    SelectedObjects old = BeginDrawing(dc, tools);
+    Drawing drawing(dc, tools);
     const TrendColumns& columns = *picture.columns;
     // The lines stay inside the data area, whatever the values; the frame
     // around it and the labels outside are the backdrop's.
@@ -319,16 +308,16 @@ void DrawTrendData(HDC dc, int width, int height, const TrendPicture& picture, c
         DrawDays(dc, area, picture, tools);
         DrawMatchNumbers(dc, area, columns.points);
     }
-    EndDrawing(dc, old);
 }
 
 void DrawTrendLines(HDC dc, const RECT& area, const TrendColumns& columns, const TrendTools& tools) {
     HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
     SelectClipRgn(dc, clip);
-    HGDIOBJ old = SelectObject(dc, tools.cumulative);
-    DrawLine(dc, area, columns, false, tools.cumulative);
-    DrawLine(dc, area, columns, true, tools.rolling);
-    SelectObject(dc, old);
+    {
+        SelectedObject pen(dc, tools.cumulative);
+        DrawLine(dc, area, columns, false, tools.cumulative);
+        DrawLine(dc, area, columns, true, tools.rolling);
+    }
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
 }

@@ -147,3 +147,35 @@ TEST_F(CorrectionTest, CorrectionOutsideTheFilterIsStoredWithoutChangingTheWindo
     EXPECT_EQ(RowText(list, 5, 6), "妖夢|3|2|1|67%|(67%)");
     EXPECT_TRUE(QibRowBecomes(3, "アリス|4|3|1|75%|(75%)"));
 }
+
+// After a header click has moved the rows, a double-click still corrects the
+// opponent of the row under the cursor, and the refresh writes each
+// opponent's counts into that opponent's row.
+TEST_F(CorrectionTest, SortedRowsKeepTheirOpponentForCorrectionsAndRefreshes) {
+    HWND detail = OpenDetail(3);
+    ASSERT_TRUE(detail);
+    HWND list = GetDlgItem(detail, IDC_QIB_LIST);
+    NMLISTVIEW click = {};
+    click.hdr = {list, IDC_QIB_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.iItem = -1;
+    click.iSubItem = 1;  // matches
+    SendMessageA(detail, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(CellText(list, 14, 0), "妖夢");  // fewest first
+    SendMessageA(detail, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));  // most first
+    ASSERT_EQ(RowText(list, 0, 6), "妖夢|3|2|1|67%|(67%)");
+    // The others have no matches and keep their id order below.
+    EXPECT_EQ(CellText(list, 1, 0), "霊夢");
+    EXPECT_EQ(CellText(list, 14, 0), "天子");
+    DoubleClick(detail, 0, 2, false);
+    EXPECT_EQ(Count("p1name = '' AND p2name = '' AND p1id = 3 AND p2id = 5 AND p1win = 2 AND p2win = 0"), 1);
+    EXPECT_EQ(RowText(list, 0, 6), "妖夢|4|3|1|75%|(75%)");
+    // A correction on 紫's row (now row 8) goes to 紫 (8), not to row 8's old owner.
+    int row = -1;
+    for (int i = 0; i < RowCount(list); ++i) {
+        if (CellText(list, i, 0) == "紫") row = i;
+    }
+    ASSERT_GE(row, 0);
+    DoubleClick(detail, row, 3, false);
+    EXPECT_EQ(Count("p1name = '' AND p2name = '' AND p1id = 3 AND p2id = 8 AND p1win = 0 AND p2win = 2"), 1);
+    EXPECT_EQ(RowText(list, row, 6), "紫|1|0|1|0%|(0%)");
+}

@@ -395,3 +395,45 @@ TEST_F(QibWindowTest, ResizedListFillsTheWindowAndComesBackNextTime) {
     EXPECT_EQ(area.right, client.right);
     EXPECT_EQ(area.bottom, client.bottom);
 }
+
+// A header click sorts the character rows by the column's kind while the
+// total and recent rows stay below them; a new match then lands in its
+// character's row wherever it went, and a double click opens that character.
+TEST_F(QibWindowTest, HeaderClickSortsTheCharacterRowsAndRefreshesFollowThem) {
+    std::string path = UseDatabase({{DayTicks(0, 1, 0, 0), 4, 2, 1, 0, "x"},
+                                    {DayTicks(0, 1, 0, 1), 4, 2, 1, 0, "x"},
+                                    {DayTicks(0, 1, 0, 2), 10, 0, 1, 2, "x"},
+                                    {DayTicks(0, 1, 0, 3), 10, 2, 1, 0, "x"},
+                                    {DayTicks(0, 1, 0, 4), 10, 2, 1, 0, "x"},
+                                    {DayTicks(0, 1, 0, 5), 2, 0, 1, 2, "x"}});
+    ASSERT_TRUE(OpenQib());
+    NMLISTVIEW click = {};
+    click.hdr = {list(), IDC_QIB_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.iItem = -1;
+    click.iSubItem = 2;  // wins
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));  // most first
+    // Two wins each: パチュリー (4) before 鈴仙 (10) by id; then the rows without wins in id order.
+    EXPECT_EQ(RowText(list(), 0, 6), "パチュリー|2|2|0|100%|(100%)");
+    EXPECT_EQ(RowText(list(), 1, 6), "鈴仙|3|2|1|67%|(67%)");
+    EXPECT_EQ(CellText(list(), 2, 0), "霊夢");
+    EXPECT_EQ(CellText(list(), 16, 0), "総合");
+    EXPECT_EQ(CellText(list(), 19, 0), "過去100戦");
+    click.iSubItem = 4;  // the rate, lowest first: every row at 0% by id, then 鈴仙, then パチュリー
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(CellText(list(), 14, 0), "パチュリー");
+    EXPECT_EQ(CellText(list(), 13, 0), "鈴仙");
+
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 2, 0, 0), "me", 10, 2, "x", 1, 0}}));
+    SendMessageA(qib_, 0x8002, 0, 0);
+    EXPECT_EQ(RowText(list(), 13, 6), "鈴仙|4|3|1|75%|(75%)");
+    EXPECT_EQ(Figures(list(), 16), "7|5|2|71%|");
+
+    std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
+    SendMessageA(list(), LVM_SETSELECTIONMARK, 0, 13);
+    NMHDR open = {list(), IDC_QIB_LIST, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&open));
+    HWND detail = testing_support::NewOwnedWindow(qib_, before, false);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(qib_fixture::WindowText(detail), "詳細 - 1P(鈴仙) ");
+}

@@ -545,6 +545,37 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
 }
 
+// A page that cannot be written is told where the user asked for it,
+// instead of a silence that looks like success.
+TEST_F(StandardWindowTest, HtmlExportThatCannotBeWrittenIsTold) {
+    AddMatches(kReimu, kSakuya, 2, 1);
+    ASSERT_TRUE(Open());
+    std::string target = dir_.File("matrix.html");
+    ASSERT_TRUE(testing_support::WriteFileBytes(target, "open in a browser"));
+    // Held without sharing, as another program showing the file may hold it.
+    HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    testing_support::SeenMessageBox seen;
+    testing_support::ModalDriver driver(dialog_);
+    driver.Run([&] { SysCommand(IDM_EXPORT_HTML); },
+               [&] {
+                   HWND files = driver.WaitForDialog(nullptr, 20000);
+                   if (!files) return false;
+                   testing_support::AnswerFileDialog(files, target);
+                   // The file exists: the dialog asks whether to replace it, and Yes is the answer.
+                   HWND replace = testing_support::WaitForOwnedBy(files, nullptr, 10000);
+                   if (replace) PostMessageA(replace, WM_COMMAND, IDYES, 0);
+                   if (!testing_support::WaitUntilClosed(files, 20000)) return false;
+                   seen = driver.TakeMessageBox(20000);
+                   return seen.shown;
+               });
+    CloseHandle(held);
+    EXPECT_EQ(seen.text, "HTMLファイルを保存できませんでした。");
+    EXPECT_EQ(seen.owner, dialog_);
+    EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
+    EXPECT_EQ(ReadFileBytes(target), "open in a browser");
+}
+
 // What the window shows follows every kind of write: a match, a correction
 // and its undo, and rows another client adds and deletes while the window
 // stays open; the period switches show the same state from the other side.
