@@ -176,6 +176,10 @@ std::vector<int64_t> StoredTimestamps(const std::string& path) {
 bool ExecElsewhere(const std::string& path, const std::string& sql) {
     sqlite3* db = OpenOwn(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!db) return false;
+    // Another client waits out the program's short read locks (a refresh, a
+    // backup step), as the sqlite3 shell with .timeout does; without it the
+    // write fails whenever it meets one.
+    sqlite3_busy_timeout(db, 5000);
     bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
