@@ -34,14 +34,21 @@ bool Chattr(const std::string& flag, const std::string& unixPath) {
 }  // namespace
 
 SealedFolder::SealedFolder(const std::string& folder) : unixPath_(UnixPathOf(folder)) {
-    if (unixPath_.empty() || !Chattr("+i", unixPath_)) return;
-    // start /wait ends with the Unix program; the probe shows the seal holds.
+    if (unixPath_.empty()) return;
+    // What start /wait reports of the Unix program is not always its outcome,
+    // nor is its effect always seen at once (under load a probe got in
+    // first), so the probe decides: tried until the seal holds or a deadline
+    // passes.
+    Chattr("+i", unixPath_);
     std::string probe = folder + "\\~seal-probe";
-    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) break;
         CloseHandle(file);
         DeleteFileA(probe.c_str());
-        return;
+        if (GetTickCount() - start > 10000) return;
+        Sleep(50);
     }
     sealed_ = true;
 }
