@@ -13,7 +13,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -28,11 +27,15 @@
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
+#include "tests/support/bench_report.h"
 #include "tests/support/test_support.h"
 
+using testing_support::BenchPrint;
 using testing_support::BuildHistory;
+using testing_support::CloseBenchReport;
 using testing_support::ExecElsewhere;
 using testing_support::ItemText;
+using testing_support::OpenBenchReport;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
 
@@ -42,24 +45,6 @@ const int kTotalWonCell = 2030;
 const int kRepeats = 20;
 const int kOutsideWrites = 10;
 const int kCorrections = 10;
-
-FILE* Copy = nullptr;
-
-// Each line goes to the console and, under a Wine desktop (no console), to
-// the file named by LUMB_BENCH_OUT.
-void Print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    fflush(stdout);
-    if (Copy) {
-        va_start(args, format);
-        vfprintf(Copy, format, args);
-        va_end(args);
-        fflush(Copy);
-    }
-}
 
 double Seconds() {
     LARGE_INTEGER now, frequency;
@@ -179,7 +164,7 @@ bool Measure(int n) {
     TempDir dir;
     std::string db = dir.File("History.db");
     if (!BuildHistory(db, n)) {
-        Print("%9d  could not build the database\n", n);
+        BenchPrint("%9d  could not build the database\n", n);
         return false;
     }
     double floorMs = FullScanMs(db);
@@ -192,7 +177,7 @@ bool Measure(int n) {
     Probe probe;
     probe.Start(process);
     if (!program.WaitForMainWindow(120000)) {
-        Print("%9d  the program did not start\n", n);
+        BenchPrint("%9d  the program did not start\n", n);
         probe.Stop();
         return false;
     }
@@ -279,11 +264,13 @@ bool Measure(int n) {
     CloseHandle(process);
     program.Quit();
     const double mb = 1048576.0;
-    Print("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
+    BenchPrint("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
           floorMs, windowMs, countsMs, Median(periodMs), periodPause, Median(correctionMs), correctionPause,
           Median(outsideMs), outsidePause, rest.PagefileUsage / mb, rest.WorkingSetSize / mb,
           (startPeak > laterPeak ? startPeak : laterPeak) / mb, end.PeakWorkingSetSize / mb,
-          (end.PeakWorkingSetSize - rest.WorkingSetSize) / mb);
+          // Signed: Wine's peak can read below the resting set, which an
+          // unsigned difference turned into 4 GB.
+          (static_cast<double>(end.PeakWorkingSetSize) - static_cast<double>(rest.WorkingSetSize)) / mb);
     return periodMs.size() == static_cast<size_t>(kRepeats) && outsideMs.size() == static_cast<size_t>(kOutsideWrites) &&
            correctionMs.size() == static_cast<size_t>(kCorrections);
 }
@@ -292,17 +279,16 @@ bool Measure(int n) {
 
 int main(int argc, char** argv) {
     RunStaticConstructors();
-    const char* copy = getenv("LUMB_BENCH_OUT");
-    if (copy && *copy) Copy = fopen(copy, "w");
+    OpenBenchReport();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {10000, 1000000};
-    Print("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
-    Print("  matches     scan   window  counts    period   pause  correct-   pause   outside   pause  resting MB     peak MB    peak WS\n");
-    Print("            (floor)   shown   right    choice             ion              write          priv    WS    priv    WS   over rest\n");
+    BenchPrint("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
+    BenchPrint("  matches     scan   window  counts    period   pause  correct-   pause   outside   pause  resting MB     peak MB    peak WS\n");
+    BenchPrint("            (floor)   shown   right    choice             ion              write          priv    WS    priv    WS   over rest\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
-    Print("end\n");
-    if (Copy) fclose(Copy);
+    BenchPrint("end\n");
+    CloseBenchReport();
     return ok ? 0 : 1;
 }

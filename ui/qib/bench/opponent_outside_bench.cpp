@@ -10,7 +10,6 @@
 //
 // Run it inside a Wine desktop (ui/qib/bench/outside.sh does).
 #include <windows.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -22,29 +21,17 @@
 #include "res/resource.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
+#include "tests/support/bench_report.h"
 #include "tests/support/test_support.h"
 
+using testing_support::BenchPrint;
+using testing_support::CloseBenchReport;
+using testing_support::OpenBenchReport;
 using testing_support::TempDir;
 using testing_support::WaitFor;
 using testing_support::WriteFileBytes;
 
 namespace {
-
-FILE* Copy = nullptr;
-
-void Print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vprintf(format, args);
-    va_end(args);
-    fflush(stdout);
-    if (Copy) {
-        va_start(args, format);
-        vfprintf(Copy, format, args);
-        va_end(args);
-        fflush(Copy);
-    }
-}
 
 double Milliseconds() {
     LARGE_INTEGER now, frequency;
@@ -97,7 +84,7 @@ bool Measure(int names) {
     TempDir dir;
     std::string db = dir.File("Names.db");
     if (!BuildNames(db, names)) {
-        Print("%8d  could not build the database\n", names);
+        BenchPrint("%8d  could not build the database\n", names);
         return false;
     }
     double scanStart = Milliseconds();
@@ -106,7 +93,7 @@ bool Measure(int names) {
     WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=2\r\n");
     RunningProgram program(dir.path());
     if (!program.Start() || !program.WaitForMainWindow(120000)) {
-        Print("%8d  the program did not start\n", names);
+        BenchPrint("%8d  the program did not start\n", names);
         return false;
     }
     HWND display = program.DisplayWindow();
@@ -122,7 +109,7 @@ bool Measure(int names) {
         60000);
     HWND table = search.found;
     if (!table) {
-        Print("%8d  no table appeared\n", names);
+        BenchPrint("%8d  no table appeared\n", names);
         program.Quit();
         return false;
     }
@@ -160,7 +147,7 @@ bool Measure(int names) {
     }
     char count[128] = "";
     GetDlgItemTextA(table, IDC_OPPONENT_COUNT, count, sizeof count);
-    Print("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %s\n", names, floorMs, openMs, Median(keys), longest, count);
+    BenchPrint("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %s\n", names, floorMs, openMs, Median(keys), longest, count);
     program.Quit();
     return true;
 }
@@ -169,17 +156,16 @@ bool Measure(int names) {
 
 int main(int argc, char** argv) {
     RunStaticConstructors();
-    const char* copy = getenv("LUMB_BENCH_OUT");
-    if (copy && *copy) Copy = fopen(copy, "w");
+    OpenBenchReport();
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {1000, 100000};
-    Print("Typing into the opponent table, from outside (ms)\n");
-    Print("   names  scan      open to   per key   longest   last count shown\n");
-    Print("          (floor)   painted   median    key\n");
+    BenchPrint("Typing into the opponent table, from outside (ms)\n");
+    BenchPrint("   names  scan      open to   per key   longest   last count shown\n");
+    BenchPrint("          (floor)   painted   median    key\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
-    Print("end\n");
-    if (Copy) fclose(Copy);
+    BenchPrint("end\n");
+    CloseBenchReport();
     return ok ? 0 : 1;
 }
