@@ -23,6 +23,7 @@
 #include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/test_support.h"
+#include "ui/qib/bench/opponent_names.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/opponent_rows.h"
 
@@ -43,24 +44,6 @@ double Median(std::vector<double> v) {
 }
 
 double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
-// names distinct opponents, three matches each, written by another client:
-// half ASCII ("Rival00042"), half Japanese with a 0x5C trail byte
-// ("表示ソ00043"), so the search walks both kinds of bytes.
-bool BuildNames(const std::string& path, int names) {
-    testing_support::FixtureDatabase db(path);
-    char sql[1000];
-    wsprintfA(sql,
-              "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < %d), "
-              "m(j) AS (VALUES (0), (1), (2)) "
-              "INSERT INTO trackrecord(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
-              "SELECT 130000000000000000 + (i * 3 + j) * 600000000, 'Player', i %% 15, "
-              "CASE WHEN (i + j) %% 3 THEN 2 ELSE 0 END, "
-              "CASE WHEN i %% 2 THEN printf('Rival%%05d', i) ELSE printf(CAST(x'955C8EA6835C' AS TEXT) || '%%05d', i) END, "
-              "j * 5, CASE WHEN (i + j) %% 3 THEN 1 ELSE 2 END FROM k, m",
-              names);
-    return db.Exec(sql);
-}
 
 double FullScan(const std::string& path) {
     double start = Milliseconds();
