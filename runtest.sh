@@ -1,1 +1,0 @@
-cd /tmp/h21s && export LUMB_BUILD=/tmp/h21s/build && bash tools/test.sh "$@"
