@@ -21,13 +21,7 @@ typedef FixedArray<MatchRecord> RecordArray;
 
 const int kCharacterCount = 15;
 
-struct CharacterName {
-    const char* full;
-    const char* shortName;
-};
-
-// Indexed by CharacterId (0 to 14); texts in Shift_JIS.
-extern const CharacterName kCharacterNames[kCharacterCount];
+// The characters' names are texts of the current language (texts.h).
 
 // The standard window's row order: slot i shows character kSlotToCharacter[i].
 extern const int kSlotToCharacter[kCharacterCount];

@@ -1,4 +1,5 @@
 #include "store/history_csv.h"
+#include "base/texts.h"
 
 #include <sqlite3.h>
 
@@ -33,7 +34,7 @@ void AppendNumber(GrowingText& text, const char* format, ...) {
 
 void AppendCharacter(GrowingText& text, int32_t id) {
     if (id >= 0 && id < kCharacterCount) {
-        text.Append(kCharacterNames[id].shortName);
+        text.Append(CharacterShortNameIn(Language::Japanese, id));
     } else {
         AppendNumber(text, "%d", id);
     }

@@ -1,4 +1,5 @@
 #include "store/html_export.h"
+#include "base/texts.h"
 
 #include "base/base.h"
 #include "base/match_record.h"
@@ -38,11 +39,11 @@ bool ExportMatrixHtml(const char* path) {
         "<STYLE type=\"text/css\">TABLE{width:%dem;empty-cells:hide;}TH{width:6em;}TD{text-align:center;}</STYLE>"
         "</HEAD><BODY><TABLE border=\"1\"><TR><TH></TH>",
         96);
-    for (int c = 0; c < kCharacterCount; ++c) out.Print("<TH colspan=\"2\">%s</TH>", kCharacterNames[c].shortName);
+    for (int c = 0; c < kCharacterCount; ++c) out.Print("<TH colspan=\"2\">%s</TH>", CharacterShortNameIn(Language::Japanese, c));
     WriteText(out, "<TH COLSPAN=\"2\">小計</TH></TR>");
 
     for (int r = 0; r < kCharacterCount; ++r) {
-        out.Print("<TR><TH rowspan=\"2\">%s</TH>", kCharacterNames[r].shortName);
+        out.Print("<TR><TH rowspan=\"2\">%s</TH>", CharacterShortNameIn(Language::Japanese, r));
         for (int c = 0; c < kCharacterCount; ++c) {
             out.Print("<TD>%d</TD>", MatchupCount(r, c, 0));
             out.Print("<TD>%d</TD>", MatchupCount(r, c, 1));

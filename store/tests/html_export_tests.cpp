@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_path.h"
+#include "base/texts.h"
 #include "store/html_export.h"
 #include "store/queries.h"
 #include "store/tests/store_fixture.h"
@@ -84,7 +85,7 @@ std::string At(const std::vector<TableCell>& row, int column) {
     return "";
 }
 
-std::string Own(int c) { return kCharacterNames[c].shortName; }
+std::string Own(int c) { return CharacterShortNameIn(Language::Japanese, c); }
 
 }  // namespace
 

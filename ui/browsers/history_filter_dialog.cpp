@@ -4,6 +4,7 @@
 #include <limits.h>
 
 #include "base/match_record.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "ui/common/dialog_answer.h"
 
@@ -23,8 +24,8 @@ INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     KeepAnswer(dialog, answer);
     const int lists[] = {IDL_OWN_CHARACTER, IDL_OPPONENT_CHARACTER};
     for (int list : lists) {
-        for (const CharacterName& name : kCharacterNames) {
-            SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.full));
+        for (int c = 0; c < kCharacterCount; ++c) {
+            SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CharacterFullName(c)));
         }
         SendDlgItemMessageA(dialog, list, CB_SETCURSEL, 0, 0);
     }

@@ -1,4 +1,5 @@
 #include "ui/browsers/history_list.h"
+#include "base/texts.h"
 
 #include "base/base.h"
 #include "base/match_record.h"
@@ -32,7 +33,7 @@ void FormatTimestamp(int64_t timestamp, char* text) {
 // such a row shows its number instead.
 void FormatCharacter(int32_t id, char* text) {
     if (id >= 0 && id < kCharacterCount) {
-        lstrcpynA(text, kCharacterNames[id].shortName, 1000);
+        lstrcpynA(text, CharacterShortName(id), 1000);
     } else {
         FormatText(text, "%d", id);
     }
@@ -138,7 +139,7 @@ void AttachHistoryList(HWND list, HistoryList* history) {
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
     // The character columns hold every short name whole ("パチュリー" is the widest).
     for (int column : kCharacterColumns) {
-        for (const CharacterName& name : kCharacterNames) WidenColumnToHold(list, column, name.shortName);
+        for (int c = 0; c < kCharacterCount; ++c) WidenColumnToHold(list, column, CharacterShortName(c));
     }
     SetPropA(list, kListProperty, history);
     ShowHistoryRows(list);

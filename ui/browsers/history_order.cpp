@@ -1,4 +1,5 @@
 #include "ui/browsers/history_order.h"
+#include "base/texts.h"
 
 #include "base/base.h"
 #include "base/match_record.h"
@@ -41,7 +42,7 @@ void ShownText(const MatchRecord& record, int column, char* text) {
         break;
     default:
         if (id >= 0 && id < kCharacterCount) {
-            lstrcpynA(text, kCharacterNames[id].shortName, 64);
+            lstrcpynA(text, CharacterShortName(id), 64);
         } else {
             FormatText(text, "%d", id);
         }

@@ -1,4 +1,5 @@
 #include "ui/qib/detail_dlg.h"
+#include "base/texts.h"
 
 #include "base/data_change.h"
 #include "base/match_record.h"
@@ -69,7 +70,7 @@ void SetCaption(HWND dialog, const RecordFilter& filter) {
         const FilterCondition& condition = filter.data[i];
         switch (condition.kind) {
         case P1Id:
-            caption.Append(FormatText(piece, "1P(%s) ", kCharacterNames[condition.id].shortName));
+            caption.Append(FormatText(piece, "1P(%s) ", CharacterShortName(condition.id)));
             break;
         case P2Name:
             caption.Append(FormatText(piece, "2P[%s] ", condition.name));

@@ -1,4 +1,5 @@
 #include "ui/qib/opponent_page.h"
+#include "base/texts.h"
 
 #include <commctrl.h>
 #include <new>
@@ -81,9 +82,9 @@ int ComparePairs(uint32_t a, uint32_t b, void* context) {
     uint32_t x = state.pairs[state.sort.descending ? b : a], y = state.pairs[state.sort.descending ? a : b];
     switch (state.sort.column) {
     case kOwnColumn:
-        return CompareNames(kCharacterNames[x / kCharacterCount].shortName, kCharacterNames[y / kCharacterCount].shortName);
+        return CompareNames(CharacterShortName(x / kCharacterCount), CharacterShortName(y / kCharacterCount));
     case kTheirColumn:
-        return CompareNames(kCharacterNames[x % kCharacterCount].shortName, kCharacterNames[y % kCharacterCount].shortName);
+        return CompareNames(CharacterShortName(x % kCharacterCount), CharacterShortName(y % kCharacterCount));
     case kMatchesColumn:
         return CompareNumbers(Wins(state, x) + Losses(state, x), Wins(state, y) + Losses(state, y));
     case kWinsColumn:
@@ -118,9 +119,9 @@ void ShowMatrix(HWND dialog, const PageState& state) {
     for (uint32_t i = 0; i < state.pairCount; ++i) {
         uint32_t pair = state.pairs[i];
         int wins = Wins(state, pair), losses = Losses(state, pair);
-        AppendListRow(list, kCharacterNames[pair / kCharacterCount].shortName);
+        AppendListRow(list, CharacterShortName(pair / kCharacterCount));
         char text[1000];
-        SetCellText(list, i, kTheirColumn, kCharacterNames[pair % kCharacterCount].shortName);
+        SetCellText(list, i, kTheirColumn, CharacterShortName(pair % kCharacterCount));
         SetCellText(list, i, kMatchesColumn, FormatText(text, "%d", wins + losses));
         SetCellText(list, i, kWinsColumn, FormatText(text, "%d", wins));
         SetCellText(list, i, kLossesColumn, FormatText(text, "%d", losses));

@@ -1,4 +1,5 @@
 #include "ui/qib/rate_list.h"
+#include "base/texts.h"
 
 #include "base/base.h"
 #include "base/match_record.h"
@@ -14,7 +15,7 @@ const ListColumn kRateColumns[kRateColumnCount] = {
 };
 
 void AppendCharacterRows(HWND list) {
-    for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, kCharacterNames[c].shortName);
+    for (int c = 0; c < kCharacterCount; ++c) AppendListRow(list, CharacterShortName(c));
 }
 
 void WriteCountCells(HWND list, int number, int wins, int losses) {

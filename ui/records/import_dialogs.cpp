@@ -1,4 +1,5 @@
 #include "ui/records/import_dialogs.h"
+#include "base/texts.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -42,7 +43,7 @@ char* TimeText(char* text, int64_t ticks) {
 }
 
 const char* CharacterText(char* text, int32_t id) {
-    if (id >= 0 && id < kCharacterCount) return kCharacterNames[id].shortName;
+    if (id >= 0 && id < kCharacterCount) return CharacterShortName(id);
     return FormatText(text, "%d", id);
 }
 

@@ -2,6 +2,7 @@
 // 16 tabs, 15 rows of won/lost cells with their rates, and a total row; its
 // commands live in its own system menu.
 #include "ui/standard/default_dlg.h"
+#include "base/texts.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -90,8 +91,8 @@ void SizeTabs(HWND tabs) {
     TabCtrl_AdjustRect(tabs, FALSE, &area);
     int width = (area.right - area.left) / 8 * 9 / 10;
     int widest = TextWidthIn(tabs, "全体");
-    for (const CharacterName& name : kCharacterNames) {
-        int text = TextWidthIn(tabs, name.shortName);
+    for (int c = 0; c < kCharacterCount; ++c) {
+        int text = TextWidthIn(tabs, CharacterShortName(c));
         if (text > widest) widest = text;
     }
     int needed = widest + ScaleToWindow(tabs, 8);
@@ -121,7 +122,7 @@ void BuildTabs(HWND tabs) {
             item.lParam = 0;
         } else {
             if (v > kCharacterCount) v = kCharacterCount;
-            item.pszText = const_cast<char*>(kCharacterNames[v - 1].shortName);
+            item.pszText = const_cast<char*>(CharacterShortName(v - 1));
             item.lParam = v;
         }
         SendMessageA(tabs, TCM_SETITEMA, n, reinterpret_cast<LPARAM>(&item));

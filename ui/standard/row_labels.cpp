@@ -1,4 +1,5 @@
 #include "ui/standard/row_labels.h"
+#include "base/texts.h"
 
 #include "base/match_record.h"
 
@@ -24,7 +25,7 @@ void ConstructRowLabels() {
 
 void BuildRowLabels() {
     for (int slot = 0; slot < kCharacterCount; ++slot) {
-        const char* name = kCharacterNames[kSlotToCharacter[slot]].full;
+        const char* name = CharacterFullName(kSlotToCharacter[slot]);
         VsLabels[slot].Assign("vs ").Append(name);
         WithLabels[slot].Assign("with ").Append(name);
     }

@@ -2,6 +2,7 @@
 // buttons, and its reactions to new and changed rows. Each window keeps its
 // state on itself, so that any number of them can live side by side.
 #include "ui/trend/trend_window.h"
+#include "base/texts.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -66,7 +67,7 @@ void FillLists(HWND dialog) {
     const int lists[] = {IDL_TREND_OWN, IDL_TREND_OPPONENT};
     for (int list : lists) {
         AddChoice(dialog, list, "全体", kTrendEveryCharacter);
-        for (int c = 0; c < kCharacterCount; ++c) AddChoice(dialog, list, kCharacterNames[c].shortName, c);
+        for (int c = 0; c < kCharacterCount; ++c) AddChoice(dialog, list, CharacterShortName(c), c);
     }
     for (int width : kWidths) {
         char text[16];

@@ -1,4 +1,5 @@
 #include "ui/trend/trend_text.h"
+#include "base/texts.h"
 
 #include "base/win_rate.h"
 #include "store/local_time.h"
@@ -11,7 +12,7 @@ const char kTrendHelpText[] =
 namespace {
 
 const char* SideName(int character) {
-    return character == kTrendEveryCharacter ? "全体" : kCharacterNames[character].shortName;
+    return character == kTrendEveryCharacter ? "全体" : CharacterShortName(character);
 }
 
 void AppendPiece(char* out, int size, const char* piece) {
@@ -32,12 +33,12 @@ void DescribeTrendPeriod(char* out, int size, const char* label, const FilterCon
         switch (c.kind) {
         case P1Id:
             if (c.id >= 0 && c.id < kCharacterCount) {
-                AppendPiece(out, size, FormatText(piece, "1P(%s)", kCharacterNames[c.id].shortName));
+                AppendPiece(out, size, FormatText(piece, "1P(%s)", CharacterShortName(c.id)));
             }
             break;
         case P2Id:
             if (c.id >= 0 && c.id < kCharacterCount) {
-                AppendPiece(out, size, FormatText(piece, "2P(%s)", kCharacterNames[c.id].shortName));
+                AppendPiece(out, size, FormatText(piece, "2P(%s)", CharacterShortName(c.id)));
             }
             break;
         case P1Name:
@@ -99,9 +100,9 @@ void FormatTrendTip(char* out, const MatchRecord& record, bool correction, int n
         int v = static_cast<int>(rolling * 10000.0f + 0.5f);
         wsprintfA(rate, "%d.%02d%%", v / 100, v % 100);
     }
-    const char* own = record.p1id >= 0 && record.p1id < kCharacterCount ? kCharacterNames[record.p1id].shortName : "?";
+    const char* own = record.p1id >= 0 && record.p1id < kCharacterCount ? CharacterShortName(record.p1id) : "?";
     const char* opponent =
-        record.p2id >= 0 && record.p2id < kCharacterCount ? kCharacterNames[record.p2id].shortName : "?";
+        record.p2id >= 0 && record.p2id < kCharacterCount ? CharacterShortName(record.p2id) : "?";
     FormatText(out, "%d戦目　%d/%02d/%02d %02d:%02d:%02d\r\n相手: %s\r\n%s 対 %s　%s\r\n直近%d戦の勝率: %s", number,
                t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, record.p2name[0] ? record.p2name : "(なし)",
                own, opponent, result, width, rate);

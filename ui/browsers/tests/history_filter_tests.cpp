@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/match_record.h"
+#include "base/texts.h"
 #include "base/program_instance.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
@@ -15,6 +16,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
 #include "ui/browsers/history_filter_dialog.h"
+#include "base/texts.h"
 
 using namespace testing_support;
 
@@ -103,7 +105,7 @@ TEST(HistoryFilterDialog, OpensWithEveryBoxUntickedAndBothCharacterListsFull) {
     EXPECT_EQ(std::vector<bool>(7, false), seen.partnerEnabled);
     EXPECT_TRUE(seen.spinEnabled);
     std::vector<std::string> names;
-    for (const CharacterName& name : kCharacterNames) names.push_back(name.full);
+    for (int c = 0; c < kCharacterCount; ++c) names.push_back(CharacterFullName(c));
     EXPECT_EQ(names, seen.own);
     EXPECT_EQ(names, seen.opponent);
     EXPECT_EQ(0, seen.ownSelected);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/data_change.h"
+#include "base/texts.h"
 #include "store/local_time.h"
 #include "store/player_notes.h"
 #include "tests/support/list_view.h"
@@ -96,7 +97,7 @@ std::vector<std::string> ExpectedMatrix(const std::string& path, const std::stri
         wins += w;
         losses += l;
         int rate = MulDiv(w, 100, w + l);
-        rows.push_back(std::string(kCharacterNames[own].shortName) + "|" + kCharacterNames[their].shortName + "|" +
+        rows.push_back(std::string(CharacterShortName(own)) + "|" + CharacterShortName(their) + "|" +
                        std::to_string(w + l) + "|" + std::to_string(w) + "|" + std::to_string(l) + "|" +
                        std::to_string(rate) + "%");
     }

@@ -1,0 +1,28 @@
+// Showing text in windows through the wide functions. The program's texts
+// (texts.h) and everything that comes from the game or the database are
+// Shift_JIS bytes; drawn through the ANSI functions they would be read in the
+// system's code page and come out as garbage on any Windows whose code page
+// is not 932. Every window sets and reads its texts through these instead.
+#pragma once
+
+#include <windows.h>
+
+#include "base/base.h"
+#include "base/texts.h"
+
+void SetShownText(HWND window, const char* sjis);
+void SetShownText(HWND window, TextId id);
+void SetItemShownText(HWND dialog, int item, const char* sjis);
+void SetItemShownText(HWND dialog, int item, TextId id);
+
+// A window's text as Shift_JIS bytes. False, and out empty, when some
+// character has no Shift_JIS form (the caller says so with
+// ShowNoShiftJisForm and keeps the old value).
+bool ReadShownText(HWND window, OwnedString* out);
+bool ReadItemShownText(HWND dialog, int item, OwnedString* out);
+// kTextNoShiftJisForm in the current language.
+void ShowNoShiftJisForm(HWND owner);
+
+// MessageBoxW of a Shift_JIS text; a null caption gives the system's own.
+int ShowMessage(HWND owner, const char* sjisText, const char* sjisCaption, UINT flags);
+int ShowMessage(HWND owner, TextId text, UINT flags);
