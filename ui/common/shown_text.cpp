@@ -35,3 +35,10 @@ int ShowMessage(HWND owner, const char* sjisText, const char* sjisCaption, UINT 
 }
 
 int ShowMessage(HWND owner, TextId text, UINT flags) { return MessageBoxW(owner, WideText(text), nullptr, flags); }
+
+void ApplyDialogTexts(HWND dialog, const DialogText* texts, int count) {
+    for (int i = 0; i < count; ++i) {
+        HWND target = texts[i].item == 0 ? dialog : GetDlgItem(dialog, texts[i].item);
+        if (target) SetShownText(target, texts[i].text);
+    }
+}

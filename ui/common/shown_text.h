@@ -26,3 +26,16 @@ void ShowNoShiftJisForm(HWND owner);
 // MessageBoxW of a Shift_JIS text; a null caption gives the system's own.
 int ShowMessage(HWND owner, const char* sjisText, const char* sjisCaption, UINT flags);
 int ShowMessage(HWND owner, TextId text, UINT flags);
+
+// A dialog's texts from the table, set when it is created; the template's
+// own texts are the Japanese ones and stay as the layout's reference.
+// Item 0 is the dialog's caption.
+struct DialogText {
+    int item;
+    TextId text;
+};
+void ApplyDialogTexts(HWND dialog, const DialogText* texts, int count);
+template <int N>
+void ApplyDialogTexts(HWND dialog, const DialogText (&texts)[N]) {
+    ApplyDialogTexts(dialog, texts, N);
+}
