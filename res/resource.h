@@ -35,6 +35,9 @@
 #define IDC_TOTAL_CAPTION 3015
 #define IDC_FIRST_RATE 4000
 #define IDC_TOTAL_RATE 4015
+// The "勝" and "敗" beside every pair of cells: one id each, for their texts.
+#define IDC_WON_MARK 3100
+#define IDC_LOST_MARK 3101
 // System-menu commands of the window.
 #define IDM_OPEN_PROFILE 57059
 #define IDM_UNDO 48879
