@@ -61,6 +61,7 @@ struct PageState {
     // period the newest that many of them).
     HistoryList history;
     char notesPath[MAX_PATH * 4];
+    bool tellingNote;  // a message about the note is up
     // The template's layout in client pixels, so a resize moves what hangs
     // from the bottom and widens what spans the window.
     SIZE client;
@@ -202,19 +203,25 @@ NoteSave SaveNote(HWND dialog, PageState& state) {
     return NoteSave::Saved;
 }
 
+// The message box takes the focus from the note, whose leaving it would
+// try the save again and stack a second box: it is not tried while one is up.
+void TellNoteSave(HWND dialog, PageState& state, NoteSave result) {
+    if (result == NoteSave::Saved) return;
+    state.tellingNote = true;
+    if (result == NoteSave::Refused) {
+        ShowNoShiftJisForm(dialog);
+    } else {
+        ShowMessage(dialog, kTextOppPageNoteNotSaved, MB_ICONERROR);
+    }
+    state.tellingNote = false;
+}
+
 // True when the note is saved (or unchanged).
 bool SaveNoteOrSay(HWND dialog, PageState& state) {
-    switch (SaveNote(dialog, state)) {
-    case NoteSave::Saved:
-        return true;
-    case NoteSave::Refused:
-        ShowNoShiftJisForm(dialog);
-        return false;
-    case NoteSave::Failed:
-        ShowMessage(dialog, kTextOppPageNoteNotSaved, MB_ICONERROR);
-        return false;
-    }
-    return false;
+    if (state.tellingNote) return false;
+    NoteSave result = SaveNote(dialog, state);
+    TellNoteSave(dialog, state, result);
+    return result == NoteSave::Saved;
 }
 
 void SetCaption(HWND dialog, const PageState& state) {
@@ -327,13 +334,10 @@ void OnDestroy(HWND dialog) {
 // A note that cannot be kept as typed keeps the page open, so that what was
 // typed is not lost with it; one that could not be written is said and lost.
 void Close(HWND dialog, PageState& state) {
+    if (state.tellingNote) return;
     NoteSave saved = SaveNote(dialog, state);
-    if (saved == NoteSave::Refused) {
-        ShowNoShiftJisForm(dialog);
-        return;
-    }
-    if (saved == NoteSave::Failed) ShowMessage(dialog, kTextOppPageNoteNotSaved, MB_ICONERROR);
-    DestroyWindow(dialog);
+    TellNoteSave(dialog, state, saved);
+    if (saved != NoteSave::Refused) DestroyWindow(dialog);
 }
 
 void OpenHistory(HWND dialog, const PageState& state) {
