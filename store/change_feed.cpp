@@ -93,6 +93,7 @@ struct FeedState {
     bool overflowed;          // a change went unlogged: followers must forget
     bool inRead;
     Baseline baseline;
+    uint32_t rebuilds;  // times every follower was told to forget
     FixedArray<Stretch> stretches;  // of the baseline; empty when not known
     OldRowCheck check;
     ChangeLogHold* holds;
@@ -435,6 +436,7 @@ bool TakeAppendedRows() {
 // Everything derived goes; the baseline is read from the table as it is.
 void Rebuild(int64_t newestSeq) {
     ForgetAll();
+    Feed.rebuilds += 1;
     ZeroFill(&Feed.check, sizeof Feed.check);
     ReadBaseline();
     Feed.appliedSeq = newestSeq;
@@ -585,6 +587,15 @@ void EndBaselineRide(bool stepped) {
     } else {
         RidingStretches.stretches.Clear();
     }
+}
+
+bool TakeOutsideAppends() {
+    // Before the first read of the table nothing is kept that appends could join.
+    if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
+    uint32_t rebuilds = Feed.rebuilds;
+    if (!BeginFeedRead()) return false;
+    EndFeedRead();
+    return Feed.rebuilds == rebuilds;
 }
 
 bool OldRowCheckWaiting() { return Feed.db && Feed.check.waiting; }

@@ -169,10 +169,12 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
             Sync();
             Heard.clear();
             c.write(path_);
-            Sync();
+            // The look that finds the write: appends only, unless the feed had to forget.
+            bool appendsOnly = TakeOutsideAppends();
+            bool forgotten = Joined(Heard).find("forget") != std::string::npos;
+            EXPECT_EQ(appendsOnly, !forgotten);
             if (byStretch) {
                 // Whatever the write was, nothing is forgotten before the check says so.
-                bool forgotten = Joined(Heard).find("forget") != std::string::npos;
                 OldRowCheckStep found = CheckOldRowsThrough();
                 EXPECT_EQ(found == OldRowsChanged, !forgotten && std::string(c.heardByStretch).find("forget") !=
                                                                      std::string::npos);
@@ -312,6 +314,7 @@ TEST_F(ChangeFeedTest, NoReadOfDerivedDataWhileAWriteOfThisProgramIsOpen) {
     BeginTransaction();
     ASSERT_TRUE(InsertRecord(MakeRecord(300, "me", 0, 2, "you", 1, 1)));
     EXPECT_FALSE(BeginFeedRead());
+    EXPECT_FALSE(TakeOutsideAppends());
     EndTransaction(false);
     Sync();
     EXPECT_EQ(Joined(Heard), "+300");
