@@ -90,7 +90,7 @@ enum OldRowCheckStep {
 };
 OldRowCheckStep CheckOldRowStretch();
 // Stretch size and the largest table checked at once, for tests; 0 restores
-// the program's own (8,192 and 32,768 rows). Stretches are made as the table
+// the program's own (4,096 and 32,768 rows). Stretches are made as the table
 // is read whole, so a new size holds from the next such read (an open).
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce);
 
