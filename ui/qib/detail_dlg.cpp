@@ -26,13 +26,13 @@
 namespace {
 
 const SystemMenuItem kMenuItems[] = {
-    {"最新の情報に更新", IDM_DETAIL_REFRESH, 0},
-    {"勝率推移グラフ", IDM_DETAIL_TREND, 0},
+    {kTextQibMenuRefresh, IDM_DETAIL_REFRESH, 0},
+    {kTextMenuTrend, IDM_DETAIL_TREND, 0},
     {nullptr, 0, 0},
-    {"元に戻す", IDM_DETAIL_UNDO, 0},
-    {"やり直し", IDM_DETAIL_REDO, 0},
+    {kTextMenuUndo, IDM_DETAIL_UNDO, 0},
+    {kTextMenuRedo, IDM_DETAIL_REDO, 0},
     {nullptr, 0, 0},
-    {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0},
+    {kTextMenuCopyList, IDM_DETAIL_COPY_LIST, 0},
     {nullptr, 0, 0},
 };
 
