@@ -280,6 +280,25 @@ void OnDestroy(HWND dialog) {
     RemovePropA(dialog, kSortProperty);
 }
 
+// The language switch: a detail window of the same conditions under the
+// same owner, sorted as this one.
+void Remake(HWND dialog, HWND* made) {
+    const RecordFilter* filter = WindowFilter(dialog);
+    if (!filter) return;
+    RecordFilter* copy = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    if (!copy) return;
+    *copy = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    for (uint32_t i = 0; i < filter->count; ++i) AddCondition(*copy, filter->data[i]);
+    HWND detail = OpenDetailWindow(GetWindow(dialog, GW_OWNER), copy);
+    if (!detail) return;
+    ListSort sort = SortOf(dialog);
+    if (sort.column >= 0) {
+        SetPropA(detail, kSortProperty, GetPropA(dialog, kSortProperty));
+        SortRateList(List(detail), sort, kCharacterCount);
+    }
+    *made = detail;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -313,6 +332,9 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;
+    case WMU_REMAKE:
+        Remake(dialog, reinterpret_cast<HWND*>(lParam));
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return DialogReply(dialog, 0);

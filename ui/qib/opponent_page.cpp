@@ -439,6 +439,29 @@ BOOL CALLBACK VisitPage(HWND window, LPARAM context) {
     return TRUE;
 }
 
+// The language switch: the page of the same name and period under the same
+// owner. This one goes first, since it writes the note being typed, which
+// the new one reads.
+void Remake(HWND dialog, HWND* made) {
+    const PageState* state = StateOf(dialog);
+    if (!state) return;
+    char name[sizeof state->name];
+    lstrcpynA(name, state->name, sizeof name);
+    Period period = state->period;
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    DestroyWindow(dialog);
+    HWND page = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_PAGE), owner, OpponentPageDlg,
+                                   reinterpret_cast<LPARAM>(name));
+    if (!page) return;
+    for (int i = 0; i < kPeriodCount; ++i) {
+        if (kPeriods[i] != period || i == 0) continue;
+        SendDlgItemMessageW(page, IDL_PAGE_PERIOD, CB_SETCURSEL, i, 0);
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+    }
+    *made = page;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -450,6 +473,9 @@ INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARA
         return OnCommand(dialog, *state, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY:
         return OnNotify(dialog, *state, reinterpret_cast<NMHDR*>(lParam));
+    case WMU_REMAKE:
+        Remake(dialog, reinterpret_cast<HWND*>(lParam));
+        return TRUE;
     case WMU_REFRESH:
         // New rows, rewritten rows or another file: the counts are read again
         // either way (one name's rows), and the note after a switch.

@@ -8,6 +8,7 @@
 #include "base/program_instance.h"
 #include "base/sjis_text.h"
 #include "base/texts.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/opponent_sums.h"
 #include "ui/common/dialog_reply.h"
@@ -306,6 +307,23 @@ INT_PTR OnCommand(HWND dialog, TableState& state, WORD id, WORD code) {
     return DialogReply(dialog, 0);
 }
 
+// The language switch: a table of the new language under the same owner,
+// with the same search text and the same sort.
+void Remake(HWND dialog, const TableState& state, HWND* made) {
+    HWND table = OpenOpponentProfileTable(GetWindow(dialog, GW_OWNER));
+    TableState* now = table ? StateOf(table) : nullptr;
+    if (!now) return;
+    if (now->rows.sort.column != state.rows.sort.column || now->rows.sort.descending != state.rows.sort.descending) {
+        SortOpponentRows(now->rows, state.rows.sort);
+        ShowListSortArrow(List(table), now->rows.sort);
+        ShowRows(table, *now);
+    }
+    wchar_t search[200] = L"";
+    GetDlgItemTextW(dialog, IDE_OPPONENT_SEARCH, search, 200);
+    SetDlgItemTextW(table, IDE_OPPONENT_SEARCH, search);
+    *made = table;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -339,6 +357,9 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
             return DialogReply(dialog, 0);
         }
         return FALSE;
+    case WMU_REMAKE:
+        Remake(dialog, *state, reinterpret_cast<HWND*>(lParam));
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;
