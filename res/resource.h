@@ -22,6 +22,9 @@
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
 #define IDM_MODE_QIB 41002
+// The "Language / 言語" submenu: 41010 + the Language's value.
+#define IDM_LANGUAGE_JAPANESE 41010
+#define IDM_LANGUAGE_ENGLISH 41011
 
 // ---- standard and Q-SR window (dialogs 101, 102) ---------------------------
 #define IDD_STANDARD 101
@@ -35,6 +38,9 @@
 #define IDC_TOTAL_CAPTION 3015
 #define IDC_FIRST_RATE 4000
 #define IDC_TOTAL_RATE 4015
+// The "勝" and "敗" beside every pair of cells: one id each, for their texts.
+#define IDC_WON_MARK 3100
+#define IDC_LOST_MARK 3101
 // System-menu commands of the window.
 #define IDM_OPEN_PROFILE 57059
 #define IDM_UNDO 48879
@@ -86,6 +92,7 @@
 #define IDD_OPPONENT_TABLE 117
 #define IDE_OPPONENT_SEARCH 5050
 #define IDC_OPPONENT_COUNT 5051
+#define IDC_OPPONENT_SEARCH_LABEL 5090
 // An opponent's page (118): the period, the totals, the matrix of own and
 // opponent characters, the history and trend buttons and the note.
 #define IDD_OPPONENT_PAGE 118
@@ -97,6 +104,7 @@
 #define IDE_PAGE_NOTE 5057
 #define IDC_PAGE_NOTE_LABEL 5058
 #define IDC_PAGE_HISTORY_LIST 5059
+#define IDC_PAGE_PERIOD_LABEL 5091
 // The history row's context menu.
 #define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 // System-menu commands of an opponent's page.
@@ -146,6 +154,9 @@
 #define IDC_SHORTCUT_HOTKEY 5020
 #define IDE_SHORTCUT_PATH 5021
 #define IDB_SHORTCUT_BROWSE 5022
+// The entry dialog's two labels.
+#define IDC_SHORTCUT_KEY_LABEL 5033
+#define IDC_SHORTCUT_PATH_LABEL 5034
 
 // ---- win-rate trend window (116) ---------------------------------------------
 #define IDD_TREND 116
@@ -157,6 +168,10 @@
 #define IDC_TREND_PLOT 5045
 #define IDC_TREND_FIGURES 5046
 #define IDC_TREND_HELP 5047
+// The labels of the three lists.
+#define IDC_TREND_OWN_LABEL 5048
+#define IDC_TREND_OPPONENT_LABEL 5049
+#define IDC_TREND_WIDTH_LABEL 5039
 
 // ---- import preview, import progress, backup list (130, 131, 132) ------------
 #define IDD_IMPORT_PREVIEW 130
