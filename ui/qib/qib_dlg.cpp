@@ -14,6 +14,7 @@
 #include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
 #include "ui/common/data_windows.h"
+#include "ui/common/counting_mark.h"
 #include "ui/common/database_switch.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
@@ -126,9 +127,11 @@ bool QueryIntoList(HWND list) {
 
 void Refresh(HWND dialog) {
     ShowProgramTitle(dialog);
+    ShowCountingMarkIfBuilding(dialog);
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
+    ShowProgramTitle(dialog);
     // The changed cells only invalidated themselves: one paint of them now.
     UpdateWindow(List(dialog));
     if (!ok) ShowRefreshFailure(dialog);
