@@ -3,7 +3,7 @@
 #include "base/program_instance.h"
 
 bool AskDialog(HWND owner, int templateId, DLGPROC procedure, void* answer) {
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(templateId), owner, procedure,
+    return DialogBoxParamW(ProgramInstance(), MAKEINTRESOURCEW(templateId), owner, procedure,
                            reinterpret_cast<LPARAM>(answer)) == IDOK;
 }
 
