@@ -86,6 +86,7 @@
 #define IDD_OPPONENT_TABLE 117
 #define IDE_OPPONENT_SEARCH 5050
 #define IDC_OPPONENT_COUNT 5051
+#define IDC_OPPONENT_SEARCH_LABEL 5090
 // An opponent's page (118): the period, the totals, the matrix of own and
 // opponent characters, the history and trend buttons and the note.
 #define IDD_OPPONENT_PAGE 118
@@ -97,6 +98,7 @@
 #define IDE_PAGE_NOTE 5057
 #define IDC_PAGE_NOTE_LABEL 5058
 #define IDC_PAGE_HISTORY_LIST 5059
+#define IDC_PAGE_PERIOD_LABEL 5091
 // The history row's context menu.
 #define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 // System-menu commands of an opponent's page.
