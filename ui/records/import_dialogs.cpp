@@ -7,6 +7,7 @@
 
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "base/sjis_text.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_import.h"
@@ -280,49 +281,85 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     return written;
 }
 
-bool ImportFromCsvLogs(HWND owner) {
-    // The log of the current profile lies in Log\<its base name> beside the program.
-    LocalString stripped(GetDatabasePath());
-    PathStripPathA(stripped.data);
-    PathRemoveExtensionA(stripped.data);
-    LocalString folder(AppDirectory.data);
-    folder.AppendPath("Log");
-    folder.AppendPath(stripped.data);
+namespace {
 
-    const uint32_t kChoiceBytes = 64 * 1024;
-    char* choice = static_cast<char*>(DefaultAllocator.Allocate(kChoiceBytes));
-    ZeroFill(choice, kChoiceBytes);
-    OPENFILENAMEA dialog;
+// The log folder of the current profile, Log\<its base name> beside the
+// program, in UTF-16: the names are split as
+// characters, so a trail byte 0x5C of a Shift_JIS name is never taken for a
+// separator.
+wchar_t* LogFolderOfProfile() {
+    Utf16Text program(AppDirectory.data);
+    Utf16Text database(GetDatabasePath());
+    int length = program.Length() + database.Length() + 8;
+    wchar_t* folder = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
+    wchar_t* base = static_cast<wchar_t*>(DefaultAllocator.Allocate((database.Length() + 1) * sizeof(wchar_t)));
+    lstrcpyW(base, database.Get());
+    PathStripPathW(base);
+    PathRemoveExtensionW(base);
+    lstrcpyW(folder, program.Get());
+    lstrcatW(folder, L"\\Log\\");
+    lstrcatW(folder, base);
+    DefaultAllocator.Free(base);
+    return folder;
+}
+
+// The chosen files as Shift_JIS paths, the form every path of the program
+// has: one file is its full path, several are the folder and then each name.
+// False when a path has a character without a Shift_JIS form.
+bool ChosenPaths(const wchar_t* choice, LocalArray<char*>& paths) {
+    const wchar_t* folder = choice;
+    const wchar_t* name = folder + lstrlenW(folder) + 1;
+    bool single = *name == L'\0';
+    if (single) name = L"";
+    do {
+        int length = lstrlenW(folder) + 1 + lstrlenW(name);
+        wchar_t* full = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
+        lstrcpyW(full, folder);
+        if (!single) {
+            lstrcatW(full, L"\\");
+            lstrcatW(full, name);
+        }
+        LocalString path;
+        bool held = SjisFromUtf16(full, -1, &path);
+        DefaultAllocator.Free(full);
+        if (!held) return false;
+        char* copy = static_cast<char*>(DefaultAllocator.Allocate(path.length + 1));
+        lstrcpyA(copy, path.data);
+        paths.Push(copy);
+        if (!single) name += lstrlenW(name) + 1;
+    } while (!single && *name);
+    return true;
+}
+
+}  // namespace
+
+bool ImportFromCsvLogs(HWND owner) {
+    wchar_t* folder = LogFolderOfProfile();
+    const uint32_t kChoiceChars = 64 * 1024;
+    wchar_t* choice = static_cast<wchar_t*>(DefaultAllocator.Allocate(kChoiceChars * sizeof(wchar_t)));
+    ZeroFill(choice, kChoiceChars * sizeof(wchar_t));
+    OPENFILENAMEW dialog;
     ZeroFill(&dialog, sizeof dialog);
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = "CSV log (*.csv)\0*.csv\0";
+    dialog.lpstrFilter = L"CSV log (*.csv)\0*.csv\0";
     dialog.lpstrFile = choice;
-    dialog.nMaxFile = kChoiceBytes;
-    dialog.lpstrInitialDir = folder.data;
-    dialog.lpstrTitle = Text(kTextImportChooseLogs);
+    dialog.nMaxFile = kChoiceChars;
+    dialog.lpstrInitialDir = folder;
+    dialog.lpstrTitle = WideText(kTextImportChooseLogs);
     dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     bool written = false;
-    if (GetOpenFileNameA(&dialog)) {
-        // One file: its full path. Several: the folder, then each name.
-        const char* first = choice;
-        const char* name = first + lstrlenA(first) + 1;
-        if (*name == '\0') {
-            written = ImportCsvLogFiles(owner, &first, 1);
+    if (GetOpenFileNameW(&dialog)) {
+        LocalArray<char*> paths;
+        if (!ChosenPaths(choice, paths)) {
+            ShowNoShiftJisForm(owner);
         } else {
-            LocalArray<char*> paths;
-            for (; *name; name += lstrlenA(name) + 1) {
-                LocalString path(first);
-                path.AppendPath(name);
-                char* copy = static_cast<char*>(DefaultAllocator.Allocate(lstrlenA(path.data) + 1));
-                lstrcpyA(copy, path.data);
-                paths.Push(copy);
-            }
             written = ImportCsvLogFiles(owner, paths.data, static_cast<int>(paths.count));
-            for (uint32_t i = 0; i < paths.count; ++i) DefaultAllocator.Free(paths.data[i]);
         }
+        for (uint32_t i = 0; i < paths.count; ++i) DefaultAllocator.Free(paths.data[i]);
     }
     DefaultAllocator.Free(choice);
+    DefaultAllocator.Free(folder);
     return written;
 }
 

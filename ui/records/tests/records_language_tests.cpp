@@ -306,3 +306,66 @@ TEST_P(RecordListsInEitherLanguage, ALogPreviewGivesEachBrokenLinesReasonInTheLa
                                          Table(kTextImportColumnReason)}),
               titles);
 }
+
+namespace {
+
+// Answers the log chooser: names (one full path, or several names in quotes
+// after the folder was opened) and reads its caption; then reads the
+// preview's summary and confirms it.
+struct ChosenLogs {
+    std::wstring caption;
+    std::wstring summary;
+    bool written = false;
+};
+
+ChosenLogs ChooseLogs(HWND owner, const std::string& folder, const std::string& names) {
+    ChosenLogs seen;
+    ModalDriver driver(owner);
+    driver.Run([&] { seen.written = ImportFromCsvLogs(owner); },
+               [&] {
+                   HWND files = driver.WaitForDialog();
+                   if (!files) return false;
+                   seen.caption = WideWindowText(files);
+                   if (!folder.empty()) {
+                       AnswerFileDialog(files, folder);
+                       // The dialog stays, now in the folder.
+                       SendMessageW(files, WM_NULL, 0, 0);
+                   }
+                   AnswerFileDialog(files, names);
+                   HWND preview = nullptr;
+                   WaitFor(
+                       [&] {
+                           preview = driver.FindDialog();
+                           return preview && GetDlgItem(preview, IDC_IMPORT_SUMMARY);
+                       },
+                       10000);
+                   if (!preview || !GetDlgItem(preview, IDC_IMPORT_SUMMARY)) return false;
+                   seen.summary = WideItemText(preview, IDC_IMPORT_SUMMARY);
+                   PostOk(preview);
+                   return WaitUntilClosed(preview);
+               });
+    return seen;
+}
+
+}  // namespace
+
+TEST_P(RecordsInEitherLanguage, TheLogChooserAsksInTheLanguageAndImportsEveryChosenLog) {
+    std::string first = dir_.File("20250601.csv"), second = dir_.File("20250602.csv");
+    ASSERT_TRUE(WriteFileBytes(first, "\"15:00:09\",\"me\",1,2,\"new one\",2,0\r\n"));
+    ASSERT_TRUE(WriteFileBytes(second, "\"16:00:00\",\"me\",1,2,\"next day\",2,0\r\n"));
+    const char* lines = TextIn(language(), kTextImportUnitLines);
+
+    ChosenLogs one = ChooseLogs(owner_, "", first);
+    EXPECT_EQ(Table(kTextImportChooseLogs), one.caption);
+    EXPECT_EQ(Formatted(language(), kTextImportSummary, first.c_str(), lines, 1u, 1u, 0u, 0u, lines, 0u), one.summary);
+    EXPECT_TRUE(one.written);
+
+    ChosenLogs two = ChooseLogs(owner_, dir_.File(""), "\"20250601.csv\" \"20250602.csv\"");
+    char several[100];
+    FormatText(several, TextIn(language(), kTextImportLogFiles), 2);
+    // The first log is in already; the second day's match is new.
+    EXPECT_EQ(Formatted(language(), kTextImportSummary, several, lines, 2u, 1u, 1u, 0u, lines, 0u), two.summary);
+    EXPECT_TRUE(two.written);
+    EXPECT_EQ(StoredTimestamps(here_),
+              (std::vector<int64_t>{At(1), At(2), At(9), Ticks(2025, 6, 2, 16, 0, 0)}));
+}
