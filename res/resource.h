@@ -22,6 +22,9 @@
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
 #define IDM_MODE_QIB 41002
+// The "Language / 言語" submenu: 41010 + the Language's value.
+#define IDM_LANGUAGE_JAPANESE 41010
+#define IDM_LANGUAGE_ENGLISH 41011
 
 // ---- standard and Q-SR window (dialogs 101, 102) ---------------------------
 #define IDD_STANDARD 101

@@ -39,16 +39,6 @@ BOOL CALLBACK FindWarningIcon(HWND child, LPARAM context) {
 
 }  // namespace
 
-std::wstring WideWindowText(HWND window) {
-    int length = GetWindowTextLengthW(window);
-    std::wstring text(length + 1, L'\0');
-    int got = GetWindowTextW(window, &text[0], length + 1);
-    text.resize(got > 0 ? got : 0);
-    return text;
-}
-
-std::wstring WideItemText(HWND dialog, int id) { return WideWindowText(GetDlgItem(dialog, id)); }
-
 std::wstring WideCellText(HWND list, int row, int column) {
     wchar_t buffer[512] = {};
     LVITEMW item = {};

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "tests/support/wide_text.h"
 
 namespace testing_support {
 
-std::wstring WideWindowText(HWND window);
-std::wstring WideItemText(HWND dialog, int id);
 // A list view's cell (LVM_GETITEMTEXTW) and its column titles (LVM_GETCOLUMNW).
 std::wstring WideCellText(HWND list, int row, int column);
 std::vector<std::wstring> WideColumnTitles(HWND list);
