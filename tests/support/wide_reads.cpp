@@ -39,16 +39,6 @@ BOOL CALLBACK FindWarningIcon(HWND child, LPARAM context) {
 
 }  // namespace
 
-std::wstring WideCellText(HWND list, int row, int column) {
-    wchar_t buffer[512] = {};
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = buffer;
-    item.cchTextMax = 512;
-    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-    return buffer;
-}
-
 std::vector<std::wstring> WideColumnTitles(HWND list) {
     std::vector<std::wstring> titles;
     for (int i = 0;; ++i) {

@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "tests/support/wide_text.h"
+#include "tests/support/wide_texts.h"
 
 namespace testing_support {
 
-// A list view's cell (LVM_GETITEMTEXTW) and its column titles (LVM_GETCOLUMNW).
-std::wstring WideCellText(HWND list, int row, int column);
+// A list view's column titles (LVM_GETCOLUMNW), all of them.
 std::vector<std::wstring> WideColumnTitles(HWND list);
 // The items of a combo box (CB_GETLBTEXT in the wide form).
 std::vector<std::wstring> WideComboItems(HWND combo);

@@ -14,12 +14,7 @@ namespace {
 const char kListProperty[] = "lmbvHistList";
 
 const int kCharacterColumns[] = {2, 5};
-struct HistoryColumn {
-    int format;
-    int width;
-    TextId title;
-};
-const HistoryColumn kColumns[] = {
+const ListColumn kColumns[] = {
     {LVCFMT_LEFT, 130, kTextHistoryColumnTime},
     {LVCFMT_LEFT, 100, kTextHistoryColumnOwnName},
     {LVCFMT_LEFT, 60, kTextHistoryColumnOwnCharacter},
@@ -154,9 +149,7 @@ void OnColumnClick(HWND list, HistoryList& history, int column) {
 }  // namespace
 
 void AttachHistoryList(HWND list, HistoryList* history) {
-    ListColumn columns[kColumnCount];
-    for (int i = 0; i < kColumnCount; ++i) columns[i] = {kColumns[i].format, kColumns[i].width, Text(kColumns[i].title)};
-    SetUpList(list, columns, kColumnCount);
+    SetUpList(list, kColumns, kColumnCount);
     // The character columns hold every short name of the language whole.
     for (int column : kCharacterColumns) {
         for (int c = 0; c < kCharacterCount; ++c) WidenColumnToHold(list, column, CharacterShortName(c));

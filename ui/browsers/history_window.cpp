@@ -40,14 +40,11 @@ void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter)
 const char kViewProperty[] = "lmbvHist";
 const char kSection[] = "HistoryDlg.Display";
 
-void AddSystemMenuItems(HWND dialog) {
-    const SystemMenuItem items[] = {
-        {Text(kTextHistorySaveCsv), IDM_HISTORY_SAVE_CSV, 0},
-        {Text(kTextHistoryCopyText), IDM_HISTORY_COPY_TEXT, 0},
-        {nullptr, 0, 0},
-    };
-    InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), items, sizeof items / sizeof items[0]);
-}
+const SystemMenuItem kMenuItems[] = {
+    {kTextHistorySaveCsv, IDM_HISTORY_SAVE_CSV, 0},
+    {kTextHistoryCopyText, IDM_HISTORY_COPY_TEXT, 0},
+    {TextRef(), 0, 0},
+};
 
 // What one history window shows: its snapshot and the order of its rows.
 struct HistoryView {
@@ -95,7 +92,7 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     if (opening.items) SortHistory(view->rows.order, snapshot, {0, true});
     SetPropA(dialog, kViewProperty, view);
     SetShownText(dialog, kTextHistoryCaption);
-    AddSystemMenuItems(dialog);
+    InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     AttachHistoryList(list, &view->rows);
     // The smallest frame keeps a few rows of the first columns: half the
     // template's size, which scales with the DPI as the template does.

@@ -19,6 +19,12 @@ struct BackupChoice {
     int chosen;
 };
 
+const ListColumn kBackupColumns[] = {
+    {LVCFMT_LEFT, 110, kTextBackupColumnDate},
+    {LVCFMT_RIGHT, 80, kTextBackupColumnMatches},
+    {LVCFMT_LEFT, 300, kTextBackupColumnFile},
+};
+
 const DialogText kTexts[] = {
     {0, kTextBackupCaption},
     {IDC_BACKUP_EXPLANATION, kTextBackupExplanation},
@@ -52,12 +58,7 @@ char* MatchCountText(char* text, const char* path) {
 void OnBackupListInit(HWND dialog, const BackupChoice& choice) {
     ApplyDialogTexts(dialog, kTexts);
     HWND list = GetDlgItem(dialog, IDL_BACKUPS);
-    const ListColumn columns[] = {
-        {LVCFMT_LEFT, 110, Text(kTextBackupColumnDate)},
-        {LVCFMT_RIGHT, 80, Text(kTextBackupColumnMatches)},
-        {LVCFMT_LEFT, 300, Text(kTextBackupColumnFile)},
-    };
-    SetUpList(list, columns, sizeof columns / sizeof columns[0]);
+    SetUpList(list, kBackupColumns, sizeof kBackupColumns / sizeof kBackupColumns[0]);
     char text[1000];
     for (uint32_t i = 0; i < choice.copies->count; ++i) {
         const BackupCopy& copy = choice.copies->data[i];

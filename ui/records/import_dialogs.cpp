@@ -27,29 +27,17 @@ struct PreviewAnswer {
     bool takeConflicts;
 };
 
-struct ColumnText {
-    int format;
-    int width;
-    TextId title;
-};
-const ColumnText kConflictColumns[] = {
+const ListColumn kConflictColumns[] = {
     {LVCFMT_LEFT, 70, kTextImportColumnRow},        {LVCFMT_LEFT, 150, kTextImportColumnTime},
     {LVCFMT_LEFT, 90, kTextImportColumnOwn},        {LVCFMT_LEFT, 60, kTextImportColumnCharacter},
     {LVCFMT_RIGHT, 30, kTextImportColumnWins},      {LVCFMT_LEFT, 90, kTextImportColumnOpponent},
     {LVCFMT_LEFT, 60, kTextImportColumnCharacter},  {LVCFMT_RIGHT, 30, kTextImportColumnWins},
 };
-const ColumnText kProblemColumns[] = {
+const ListColumn kProblemColumns[] = {
     {LVCFMT_LEFT, 300, kTextImportColumnFile},
     {LVCFMT_RIGHT, 50, kTextImportColumnLine},
     {LVCFMT_LEFT, 260, kTextImportColumnReason},
 };
-
-template <int N>
-void SetUpColumns(HWND list, const ColumnText (&texts)[N]) {
-    ListColumn columns[N];
-    for (int i = 0; i < N; ++i) columns[i] = {texts[i].format, texts[i].width, Text(texts[i].title)};
-    SetUpList(list, columns, N);
-}
 
 char* TimeText(char* text, int64_t ticks) {
     SYSTEMTIME t = LocalTimeOfTicks(ticks);
@@ -76,7 +64,7 @@ void AppendRecordRow(HWND list, TextId label, const MatchRecord& record, int64_t
 }
 
 void FillConflicts(HWND list, const ImportSummary& summary) {
-    SetUpColumns(list, kConflictColumns);
+    SetUpList(list, kConflictColumns, sizeof kConflictColumns / sizeof kConflictColumns[0]);
     for (uint32_t i = 0; i < summary.conflicts.count; ++i) {
         const ImportConflict& c = summary.conflicts.data[i];
         AppendRecordRow(list, kTextImportRowSource, c.incoming, c.incoming.timestamp);
@@ -86,7 +74,7 @@ void FillConflicts(HWND list, const ImportSummary& summary) {
 }
 
 void FillProblems(HWND list, const ImportSummary& summary) {
-    SetUpColumns(list, kProblemColumns);
+    SetUpList(list, kProblemColumns, sizeof kProblemColumns / sizeof kProblemColumns[0]);
     for (uint32_t i = 0; i < summary.problems.count; ++i) {
         const ImportLineProblem& p = summary.problems.data[i];
         int row = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
