@@ -50,17 +50,25 @@ const char* CharacterText(char* text, int32_t id) {
     return FormatText(text, "%d", id);
 }
 
+// A cell, and its column made wide enough to show it whole: the font, and so
+// a text's width, changes with the system's language.
+void SetWholeCell(HWND list, int row, int column, const char* text) {
+    SetCellText(list, row, column, text);
+    WidenColumnToHold(list, column, text);
+}
+
 void AppendRecordRow(HWND list, TextId label, const MatchRecord& record, int64_t shownTime) {
     int row = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     AppendListRow(list, Text(label));
+    WidenColumnToHold(list, 0, Text(label));
     char text[1000];
-    SetCellText(list, row, 1, TimeText(text, shownTime));
-    SetCellText(list, row, 2, record.p1name);
-    SetCellText(list, row, 3, CharacterText(text, record.p1id));
-    SetCellText(list, row, 4, FormatText(text, "%d", record.p1win));
-    SetCellText(list, row, 5, record.p2name);
-    SetCellText(list, row, 6, CharacterText(text, record.p2id));
-    SetCellText(list, row, 7, FormatText(text, "%d", record.p2win));
+    SetWholeCell(list, row, 1, TimeText(text, shownTime));
+    SetWholeCell(list, row, 2, record.p1name);
+    SetWholeCell(list, row, 3, CharacterText(text, record.p1id));
+    SetWholeCell(list, row, 4, FormatText(text, "%d", record.p1win));
+    SetWholeCell(list, row, 5, record.p2name);
+    SetWholeCell(list, row, 6, CharacterText(text, record.p2id));
+    SetWholeCell(list, row, 7, FormatText(text, "%d", record.p2win));
 }
 
 void FillConflicts(HWND list, const ImportSummary& summary) {

@@ -20,6 +20,7 @@
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
+#include "tests/support/text_fit.h"
 #include "tests/support/wide_reads.h"
 #include "ui/records/backup_list_dialog.h"
 #include "ui/records/import_dialogs.h"
@@ -368,4 +369,23 @@ TEST_P(RecordsInEitherLanguage, TheLogChooserAsksInTheLanguageAndImportsEveryCho
     EXPECT_TRUE(two.written);
     EXPECT_EQ(StoredTimestamps(here_),
               (std::vector<int64_t>{At(1), At(2), At(9), Ticks(2025, 6, 2, 16, 0, 0)}));
+}
+
+// The four-DPI measure does not open these: at least at the test's own scale
+// every text must show whole in either language.
+TEST_P(RecordsInEitherLanguage, PreviewAndBackupListShowEveryTextWhole) {
+    std::vector<std::string> preview, backups;
+    Preview([&](HWND dialog) { preview = FitProblems(dialog); });
+    ASSERT_TRUE(CreateDirectoryA(dir_.File("Backup").c_str(), nullptr));
+    ASSERT_TRUE(WriteFixtureDatabase(dir_.File("Backup\\here-20250601.db"), {A}));
+    Restore([&](ModalDriver& driver) {
+        HWND dialog = driver.WaitForDialog();
+        if (!dialog) return false;
+        // A file name can be of any length: it may end in an ellipsis.
+        backups = FitProblems(dialog, FitOptions{{2}});
+        PostCancel(dialog);
+        return WaitUntilClosed(dialog);
+    });
+    EXPECT_EQ(std::vector<std::string>(), preview);
+    EXPECT_EQ(std::vector<std::string>(), backups);
 }
