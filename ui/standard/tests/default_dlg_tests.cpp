@@ -148,25 +148,25 @@ const char kRecordedProcProperty[] = "lmbvTestProc";
 LRESULT CALLBACK RecordingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(control, kRecordedProcProperty));
     if (message == WM_SETTEXT || message == WM_PAINT) ControlEvents.push_back({message, GetDlgCtrlID(control)});
-    return CallWindowProcA(previous, control, message, wParam, lParam);
+    return CallWindowProcW(previous, control, message, wParam, lParam);
 }
 
+// Recorded through the wide functions: an ANSI procedure in between would
+// pass every text through the system's code page.
 BOOL CALLBACK RecordControl(HWND control, LPARAM) {
-    SetPropA(control, kRecordedProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(control, GWLP_WNDPROC)));
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
+    SetPropA(control, kRecordedProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
     return TRUE;
 }
 
 BOOL CALLBACK ForgetControl(HWND control, LPARAM) {
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(control, kRecordedProcProperty)));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(control, kRecordedProcProperty)));
     RemovePropA(control, kRecordedProcProperty);
     return TRUE;
 }
 
 BOOL CALLBACK ReadControlText(HWND control, LPARAM texts) {
-    char text[256];
-    GetWindowTextA(control, text, sizeof text);
-    (*reinterpret_cast<std::map<int, std::string>*>(texts))[GetDlgCtrlID(control)] = text;
+    (*reinterpret_cast<std::map<int, std::string>*>(texts))[GetDlgCtrlID(control)] = ShownSjis(control);
     return TRUE;
 }
 
@@ -422,10 +422,10 @@ TEST_F(StandardWindowTest, SystemMenuCarriesTheWindowCommandsAboveTheStandardIte
                  {IDM_COPY_IMAGE, "画像をコピー"}, {IDM_SAVE_IMAGE, "画像を保存…"}, {0, ""}};
     int position = 0;
     for (const auto& item : items) {
-        char text[64] = "";
-        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        wchar_t text[64] = L"";
+        GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
         EXPECT_EQ(GetMenuItemID(menu, position), item.id == 0 ? 0u : item.id) << position;
-        EXPECT_STREQ(text, item.text) << position;
+        EXPECT_EQ(SjisOfWide(text), item.text) << position;
         ++position;
     }
     EXPECT_EQ(GetMenuItemID(menu, position), static_cast<UINT>(SC_RESTORE) & 0xFFFF) << "standard items follow";
