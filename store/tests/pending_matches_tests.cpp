@@ -11,7 +11,7 @@
 #include "base/possible_match.h"
 #include "store/trackrecord_db.h"
 #include "store/pending_matches.h"
-#include "store/tests/lock_holder.h"
+#include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 

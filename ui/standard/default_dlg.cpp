@@ -23,6 +23,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
@@ -231,12 +232,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
-        UndoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        UndoLastChange(dialog);
         break;
     case IDM_REDO:
-        RedoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        RedoLastChange(dialog);
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
