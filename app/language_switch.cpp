@@ -9,8 +9,8 @@
 
 namespace {
 
-// Set when lmv.ini gave no language: the start's choice is written once
-// the start has gone through.
+// Set when lmv.ini gave no language: the start's choice is written with
+// the other settings at the end.
 bool StartLanguageToWrite;
 
 const struct {

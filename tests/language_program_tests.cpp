@@ -51,13 +51,12 @@ RECT RectOf(HWND window) {
 
 }  // namespace
 
-TEST(ProgramLanguageTest, AFirstStartTakesTheUsersDisplayLanguageAndWritesItAtOnce) {
+TEST(ProgramLanguageTest, AFirstStartTakesTheUsersDisplayLanguageAndWritesItAtTheEnd) {
     TempDir dir;
     RunningProgram program(dir.path());
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForMainWindow());
-    // Written once the start went through, not only at the end.
-    EXPECT_EQ(ReadIni(program.Ini(), "General", "Language"), LocaleLanguage());
+    EXPECT_FALSE(testing_support::FileExists(program.Ini())) << "a first start writes nothing while it runs";
     EXPECT_EQ(program.Quit(), 0u);
     EXPECT_EQ(ReadIni(program.Ini(), "General", "Language"), LocaleLanguage());
 }
