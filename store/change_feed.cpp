@@ -549,6 +549,10 @@ void DetachChangeFeed() {
 
 bool ChangeFeedReady() { return Feed.db && Feed.db == TrackrecordDb; }
 
+bool ChangeFeedBuildsAgain() {
+    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending));
+}
+
 bool BeginFeedRead() {
     if (!Feed.db || Feed.db != TrackrecordDb || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.

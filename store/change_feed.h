@@ -50,6 +50,10 @@ void DetachChangeFeed();
 
 // True when the feed watches the current connection.
 bool ChangeFeedReady();
+// True when the next read of derived data builds everything again from the
+// whole table (another program changed old rows, or this program wrote more
+// than the log keeps): a read that takes as long as passes over the table.
+bool ChangeFeedBuildsAgain();
 
 // A read of derived data: brings every follower up to the file as it is
 // now, inside a savepoint that holds the file still until EndFeedRead, so

@@ -144,6 +144,17 @@ BOOL CALLBACK ShowMark(HWND control, LPARAM) {
 
 void ShowMarks(HWND dialog) { EnumChildWindows(dialog, ShowMark, 0); }
 
+// The captions the template starts with (the opponent labels), in the
+// current language, so that a window whose first refresh fails shows them
+// too rather than the template's own texts.
+void ShowFirstCaptions(HWND dialog) {
+    for (int row = 0; row < kRowLabelCount; ++row) {
+        HWND caption = GetDlgItem(dialog, IDC_FIRST_CAPTION + row);
+        SetShownText(caption, RowLabel(false, row));
+        FitRowCaption(caption, RowLabel(false, row));
+    }
+}
+
 void ShowDirection(bool own) {
     CheckSystemItem(IDM_DIR_OWN, own);
     CheckSystemItem(IDM_DIR_OPPONENT, !own);
@@ -163,6 +174,7 @@ BOOL OnInitDialog(HWND dialog) {
     InstallTabDragging(dialog);
     InstallCountCells(dialog);
     MakeCaptionFonts(dialog);
+    ShowFirstCaptions(dialog);
     StandardWindow.tabValue = TabValueAt(tabs, 0);
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
