@@ -1,6 +1,7 @@
 #include "store/pending_matches.h"
 
 #include "base/possible_match.h"
+#include "store/change_feed.h"
 #include "store/record_params.h"
 #include "store/trackrecord_db.h"
 
@@ -269,6 +270,9 @@ bool AppendDurably(const wchar_t* path, const char* bytes, DWORD count) {
 
 const DWORD kChunkBytes = 64 * 1024;
 DWORD ChunkBytes = kChunkBytes;
+// The shortest line a match can have ("LMQ1", an 18-digit time, empty
+// names, one-digit numbers): a chunk holds at most ChunkBytes / this many.
+const DWORD kShortestLine = 46;
 // Lines counted per call of PendingMatchCount, so a huge queue is counted
 // over many calls instead of freezing the one that meets it.
 const uint64_t kCountBytesPerCall = 1024 * 1024;
@@ -776,8 +780,13 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         if (files[f] == INVALID_HANDLE_VALUE) continue;
         // One transaction per chunk: what a chunk wrote is committed before
         // its place in the file is taken as done.
-        // At least one chunk per slice; more while the budget lasts.
-        for (bool first = true; ok && st.consumed < sizes[f] && (first || GetTickCount() - started < budgetMs);
+        // At least one chunk per slice; more while the budget lasts and the
+        // change log can take a whole chunk's matches: past its room, the
+        // next refresh would build every count again from the whole table
+        // (seconds on a large one) instead of adding what came.
+        for (bool first = true;
+             ok && st.consumed < sizes[f] &&
+             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= ChunkBytes / kShortestLine));
              first = false) {
             if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
                 ok = false;

@@ -10,6 +10,7 @@
 
 #include "base/possible_match.h"
 #include "store/trackrecord_db.h"
+#include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/sealed_folder.h"
@@ -568,6 +569,42 @@ TEST_P(SealedDatabaseTest, QueuesEveryMatchAndStoresItOnceTheFileCanBeWritten) {
 INSTANTIATE_TEST_SUITE_P(Seals, SealedDatabaseTest,
                          ::testing::Values(SealedCase{"BeforeTheOpen", true}, SealedCase{"WhileOpen", false}),
                          [](const ::testing::TestParamInfo<SealedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Every count the windows show follows the change log; a slice that logged
+// more than the log takes would make the next refresh build every count
+// again from the whole table. However long a slice may run, it stops while
+// the log still has room, and the windows' read in between makes room again.
+TEST_F(PendingTest, SlicesOfALargeQueueStayWithinTheChangeLogsRoom) {
+    const int kMatches = 12000;
+    std::string text;
+    for (int i = 0; i < kMatches; ++i) {
+        char line[256];
+        text.append(line, PendingLineText(MakeRecord(kT + i * 10000LL, "", i % 15, 2, "", (i / 15) % 15, 0), line));
+    }
+    ASSERT_TRUE(WriteFileBytes(Queue(), text));
+    ASSERT_GT(ChangeLogRoom(), 0);
+    bool more = true;
+    int total = 0, slices = 0;
+    while (more && slices < 1000) {
+        int written = 0;
+        ASSERT_EQ(RetryPendingSlice(60000, &written, &more), RetrySaved);
+        EXPECT_GT(written, 0);
+        EXPECT_GT(ChangeLogRoom(), 0) << "slice " << slices << " logged past the room with " << written << " rows";
+        total += written;
+        ++slices;
+        // What a refresh of the windows does between two slices.
+        ASSERT_TRUE(BeginFeedRead());
+        EndFeedRead();
+    }
+    EXPECT_GT(slices, 1);
+    EXPECT_EQ(total, kMatches);
+    EXPECT_EQ(StoredTimestamps(path_).size(), static_cast<size_t>(kMatches));
+    EXPECT_FALSE(FileExists(Queue()));
+}
 
 }  // namespace
 
