@@ -25,6 +25,7 @@
 #include "ui/common/file_filter.h"
 #include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
@@ -294,12 +295,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
-        UndoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        UndoLastChange(dialog);
         break;
     case IDM_REDO:
-        RedoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        RedoLastChange(dialog);
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
