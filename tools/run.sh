@@ -6,6 +6,9 @@
 #   bash tools/run.sh          the program alone
 #   bash tools/run.sh --demo   also the simulated game, playing a match every
 #                              few seconds: the icon turns green, the counts grow
+#
+# LUMB_LOCALE=en_US.UTF-8 runs it as on an English Windows (code page 1252,
+# in that locale's own Wine prefix); a first start there takes English.
 set -euo pipefail
 demo=0
 case "${1:-}" in
@@ -17,7 +20,11 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMB_BUILD:-$src/build}
 bash "$src/tools/setup/build.sh" "$build"
 source "$src/tools/setup/display.sh"
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+locale=${LUMB_LOCALE:-ja_JP.UTF-8}
+prefix=$build/wineprefix
+case "$locale" in ja_JP*) ;; *) prefix=$build/wineprefix-${locale%%.*} ;; esac
+bash "$src/tools/setup/wine-prefix.sh" "$prefix" "$locale"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=$locale LANG=$locale
 cd "$build"
 desktop=/desktop=Lumbreval,1024x768
 if [ "$demo" = 0 ]; then
