@@ -253,6 +253,11 @@ void SaveFrame(HWND dialog) {
 
 // ---- messages ----------------------------------------------------------------
 
+TextRef PeriodLabelOf(const TrendState& state) {
+    if (state.periodLabelId != kTextCount) return TextRef(state.periodLabelId);
+    return state.periodLabelBytes[0] ? TextRef(state.periodLabelBytes) : TextRef();
+}
+
 INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     void* block = HeapNew(sizeof(TrendState));
     if (!block) return FALSE;
@@ -260,8 +265,13 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     AttachTrendState(dialog, state);
     for (uint32_t i = 0; i < opening->count; ++i) AddCondition(state->filter, opening->items[i]);
     state->perOwnLimit = opening->perOwnLimit;
-    DescribeTrendPeriod(state->periodText, sizeof state->periodText, opening->periodLabel, state->filter.data,
-                        state->filter.count);
+    state->periodLabelId = opening->periodLabel.id;
+    if (opening->periodLabel.sjis) {
+        lstrcpynA(state->periodLabelBytes, opening->periodLabel.sjis, sizeof state->periodLabelBytes);
+    }
+    TextRef label = PeriodLabelOf(*state);
+    DescribeTrendPeriod(state->periodText, sizeof state->periodText, label.Empty() ? nullptr : label.Sjis(),
+                        state->filter.data, state->filter.count);
     FillLists(dialog);
     SelectData(dialog, IDL_TREND_OWN, opening->own);
     SelectData(dialog, IDL_TREND_OPPONENT, opening->opponent);
@@ -332,6 +342,16 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
     }
 }
 
+// A change of language: the same window again, opened on the same rows and
+// period, with the narrowing and N chosen now; the frame and N go through
+// the settings as at any close and opening.
+void Remake(HWND dialog, const TrendState& state, HWND* made) {
+    SaveFrame(dialog);
+    TrendOpening opening = {state.filter.data, state.filter.count, state.perOwnLimit, PeriodLabelOf(state),
+                            SelectedData(dialog, IDL_TREND_OWN), SelectedData(dialog, IDL_TREND_OPPONENT)};
+    *made = OpenTrendWindow(GetWindow(dialog, GW_OWNER), opening);
+}
+
 // New matches at the end add their points; any other change reads every row again.
 void OnDataChange(HWND dialog, TrendState& state, WPARAM kinds) {
     if (kinds & kRowsRewritten) {
@@ -353,6 +373,9 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return DialogReply(dialog, 0);
     case WMU_REFRESH:
         OnDataChange(dialog, *state, wParam);
+        return DialogReply(dialog, 0);
+    case WMU_REMAKE:
+        Remake(dialog, *state, reinterpret_cast<HWND*>(lParam));
         return DialogReply(dialog, 0);
     case WM_SIZE:
         // A minimised window keeps its layout (and its columns) for its return.

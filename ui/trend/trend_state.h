@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/base.h"
+#include "base/texts.h"
 #include "store/record_filter.h"
 #include "store/trend_rows.h"
 #include "ui/trend/trend_columns.h"
@@ -15,6 +16,9 @@
 struct TrendState {
     LocalArray<FilterCondition> filter;
     int perOwnLimit = 0;
+    // The opener's name of the period: a text id (kTextCount for none) or its bytes.
+    TextId periodLabelId = kTextCount;
+    char periodLabelBytes[256] = "";
     char periodText[512] = "";
     bool readFailed = false;
     TrendRowArray rows;
