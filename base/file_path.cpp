@@ -182,3 +182,111 @@ bool Utf8PathOf(const char* path, OwnedString* out) {
 }
 
 bool SjisPathOf(const wchar_t* path, OwnedString* out) { return SjisFromUtf16(path, -1, out); }
+
+namespace {
+
+// The path for a wide call, or false with ERROR_BAD_PATHNAME.
+bool Held(const char* text, FilePath& path) {
+    if (path.Assign(text)) return true;
+    SetLastError(ERROR_BAD_PATHNAME);
+    return false;
+}
+
+}  // namespace
+
+HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD attributes) {
+    FilePath file;
+    if (!Held(path, file)) return INVALID_HANDLE_VALUE;
+    return CreateFileW(file.Get(), access, share, nullptr, disposition, attributes, nullptr);
+}
+
+bool DeletePath(const char* path) {
+    FilePath file;
+    return Held(path, file) && DeleteFileW(file.Get()) != FALSE;
+}
+
+bool MovePath(const char* from, const char* to, DWORD flags) {
+    FilePath source, target;
+    return Held(from, source) && Held(to, target) && MoveFileExW(source.Get(), target.Get(), flags) != FALSE;
+}
+
+bool CopyPath(const char* from, const char* to, bool failIfExists) {
+    FilePath source, target;
+    return Held(from, source) && Held(to, target) && CopyFileW(source.Get(), target.Get(), failIfExists) != FALSE;
+}
+
+bool MakeFolderPath(const char* path) {
+    FilePath folder;
+    return Held(path, folder) && CreateDirectoryW(folder.Get(), nullptr) != FALSE;
+}
+
+bool RemoveFolderPath(const char* path) {
+    FilePath folder;
+    return Held(path, folder) && RemoveDirectoryW(folder.Get()) != FALSE;
+}
+
+DWORD PathAttributes(const char* path) {
+    FilePath file;
+    return Held(path, file) ? GetFileAttributesW(file.Get()) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolderPath(const char* path) {
+    DWORD attributes = PathAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HANDLE FindFirstPath(const char* pattern, WIN32_FIND_DATAW* found) {
+    FilePath file;
+    if (!Held(pattern, file)) return INVALID_HANDLE_VALUE;
+    return FindFirstFileW(file.Get(), found);
+}
+
+bool SamePathText(const char* a, const char* b) {
+    wchar_t* left = Widen(a ? a : "");
+    wchar_t* right = Widen(b ? b : "");
+    bool same = false;
+    if (left && right) {
+        CharUpperW(left);
+        CharUpperW(right);
+        same = lstrcmpW(left, right) == 0;
+    } else {
+        same = lstrcmpA(a ? a : "", b ? b : "") == 0;
+    }
+    if (left) HeapDelete(left);
+    if (right) HeapDelete(right);
+    return same;
+}
+
+bool SjisOrShortPathOf(const wchar_t* path, OwnedString* out) {
+    if (SjisPathOf(path, out)) return true;
+    DWORD n = GetShortPathNameW(path, nullptr, 0);
+    wchar_t* shortForm = n ? static_cast<wchar_t*>(HeapNew(n * sizeof(wchar_t))) : nullptr;
+    bool ok = shortForm && GetShortPathNameW(path, shortForm, n) < n && SjisPathOf(shortForm, out);
+    if (shortForm) HeapDelete(shortForm);
+    return ok;
+}
+
+bool ProgramFileFolder(HMODULE module, OwnedString* out) {
+    // The module's name may be longer than MAX_PATH; the buffer grows until it fits.
+    for (DWORD size = MAX_PATH;; size *= 2) {
+        wchar_t* name = static_cast<wchar_t*>(HeapNew(size * sizeof(wchar_t)));
+        if (!name) return false;
+        DWORD n = GetModuleFileNameW(module, name, size);
+        if (n == 0 || (n < size && n > 0) || size >= 32768) {
+            bool ok = n > 0 && n < size;
+            if (ok) {
+                // The file's own name goes; the folder stays, without a
+                // trailing backslash unless it is a drive's root.
+                wchar_t* last = nullptr;
+                for (wchar_t* at = name; *at; ++at) {
+                    if (*at == L'\\' || *at == L'/') last = at;
+                }
+                if (last) last[last == name + 2 && name[1] == L':' ? 1 : 0] = L'\0';
+                ok = SjisOrShortPathOf(name, out);
+            }
+            HeapDelete(name);
+            return ok;
+        }
+        HeapDelete(name);
+    }
+}

@@ -57,3 +57,30 @@ bool Utf8PathOf(const char* path, OwnedString* out);
 // A path the wide calls gave back in Shift_JIS; false when a character of it
 // has no Shift_JIS form (the program's text could not name that file).
 bool SjisPathOf(const wchar_t* path, OwnedString* out);
+
+// The wide file calls on Shift_JIS paths, through FilePath, so that a long
+// path or a folder named outside the system's code page reaches the file
+// system whole. Each fails as its platform call does (GetLastError tells why;
+// a text that is no path gives ERROR_BAD_PATHNAME).
+HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition,
+                DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+bool DeletePath(const char* path);
+bool MovePath(const char* from, const char* to, DWORD flags);
+bool CopyPath(const char* from, const char* to, bool failIfExists);
+bool MakeFolderPath(const char* path);
+bool RemoveFolderPath(const char* path);
+// INVALID_FILE_ATTRIBUTES when there is nothing at the path.
+DWORD PathAttributes(const char* path);
+bool IsFolderPath(const char* path);
+// FindFirstFileW on a Shift_JIS pattern; the names found are UTF-16 (SjisPathOf).
+HANDLE FindFirstPath(const char* pattern, WIN32_FIND_DATAW* found);
+// True when two Shift_JIS paths are the same text, letters compared without
+// regard to case as the file system compares them; the bytes are compared as
+// characters, so a trail byte that looks like a letter is never folded.
+bool SamePathText(const char* a, const char* b);
+// The folder of this program's file, in Shift_JIS; a folder whose name has
+// no Shift_JIS form is named by its short (8.3) form instead.
+bool ProgramFileFolder(HMODULE module, OwnedString* out);
+// A path the system gave, in Shift_JIS, or its short (8.3) form when the
+// long one has a character without a Shift_JIS form; false when neither has one.
+bool SjisOrShortPathOf(const wchar_t* path, OwnedString* out);

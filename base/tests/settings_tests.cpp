@@ -258,3 +258,20 @@ TEST_F(SettingsLayoutTest, AFileSavedWithAByteOrderMarkKeepsItsForm) {
     SettingsWriteInt("General", "Mode", 1);
     EXPECT_EQ(ReadFileBytes(path_), "\xEF\xBB\xBF[General]\r\nProfile=C:\\\xE8\xA1\xA8.db\r\nMode=1\r\n");
 }
+
+// A program folder deeper than MAX_PATH characters keeps its settings too.
+TEST_F(SettingsLayoutTest, ASettingsFileDeeperThanMaxPathIsWrittenAndRead) {
+    std::string deep = dir_.path();
+    for (int level = 0; level < 4; ++level) {
+        deep += "\\" + std::string(70, static_cast<char>('a' + level));
+        ASSERT_TRUE(testing_support::MakeFolder(deep));
+    }
+    const std::string ini = deep + "\\lmv.ini";
+    ASSERT_GT(ini.size(), static_cast<size_t>(MAX_PATH));
+    SettingsPath.Assign(ini.c_str());
+    SettingsWriteString("General", "Profile", kJapanesePath);
+    SettingsWriteInt("General", "Mode", 2);
+    EXPECT_EQ(ReadFileBytes(ini), std::string("[General]\r\nProfile=") + kJapanesePath + "\r\nMode=2\r\n");
+    EXPECT_EQ(ReadText("General", "Profile", ""), kJapanesePath);
+    EXPECT_EQ(IniReadInt(SettingsPath, "General", "Mode", 0), 2u);
+}

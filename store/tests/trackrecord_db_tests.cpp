@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, ShiftJisPathIsUsedForFilesAndItsUtf8FormForSqlite) {
     // 表 and ソ end in the byte 0x5C, the backslash, in code page 932.
     std::string folder = dir_.File("表ソ");
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(testing_support::MakeFolder(folder));
     std::string path = folder + "\\戦績.db";
     ASSERT_TRUE(Switch(path));
     EXPECT_STREQ(GetDatabasePath(), path.c_str());
