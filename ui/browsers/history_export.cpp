@@ -35,7 +35,7 @@ bool WritePiece(HANDLE file, GrowingText& text) {
 }  // namespace
 
 bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenPath(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) return false;
     static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
     bool ok = WriteAll(file, kBom, sizeof kBom);
@@ -48,7 +48,7 @@ bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const 
     }
     if (ok) ok = WritePiece(file, text);
     ok = CloseHandle(file) && ok;
-    if (!ok) DeleteFileA(path);
+    if (!ok) DeletePath(path);
     return ok;
 }
 

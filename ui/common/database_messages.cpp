@@ -27,7 +27,7 @@ const char* ProblemText(DatabaseProblem problem) {
 
 bool DatabaseFileExists(const char* path) {
     wchar_t wide[kLongPathChars];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kLongPathChars) <= 0) return false;
+    if (MultiByteToWideChar(932, 0, path, -1, wide, kLongPathChars) <= 0) return false;
     DWORD attributes = GetFileAttributesW(wide);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -275,47 +275,19 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
 
 bool ImportFromCsvLogs(HWND owner) {
     // The log of the current profile lies in Log\<its base name> beside the program.
-    LocalString stripped(GetDatabasePath());
-    PathStripPathA(stripped.data);
-    PathRemoveExtensionA(stripped.data);
+    char title[1100];
+    FileTitleOf(GetDatabasePath(), title, sizeof title);
     LocalString folder(AppDirectory.data);
     folder.AppendPath("Log");
-    folder.AppendPath(stripped.data);
+    folder.AppendPath(title);
 
-    const uint32_t kChoiceBytes = 64 * 1024;
-    char* choice = static_cast<char*>(DefaultAllocator.Allocate(kChoiceBytes));
-    ZeroFill(choice, kChoiceBytes);
-    OPENFILENAMEA dialog;
-    ZeroFill(&dialog, sizeof dialog);
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = "CSV log (*.csv)\0*.csv\0";
-    dialog.lpstrFile = choice;
-    dialog.nMaxFile = kChoiceBytes;
-    dialog.lpstrInitialDir = folder.data;
-    dialog.lpstrTitle = "取り込むCSVログを選んでください（複数選べます）";
-    dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    LocalArray<char*> paths;
     bool written = false;
-    if (GetOpenFileNameA(&dialog)) {
-        // One file: its full path. Several: the folder, then each name.
-        const char* first = choice;
-        const char* name = first + lstrlenA(first) + 1;
-        if (*name == '\0') {
-            written = ImportCsvLogFiles(owner, &first, 1);
-        } else {
-            LocalArray<char*> paths;
-            for (; *name; name += lstrlenA(name) + 1) {
-                LocalString path(first);
-                path.AppendPath(name);
-                char* copy = static_cast<char*>(DefaultAllocator.Allocate(lstrlenA(path.data) + 1));
-                lstrcpyA(copy, path.data);
-                paths.Push(copy);
-            }
-            written = ImportCsvLogFiles(owner, paths.data, static_cast<int>(paths.count));
-            for (uint32_t i = 0; i < paths.count; ++i) DefaultAllocator.Free(paths.data[i]);
-        }
+    if (AskFileNames(owner, "CSV log (*.csv)\0*.csv\0", "取り込むCSVログを選んでください（複数選べます）", folder.data,
+                     OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR, paths)) {
+        written = ImportCsvLogFiles(owner, paths.data, static_cast<int>(paths.count));
     }
-    DefaultAllocator.Free(choice);
+    for (uint32_t i = 0; i < paths.count; ++i) HeapDelete(paths.data[i]);
     return written;
 }
 

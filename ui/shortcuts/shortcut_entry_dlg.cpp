@@ -43,7 +43,7 @@ void OnConfirm(HWND dialog) {
     char path[kPathBufferSize];
     GetDlgItemTextA(dialog, IDE_SHORTCUT_PATH, path, sizeof path);
     if (path[0] == '\0') return Refuse(dialog, "プロファイルパスを指定してください");
-    if (!PathFileExistsA(path)) return Refuse(dialog, "存在するパスを指定してください");
+    if (PathAttributes(path) == INVALID_FILE_ATTRIBUTES) return Refuse(dialog, "存在するパスを指定してください");
     lstrcpynA(entry.editPath, path, sizeof entry.editPath);
     EndDialog(dialog, IDOK);
 }
