@@ -2,6 +2,7 @@
 
 #include "app/tray_icon.h"
 #include "base/settings.h"
+#include "base/texts.h"
 #include "base/settings_keys.h"
 #include "store/database_backup.h"
 #include "store/trackrecord_db.h"
@@ -29,12 +30,7 @@ int KeptCount(const char* key, int defaultCount, int least) {
 
 void ReportFailure() {
     char text[1000];
-    ShowTrayBalloon("戦績のバックアップに失敗しました",
-                    FormatText(text,
-                               "Backup フォルダーにコピーを書けませんでした（エラー %d。ディスクの空きや書き込みの"
-                               "権限を確かめてください）。データベースはそのままです。明日もう一度試します。",
-                               LastBackupError()),
-                    true);
+    ShowTrayBalloon(Text(kTextBalloonBackupTitle), FormatText(text, Text(kTextBalloonBackup), LastBackupError()), true);
 }
 
 }  // namespace

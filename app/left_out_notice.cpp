@@ -1,9 +1,11 @@
 #include "app/left_out_notice.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include "app/tray_icon.h"
 #include "base/base.h"
+#include "base/texts.h"
 #include "store/change_feed.h"
 #include "store/trackrecord_db.h"
 
@@ -26,8 +28,7 @@ const char* NextLeftOutNotice(const char* databasePath, int64_t leftOut, char (&
         return nullptr;
     }
     ToldCount = leftOut;
-    wsprintfA(text, "%d 件の記録は対戦としてありえない値（キャラクターや取得ラウンド数）を持つため、集計から除きました。",
-              static_cast<int>(leftOut));
+    wnsprintfA(text, sizeof text, Text(kTextBalloonLeftOut), static_cast<int>(leftOut));
     return text;
 }
 
@@ -35,6 +36,6 @@ void UpdateLeftOutNotice() {
     if (!TrackrecordDb) return;
     char text[256];
     if (NextLeftOutNotice(GetDatabasePath(), LeftOutRowCount(), text)) {
-        ShowTrayBalloon("集計から除いた記録があります", text, false);
+        ShowTrayBalloon(Text(kTextBalloonLeftOutTitle), text, false);
     }
 }

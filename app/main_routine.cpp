@@ -15,27 +15,30 @@
 
 namespace {
 
-const char kMainWindowClass[] = "Brennart";
+const wchar_t kMainWindowClass[] = L"Brennart";
 const char kInstanceMutexName[] = "Lumbreval";
 
 bool RegisterMainWindowClass() {
-    WNDCLASSA windowClass;
+    WNDCLASSW windowClass;
     ZeroFill(&windowClass, sizeof windowClass);
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = kMainWindowClass;
-    return RegisterClassA(&windowClass) != 0;
+    return RegisterClassW(&windowClass) != 0;
 }
 
 void RunMessageLoop() {
     MSG message;
-    // GetMessageA answers -1 on failure; that ends the loop as WM_QUIT does.
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // The wide forms throughout: the windows are Unicode windows, and a
+    // character typed into one reaches it as itself, not through the
+    // system's code page. GetMessageW answers -1 on failure; that ends the
+    // loop as WM_QUIT does.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         // Shortcut keys go to the display window whichever window has the focus.
-        if (TranslateAcceleratorA(CurrentDisplayWindow(), ShortcutAcceleratorTable(), &message)) continue;
+        if (TranslateAcceleratorW(CurrentDisplayWindow(), ShortcutAcceleratorTable(), &message)) continue;
         if (TranslateDialogKeys(&message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -56,12 +59,12 @@ void PerUserFolder(char* out, DWORD size) {
 // shows its window. This process was started by the user, so it may hand
 // the foreground on; the running copy could not take it by itself.
 void ShowRunningCopy() {
-    HWND running = FindWindowA(kMainWindowClass, nullptr);
+    HWND running = FindWindowW(kMainWindowClass, nullptr);
     if (!running) return;
     DWORD pid = 0;
     GetWindowThreadProcessId(running, &pid);
     AllowSetForegroundWindow(pid);
-    PostMessageA(running, WM_COMMAND, IDM_SHOW, 0);
+    PostMessageW(running, WM_COMMAND, IDM_SHOW, 0);
 }
 
 // The mutex is tested before the main window exists: a second instance must
@@ -80,7 +83,7 @@ int RunSingleInstance() {
     OutputDebugStringA(SettingsPath.data);
     int result = -1;
     if (RegisterMainWindowClass() &&
-        CreateWindowExA(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+        CreateWindowExW(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr)) {
         RunMessageLoop();
         result = 0;

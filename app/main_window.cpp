@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "app/backup_schedule.h"
+#include "app/language_switch.h"
 #include "base/data_change.h"
 #include "base/program_instance.h"
 #include "base/settings.h"
@@ -26,6 +27,7 @@
 #include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/shown_text.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/records/backup_list_dialog.h"
 #include "ui/records/import_dialogs.h"
@@ -149,10 +151,11 @@ bool OpenStartDatabase(HWND window) {
 void SetDisplayWindow(HWND window) { DisplayWindow = window; }
 
 bool LoadTrayMenu() {
-    TrayMenuResource.Reset(LoadMenuA(ProgramInstance(), MAKEINTRESOURCEA(IDR_TRAYMENU)));
+    TrayMenuResource.Reset(LoadMenuW(ProgramInstance(), MAKEINTRESOURCEW(IDR_TRAYMENU)));
     if (!TrayMenuResource.Get()) return false;
     TrayMenu = GetSubMenu(TrayMenuResource.Get(), 0);
     if (!TrayMenu) return false;
+    ApplyTrayMenuTexts(TrayMenu);
     // Shown bold: the item a double click at the icon chooses.
     SetMenuDefaultItem(TrayMenu, IDM_SHOW, FALSE);
     return true;
@@ -164,16 +167,13 @@ bool ReadDisplayMode(HWND window, int* mode) {
     *mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
     if (*mode >= 0 && *mode < kDisplayKindCount) return true;
     char text[1000];
-    MessageBoxA(window,
-                FormatText(text,
-                           "設定ファイル lmv.ini の [General] Mode=%d は使えない値です。"
-                           "0（スタンダード）、1（Q-SR）、2（Q-IB）のいずれかにしてください。",
-                           *mode),
-                nullptr, MB_ICONERROR);
+    ShowMessage(window, FormatText(text, Text(kTextBadMode), *mode), nullptr, MB_ICONERROR);
     return false;
 }
 
 LRESULT OnCreate(HWND window) {
+    // Before anything the user could see.
+    TakeStartLanguage();
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
     bool firstStart = IsFirstStart();
@@ -206,6 +206,7 @@ LRESULT OnCreate(HWND window) {
 
     LoadShortcutSettings();
     SettingsRead = true;
+    KeepStartLanguage();
     StartBackupIfDue(window);
     PostStartNotices(window, firstStart);
     return 0;
@@ -260,12 +261,16 @@ void SwitchDisplayMode(HWND window, int mode) {
 void ToggleStartWithWindows(HWND window) {
     bool on = !StartsWithWindows();
     if (!SetStartWithWindows(on)) {
-        MessageBoxA(window,
-                    on ? "スタートアップフォルダーにショートカットを作れませんでした。"
-                       : "スタートアップフォルダーのショートカットを消せませんでした。",
-                    nullptr, MB_ICONERROR);
+        ShowMessage(window, on ? kTextStartupNotMade : kTextStartupNotRemoved, MB_ICONERROR);
     }
     SetMenuCheck(IDM_STARTUP, StartsWithWindows());
+}
+
+// The tip's lines again, in the language now current.
+void TellTrayState() {
+    SetTrayGameState(GameAttached, NoAutoCount);
+    RefreshTrayDayRecord();
+    UpdatePendingNotice();
 }
 
 // An import (and its undo) puts rows anywhere in the history: every window
@@ -318,6 +323,12 @@ void OnCommand(HWND window, WORD command) {
     case IDM_MODE_QIB:
         SwitchDisplayMode(window, command - IDM_MODE_STANDARD);
         break;
+    case IDM_LANGUAGE_JAPANESE:
+    case IDM_LANGUAGE_ENGLISH:
+        if (SwitchLanguage(window, command == IDM_LANGUAGE_ENGLISH ? Language::English : Language::Japanese)) {
+            TellTrayState();
+        }
+        break;
     }
 }
 
@@ -330,8 +341,9 @@ void OnTrayIcon(HWND window, UINT mouseMessage) {
         // Only the journal's next step can be taken back or put back.
         EnableMenuItem(TrayMenu, IDM_UNDO_IMPORT, MF_BYCOMMAND | (UndoIsImport() ? MF_ENABLED : MF_GRAYED));
         EnableMenuItem(TrayMenu, IDM_REDO_IMPORT, MF_BYCOMMAND | (RedoIsImport() ? MF_ENABLED : MF_GRAYED));
+        EnableLanguageItems(TrayMenu, window);
         TrackPopupMenu(TrayMenu, 0, cursor.x, cursor.y, 0, window, nullptr);
-        SendMessageA(window, WM_NULL, 0, 0);
+        SendMessageW(window, WM_NULL, 0, 0);
     } else if (mouseMessage == WM_LBUTTONDBLCLK) {
         UINT item = GetMenuDefaultItem(TrayMenu, FALSE, 0);
         if (item != static_cast<UINT>(-1)) OnCommand(window, static_cast<WORD>(item));
@@ -349,10 +361,7 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
     } else if (LOWORD(wParam) == 1) {
         // Nobody is at a window when a match ends: a lost log line is told by a balloon.
         if (OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam)) > 0) {
-            ShowTrayBalloon("CSVログに書き込めませんでした",
-                            "この対戦の行を Log フォルダーの CSV ファイルに書き込めませんでした。"
-                            "フォルダーとファイルに書き込めるか確かめてください。",
-                            true);
+            ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
         if (HIWORD(wParam) == BattleMode) {
@@ -386,8 +395,13 @@ bool CreateDisplayWindow(int mode) {
     if (mode < 0 || mode >= kDisplayKindCount) return false;
     const DisplayKind& kind = kDisplayKinds[mode];
     SetDisplayWindow(
-        CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(kind.dialogId), nullptr, kind.procedure, 0));
+        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(kind.dialogId), nullptr, kind.procedure, 0));
     if (!DisplayWindow) return false;
+    SetDisplayIcons(DisplayWindow);
+    return true;
+}
+
+void SetDisplayIcons(HWND display) {
     // The caption's and the task switcher's icon, each at the size the system draws it.
     static const struct {
         WPARAM which;
@@ -395,10 +409,22 @@ bool CreateDisplayWindow(int mode) {
     } kIcons[] = {{ICON_SMALL, SM_CXSMICON}, {ICON_BIG, SM_CXICON}};
     for (const auto& kind : kIcons) {
         int size = GetSystemMetrics(kind.metric);
-        HANDLE icon = LoadImageA(ProgramInstance(), MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON, size, size, LR_SHARED);
-        SendMessageA(DisplayWindow, WM_SETICON, kind.which, reinterpret_cast<LPARAM>(icon));
+        HANDLE icon = LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(IDI_PROGRAM), IMAGE_ICON, size, size, LR_SHARED);
+        SendMessageW(display, WM_SETICON, kind.which, reinterpret_cast<LPARAM>(icon));
     }
-    return true;
+}
+
+HWND RemakeDisplayWindow() {
+    // The window of a kind that exists once goes before the new one is made;
+    // it writes its place as it goes, and the new one reads it.
+    if (DisplayWindow) DestroyWindow(DisplayWindow);
+    SetDisplayWindow(nullptr);
+    return CreateDisplayWindow(DisplayMode) ? DisplayWindow : nullptr;
+}
+
+void AdoptDisplayWindow(HWND made) {
+    SetDisplayWindow(made);
+    SetDisplayIcons(made);
 }
 
 int CurrentDisplayMode() { return DisplayMode; }
@@ -446,5 +472,5 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         RestoreTrayIcon();
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }

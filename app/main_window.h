@@ -12,6 +12,13 @@ HWND CurrentDisplayWindow();
 HMENU TrayMenuHandle();
 
 bool CreateDisplayWindow(int mode);
+// The display window's caption and task-switcher icons.
+void SetDisplayIcons(HWND display);
+// The display window of the current mode made again (the old one destroyed
+// first); null when the new one could not be made.
+HWND RemakeDisplayWindow();
+// A display window its own kind made again takes the old one's part.
+void AdoptDisplayWindow(HWND made);
 void ShowDisplayWindow();
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,9 @@
 // Another program's writes shown without anything else happening: a timer
 // of the main window looks at the file's data version four times a second,
-// a few microseconds a look, and tells the windows when it moved.
+// a few microseconds a look, and tells the windows when it moved. While the
+// change feed still has old rows to check after another program's append,
+// the same timer ticks every few milliseconds and checks a few stretches of
+// them each tick, so the window answers between the ticks.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +11,9 @@
 // Timer ids of the main window: 1 the queue's retry, 2 the daily copy.
 const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
+const UINT kOldRowCheckTickMs = 10;
+// The longest a tick checks stretches; one stretch is a few milliseconds.
+const int kOldRowCheckBudgetMs = 15;
 
 void StartOutsideWriteWatch(HWND mainWindow);
 void StopOutsideWriteWatch(HWND mainWindow);

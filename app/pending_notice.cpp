@@ -7,6 +7,7 @@
 #include "base/base.h"
 #include "app/left_out_notice.h"
 #include "app/tray_icon.h"
+#include "base/texts.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
 
@@ -32,22 +33,22 @@ bool SliceLeft;
 const DWORD kRetrySliceMs = 40;
 const UINT kNextSliceMs = 10;
 
-const char* FailureText(int sqliteResult) {
+TextId FailureText(int sqliteResult) {
     switch (sqliteResult & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "データベースが他のプログラムに使用（ロック）されています。";
+        return kTextWriteFailLocked;
     case SQLITE_READONLY:
-        return "データベースに書き込めません（読み取り専用）。";
+        return kTextWriteFailReadOnly;
     case SQLITE_FULL:
-        return "ディスクの空き容量が足りません。";
+        return kTextWriteFailDiskFull;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        return "データベースの読み書きに失敗しました。";
+        return kTextWriteFailIo;
     case SQLITE_ERROR:
-        return "データベースの表が対戦結果を受け付けません。";
+        return kTextWriteFailTable;
     }
-    return "データベースに書き込めませんでした。";
+    return kTextWriteFailOther;
 }
 
 }  // namespace
@@ -63,31 +64,28 @@ void UpdatePendingNotice() {
     bool lostChanged = lost != LostSeen;
     if (lostChanged) {
         LostSeen = lost;
-        ShowTrayBalloon("対戦結果を保存できませんでした",
-                        "データベースにも、保留用のファイル（.pending）にも書き込めませんでした。"
-                        "データベースとプログラムのフォルダーに書き込めるか確かめてください。",
-                        true);
+        ShowTrayBalloon(kTextBalloonNotSavedTitle, kTextBalloonLost, true);
     }
     // A new match waits: it is tried again soon.
     if (waiting > WaitingSeen) FailedRetries = 0;
     WaitingSeen = waiting;
-    const char* tip = PendingCountComplete() ? "未保存の対戦 %d 件（保存を再試行中）" : "未保存の対戦 %d 件以上（保存を再試行中）";
+    const char* tip = Text(PendingCountComplete() ? kTextTipPending : kTextTipPendingAtLeast);
     SetTrayTipLine(TipPending, waiting > 0 ? FormatText(line, tip, waiting) : nullptr);
     bool balloonShown = lostChanged;
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
         SavedInEpisode = 0;
         int why = TrackrecordWritable() ? LastWriteError() : SQLITE_READONLY;
-        FormatText(line, "%s対戦結果は保留し、保存できるまで自動で再試行します。", FailureText(why));
-        ShowTrayBalloon("対戦結果を保存できませんでした", line, true);
+        FormatText(line, Text(kTextBalloonPending), Text(FailureText(why)));
+        ShowTrayBalloon(Text(kTextBalloonNotSavedTitle), line, true);
         balloonShown = true;
     } else if (waiting == 0 && EpisodeOpen) {
         EpisodeOpen = false;
         // A switch to another database ends the episode too; its queue waits
         // for that file, and nothing was saved to tell about.
         if (SavedInEpisode > 0) {
-            FormatText(line, "保留していた対戦結果 %d 件をデータベースに保存しました。", SavedInEpisode);
-            ShowTrayBalloon("対戦結果を保存しました", line, false);
+            FormatText(line, Text(kTextBalloonSaved), SavedInEpisode);
+            ShowTrayBalloon(Text(kTextBalloonSavedTitle), line, false);
             balloonShown = true;
         }
     }
@@ -97,10 +95,9 @@ void UpdatePendingNotice() {
     char badFile[kLongPathChars];
     if (setAside > SetAsideSeen && !SliceLeft && !balloonShown && LastSetAsideFile(badFile, sizeof badFile)) {
         char text[1000];
-        wnsprintfA(text, sizeof text, "保留ファイルの %d 行は対戦結果として読めないため、取り込まずに %s に移しました。",
-                   setAside - SetAsideSeen, badFile);
+        wnsprintfA(text, sizeof text, Text(kTextBalloonSetAside), setAside - SetAsideSeen, badFile);
         SetAsideSeen = setAside;
-        ShowTrayBalloon("保留ファイルに読めない行がありました", text, true);
+        ShowTrayBalloon(Text(kTextBalloonSetAsideTitle), text, true);
     }
 }
 

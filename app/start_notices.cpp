@@ -5,25 +5,30 @@
 #include "base/settings.h"
 #include "base/settings_keys.h"
 #include "app/tray_icon.h"
+#include "ui/common/shown_text.h"
 
 namespace {
 
 void TellWhereFilesGo(HWND mainWindow) {
-    LocalString text("このプログラムのフォルダーには書き込めません。\r\n");
+    LocalString text(Text(kTextFolderNotWritable));
+    text.Append("\r\n");
     text.Append(AppDirectory.data);
-    text.Append("\r\n\r\n設定（lmv.ini）、保存を待つ対戦結果、新しいプロファイルは、次のフォルダーに保存します。\r\n");
+    text.Append("\r\n\r\n");
+    text.Append(Text(kTextFilesGoTo));
+    text.Append("\r\n");
     text.Append(DataDirectory.data);
-    text.Append("\r\n\r\nプログラムのフォルダーに保存したいときは、フォルダーごと書き込める場所"
-                "（たとえばドキュメントの中）に移してから起動してください。");
-    MessageBoxA(mainWindow, text.data, nullptr, MB_ICONINFORMATION);
+    text.Append("\r\n\r\n");
+    text.Append(Text(kTextMoveToKeepBeside));
+    ShowMessage(mainWindow, text.data, nullptr, MB_ICONINFORMATION);
 }
 
 void TellNothingIsSaved(HWND mainWindow) {
-    LocalString text("このプログラムのフォルダーにも、ユーザーごとのフォルダーにも書き込めません。\r\n");
+    LocalString text(Text(kTextNowhereWritable));
+    text.Append("\r\n");
     text.Append(AppDirectory.data);
-    text.Append("\r\n\r\n設定は保存されません。フォルダーごと書き込める場所（たとえばドキュメントの中）に"
-                "移してから起動してください。");
-    MessageBoxA(mainWindow, text.data, nullptr, MB_ICONWARNING);
+    text.Append("\r\n\r\n");
+    text.Append(Text(kTextNothingSaved));
+    ShowMessage(mainWindow, text.data, nullptr, MB_ICONWARNING);
 }
 
 }  // namespace
@@ -42,10 +47,7 @@ void ShowStartNotices(HWND mainWindow, WPARAM firstStart) {
     // A balloon the start already showed (matches that could not be saved)
     // matters more, and a new one would replace it; it points at the icon too.
     if (firstStart && !TrayBalloonShown()) {
-        ShowTrayBalloon("記録を始めました",
-                        "通知領域（画面の右下。隠れているときは「^」の中）のこのアイコンが対戦を記録します。\n"
-                        "ダブルクリックで対戦表が開き、右クリックでメニューが出ます。",
-                        false);
+        ShowTrayBalloon(kTextBalloonFirstStartTitle, kTextBalloonFirstStart, false);
     }
     DataFolderChoice choice = CurrentDataFolderChoice();
     if (choice == DataPerUserFirst) TellWhereFilesGo(mainWindow);

@@ -3,20 +3,19 @@
 #include <shlwapi.h>
 
 #include "app/tray_icon.h"
+#include "base/texts.h"
 #include "store/trackrecord_db.h"
 
 void SetTrayGameState(bool attached, bool countingPaused) {
-    const char* text = countingPaused ? "自動カウントしない（記録を止めています）"
-                       : attached     ? "ゲームを検出（記録しています）"
-                                      : "ゲーム未検出（起動を待っています）";
-    SetTrayTipLine(TipGame, text);
+    TextId text = countingPaused ? kTextTipCountingPaused : attached ? kTextTipGameFound : kTextTipNoGame;
+    SetTrayTipLine(TipGame, Text(text));
 }
 
 void FormatDayRecordLine(const DayRecord& record, char* out) {
-    int length = wnsprintfA(out, 64, "今日 %d勝 %d敗", record.wins, record.losses);
+    int length = wnsprintfA(out, 64, Text(kTextTipToday), record.wins, record.losses);
     if (length < 0) length = 0;
-    if (record.streak > 0) wnsprintfA(out + length, 64 - length, "・%d連勝", record.streak);
-    if (record.streak < 0) wnsprintfA(out + length, 64 - length, "・%d連敗", -record.streak);
+    if (record.streak > 0) wnsprintfA(out + length, 64 - length, Text(kTextTipWinStreak), record.streak);
+    if (record.streak < 0) wnsprintfA(out + length, 64 - length, Text(kTextTipLossStreak), -record.streak);
 }
 
 void RefreshTrayDayRecordAt(const SYSTEMTIME& now) {

@@ -7,6 +7,10 @@
 //   Mode     int          0: 0 Standard (dialog 101), 1 Q-SR (102), 2 Q-IB (108);
 //                         any other value makes start-up fail
 //   tcgLimit int          0: consecutive-match limiter, non-zero on; written as 1/0
+//   Language text        absent: the user's Windows display language (Japanese -> ja,
+//                         any other -> en), written once the start has read it;
+//                         "ja" or "en" (any case), read before any window is made,
+//                         written at once by the tray menu's Language / 言語
 // [Gxxxxo]
 //   Shacho   text (7)     empty; the CSV match log is on when it equals "Piyo"
 //                         ignoring case; never written (set by hand)
@@ -41,6 +45,7 @@
 #define INI_PROFILE "Profile"
 #define INI_MODE "Mode"
 #define INI_TCGLIMIT "tcgLimit"
+#define INI_LANGUAGE "Language"
 #define INI_CSV_SECTION "Gxxxxo"
 #define INI_CSV_KEY "Shacho"
 #define INI_SHORTCUT "Shortcut"

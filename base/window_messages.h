@@ -19,3 +19,11 @@ const UINT WMU_GAMEEVENT = 0x800A;
 // Main window -> itself, posted at the end of its creation: the start's
 // notices (first-start balloon, where the files go); wParam 1 at the first start.
 const UINT WMU_STARTNOTICES = 0x800B;
+// The language switch -> every window of the program it remakes: make a
+// window of your kind again, in the current language, with the state you
+// hold now (what you show, your opening conditions, your choices), and write
+// it to *reinterpret_cast<HWND*>(lParam); leave it null when you cannot. The
+// sender then moves the new window to your place, size and show state, hands
+// it the windows you own and destroys you. A kind that exists only once may
+// destroy itself before it makes the new one. wParam is 0.
+const UINT WMU_REMAKE = 0x800C;

@@ -22,6 +22,9 @@
 #define IDM_MODE_STANDARD 41000
 #define IDM_MODE_QSR 41001
 #define IDM_MODE_QIB 41002
+// The "Language / 言語" submenu: 41010 + the Language's value.
+#define IDM_LANGUAGE_JAPANESE 41010
+#define IDM_LANGUAGE_ENGLISH 41011
 
 // ---- standard and Q-SR window (dialogs 101, 102) ---------------------------
 #define IDD_STANDARD 101
@@ -86,6 +89,7 @@
 #define IDD_OPPONENT_TABLE 117
 #define IDE_OPPONENT_SEARCH 5050
 #define IDC_OPPONENT_COUNT 5051
+#define IDC_OPPONENT_SEARCH_LABEL 5090
 // An opponent's page (118): the period, the totals, the matrix of own and
 // opponent characters, the history and trend buttons and the note.
 #define IDD_OPPONENT_PAGE 118
@@ -97,6 +101,7 @@
 #define IDE_PAGE_NOTE 5057
 #define IDC_PAGE_NOTE_LABEL 5058
 #define IDC_PAGE_HISTORY_LIST 5059
+#define IDC_PAGE_PERIOD_LABEL 5091
 // The history row's context menu.
 #define IDM_HISTORY_OPPONENT_PAGE 0xEE30
 // System-menu commands of an opponent's page.

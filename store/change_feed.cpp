@@ -19,6 +19,14 @@ const int64_t kMaxPendingChanges = 4096;
 // More rows than this appended by another program are read by a build.
 const int64_t kMaxAppendedRows = 4096;
 const int kMaxFollowers = 8;
+// The old rows are summed in stretches of about this many rows, so that
+// another program's change among them can be looked for a stretch at a time
+// (a few milliseconds each) between the window's messages. A table up to
+// kOldRowsCheckedAtOnce rows is checked whole as the write is found.
+const int64_t kStretchRows = 8192;
+const int64_t kOldRowsCheckedAtOnce = 32768;
+int64_t StretchRows = kStretchRows;
+int64_t OldRowsCheckedAtOnce = kOldRowsCheckedAtOnce;
 
 // AUTOINCREMENT keeps sequence numbers rising after the log is trimmed. The
 // index finds a removed row for a history snapshot.
@@ -59,6 +67,23 @@ struct Baseline {
     int64_t leftOut;
 };
 
+// The rows of (previous stretch's last, last] and their print; the newest
+// stretch is open (last INT64_MAX) and takes appended rows until it is full.
+struct Stretch {
+    int64_t last;
+    int64_t rows;
+    uint64_t print;
+};
+
+// The check of the old rows after another program appended: stretches are
+// checked newest first (an undo or a deletion elsewhere most likely touched
+// the newest rows), and a write found during a check asks for one more pass.
+struct OldRowCheck {
+    bool waiting;
+    bool again;
+    uint32_t next;
+};
+
 struct FeedState {
     sqlite3* db;
     bool timestampIsKey;      // rows appended elsewhere can be found by their timestamps
@@ -68,6 +93,8 @@ struct FeedState {
     bool overflowed;          // a change went unlogged: followers must forget
     bool inRead;
     Baseline baseline;
+    FixedArray<Stretch> stretches;  // of the baseline; empty when not known
+    OldRowCheck check;
     ChangeLogHold* holds;
 };
 FeedState Feed;
@@ -77,7 +104,7 @@ enum FeedStatement {
     ReadVersion,
     NewestSeq,
     NewestStamp,
-    SumUpTo,
+    SumBetween,
     LoggedRows,
     CountAfter,
     CopyAfter,
@@ -91,7 +118,7 @@ const char* const kFeedSql[kFeedStatements] = {
     "SELECT ifnull(max(seq), 0) FROM temp.lmbv_changes",
     "SELECT ifnull(max(timestamp), -9223372036854775807 - 1) FROM main.trackrecord",
     "SELECT lmbv_print(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) FROM main.trackrecord "
-    "WHERE timestamp <= ?",
+    "WHERE timestamp >= ? AND timestamp <= ?",
     "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win, change FROM temp.lmbv_changes "
     "WHERE seq > ? AND seq <= ? ORDER BY seq",
     "SELECT count(*) FROM main.trackrecord WHERE timestamp > ?",
@@ -176,12 +203,60 @@ uint64_t RowPrint(sqlite3_value** values) {
 // The baseline the running pass fills; set only around that pass.
 Baseline* Summing = nullptr;
 
+// Stretches made by a pass over the whole table. A pass without a WHERE
+// reads a table keyed by timestamp in timestamp order; rows that come in
+// another order leave no stretches (and then no check by stretch).
+struct StretchBuild {
+    FixedArray<Stretch> stretches;
+    bool inOrder;
+};
+StretchBuild* Stretching = nullptr;
+
+void OpenStretch(FixedArray<Stretch>& stretches) { stretches.Push(Stretch{INT64_MAX, 0, 0}); }
+
+void BeginStretches(StretchBuild& build) {
+    ZeroFill(&build, sizeof build);
+    build.stretches.allocator = &DefaultAllocator;
+    build.inOrder = true;
+    OpenStretch(build.stretches);
+    Stretching = &build;
+}
+
+// The pass's stretches become the feed's (none when the rows came out of
+// order); the build is left empty.
+void KeepStretches(StretchBuild& build) {
+    Feed.stretches.Clear();
+    if (build.inOrder) {
+        Feed.stretches = build.stretches;
+    } else {
+        build.stretches.Clear();
+    }
+    ZeroFill(&build, sizeof build);
+}
+
+void AddToStretch(Stretch& stretch, int sign, uint64_t print) {
+    stretch.rows += sign;
+    stretch.print += sign > 0 ? print : 0 - print;
+}
+
 void PrintStep(sqlite3_context*, int, sqlite3_value** values) {
     if (!Summing) return;
-    Summing->rows += 1;
-    Summing->print += RowPrint(values);
-    if (!Counts(values)) Summing->leftOut += 1;
+    uint64_t print = RowPrint(values);
     int64_t stamp = sqlite3_value_int64(values[0]);
+    if (Stretching && Stretching->inOrder) {
+        FixedArray<Stretch>& stretches = Stretching->stretches;
+        Stretch& open = stretches.At(stretches.count - 1);
+        if (Summing->rows > 0 && stamp <= Summing->newest) {
+            Stretching->inOrder = false;
+        } else if (open.rows >= StretchRows) {
+            open.last = Summing->newest;
+            OpenStretch(stretches);
+        }
+        AddToStretch(stretches.At(stretches.count - 1), 1, print);
+    }
+    Summing->rows += 1;
+    Summing->print += print;
+    if (!Counts(values)) Summing->leftOut += 1;
     if (stamp > Summing->newest) Summing->newest = stamp;
 }
 
@@ -203,13 +278,14 @@ void Listening(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_int(context, 1);
 }
 
-// One pass over the rows up to 'through' (all of them for INT64_MAX).
-bool SumRows(int64_t through, Baseline& out) {
+// One pass over the rows of [from, through].
+bool SumRows(int64_t from, int64_t through, Baseline& out) {
     ZeroFill(&out, sizeof out);
     out.newest = INT64_MIN;
-    sqlite3_stmt* s = Use(SumUpTo);
+    sqlite3_stmt* s = Use(SumBetween);
     if (!s) return false;
-    sqlite3_bind_int64(s, 1, through);
+    sqlite3_bind_int64(s, 1, from);
+    sqlite3_bind_int64(s, 2, through);
     BeginMappedRead(Feed.db);
     Summing = &out;
     bool ok = sqlite3_step(s) == SQLITE_ROW;
@@ -219,6 +295,59 @@ bool SumRows(int64_t through, Baseline& out) {
     EndMappedRead(Feed.db);
     out.known = ok;
     return ok;
+}
+
+// The whole table into the feed's baseline and stretches.
+bool ReadBaseline() {
+    StretchBuild build;
+    BeginStretches(build);
+    bool ok = SumRows(INT64_MIN, INT64_MAX, Feed.baseline);
+    Stretching = nullptr;
+    if (!ok) build.stretches.Clear();
+    KeepStretches(build);
+    return ok;
+}
+
+// The stretch a row of this timestamp belongs to: the first whose last is
+// not below it (the open one last of all).
+uint32_t StretchOf(int64_t stamp) {
+    uint32_t low = 0;
+    uint32_t high = Feed.stretches.count - 1;
+    while (low < high) {
+        uint32_t middle = low + (high - low) / 2;
+        if (Feed.stretches.data[middle].last >= stamp) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
+// A logged row joins its stretch; an appended row that finds the open
+// stretch full closes it at the newest row so far.
+void TakeIntoStretch(int sign, int64_t stamp, uint64_t print) {
+    FixedArray<Stretch>& stretches = Feed.stretches;
+    if (stretches.count == 0) return;
+    Stretch& open = stretches.At(stretches.count - 1);
+    if (sign > 0 && stamp > Feed.baseline.newest && open.rows >= StretchRows) {
+        open.last = Feed.baseline.newest;
+        OpenStretch(stretches);
+    }
+    AddToStretch(stretches.At(StretchOf(stamp)), sign, print);
+}
+
+// Whether the rows of one stretch are, in the file now, the rows the feed
+// knows of; rows after the newest known one (appended and not taken yet)
+// are no part of it.
+bool StretchAsKept(uint32_t index, bool& asKept) {
+    const Stretch& stretch = Feed.stretches.At(index);
+    int64_t from = index == 0 ? INT64_MIN : Feed.stretches.At(index - 1).last + 1;
+    int64_t through = stretch.last < Feed.baseline.newest ? stretch.last : Feed.baseline.newest;
+    Baseline now;
+    if (!SumRows(from, through, now)) return false;
+    asKept = now.rows == stretch.rows && now.print == stretch.print;
+    return true;
 }
 
 // The log rows of (after, through] join the baseline.
@@ -237,6 +366,7 @@ bool TakeIntoBaseline(int64_t after, int64_t through) {
         int sign = sqlite3_column_int(s, 7) > 0 ? 1 : -1;
         int64_t stamp = sqlite3_column_int64(s, 0);
         uint64_t print = RowPrint(values);
+        TakeIntoStretch(sign, stamp, print);
         b.rows += sign;
         b.print += sign > 0 ? print : 0 - print;
         if (!Counts(values)) b.leftOut += sign;
@@ -264,24 +394,49 @@ int64_t HoldFloor() {
 // still ask for a removal after its hold.
 void TrimLog(int64_t through) { StepOnce(Trim, SQLITE_DONE, through, HoldFloor()); }
 
-// Another program wrote. When all it did was add rows after the newest one
-// known here, those rows go into the log as this connection's own inserts
-// would; true then. False: something else changed.
+// Every stretch at once: true when the old rows are as kept.
+bool AllStretchesAsKept() {
+    for (uint32_t i = 0; i < Feed.stretches.count; ++i) {
+        bool asKept = false;
+        if (!StretchAsKept(i, asKept) || !asKept) return false;
+    }
+    return true;
+}
+
+void WantOldRowCheck() {
+    OldRowCheck& check = Feed.check;
+    if (check.waiting) {
+        check.again = true;
+        return;
+    }
+    check.waiting = true;
+    check.again = false;
+    check.next = Feed.stretches.count - 1;
+}
+
+// Another program wrote. The rows it added after the newest one known here
+// go into the log as this connection's own inserts would, and true. Whether
+// it also changed old rows is checked at once on a small table, and
+// otherwise a stretch at a time by CheckOldRowStretch, with the appended
+// rows already counted. False: something else changed.
 bool TakeAppendedRows() {
-    if (!Feed.timestampIsKey || !Feed.baseline.known) return false;
+    if (!Feed.timestampIsKey || !Feed.baseline.known || Feed.stretches.count == 0) return false;
     int64_t appended = 0;
     if (!ReadValue(CountAfter, Feed.baseline.newest, appended)) return false;
     if (appended > kMaxAppendedRows) return false;
-    Baseline old;
-    if (!SumRows(Feed.baseline.newest, old)) return false;
-    if (old.rows != Feed.baseline.rows || old.print != Feed.baseline.print) return false;
+    if (Feed.baseline.rows <= OldRowsCheckedAtOnce) {
+        if (!AllStretchesAsKept()) return false;
+    } else {
+        WantOldRowCheck();
+    }
     return appended == 0 || StepOnce(CopyAfter, SQLITE_DONE, Feed.baseline.newest);
 }
 
 // Everything derived goes; the baseline is read from the table as it is.
 void Rebuild(int64_t newestSeq) {
     ForgetAll();
-    SumRows(INT64_MAX, Feed.baseline);
+    ZeroFill(&Feed.check, sizeof Feed.check);
+    ReadBaseline();
     Feed.appliedSeq = newestSeq;
     Feed.overflowed = false;
     Feed.pendingLogged = 0;
@@ -367,11 +522,13 @@ bool AttachChangeFeed(sqlite3* db) {
     int64_t version = 0;
     if (ReadValue(ReadVersion, 0, version)) SetMark(Feed.version, version);
     Feed.baseline.pending = true;
+    Feed.stretches.allocator = &DefaultAllocator;
     return true;
 }
 
 void DetachChangeFeed() {
     ForgetAll();
+    Feed.stretches.Clear();
     for (Statement& statement : FeedStatements) statement.Finalize();
     if (Feed.db) sqlite3_exec(Feed.db, kDetachSql, nullptr, nullptr, nullptr);
     ChangeLogHold* holds = Feed.holds;
@@ -398,7 +555,7 @@ bool BeginFeedRead() {
 void EndFeedRead() {
     if (!Feed.inRead) return;
     // No follower read the table in this read: the feed reads it itself.
-    if (Feed.baseline.pending) SumRows(INT64_MAX, Feed.baseline);
+    if (Feed.baseline.pending) ReadBaseline();
     Feed.inRead = false;
     StepOnce(CloseRead, SQLITE_DONE);
 }
@@ -409,18 +566,66 @@ const char* BaselineRider() {
 }
 
 static Baseline Riding;
+static StretchBuild RidingStretches;
 
 void BeginBaselineRide() {
     ZeroFill(&Riding, sizeof Riding);
     Riding.newest = INT64_MIN;
     Summing = &Riding;
+    BeginStretches(RidingStretches);
 }
 
 void EndBaselineRide(bool stepped) {
     Summing = nullptr;
-    if (!stepped || !Feed.baseline.pending) return;
-    Riding.known = true;
-    Feed.baseline = Riding;
+    Stretching = nullptr;
+    if (stepped && Feed.baseline.pending) {
+        Riding.known = true;
+        Feed.baseline = Riding;
+        KeepStretches(RidingStretches);
+    } else {
+        RidingStretches.stretches.Clear();
+    }
+}
+
+bool OldRowCheckWaiting() { return Feed.db && Feed.check.waiting; }
+
+OldRowCheckStep CheckOldRowStretch() {
+    if (!OldRowCheckWaiting()) return OldRowsAsKept;
+    // Inside a feed read the stretch is compared with what the feed knows of
+    // the very file it reads: this connection's own changes and anything
+    // appended since are taken in first.
+    if (!BeginFeedRead()) return OldRowCheckLater;
+    OldRowCheck& check = Feed.check;
+    OldRowCheckStep step = OldRowsAsKept;
+    bool asKept = false;
+    if (!check.waiting) {
+        // The read rebuilt everything: nothing old is left to doubt.
+    } else if (check.next >= Feed.stretches.count) {
+        check.next = Feed.stretches.count - 1;
+        step = OldRowsToCheck;
+    } else if (!StretchAsKept(check.next, asKept)) {
+        step = OldRowCheckLater;
+    } else if (!asKept) {
+        Feed.overflowed = true;
+        ZeroFill(&check, sizeof check);
+        step = OldRowsChanged;
+    } else if (check.next > 0) {
+        check.next -= 1;
+        step = OldRowsToCheck;
+    } else if (check.again) {
+        check.again = false;
+        check.next = Feed.stretches.count - 1;
+        step = OldRowsToCheck;
+    } else {
+        check.waiting = false;
+    }
+    EndFeedRead();
+    return step;
+}
+
+void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce) {
+    StretchRows = stretchRows > 0 ? stretchRows : kStretchRows;
+    OldRowsCheckedAtOnce = checkedAtOnce > 0 ? checkedAtOnce : kOldRowsCheckedAtOnce;
 }
 
 int64_t LeftOutRowCount() { return Feed.db && Feed.baseline.known ? Feed.baseline.leftOut : -1; }

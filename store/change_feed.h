@@ -9,7 +9,9 @@
 // second copy of this program, another recorder) are copied into the log as
 // if this connection had inserted them, so followers take them in without
 // reading the table again. Anything else another program did (a row deleted,
-// changed, or added among the old ones) makes every follower forget.
+// changed, or added among the old ones) makes every follower forget: found
+// at once on a small table, and on a large one by a check of the old rows
+// that runs a stretch at a time.
 //
 // Nothing is ever written into the user's file: the log, its index and the
 // triggers are TEMP objects of the connection.
@@ -65,6 +67,25 @@ void EndFeedRead();
 const char* BaselineRider();
 void BeginBaselineRide();
 void EndBaselineRide(bool stepped);
+
+// Another program's write that appended rows is taken in at once. Whether
+// it also changed or removed old rows takes a pass over them: on a small
+// table that pass is made at once; on a large one it waits, and the caller
+// runs it a stretch at a time (a few milliseconds each) between messages,
+// with the appended rows already counted meanwhile.
+bool OldRowCheckWaiting();
+enum OldRowCheckStep {
+    OldRowsAsKept,   // nothing (more) to check
+    OldRowsToCheck,  // call again
+    OldRowCheckLater,  // the file cannot be read now (a write open, a lock): later
+    OldRowsChanged,  // another program changed old rows: everything derived
+                     // is built again at the next read, the windows must read again
+};
+OldRowCheckStep CheckOldRowStretch();
+// Stretch size and the largest table checked at once, for tests; 0 restores
+// the program's own (8,192 and 32,768 rows). Stretches are made as the table
+// is read whole, so a new size holds from the next such read (an open).
+void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce);
 
 // Rows the feed found that no count includes: a character id outside the
 // characters, rounds no match or correction has. -1 when not known.

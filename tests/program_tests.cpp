@@ -351,6 +351,32 @@ INSTANTIATE_TEST_SUITE_P(Holds, HeldDatabaseTest,
 
 // Another program's insert shows in the open window by itself: no match, no
 // click, no refresh of the program's own comes between.
+// On a table large enough that the old rows are checked a stretch at a time
+// between messages, another program's change of an old row, written together
+// with an append, still reaches the window by itself.
+TEST(ProgramTest, AnotherProgramsChangeOfAnOldRowShowsOnALargeTable) {
+    TempDir dir;
+    RunningProgram program(dir.path());
+    std::string db = dir.File("Large.db");
+    ASSERT_TRUE(testing_support::WriteFixtureDatabase(db, {{1000, "me", 0, 2, "you", 1, 0}}));
+    ASSERT_TRUE(testing_support::ExecElsewhere(
+        db, "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+            "INSERT INTO trackrecord SELECT i * 1000, 'me', 0, 2, 'you', 1, 0 FROM n"));
+    ASSERT_TRUE(WriteFileBytes(program.Ini(), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n"));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitForMainWindow());
+    HWND display = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (display = program.DisplayWindow()) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return testing_support::ItemText(display, kTotalWonCell) == "40000"; }, 20000))
+        << testing_support::ItemText(display, kTotalWonCell);
+    ASSERT_TRUE(testing_support::ExecElsewhere(db, "BEGIN;UPDATE trackrecord SET p1win = 0, p2win = 2 WHERE timestamp = 7000;"
+                                                   "INSERT INTO trackrecord VALUES (90000000, 'me', 0, 2, 'you', 1, 0);COMMIT"));
+    EXPECT_TRUE(WaitFor([&] { return testing_support::ItemText(display, kTotalWonCell + 1) == "1"; }, 20000))
+        << testing_support::ItemText(display, kTotalWonCell + 1);
+    EXPECT_EQ(testing_support::ItemText(display, kTotalWonCell), "40000");
+    EXPECT_EQ(program.Quit(), 0u);
+}
+
 TEST(ProgramTest, AnotherProgramsInsertShowsInTheWindowByItself) {
     TempDir dir;
     RunningProgram program(dir.path());

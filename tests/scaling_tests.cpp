@@ -1,7 +1,7 @@
-// Every window and dialog of the program at 96, 120, 144 and 192 DPI: each
-// text fits the room its control gives it in the control's own font, each
-// list column its header and cells, and no two controls lie on top of each
-// other. The DPI is the prefix's LogPixels, which a new process reads when
+// Every window and dialog of the program at 96, 120, 144 and 192 DPI, in
+// each interface language: each text fits the room its control gives it in
+// the control's own font, each list column its header and cells, and no two
+// controls lie on top of each other. The DPI is the prefix's LogPixels, which a new process reads when
 // it starts, so each DPI is measured in a child process of its own; the
 // value is put back afterwards.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include "base/program_instance.h"
 #include "base/settings.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
@@ -104,7 +105,7 @@ std::vector<FixtureRow> Rows() {
 }
 
 HWND Dialog(int id, DLGPROC procedure, HWND owner = nullptr) {
-    HWND window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(id), owner, procedure, 0);
+    HWND window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(id), owner, procedure, 0);
     if (window) ShowWindow(window, SW_SHOW);
     return window;
 }
@@ -121,8 +122,12 @@ void MeasureModal(const char* name, HWND owner, const std::function<void()>& ask
     });
 }
 
+// The argument: the DPI, a space, the language's key.
 LUMB_CHILD(MeasureEveryWindow) {
     int dpi = atoi(ChildArgument().c_str());
+    Language language;
+    if (!LanguageFromKey(ChildArgument().substr(ChildArgument().find(' ') + 1).c_str(), &language)) return 1003;
+    SetLanguage(language);
     HDC screen = GetDC(nullptr);
     int seen = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -211,11 +216,19 @@ LUMB_CHILD(MeasureEveryWindow) {
 
 }  // namespace
 
-TEST(Scaling, EveryWindowShowsAllItsTextsAtEachDpi) {
+class Scaling : public ::testing::TestWithParam<Language> {};
+
+TEST_P(Scaling, EveryWindowShowsAllItsTextsAtEachDpi) {
     KeptDpi kept;
     const int dpis[] = {96, 120, 144, 192};
     for (int dpi : dpis) {
         ASSERT_TRUE(SetPrefixDpi(static_cast<DWORD>(dpi)));
-        EXPECT_EQ(RunChild("MeasureEveryWindow", std::to_string(dpi), 180000), 0u) << dpi << " DPI";
+        EXPECT_EQ(RunChild("MeasureEveryWindow", std::to_string(dpi) + " " + LanguageKey(GetParam()), 180000), 0u)
+            << dpi << " DPI";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, Scaling, ::testing::Values(Language::Japanese, Language::English),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return std::string(info.param == Language::English ? "English" : "Japanese");
+                         });

@@ -3,6 +3,7 @@
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "app/main_window.h"
+#include "app/tray_icon.h"
 
 HWND MakeMainWindowIn(const std::string& folder) {
     SetProgramDirectory(folder.c_str());
@@ -13,4 +14,12 @@ HWND MakeMainWindowIn(const std::string& folder) {
     RegisterClassA(&windowClass);
     return CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
+}
+
+std::string TipText() {
+    const wchar_t* tip = TrayTip();
+    int size = WideCharToMultiByte(932, 0, tip, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(size > 0 ? size - 1 : 0, '\0');
+    if (size > 1) WideCharToMultiByte(932, 0, tip, -1, &text[0], size, nullptr, nullptr);
+    return text;
 }

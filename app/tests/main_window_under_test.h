@@ -8,3 +8,7 @@
 
 // Null when the window could not be made.
 HWND MakeMainWindowIn(const std::string& folder);
+
+// The tray tip as the user reads it, in Shift_JIS bytes (the form the tests'
+// texts are written in), so that a tip is compared character for character.
+std::string TipText();

@@ -45,7 +45,7 @@ int CountRows(sqlite3* db) {
     return count;
 }
 
-bool TipIs(const std::string& expected) { return TrayTip() == expected; }
+bool TipIs(const std::string& expected) { return TipText() == expected; }
 
 }  // namespace
 

@@ -59,7 +59,7 @@ LUMB_CHILD(TipsAroundMidnight) {
     const std::string folder = ChildArgument();
     HWND window = MakeMainWindowIn(folder);
     if (!window) return 100;
-    std::string tips = std::string(TrayTip()) + kSeparator;
+    std::string tips = TipText() + kSeparator;
     // The last match of the 20th, lost; two won after midnight, a correction
     // of one more win, and a match without a winner further back.
     const MatchRecord rows[] = {
@@ -74,54 +74,86 @@ LUMB_CHILD(TipsAroundMidnight) {
     }
     for (const SYSTEMTIME& now : {At(20, 23, 59, 59, 999), At(21, 0, 0, 0, 0), At(22, 0, 0, 0, 0)}) {
         RefreshTrayDayRecordAt(now);
-        tips += std::string(TrayTip()) + kSeparator;
+        tips += TipText() + kSeparator;
     }
     SendMessageA(window, WMU_GAMEEVENT, MAKEWPARAM(0, 1), 0);
-    tips += std::string(TrayTip()) + kSeparator;
+    tips += TipText() + kSeparator;
     SendMessageA(window, WM_COMMAND, IDM_NOAUTOCOUNT, 0);
-    tips += std::string(TrayTip()) + kSeparator;
+    tips += TipText() + kSeparator;
     // A new loss after the wins: the streak turns.
     MatchRecord loss = Row(At(21, 0, 30, 0, 0), "Dave", 0, 2);
     if (SaveMatch(loss) != MatchStored) return 102;
     RefreshTrayDayRecordAt(At(21, 12, 0, 0, 0));
-    tips += std::string(TrayTip()) + kSeparator;
+    tips += TipText() + kSeparator;
     DestroyWindow(window);
     return WriteFileBytes(folder + "\\tips.txt", tips) ? 0 : 103;
 }
 
 TEST(TrayTipTest, TellsTheGameAndTheRecordOfTheDayAcrossMidnight) {
-    TempDir dir;
-    ASSERT_EQ(RunChild("TipsAroundMidnight", dir.path()), 0u);
-    std::vector<std::string> tips;
-    std::string all = ReadFileBytes(dir.File("tips.txt"));
-    for (size_t at = 0, end; (end = all.find(kSeparator, at)) != std::string::npos; at = end + 1)
-        tips.push_back(all.substr(at, end - at));
-    const char* const expected[] = {
-        "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 0敗",
-        "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 1敗・2連勝",
-        "Lumbreval\nゲーム未検出（起動を待っています）\n今日 3勝 0敗・2連勝",
-        "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 0敗・2連勝",
-        "Lumbreval\nゲームを検出（記録しています）\n今日 0勝 0敗・2連勝",
-        "Lumbreval\n自動カウントしない（記録を止めています）\n今日 0勝 0敗・2連勝",
-        "Lumbreval\n自動カウントしない（記録を止めています）\n今日 3勝 1敗・1連敗",
+    const struct {
+        const char* language;
+        std::vector<std::string> tips;
+    } cases[] = {
+        {"ja",
+         {
+             "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 0敗",
+             "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 1敗・2連勝",
+             "Lumbreval\nゲーム未検出（起動を待っています）\n今日 3勝 0敗・2連勝",
+             "Lumbreval\nゲーム未検出（起動を待っています）\n今日 0勝 0敗・2連勝",
+             "Lumbreval\nゲームを検出（記録しています）\n今日 0勝 0敗・2連勝",
+             "Lumbreval\n自動カウントしない（記録を止めています）\n今日 0勝 0敗・2連勝",
+             "Lumbreval\n自動カウントしない（記録を止めています）\n今日 3勝 1敗・1連敗",
+         }},
+        {"en",
+         {
+             "Lumbreval\nNo game (waiting for it to start)\nToday 0 W 0 L",
+             "Lumbreval\nNo game (waiting for it to start)\nToday 0 W 1 L, 2 wins in a row",
+             "Lumbreval\nNo game (waiting for it to start)\nToday 3 W 0 L, 2 wins in a row",
+             "Lumbreval\nNo game (waiting for it to start)\nToday 0 W 0 L, 2 wins in a row",
+             "Lumbreval\nGame found (recording)\nToday 0 W 0 L, 2 wins in a row",
+             "Lumbreval\nRecording paused\nToday 0 W 0 L, 2 wins in a row",
+             "Lumbreval\nRecording paused\nToday 3 W 1 L, 1 losses in a row",
+         }},
     };
-    ASSERT_EQ(tips.size(), sizeof expected / sizeof expected[0]);
-    for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(tips[i], expected[i]) << "step " << i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), std::string("[General]\r\nLanguage=") + c.language + "\r\n"));
+        ASSERT_EQ(RunChild("TipsAroundMidnight", dir.path()), 0u);
+        std::vector<std::string> tips;
+        std::string all = ReadFileBytes(dir.File("tips.txt"));
+        for (size_t at = 0, end; (end = all.find(kSeparator, at)) != std::string::npos; at = end + 1)
+            tips.push_back(all.substr(at, end - at));
+        ASSERT_EQ(tips.size(), c.tips.size());
+        for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(tips[i], c.tips[i]) << "step " << i;
+    }
 }
 
-TEST(TrayTipTest, StaysWithinItsBytesAndCutsAtAWholeCharacter) {
-    // Each line as long as a line can be, of double-byte characters after one
-    // single-byte one, so that a cut by bytes would split a character.
-    std::string line = "x";
-    while (line.size() + 2 < 64) line += "あ";
-    for (TipLine part : {TipGame, TipDay, TipPending}) SetTrayTipLine(part, line.c_str());
-    std::string tip = TrayTip();
-    EXPECT_LE(tip.size(), 127u);
-    EXPECT_EQ(tip.compare(0, 10 + line.size(), "Lumbreval\n" + line), 0);
-    // The cut falls after a whole あ (82 A0): the text ends in a trail byte.
-    ASSERT_GT(tip.size(), 2u);
-    EXPECT_EQ(static_cast<unsigned char>(tip[tip.size() - 2]), 0x82u);
-    EXPECT_EQ(static_cast<unsigned char>(tip.back()), 0xA0u);
+TEST(TrayTipTest, StaysWithinItsRoomAndKeepsWholeLinesFirst) {
+    // Lines as long as a line can be: single-byte ones overflow the tip's 127
+    // characters, double-byte ones (half as many characters) do not.
+    const struct {
+        std::string line;
+        size_t lines;  // lines that are whole in the tip
+    } cases[] = {
+        {std::string(63, 'x'), 1},
+        {"x" + [] { std::string s; while (s.size() + 2 < 63) s += "あ"; return s; }(), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (TipLine part : {TipGame, TipDay, TipPending}) SetTrayTipLine(part, c.line.c_str());
+        std::wstring tip = TrayTip();
+        EXPECT_LE(tip.size(), 127u);
+        std::string shown = TipText();
+        std::string whole = "Lumbreval";
+        for (size_t n = 0; n < c.lines; ++n) whole += "\n" + c.line;
+        EXPECT_EQ(shown.compare(0, whole.size(), whole), 0) << shown;
+        // What follows the whole lines is the start of the next one, cut where the room ends.
+        if (c.lines < 3) {
+            EXPECT_EQ(tip.size(), 127u);
+            EXPECT_EQ(("\n" + c.line).compare(0, shown.size() - whole.size(), shown.substr(whole.size())), 0);
+        }
+    }
     for (TipLine part : {TipGame, TipDay, TipPending}) SetTrayTipLine(part, nullptr);
-    EXPECT_EQ(std::string(TrayTip()), "Lumbreval");
+    EXPECT_EQ(TipText(), "Lumbreval");
 }

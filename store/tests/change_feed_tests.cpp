@@ -69,19 +69,35 @@ std::string Joined(const std::vector<std::string>& items) {
     return text;
 }
 
+// Runs the check of the old rows to its end; what it found.
+OldRowCheckStep CheckOldRowsThrough() {
+    OldRowCheckStep found = OldRowsAsKept;
+    for (int i = 0; i < 10000 && OldRowCheckWaiting(); ++i) {
+        OldRowCheckStep step = CheckOldRowStretch();
+        if (step == OldRowsChanged) found = step;
+    }
+    EXPECT_FALSE(OldRowCheckWaiting()) << "the check never ended";
+    return found;
+}
+
+// On a small table another program's change among the old rows is found by
+// the read that finds the write; on a large one (here: stretches of one row,
+// nothing checked at once) the appended rows are taken in at once and the
+// change is found by the check that follows.
 TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
     const struct {
         const char* what;
         void (*write)(const std::string& path);
         const char* heard;
+        const char* heardByStretch;
     } cases[] = {
         {"this program inserts two rows",
          [](const std::string&) {
              InsertOwn(MakeRecord(300, "me", 0, 2, "you", 1, 1));
              InsertOwn(MakeRecord(150, "me", 0, 0, "you", 1, 2));
          },
-         "+300 +150"},
-        {"this program deletes a row", [](const std::string&) { DeleteOwn(100); }, "-100"},
+         "+300 +150", "+300 +150"},
+        {"this program deletes a row", [](const std::string&) { DeleteOwn(100); }, "-100", "-100"},
         {"a write of this program rolled back",
          [](const std::string&) {
              BeginTransaction();
@@ -89,75 +105,160 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
              ASSERT_TRUE(DeleteRecord(100));
              EndTransaction(true);
          },
-         ""},
+         "", ""},
         {"another program appends after the newest row",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (300, 'x', 4, 2, 'y', 5, 0);"
                                           "INSERT INTO trackrecord VALUES (250, 'x', 4, 2, 'y', 5, 1)"));
          },
-         "+250 +300"},
+         "+250 +300", "+250 +300"},
         {"this program inserts, then another program appends after it",
          [](const std::string& p) {
              InsertOwn(MakeRecord(300, "me", 0, 2, "you", 1, 1));
              ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (400, 'x', 4, 2, 'y', 5, 0)"));
          },
-         "+300 +400"},
+         "+300 +400", "+300 +400"},
         {"another program adds a row older than the newest",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (150, 'x', 4, 2, 'y', 5, 0)"));
          },
-         "forget"},
+         "forget", "forget"},
         {"another program deletes a row",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "DELETE FROM trackrecord WHERE timestamp = 100"));
          },
-         "forget"},
+         "forget", "forget"},
         {"another program changes a name",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2name = 'who' WHERE timestamp = 100"));
          },
-         "forget"},
+         "forget", "forget"},
         {"another program changes a count and appends a row",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p1win = 1 WHERE timestamp = 100;"
                                           "INSERT INTO trackrecord VALUES (300, 'x', 4, 2, 'y', 5, 0)"));
          },
-         "forget"},
+         "forget", "+300 forget"},
         {"another program deletes the newest row and appends one after it",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "DELETE FROM trackrecord WHERE timestamp = 200;"
                                           "INSERT INTO trackrecord VALUES (300, 'x', 4, 2, 'y', 5, 0)"));
          },
-         "forget"},
+         "forget", "+300 forget"},
         {"another program writes the same value a name had",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2name = 'you' WHERE timestamp = 100"));
          },
-         ""},
+         "", ""},
         {"this program loads more rows than replaying would be worth",
          [](const std::string&) {
              BeginTransaction();
              for (int i = 0; i < 5000; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(1000 + i, "me", 0, 2, "you", 1, 0)));
              EndTransaction(false);
          },
-         "forget"},
+         "forget", "forget"},
+    };
+    for (bool byStretch : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (byStretch ? ", checked by stretch" : ", checked at once"));
+            SetOldRowCheckSizes(byStretch ? 1 : 0, byStretch ? 1 : 0);
+            path_ = dir_.File(std::string("feed-") + (byStretch ? "s" : "") + std::to_string(&c - cases) + ".db");
+            ASSERT_TRUE(Switch(path_));
+            ASSERT_TRUE(Insert(MakeRecord(100, "me", 0, 2, "you", 1, 0)));
+            ASSERT_TRUE(Insert(MakeRecord(200, "me", 2, 0, "you", 3, 2)));
+            Sync();
+            Heard.clear();
+            c.write(path_);
+            Sync();
+            if (byStretch) {
+                // Whatever the write was, nothing is forgotten before the check says so.
+                bool forgotten = Joined(Heard).find("forget") != std::string::npos;
+                OldRowCheckStep found = CheckOldRowsThrough();
+                EXPECT_EQ(found == OldRowsChanged, !forgotten && std::string(c.heardByStretch).find("forget") !=
+                                                                     std::string::npos);
+                Sync();
+            }
+            EXPECT_EQ(Joined(Heard), byStretch ? c.heardByStretch : c.heard);
+            EXPECT_FALSE(OldRowCheckWaiting());
+            // Told once: a read after that hears nothing more.
+            Heard.clear();
+            Sync();
+            EXPECT_EQ(Joined(Heard), "");
+        }
+    }
+    SetOldRowCheckSizes(0, 0);
+}
+
+// A check of forty rows in stretches of four, newest first, that another
+// program appended to; between its third and fourth step something else
+// happens to the file.
+TEST_F(ChangeFeedTest, TheCheckOfTheOldRowsFindsAChangeWhereverAndWheneverItCame) {
+    const struct {
+        const char* what;
+        void (*write)(const std::string& path);
+        bool changed;
+    } cases[] = {
+        {"another program changes a row in a stretch already checked",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p1win = 0 WHERE timestamp = 39000"));
+         },
+         true},
+        {"another program deletes a row in a stretch not checked yet",
+         [](const std::string& p) { ASSERT_TRUE(ExecElsewhere(p, "DELETE FROM trackrecord WHERE timestamp = 1000")); },
+         true},
+        {"another program adds a row between two old ones",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (20500, 'x', 4, 2, 'y', 5, 0)"));
+         },
+         true},
+        {"another program appends more rows",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (60000, 'x', 4, 2, 'y', 5, 0);"
+                                          "INSERT INTO trackrecord VALUES (61000, 'x', 4, 0, 'y', 5, 2)"));
+         },
+         false},
+        {"another program changes a name and changes it back",
+         [](const std::string& p) {
+             ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2name = 'who' WHERE timestamp = 5000"));
+             ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2name = 'you' WHERE timestamp = 5000"));
+         },
+         false},
+        {"this program deletes old rows and records a match",
+         [](const std::string&) {
+             DeleteOwn(2000);
+             DeleteOwn(38000);
+             InsertOwn(MakeRecord(70000, "me", 1, 2, "you", 2, 1));
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        path_ = dir_.File(std::string("feed-") + std::to_string(&c - cases) + ".db");
+        SetOldRowCheckSizes(4, 1);
+        path_ = dir_.File("check-" + std::to_string(&c - cases) + ".db");
         ASSERT_TRUE(Switch(path_));
-        ASSERT_TRUE(Insert(MakeRecord(100, "me", 0, 2, "you", 1, 0)));
-        ASSERT_TRUE(Insert(MakeRecord(200, "me", 2, 0, "you", 3, 2)));
+        BeginTransaction();
+        for (int i = 1; i <= 40; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(i * 1000, "me", i % 15, 2, "you", 1, 0)));
+        EndTransaction(false);
         Sync();
+        ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (50000, 'x', 4, 2, 'y', 5, 0)"));
         Heard.clear();
+        Sync();
+        EXPECT_EQ(Joined(Heard), "+50000");
+        ASSERT_TRUE(OldRowCheckWaiting());
+        for (int step = 0; step < 3; ++step) ASSERT_EQ(CheckOldRowStretch(), OldRowsToCheck);
+        // Never inside a write of this program that may still be rolled back.
+        BeginTransaction();
+        ASSERT_TRUE(InsertRecord(MakeRecord(80000, "me", 1, 2, "you", 2, 1)));
+        EXPECT_EQ(CheckOldRowStretch(), OldRowCheckLater);
+        EndTransaction(true);
+        EXPECT_TRUE(OldRowCheckWaiting());
         c.write(path_);
-        Sync();
-        EXPECT_EQ(Joined(Heard), c.heard);
-        // Told once: a read after that hears nothing more.
+        EXPECT_EQ(CheckOldRowsThrough() == OldRowsChanged, c.changed);
         Heard.clear();
         Sync();
-        EXPECT_EQ(Joined(Heard), "");
+        EXPECT_EQ(Joined(Heard).find("forget") != std::string::npos, c.changed) << Joined(Heard);
     }
+    SetOldRowCheckSizes(0, 0);
 }
 
 TEST_F(ChangeFeedTest, CountsTheRowsNoCountIncludesThroughEveryKindOfWrite) {

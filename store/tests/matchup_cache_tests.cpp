@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "store/change_feed.h"
 #include "store/local_time.h"
 #include "store/period.h"
 #include "store/matchup_cache.h"
@@ -70,10 +71,12 @@ struct Seed {
     unsigned seed;
     bool oddIds;     // a few rows with an id outside the characters
     bool irregular;  // one row whose rounds are not an integer
+    bool byStretch;  // another program's writes checked a stretch of 64 rows at a time
 };
 
 void PrintTo(const Seed& s, std::ostream* os) {
-    *os << "seed " << s.seed << (s.oddIds ? " with odd ids" : "") << (s.irregular ? " with a real number" : "");
+    *os << "seed " << s.seed << (s.oddIds ? " with odd ids" : "") << (s.irregular ? " with a real number" : "")
+        << (s.byStretch ? " checked by stretch" : "");
 }
 
 class MatchupCacheTest : public StoreTest, public ::testing::WithParamInterface<Seed> {
@@ -81,6 +84,7 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         random_.seed(GetParam().seed);
+        if (GetParam().byStretch) SetOldRowCheckSizes(64, 1);
         ASSERT_EQ(sqlite3_open(path_.c_str(), &other_), SQLITE_OK);
         ASSERT_EQ(sqlite3_prepare_v2(other_, "INSERT INTO trackrecord VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &insert_,
                                      nullptr),
@@ -89,6 +93,7 @@ protected:
     void TearDown() override {
         sqlite3_finalize(insert_);
         sqlite3_close(other_);
+        SetOldRowCheckSizes(0, 0);
         StoreTest::TearDown();
     }
 
@@ -290,6 +295,46 @@ protected:
         }
     }
 
+    // With checks by stretch: another program's write was taken in by the
+    // last read; the check of the old rows runs a stretch at a time, with
+    // this program's matches, deletes and corrections and another program's
+    // appends between the steps, and the whole matrix and the last 30 answer
+    // as the statements do after every step (unless old rows were changed
+    // elsewhere: the answers then wait for the check). Whether it found a change.
+    bool CheckOldRowsBetweenWrites(bool answersHold) {
+        if (!GetParam().byStretch) return false;
+        bool changed = false;
+        for (int step = 0; step < 1000 && OldRowCheckWaiting(); ++step) {
+            SCOPED_TRACE("check step " + std::to_string(step));
+            OldRowCheckStep found = CheckOldRowStretch();
+            if (found == OldRowsChanged) {
+                changed = true;
+                continue;
+            }
+            if (step == 1) EXPECT_TRUE(Insert(OwnRecord()));
+            if (step == 3) {
+                std::vector<int64_t> stamps = StampsOf(-1);
+                int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+                used_.insert(newest + 1);
+                InsertElsewhere(newest + 1, OwnCharacter(), Pick(kCharacterCount), 2, 0);
+            }
+            if (step == 5) {
+                std::vector<int64_t> stamps = StampsOf(-1);
+                BeginTransaction();
+                EXPECT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))]));
+                EndTransaction(false);
+                MatchRecord correction = MakeRecord(FreshTimestamp(), "", OwnCharacter(), 2, "", Pick(kCharacterCount), 0);
+                EXPECT_TRUE(Insert(correction));
+                PushCorrection(correction);
+            }
+            if (!answersHold) continue;
+            CheckOne("during the check", {}, 0);
+            CheckOne("during the check", {}, 30);
+        }
+        EXPECT_FALSE(OldRowCheckWaiting());
+        return changed;
+    }
+
     std::mt19937 random_;
     std::set<int64_t> used_;
     sqlite3* other_ = nullptr;
@@ -353,6 +398,8 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
             ASSERT_TRUE(Insert(OwnRecord()));
         }
         CheckEverything("after another connection's appends, round " + std::to_string(round));
+        EXPECT_FALSE(CheckOldRowsBetweenWrites(true)) << "round " << round;
+        CheckEverything("after the check of the old rows, round " + std::to_string(round));
     }
 
     // Another client adds, deletes and changes rows while this connection stays open.
@@ -364,6 +411,13 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
         OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(all[Pick(static_cast<int>(all.size()))]));
     }
     OtherExec("UPDATE trackrecord SET p2name = '0123', p1win = -2 WHERE timestamp = " + std::to_string(all[Pick(static_cast<int>(all.size()))]));
+    if (GetParam().byStretch) {
+        // The read that finds the writes takes in what came after the newest
+        // row; the rest waits for the check.
+        MatchupMatrix ignored;
+        CachedMatchups(nullptr, 0, ignored);
+        EXPECT_TRUE(CheckOldRowsBetweenWrites(false));
+    }
     CheckEverything("after another connection's writes");
 
     ASSERT_TRUE(Insert(OwnRecord()));
@@ -371,11 +425,13 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, MatchupCacheTest,
-                         ::testing::Values(Seed{1, false, false}, Seed{2, false, false}, Seed{3, true, false},
-                                           Seed{4, false, true}),
+                         ::testing::Values(Seed{1, false, false, false}, Seed{2, false, false, false},
+                                           Seed{3, true, false, false}, Seed{4, false, true, false},
+                                           Seed{5, false, false, true}, Seed{6, true, false, true}),
                          [](const ::testing::TestParamInfo<Seed>& info) {
                              return "Seed" + std::to_string(info.param.seed) + (info.param.oddIds ? "OddIds" : "") +
-                                    (info.param.irregular ? "RealRounds" : "");
+                                    (info.param.irregular ? "RealRounds" : "") +
+                                    (info.param.byStretch ? "ByStretch" : "");
                          });
 
 // The kept sums, where they answer, against the statements.

@@ -29,7 +29,7 @@ private:
 void Deliver(MSG& message) {
     if (TranslateDialogKeys(&message)) return;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 // F10 and keys with Alt held come as system keys, as the keyboard's do.
@@ -46,7 +46,7 @@ void PostKey(HWND window, UINT key, bool down) {
 
 void PumpMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) Deliver(message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Deliver(message);
 }
 
 void PressKey(UINT key, unsigned modifiers) {

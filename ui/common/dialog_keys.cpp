@@ -29,7 +29,7 @@ bool TranslateDialogKeys(MSG* message) {
     if (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) {
         if (SendMessageA(root, WMU_KEYPREVIEW, 0, reinterpret_cast<LPARAM>(message))) return true;
     }
-    return IsDialogMessageA(root, message) != FALSE;
+    return IsDialogMessageW(root, message) != FALSE;
 }
 
 bool IsEscapeKey(const MSG* message) { return message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE; }

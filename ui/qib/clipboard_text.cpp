@@ -2,6 +2,8 @@
 
 #include "base/base.h"
 #include "res/resource.h"
+#include "ui/common/list_window.h"
+#include "ui/qib/rate_list.h"
 
 namespace {
 
@@ -30,16 +32,13 @@ void CopyListAsText(HWND window, const ListColumn* columns, int columnCount) {
     for (int c = 0; c < columnCount; ++c) AppendPadded(text, columns[c].title, columns[c]);
     text.Append("\r\n");
     HWND list = GetDlgItem(window, IDC_QIB_LIST);
-    int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
         for (int c = 0; c < columnCount; ++c) {
-            char cell[64] = "";
-            LVITEMA item;
-            ZeroFill(&item, sizeof item);
-            item.iSubItem = c;
-            item.pszText = cell;
-            item.cchTextMax = sizeof cell;
-            SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+            // The list holds UTF-16 made from Shift_JIS bytes; the fields are
+            // padded by those bytes, as they always were.
+            char cell[64];
+            ReadCellBytes(list, row, c, cell, sizeof cell);
             AppendPadded(text, cell, columns[c]);
         }
         text.Append("\r\n");
@@ -47,21 +46,6 @@ void CopyListAsText(HWND window, const ListColumn* columns, int columnCount) {
     SetClipboardText(text.data, text.length);
 }
 
-bool SetClipboardText(const char* text, uint32_t length) {
-    if (!OpenClipboard(nullptr)) return false;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
-    char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
-    if (!bytes) {
-        if (block) GlobalFree(block);
-        CloseClipboard();
-        return false;
-    }
-    memcpy(bytes, text, length + 1);
-    GlobalUnlock(block);
-    EmptyClipboard();
-    // Once set, the block is the clipboard's; only a refused one is still ours.
-    bool taken = SetClipboardData(CF_TEXT, block) != nullptr;
-    if (!taken) GlobalFree(block);
-    CloseClipboard();
-    return taken;
-}
+// Both forms, so that a reader asking for Unicode text gets the characters
+// themselves, not the system code page's reading of the bytes.
+bool SetClipboardText(const char* text, uint32_t length) { return PutClipboardText(text, length); }

@@ -12,8 +12,9 @@
 // the clipboard took the text is not reported.
 void CopyListAsText(HWND window, const ListColumn* columns, int columnCount);
 
-// Puts the zero-terminated text (length bytes without the terminator) on the
-// clipboard as CF_TEXT. False when the clipboard could not be opened or no
+// Puts the zero-terminated Shift_JIS text (length bytes without the
+// terminator) on the clipboard as CF_TEXT and, converted from code page 932,
+// as CF_UNICODETEXT. False when the clipboard could not be opened or no
 // memory block could be made for the text (the clipboard then keeps what it
-// held), or when the clipboard refused the block.
+// held), or when the clipboard refused a block.
 bool SetClipboardText(const char* text, uint32_t length);

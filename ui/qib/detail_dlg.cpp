@@ -1,9 +1,9 @@
 #include "ui/qib/detail_dlg.h"
-#include "base/texts.h"
 
 #include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
+#include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
@@ -16,6 +16,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
 #include "ui/common/list_window.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "ui/common/window_dpi.h"
 #include "ui/qib/clipboard_text.h"
@@ -56,36 +57,37 @@ ListSort SortOf(HWND dialog) {
 
 RecordFilter* WindowFilter(HWND dialog) { return static_cast<RecordFilter*>(GetPropA(dialog, kFilterProperty)); }
 
-void AppendDate(OwnedString& caption, int64_t ticks, const char* format) {
+void AppendDate(OwnedString& caption, int64_t ticks, TextId format) {
     SYSTEMTIME date = LocalTimeOfTicks(ticks);
     char piece[1000];
-    caption.Append(FormatText(piece, format, date.wYear, date.wMonth, date.wDay));
+    caption.Append(FormatText(piece, Text(format), date.wYear, date.wMonth, date.wDay));
 }
 
 // One piece per condition, in the filter's order; fixed for the window's life.
+// Built as Shift_JIS, as the opponent's name is, and shown converted.
 void SetCaption(HWND dialog, const RecordFilter& filter) {
-    LocalString caption("詳細 - ");
+    LocalString caption(Text(kTextDetailCaption));
     char piece[1000];
     for (uint32_t i = 0; i < filter.count; ++i) {
         const FilterCondition& condition = filter.data[i];
         switch (condition.kind) {
         case P1Id:
-            caption.Append(FormatText(piece, "1P(%s) ", CharacterShortName(condition.id)));
+            caption.Append(FormatText(piece, Text(kTextDetailOwnPiece), CharacterShortName(condition.id)));
             break;
         case P2Name:
-            caption.Append(FormatText(piece, "2P[%s] ", condition.name));
+            caption.Append(FormatText(piece, Text(kTextDetailOpponentPiece), condition.name));
             break;
         case TimeFrom:
-            AppendDate(caption, condition.ticks, "%d/%02d/%02dから");
+            AppendDate(caption, condition.ticks, kTextDetailFromPiece);
             break;
         case TimeTo:
-            AppendDate(caption, condition.ticks, "%d/%02d/%02dまで");
+            AppendDate(caption, condition.ticks, kTextDetailToPiece);
             break;
         default:
             break;
         }
     }
-    SetWindowTextA(dialog, caption.data);
+    SetShownText(dialog, caption.data);
 }
 
 bool QueryIntoList(HWND list, const RecordFilter& filter) {
@@ -130,7 +132,7 @@ void AddCorrection(HWND dialog, int delta) {
     ZeroFill(&hit, sizeof hit);
     GetCursorPos(&hit.pt);
     ScreenToClient(list, &hit.pt);
-    SendMessageA(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     if (hit.iSubItem != kWinsColumn && hit.iSubItem != kLossesColumn) return;
     // The row's number is the opponent, wherever a sort has put the row.
     Correct(dialog, ListRowNumber(list, hit.iItem), hit.iSubItem == kWinsColumn, delta);
@@ -138,32 +140,37 @@ void AddCorrection(HWND dialog, int delta) {
 
 enum RowCommand : UINT { kAddWin = 1, kTakeWin, kAddLoss, kTakeLoss, kUndo, kRedo };
 
+// A command 0 is a separator.
 struct RowMenuItem {
-    const char* text;
+    TextId text;
     UINT command;
 };
 const RowMenuItem kRowMenu[] = {
-    {"勝ちを1つ増やす(&W)", kAddWin}, {"勝ちを1つ減らす(&E)", kTakeWin}, {"負けを1つ増やす(&L)", kAddLoss},
-    {"負けを1つ減らす(&K)", kTakeLoss}, {nullptr, 0},           {"元に戻す(&U)", kUndo},
-    {"やり直し(&R)", kRedo},
+    {kTextDetailAddWin, kAddWin},     {kTextDetailTakeWin, kTakeWin}, {kTextDetailAddLoss, kAddLoss},
+    {kTextDetailTakeLoss, kTakeLoss}, {kTextCount, 0},                {kTextDetailUndo, kUndo},
+    {kTextDetailRedo, kRedo},
 };
 
 // The keyboard's way to the double-click corrections: the focused row's
 // menu (Enter, Shift+F10 or the menu key) names the cell a click would.
 void ShowRowMenu(HWND dialog) {
     HWND list = List(dialog);
-    int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     int opponent = ListRowNumber(list, row);
     if (opponent < 0 || opponent >= kCharacterCount) return;
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
     for (const RowMenuItem& item : kRowMenu) {
-        AppendMenuA(menu, item.text ? MF_STRING : MF_SEPARATOR, item.command, item.text);
+        if (item.command) {
+            AppendMenuW(menu, MF_STRING, item.command, WideText(item.text));
+        } else {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
     }
     EnableUndoItems(menu, kUndo, kRedo);
     RECT rowArea;
     rowArea.left = LVIR_BOUNDS;
-    bool placed = SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rowArea)) != 0;
+    bool placed = SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rowArea)) != 0;
     UINT chosen = TrackMenuAtControl(menu, list, placed ? &rowArea : nullptr);
     DestroyMenu(menu);
     switch (chosen) {
@@ -171,8 +178,8 @@ void ShowRowMenu(HWND dialog) {
     case kTakeWin: Correct(dialog, opponent, true, -2); break;
     case kAddLoss: Correct(dialog, opponent, false, 2); break;
     case kTakeLoss: Correct(dialog, opponent, false, -2); break;
-    case kUndo: SendMessageA(dialog, WM_SYSCOMMAND, IDM_DETAIL_UNDO, 0); break;
-    case kRedo: SendMessageA(dialog, WM_SYSCOMMAND, IDM_DETAIL_REDO, 0); break;
+    case kUndo: SendMessageW(dialog, WM_SYSCOMMAND, IDM_DETAIL_UNDO, 0); break;
+    case kRedo: SendMessageW(dialog, WM_SYSCOMMAND, IDM_DETAIL_REDO, 0); break;
     }
 }
 
@@ -315,7 +322,7 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 HWND OpenDetailWindow(HWND owner, RecordFilter* filter) {
-    HWND detail = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), owner, DetailDlg,
+    HWND detail = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), owner, DetailDlg,
                                      reinterpret_cast<LPARAM>(filter));
     if (detail) ShowWindow(detail, SW_SHOW);
     return detail;

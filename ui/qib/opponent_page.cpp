@@ -1,12 +1,14 @@
 #include "ui/qib/opponent_page.h"
-#include "base/texts.h"
 
 #include <commctrl.h>
 #include <new>
+#include <string.h>
 
 #include "base/base.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "base/window_messages.h"
 #include "base/win_rate.h"
 #include "res/resource.h"
@@ -22,6 +24,7 @@
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
 #include "ui/common/list_window.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
@@ -58,6 +61,7 @@ struct PageState {
     // period the newest that many of them).
     HistoryList history;
     char notesPath[MAX_PATH * 4];
+    bool tellingNote;  // a message about the note is up
     // The template's layout in client pixels, so a resize moves what hangs
     // from the bottom and widens what spans the window.
     SIZE client;
@@ -114,8 +118,8 @@ void ArrangePairs(PageState& state) {
 
 void ShowMatrix(HWND dialog, const PageState& state) {
     HWND list = Matrix(dialog);
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     for (uint32_t i = 0; i < state.pairCount; ++i) {
         uint32_t pair = state.pairs[i];
         int wins = Wins(state, pair), losses = Losses(state, pair);
@@ -127,7 +131,7 @@ void ShowMatrix(HWND dialog, const PageState& state) {
         SetCellText(list, i, kLossesColumn, FormatText(text, "%d", losses));
         SetCellText(list, i, kRateColumn, FormatText(text, "%d%%", ListWinRate(wins, losses)));
     }
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
 
@@ -143,11 +147,11 @@ void ShowTotals(HWND dialog, const PageState& state, bool queried) {
     char rate[16], text[1000];
     FormatGridRate(rate, wins, losses);
     if (!queried) {
-        lstrcpyA(text, "戦績を読めませんでした");
+        lstrcpynA(text, Text(kTextOppPageNotCounted), sizeof text);
     } else {
-        FormatText(text, "対戦数 %d　勝 %d　負 %d　勝率 %s", wins + losses, wins, losses, rate);
+        FormatText(text, Text(kTextOppPageTotals), wins + losses, wins, losses, rate);
     }
-    SetDlgItemTextA(dialog, IDC_PAGE_TOTALS, text);
+    SetItemShownText(dialog, IDC_PAGE_TOTALS, text);
 }
 
 void Count(HWND dialog, PageState& state) {
@@ -178,33 +182,52 @@ void LoadNote(HWND dialog, PageState& state) {
     lstrcpynA(state.notesPath, path.data, sizeof state.notesPath);
     LocalString note;
     bool read = ReadPlayerNote(state.notesPath, state.name, note);
-    SetDlgItemTextA(dialog, IDE_PAGE_NOTE, note.data ? note.data : "");
-    SetDlgItemTextA(dialog, IDC_PAGE_NOTE_LABEL, read ? "メモ(&M)" : "メモ(&M)（読めませんでした）");
+    SetItemShownText(dialog, IDE_PAGE_NOTE, note.data ? note.data : "");
+    SetItemShownText(dialog, IDC_PAGE_NOTE_LABEL, read ? kTextOppPageNote : kTextOppPageNoteNotRead);
 }
+
+enum class NoteSave { Saved, Refused, Failed };
 
 // Writes a note the user changed (the edit box's modified flag, which
 // setting its text clears) into the file it was read from: the database it
-// belongs to, also after a switch. False when it could not be written.
-bool SaveNote(HWND dialog, PageState& state) {
+// belongs to, also after a switch. The file holds Shift_JIS, whatever the
+// system's code page: a note with a character that has none is refused and
+// the file keeps the note it had.
+NoteSave SaveNote(HWND dialog, PageState& state) {
     HWND edit = GetDlgItem(dialog, IDE_PAGE_NOTE);
-    if (!SendMessageA(edit, EM_GETMODIFY, 0, 0)) return true;
-    int length = GetWindowTextLengthA(edit);
-    char* note = static_cast<char*>(DefaultAllocator.Allocate(length + 1));
-    GetWindowTextA(edit, note, length + 1);
-    bool ok = WritePlayerNote(state.notesPath, state.name, note);
-    DefaultAllocator.Free(note);
-    if (ok) SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
-    return ok;
+    if (!SendMessageW(edit, EM_GETMODIFY, 0, 0)) return NoteSave::Saved;
+    LocalString note;
+    if (!ReadShownText(edit, &note)) return NoteSave::Refused;
+    if (!WritePlayerNote(state.notesPath, state.name, note.data ? note.data : "")) return NoteSave::Failed;
+    SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+    return NoteSave::Saved;
 }
 
-void SaveNoteOrSay(HWND dialog, PageState& state) {
-    if (!SaveNote(dialog, state)) MessageBoxA(dialog, "メモを保存できませんでした。", nullptr, MB_ICONERROR);
+// The message box takes the focus from the note, whose leaving it would
+// try the save again and stack a second box: it is not tried while one is up.
+void TellNoteSave(HWND dialog, PageState& state, NoteSave result) {
+    if (result == NoteSave::Saved) return;
+    state.tellingNote = true;
+    if (result == NoteSave::Refused) {
+        ShowNoShiftJisForm(dialog);
+    } else {
+        ShowMessage(dialog, kTextOppPageNoteNotSaved, MB_ICONERROR);
+    }
+    state.tellingNote = false;
+}
+
+// True when the note is saved (or unchanged).
+bool SaveNoteOrSay(HWND dialog, PageState& state) {
+    if (state.tellingNote) return false;
+    NoteSave result = SaveNote(dialog, state);
+    TellNoteSave(dialog, state, result);
+    return result == NoteSave::Saved;
 }
 
 void SetCaption(HWND dialog, const PageState& state) {
     char text[1000];
-    FormatText(text, "相手: %s", state.name);
-    SetWindowTextA(dialog, text);
+    FormatText(text, Text(kTextOppPageCaption), state.name);
+    SetShownText(dialog, text);
 }
 
 RECT ChildRect(HWND dialog, int id) {
@@ -257,15 +280,21 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     state->period = Period::All;
     state->sort = {kMatchesColumn, true};
     SetPropA(dialog, kStateProperty, state);
+    ApplyDialogTexts(dialog, {{IDC_PAGE_PERIOD_LABEL, kTextOppPagePeriod},
+                              {IDB_PAGE_HISTORY, kTextOppPageHistory},
+                              {IDB_PAGE_TREND, kTextOppPageTrend}});
     SetCaption(dialog, *state);
     InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     HWND periods = GetDlgItem(dialog, IDL_PAGE_PERIOD);
-    for (Period period : kPeriods) SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodLabel(period)));
-    SendMessageA(periods, CB_SETCURSEL, 0, 0);
+    for (Period period : kPeriods) {
+        Utf16Text label(PeriodLabel(period));
+        SendMessageW(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.Get()));
+    }
+    SendMessageW(periods, CB_SETCURSEL, 0, 0);
     HWND list = Matrix(dialog);
     SetUpColumns(list);
     ShowListSortArrow(list, state->sort);
-    SendDlgItemMessageA(dialog, IDE_PAGE_NOTE, EM_LIMITTEXT, 16000, 0);
+    SendDlgItemMessageW(dialog, IDE_PAGE_NOTE, EM_LIMITTEXT, 16000, 0);
     InitHistoryOrder(state->history.order);
     AttachHistoryList(HistoryRows(dialog), &state->history);
     RECT client;
@@ -302,9 +331,13 @@ void OnDestroy(HWND dialog) {
     HeapDelete(state);
 }
 
+// A note that cannot be kept as typed keeps the page open, so that what was
+// typed is not lost with it; one that could not be written is said and lost.
 void Close(HWND dialog, PageState& state) {
-    SaveNoteOrSay(dialog, state);
-    DestroyWindow(dialog);
+    if (state.tellingNote) return;
+    NoteSave saved = SaveNote(dialog, state);
+    TellNoteSave(dialog, state, saved);
+    if (saved != NoteSave::Refused) DestroyWindow(dialog);
 }
 
 void OpenHistory(HWND dialog, const PageState& state) {
@@ -329,7 +362,7 @@ INT_PTR OnCommand(HWND dialog, PageState& state, WORD id, WORD code) {
     switch (id) {
     case IDL_PAGE_PERIOD:
         if (code == CBN_SELCHANGE) {
-            int chosen = static_cast<int>(SendDlgItemMessageA(dialog, IDL_PAGE_PERIOD, CB_GETCURSEL, 0, 0));
+            int chosen = static_cast<int>(SendDlgItemMessageW(dialog, IDL_PAGE_PERIOD, CB_GETCURSEL, 0, 0));
             if (chosen >= 0 && chosen < kPeriodCount) state.period = kPeriods[chosen];
             Count(dialog, state);
         }
@@ -381,8 +414,7 @@ void Refresh(HWND dialog, PageState& state) {
     NotesPathOf(GetDatabasePath(), path);
     if (lstrcmpA(path.data, state.notesPath) != 0) {
         // Another database: what was typed belongs to the one it was typed for.
-        SaveNoteOrSay(dialog, state);
-        LoadNote(dialog, state);
+        if (SaveNoteOrSay(dialog, state)) LoadNote(dialog, state);
     }
     Count(dialog, state);
 }
@@ -391,11 +423,11 @@ void Refresh(HWND dialog, PageState& state) {
 // and the pairs as the list shows them.
 void SharePicture(HWND dialog, const PageState& state, bool save) {
     char period[1000], caption[1000];
-    FormatText(period, "相手: %s　%s", state.name, PeriodLabel(state.period));
+    FormatText(period, Text(kTextOppPagePicture), state.name, PeriodLabel(state.period));
     TablePictureCaption(period, caption);
-    char totals[1000];
-    GetDlgItemTextA(dialog, IDC_PAGE_TOTALS, totals, sizeof totals);
-    ShareTablePicture(dialog, TablePictureOfList(Matrix(dialog), caption, totals), save);
+    LocalString totals;
+    ReadItemShownText(dialog, IDC_PAGE_TOTALS, &totals);
+    ShareTablePicture(dialog, TablePictureOfList(Matrix(dialog), caption, totals.data ? totals.data : ""), save);
 }
 
 struct Visit {
@@ -406,7 +438,8 @@ struct Visit {
 BOOL CALLBACK VisitPage(HWND window, LPARAM context) {
     Visit& visit = *reinterpret_cast<Visit*>(context);
     PageState* state = StateOf(window);
-    if (state && lstrcmpA(state->name, visit.name) == 0) {
+    // The same bytes: a byte comparison, never the locale's.
+    if (state && strcmp(state->name, visit.name) == 0) {
         visit.found = window;
         return FALSE;
     }
@@ -461,7 +494,7 @@ HWND OpenOpponentPage(HWND owner, const char* name) {
         SetForegroundWindow(visit.found);
         return visit.found;
     }
-    HWND page = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_OPPONENT_PAGE), owner, OpponentPageDlg,
+    HWND page = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_PAGE), owner, OpponentPageDlg,
                                    reinterpret_cast<LPARAM>(name));
     if (page) ShowWindow(page, SW_SHOW);
     return page;

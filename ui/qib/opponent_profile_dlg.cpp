@@ -6,6 +6,8 @@
 #include "base/base.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "store/opponent_sums.h"
 #include "ui/common/dialog_reply.h"
@@ -13,6 +15,7 @@
 #include "ui/common/list_view.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/list_window.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/opponent_rows.h"
@@ -57,15 +60,15 @@ void AddRow(const MatchRecord& row, void* context) {
 
 void ShowCount(HWND dialog, const OpponentRows& rows) {
     char text[1000];
-    FormatText(text, "%u / %u 人", rows.shownCount, rows.count);
-    SetDlgItemTextA(dialog, IDC_OPPONENT_COUNT, text);
+    FormatText(text, Text(kTextOppTableCount), rows.shownCount, rows.count);
+    SetItemShownText(dialog, IDC_OPPONENT_COUNT, text);
 }
 
 void ClearItemState(HWND list, int row, UINT mask) {
-    LVITEMA item;
+    LVITEMW item;
     ZeroFill(&item, sizeof item);
     item.stateMask = mask;
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 // The selection and focus belong to rows that may have moved, so they go.
@@ -73,19 +76,19 @@ void ClearItemState(HWND list, int row, UINT mask) {
 // (47 ms at 100,000 names under Wine, at every key), so a few selected rows
 // are cleared one by one and the walk is left for a large selection.
 void ClearSelection(HWND list) {
-    int selected = static_cast<int>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
+    int selected = static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
     if (selected > 64) {
         ClearItemState(list, -1, LVIS_SELECTED | LVIS_FOCUSED);
         return;
     }
     // Finding the next selected row is a walk as well: none is asked for
     // when none is selected.
-    for (int row = selected > 0 ? static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)) : -1;
+    for (int row = selected > 0 ? static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)) : -1;
          row >= 0 && selected > 0;
-         row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, row, LVNI_SELECTED)), --selected) {
+         row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED)), --selected) {
         ClearItemState(list, row, LVIS_SELECTED);
     }
-    int focused = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+    int focused = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
     if (focused >= 0) ClearItemState(list, focused, LVIS_FOCUSED);
 }
 
@@ -93,7 +96,7 @@ void ClearSelection(HWND list) {
 void ShowRows(HWND dialog, TableState& state) {
     HWND list = List(dialog);
     ClearSelection(list);
-    SendMessageA(list, LVM_SETITEMCOUNT, state.rows.shownCount, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, state.rows.shownCount, 0);
     InvalidateRect(list, nullptr, FALSE);
     ShowCount(dialog, state.rows);
 }
@@ -128,14 +131,16 @@ INT_PTR OnInitDialog(HWND dialog) {
     TableState* state = new (block) TableState();
     InitOpponentRows(state->rows);
     SetPropA(dialog, kStateProperty, state);
-    SetWindowTextA(dialog, "相手プロファイル");
+    ApplyDialogTexts(dialog, {{0, kTextOppTableCaption}, {IDC_OPPONENT_SEARCH_LABEL, kTextOppTableSearch}});
     InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     HWND list = List(dialog);
     SetUpColumns(list);
     // The label tip shows a name cut by a narrow column whole.
-    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP | LVS_EX_INFOTIP,
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP | LVS_EX_INFOTIP,
                  LVS_EX_LABELTIP | LVS_EX_INFOTIP);
-    SendDlgItemMessageA(dialog, IDE_OPPONENT_SEARCH, EM_LIMITTEXT, sizeof state->rows.search - 1, 0);
+    // The box counts characters, the search keeps bytes: two bytes a
+    // character at most, so what is typed is always kept whole.
+    SendDlgItemMessageW(dialog, IDE_OPPONENT_SEARCH, EM_LIMITTEXT, (sizeof state->rows.search - 1) / 2, 0);
     state->searchBox = ChildRect(dialog, IDE_OPPONENT_SEARCH);
     state->countLabel = ChildRect(dialog, IDC_OPPONENT_COUNT);
     // The smallest frame keeps the search line and a few rows: a third of the
@@ -173,10 +178,16 @@ void OnSysCommand(HWND dialog, TableState& state, WPARAM command) {
     if (command == IDM_PROFILES_REFRESH) Fill(dialog, state);
 }
 
+// Names are Shift_JIS, so a typed character without a Shift_JIS form is in
+// none of them: the search then shows no name, as any search that matches
+// nothing does, without a message at every key.
 void OnSearchChange(HWND dialog, TableState& state) {
-    char text[sizeof state.rows.search];
-    GetDlgItemTextA(dialog, IDE_OPPONENT_SEARCH, text, sizeof text);
-    NarrowOpponentRows(state.rows, text);
+    LocalString text;
+    if (ReadItemShownText(dialog, IDE_OPPONENT_SEARCH, &text)) {
+        NarrowOpponentRows(state.rows, text.data ? text.data : "");
+    } else {
+        NarrowOpponentRowsToNone(state.rows);
+    }
     ShowRows(dialog, state);
 }
 
@@ -192,57 +203,48 @@ bool CellText(const TableState& state, int row, int column, char* text, uint32_t
     return true;
 }
 
-void OnGetDisplayInfo(const TableState& state, NMLVDISPINFOA* info) {
-    if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
-    if (!CellText(state, info->item.iItem, info->item.iSubItem, info->item.pszText, info->item.cchTextMax)) {
-        info->item.pszText[0] = '\0';
-    }
+// A cell as the list draws it: the name's Shift_JIS bytes (or the figures)
+// turned into UTF-16 from code page 932, whatever the system's code page.
+void CopyCell(const TableState& state, int row, int column, wchar_t* target, int capacity) {
+    char text[1000] = "";
+    CellText(state, row, column, text, sizeof text);
+    Utf16Text wide(text);
+    lstrcpynW(target, wide.Get(), capacity);
 }
 
-// Wine asks an ANSI parent in the wide form too.
-void OnGetDisplayInfoWide(const TableState& state, NMLVDISPINFOW* info) {
+void OnGetDisplayInfo(const TableState& state, NMLVDISPINFOW* info) {
     if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
-    char text[1000] = "";
-    CellText(state, info->item.iItem, info->item.iSubItem, text, sizeof text);
-    if (!MultiByteToWideChar(932, 0, text, -1, info->item.pszText, info->item.cchTextMax)) {
-        info->item.pszText[info->item.cchTextMax - 1] = L'\0';
-    }
+    CopyCell(state, info->item.iItem, info->item.iSubItem, info->item.pszText, info->item.cchTextMax);
 }
 
 // The tip over a cut name: the whole name.
-void OnGetInfoTip(const TableState& state, NMLVGETINFOTIPA* tip) {
-    if (tip->pszText && tip->cchTextMax > 0) CellText(state, tip->iItem, kOpponentName, tip->pszText, tip->cchTextMax);
+void OnGetInfoTip(const TableState& state, NMLVGETINFOTIPW* tip) {
+    if (tip->pszText && tip->cchTextMax > 0) CopyCell(state, tip->iItem, kOpponentName, tip->pszText, tip->cchTextMax);
 }
 
-// Typing in the list jumps to the next name that begins with what was typed.
-LRESULT FindRow(const TableState& state, const char* wanted, UINT flags, int from) {
+// Typing in the list jumps to the next name that begins with what was typed,
+// compared as characters (the typed ones and the name's, from code page 932).
+LRESULT FindRow(const TableState& state, const wchar_t* wanted, UINT flags, int from) {
     int count = static_cast<int>(state.rows.shownCount);
     if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
-    int length = lstrlenA(wanted);
+    int length = lstrlenW(wanted);
     bool partial = (flags & LVFI_PARTIAL) != 0;
     int start = from >= 0 && from < count ? from : 0;
     for (int n = 0; n < count; ++n) {
         int row = (start + n) % count;
         if (row < start && !(flags & LVFI_WRAP)) break;
-        const char* name = OpponentRowName(state.rows, ShownOpponentRow(state.rows, row));
-        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name, partial ? length : -1, wanted, length) ==
-            CSTR_EQUAL) {
+        Utf16Text name(OpponentRowName(state.rows, ShownOpponentRow(state.rows, row)));
+        if (partial && name.Length() < length) continue;
+        int compared = partial ? length : name.Length();
+        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.Get(), compared, wanted, length) == CSTR_EQUAL) {
             return row;
         }
     }
     return -1;
 }
 
-LRESULT OnFindItem(const TableState& state, NMLVFINDITEMA* find) {
+LRESULT OnFindItem(const TableState& state, NMLVFINDITEMW* find) {
     return find->lvfi.psz ? FindRow(state, find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
-}
-
-LRESULT OnFindItemWide(const TableState& state, NMLVFINDITEMW* find) {
-    char wanted[1000];
-    if (!find->lvfi.psz || !WideCharToMultiByte(932, 0, find->lvfi.psz, -1, wanted, sizeof wanted, nullptr, nullptr)) {
-        return -1;
-    }
-    return FindRow(state, wanted, find->lvfi.flags, find->iStart);
 }
 
 // The page of the shown row's name, owned by the table's owner so that it
@@ -254,9 +256,9 @@ void OpenPageOfRow(HWND dialog, const TableState& state, int row) {
 }
 
 int FocusedRow(HWND list) {
-    int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    if (row >= 0 && SendMessageA(list, LVM_GETITEMSTATE, row, LVIS_SELECTED)) return row;
-    return static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0));
+    int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row >= 0 && SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED)) return row;
+    return static_cast<int>(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
 }
 
 INT_PTR OnNotify(HWND dialog, TableState& state, NMHDR* header) {
@@ -264,19 +266,15 @@ INT_PTR OnNotify(HWND dialog, TableState& state, NMHDR* header) {
     switch (header->code) {
     case NM_CUSTOMDRAW:
         return DialogReply(dialog, ShadeListRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
-    case LVN_GETDISPINFOA:
-        OnGetDisplayInfo(state, reinterpret_cast<NMLVDISPINFOA*>(header));
-        return DialogReply(dialog, 0);
+    // The table is a Unicode dialog, so its list asks in the wide forms.
     case LVN_GETDISPINFOW:
-        OnGetDisplayInfoWide(state, reinterpret_cast<NMLVDISPINFOW*>(header));
+        OnGetDisplayInfo(state, reinterpret_cast<NMLVDISPINFOW*>(header));
         return DialogReply(dialog, 0);
-    case LVN_GETINFOTIPA:
-        OnGetInfoTip(state, reinterpret_cast<NMLVGETINFOTIPA*>(header));
+    case LVN_GETINFOTIPW:
+        OnGetInfoTip(state, reinterpret_cast<NMLVGETINFOTIPW*>(header));
         return DialogReply(dialog, 0);
-    case LVN_ODFINDITEMA:
-        return DialogReply(dialog, OnFindItem(state, reinterpret_cast<NMLVFINDITEMA*>(header)));
     case LVN_ODFINDITEMW:
-        return DialogReply(dialog, OnFindItemWide(state, reinterpret_cast<NMLVFINDITEMW*>(header)));
+        return DialogReply(dialog, OnFindItem(state, reinterpret_cast<NMLVFINDITEMW*>(header)));
     case LVN_COLUMNCLICK:
         OnColumnClick(dialog, state, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
         return DialogReply(dialog, 0);
@@ -349,7 +347,7 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
 
 HWND OpenOpponentProfileTable(HWND owner) {
     HWND table =
-        CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_OPPONENT_TABLE), owner, OpponentProfileDlg, 0);
+        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_TABLE), owner, OpponentProfileDlg, 0);
     if (table) ShowWindow(table, SW_SHOW);
     return table;
 }

@@ -109,12 +109,24 @@ void ArrangeOpponentRows(OpponentRows& table) {
     }
     for (uint32_t i = 0; i < table.count; ++i) table.sorted[i] = i;
     if (table.sort.column >= 0) StableSortRows(table.sorted, table.count, CompareRows, &table);
+    if (table.searchMatchesNone) {
+        table.shownCount = 0;
+        return;
+    }
     char search[sizeof table.search];
     memcpy(search, table.search, sizeof search);
     NarrowOpponentRows(table, search);
 }
 
+void NarrowOpponentRowsToNone(OpponentRows& table) {
+    table.search[0] = '\0';
+    table.searchLength = 0;
+    table.searchMatchesNone = true;
+    table.shownCount = 0;
+}
+
 void NarrowOpponentRows(OpponentRows& table, const char* search) {
+    table.searchMatchesNone = false;
     uint32_t length = FittingLength(search, sizeof table.search - 1);
     memcpy(table.search, search, length);
     table.search[length] = '\0';

@@ -37,6 +37,7 @@ struct OpponentRows {
     ListSort sort;
     char search[256];
     uint32_t searchLength;
+    bool searchMatchesNone;
 };
 
 // An empty table sorted by matches, most first.
@@ -52,6 +53,9 @@ void ArrangeOpponentRows(OpponentRows& table);
 void SortOpponentRows(OpponentRows& table, ListSort sort);
 // Narrows the sorted rows to the names holding the text (at most 255 bytes kept).
 void NarrowOpponentRows(OpponentRows& table, const char* search);
+// For a search no name can hold (a character without a Shift_JIS form):
+// no row is shown, also after a sort or a refill, until the next search.
+void NarrowOpponentRowsToNone(OpponentRows& table);
 
 // Row 'index' of the shown rows; its name, and the text of one of its cells:
 // matches are wins plus losses, the rate the lists' "n%".

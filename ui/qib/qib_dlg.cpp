@@ -3,6 +3,7 @@
 #include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/settings_keys.h"
+#include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/matchup_sums.h"
@@ -66,13 +67,13 @@ const int kTotalRow = 16;
 const int kRecentRowFirst = 17;
 
 struct RecentRow {
-    const char* label;
+    TextId label;
     Period period;
 };
 const RecentRow kRecentRows[] = {
-    {"過去30戦", Period::Last30},
-    {"過去50戦", Period::Last50},
-    {"過去100戦", Period::Last100},
+    {kTextQibLast30Row, Period::Last30},
+    {kTextQibLast50Row, Period::Last50},
+    {kTextQibLast100Row, Period::Last100},
 };
 
 // Only one Q-IB window exists at a time.
@@ -136,7 +137,7 @@ void Refresh(HWND dialog) {
 // The detail window takes a snapshot of the period: today stays the day it was opened.
 void OpenMatchupDetail(HWND dialog) {
     // The row's number is its character, wherever a sort has put it.
-    int mark = ListRowNumber(List(dialog), static_cast<int>(SendMessageA(List(dialog), LVM_GETSELECTIONMARK, 0, 0)));
+    int mark = ListRowNumber(List(dialog), static_cast<int>(SendMessageW(List(dialog), LVM_GETSELECTIONMARK, 0, 0)));
     if (mark < 0 || mark >= kCharacterCount) return;
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     if (!filter) return;
@@ -152,8 +153,8 @@ void UpdateUndoItems() { EnableUndoItems(Qib.menu, IDM_QIB_UNDO, IDM_QIB_REDO); 
 void SetUpRows(HWND list) {
     AppendCharacterRows(list);
     AppendListRow(list, nullptr);
-    AppendListRow(list, "総合");
-    for (const RecentRow& row : kRecentRows) AppendListRow(list, row.label);
+    AppendListRow(list, Text(kTextQibTotalRow));
+    for (const RecentRow& row : kRecentRows) AppendListRow(list, Text(row.label));
 }
 
 INT_PTR OnInitDialog(HWND dialog) {

@@ -1,11 +1,13 @@
 #include "ui/qib/rate_list.h"
-#include "base/texts.h"
 
 #include "base/base.h"
 #include "base/match_record.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "base/win_rate.h"
 #include "res/resource.h"
 #include "ui/common/changed_text.h"
+#include "ui/common/shown_text.h"
 
 #include <stdlib.h>
 
@@ -35,8 +37,24 @@ void WriteRecentRateCell(HWND list, int number, int wins, int losses) {
     SetCellTextIfChanged(list, row, 5, FormatText(text, "(%d%%)", ListWinRate(wins, losses)));
 }
 
-void ShowRefreshFailure(HWND window) {
-    MessageBoxA(window, "戦績表示の更新に失敗しました", nullptr, MB_ICONERROR | MB_OK);
+void ShowRefreshFailure(HWND window) { ShowMessage(window, kTextQibRefreshFailed, MB_ICONERROR | MB_OK); }
+
+bool ReadCellBytes(HWND list, int row, int column, char* text, uint32_t size) {
+    text[0] = '\0';
+    wchar_t wide[256] = L"";
+    LVITEMW item;
+    ZeroFill(&item, sizeof item);
+    item.iSubItem = column;
+    item.pszText = wide;
+    item.cchTextMax = sizeof wide / sizeof wide[0];
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    LocalString bytes;
+    if (!SjisFromUtf16(wide, -1, &bytes)) return false;
+    const char* whole = bytes.data ? bytes.data : "";
+    uint32_t length = FittingLength(whole, size - 1);
+    memcpy(text, whole, length);
+    text[length] = '\0';
+    return true;
 }
 
 namespace {
@@ -90,18 +108,13 @@ void SortRateList(HWND list, ListSort sort, int fixedFrom) {
     ZeroFill(context, sizeof *context);
     context->sort = sort;
     context->fixedFrom = fixedFrom;
-    int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
         int number = ListRowNumber(list, row);
         if (number < 0 || number >= kMostRows) continue;
-        LVITEMA item;
-        ZeroFill(&item, sizeof item);
-        item.iSubItem = sort.column;
-        item.pszText = context->texts[number];
-        item.cchTextMax = sizeof context->texts[number];
-        SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+        ReadCellBytes(list, row, sort.column, context->texts[number], sizeof context->texts[number]);
     }
-    SendMessageA(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(CompareRateRows));
+    SendMessageW(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(context), reinterpret_cast<LPARAM>(CompareRateRows));
     HeapDelete(context);
     ShowListSortArrow(list, sort);
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <stdint.h>
 
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
@@ -27,9 +28,14 @@ void WriteRecentRateCell(HWND list, int number, int wins, int losses);
 // rates by their percent; rows numbered fixedFrom or more stay at the bottom.
 void SortRateList(HWND list, ListSort sort, int fixedFrom);
 
-// "戦績表示の更新に失敗しました" with the error icon, owned by the window whose
-// refresh failed.
+// The refresh's failure message with the error icon, owned by the window
+// whose refresh failed.
 void ShowRefreshFailure(HWND window);
+
+// A cell's text as Shift_JIS bytes (whole characters, at most size - 1
+// bytes): the lists hold UTF-16, made from those bytes. False, and text
+// empty, for a character without a Shift_JIS form.
+bool ReadCellBytes(HWND list, int row, int column, char* text, uint32_t size);
 
 // NM_CUSTOMDRAW from list 5003: ShadeListRows; any other notification: 0.
 LRESULT ListDrawResult(NMHDR* header);

@@ -87,7 +87,7 @@ protected:
         return path;
     }
     HWND OpenQib() {
-        qib_ = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+        qib_ = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
         return qib_;
     }
     HWND qibList() { return GetDlgItem(qib_, IDC_QIB_LIST); }

@@ -1,0 +1,237 @@
+// The interface language of the real main window: which one a start takes
+// and writes, the tray menu's texts in it, and the switch from the tray
+// menu, which makes every open window again in its place.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "app/main_window.h"
+#include "app/tests/main_window_under_test.h"
+#include "base/settings.h"
+#include "base/texts.h"
+#include "base/window_messages.h"
+#include "res/resource.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
+
+using testing_support::ChildArgument;
+using testing_support::ReadFileBytes;
+using testing_support::RunChild;
+using testing_support::TempDir;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+// The tray menu's items by command and the text each shows.
+const struct {
+    UINT command;
+    TextId text;
+} kTrayItems[] = {
+    {IDM_SHOW, kTextTrayShow},         {IDM_SHORTCUTS, kTextTrayShortcuts},
+    {IDM_IMPORT_DATABASE, kTextTrayImportDatabase},
+    {IDM_IMPORT_CSV, kTextTrayImportCsv}, {IDM_RESTORE_BACKUP, kTextTrayRestoreBackup},
+    {IDM_UNDO_IMPORT, kTextTrayUndoImport}, {IDM_REDO_IMPORT, kTextTrayRedoImport},
+    {IDM_NOAUTOCOUNT, kTextTrayNoAutoCount}, {IDM_LIMITER, kTextTrayLimiter},
+    {IDM_STARTUP, kTextTrayStartup},     {IDM_MODE_STANDARD, kTextTrayModeStandard},
+    {IDM_MODE_QSR, kTextTrayModeQsr},     {IDM_MODE_QIB, kTextTrayModeQib},
+    {IDM_QUIT, kTextTrayQuit},
+};
+
+std::wstring ItemText(HMENU menu, UINT item, UINT flags) {
+    wchar_t text[200] = L"";
+    GetMenuStringW(menu, item, text, 200, flags);
+    return text;
+}
+
+// Whether every item of the tray menu shows the table's text of the
+// language, the mode submenu's title included, and the language items keep
+// the one text both languages show.
+bool TrayMenuSpeaks(Language language) {
+    HMENU menu = TrayMenuHandle();
+    for (const auto& item : kTrayItems) {
+        if (ItemText(menu, item.command, MF_BYCOMMAND) != std::wstring(WideText(item.text))) return false;
+    }
+    bool modeTitle = false, languageTitle = false;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (ItemText(menu, i, MF_BYPOSITION) == WideText(kTextTrayMode)) modeTitle = true;
+        if (ItemText(menu, i, MF_BYPOSITION) == L"Language / \u8A00\u8A9E") languageTitle = true;
+    }
+    UINT checked = language == Language::English ? IDM_LANGUAGE_ENGLISH : IDM_LANGUAGE_JAPANESE;
+    UINT other = language == Language::English ? IDM_LANGUAGE_JAPANESE : IDM_LANGUAGE_ENGLISH;
+    return modeTitle && languageTitle && ItemText(menu, IDM_LANGUAGE_JAPANESE, MF_BYCOMMAND) == L"\u65E5\u672C\u8A9E" &&
+           ItemText(menu, IDM_LANGUAGE_ENGLISH, MF_BYCOMMAND) == L"English" &&
+           (GetMenuState(menu, checked, MF_BYCOMMAND) & MF_CHECKED) &&
+           !(GetMenuState(menu, other, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// The language a first start takes in this run's locale: the test's own
+// knowledge of the environment, not the program's.
+std::string LocaleLanguage() {
+    const char* locale = getenv("LUMB_LOCALE");
+    return locale && std::string(locale).rfind("ja_JP", 0) != 0 && locale[0] ? "en" : "ja";
+}
+
+}  // namespace
+
+// Makes the main window in the folder; answers 1 for Japanese, 2 for
+// English, plus 4 when the tray menu and the tip speak that language.
+LUMB_CHILD(StartLanguageOfTheMainWindow) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window) return 100;
+    Language language = CurrentLanguage();
+    bool tip = TipText().find(Text(kTextTipNoGame)) != std::string::npos;
+    DWORD answer = (language == Language::English ? 2 : 1) + (TrayMenuSpeaks(language) && tip ? 4 : 0);
+    DestroyWindow(window);
+    return answer;
+}
+
+TEST(LanguageTest, TheStartTakesTheSettingOrTheUsersLanguageAndWritesItOnlyWhenAbsent) {
+    const std::string user = LocaleLanguage();
+    const struct {
+        const char* settings;  // null: no lmv.ini at all
+        std::string language;  // the one taken
+        std::string written;   // [General] Language afterwards
+    } cases[] = {
+        {nullptr, user, user},
+        {"", user, user},
+        {"[General]\r\nMode=1\r\n", user, user},
+        {"[General]\r\nLanguage=en\r\n", "en", "en"},
+        {"[General]\r\nLanguage=ja\r\n", "ja", "ja"},
+        {"[General]\r\nLanguage=EN\r\n", "en", "EN"},
+        {"[General]\r\nLanguage=fr\r\n", user, user},
+        {"[General]\r\nLanguage=\r\n", user, user},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "(no lmv.ini)");
+        TempDir dir;
+        if (c.settings) ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), c.settings));
+        DWORD answer = RunChild("StartLanguageOfTheMainWindow", dir.path());
+        EXPECT_EQ(answer & 3, c.language == "en" ? 2u : 1u) << answer;
+        EXPECT_EQ(answer & 4, 4u) << "the tray menu and tip in the language taken";
+        char written[16];
+        GetPrivateProfileStringA("General", "Language", "<absent>", written, sizeof written, dir.File("lmv.ini").c_str());
+        EXPECT_EQ(written, c.written);
+    }
+}
+
+namespace {
+
+// Stand-ins for the windows a display window owns: a dialog whose caption
+// is its state, and which, when remade is set, answers WMU_REMAKE with a
+// window of its kind holding that state.
+HWND LastMade;
+
+INT_PTR CALLBACK StandIn(HWND dialog, UINT message, WPARAM, LPARAM lParam);
+
+HWND MakeStandIn(HWND owner, const wchar_t* state, bool remade) {
+    // One DWORD-aligned template without controls: style, extended style,
+    // no items, position, size, then no menu, class or title.
+    struct {
+        DLGTEMPLATE header;
+        WORD menu, windowClass, title;
+    } blank = {{WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 0, 0, 100, 60}, 0, 0, 0};
+    HWND window = CreateDialogIndirectParamW(nullptr, &blank.header, owner, StandIn, remade ? 1 : 0);
+    if (window) SetWindowTextW(window, state);
+    return window;
+}
+
+INT_PTR CALLBACK StandIn(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetPropW(dialog, L"lmbvRemade", reinterpret_cast<HANDLE>(lParam));
+        return TRUE;
+    }
+    if (message == WMU_REMAKE && GetPropW(dialog, L"lmbvRemade")) {
+        wchar_t state[64];
+        GetWindowTextW(dialog, state, 64);
+        LastMade = MakeStandIn(GetWindow(dialog, GW_OWNER), state, true);
+        *reinterpret_cast<HWND*>(lParam) = LastMade;
+        return TRUE;
+    }
+    if (message == WM_DESTROY) RemovePropW(dialog, L"lmbvRemade");
+    return FALSE;
+}
+
+std::wstring Caption(HWND window) {
+    wchar_t text[64] = L"";
+    GetWindowTextW(window, text, 64);
+    return text;
+}
+
+}  // namespace
+
+// Switches the real main window from Japanese to English with a shown,
+// moved display window that owns three stand-ins; answers 0 or the number of
+// the first step that went wrong.
+LUMB_CHILD(SwitchRemakesEveryWindowInPlace) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window || CurrentLanguage() != Language::Japanese) return 100;
+    HWND display = CurrentDisplayWindow();
+    ShowWindow(display, SW_SHOW);
+    SetWindowPos(display, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND kept = MakeStandIn(display, L"kept", true);
+    SetWindowPos(kept, nullptr, 300, 200, 240, 130, SWP_NOZORDER | SWP_SHOWWINDOW);
+    HWND under = MakeStandIn(kept, L"under kept", true);
+    SetWindowPos(under, nullptr, 333, 222, 210, 120, SWP_NOZORDER);  // hidden
+    HWND plain = MakeStandIn(display, L"plain", false);
+    ShowWindow(plain, SW_SHOW);
+
+    // A dialog waits for an answer (its owner is disabled): nothing switches.
+    EnableWindow(kept, FALSE);
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    if (CurrentLanguage() != Language::Japanese || CurrentDisplayWindow() != display) return 1;
+    EnableWindow(kept, TRUE);
+
+    RECT before;
+    GetWindowRect(display, &before);
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    if (CurrentLanguage() != Language::English || !TrayMenuSpeaks(Language::English)) return 2;
+    // Written at once, not only at the end.
+    if (ReadIni(SettingsPath.data, "General", "Language") != "en") return 16;
+    if (TipText().find(Text(kTextTipNoGame)) == std::string::npos) return 3;
+    HWND newDisplay = CurrentDisplayWindow();
+    if (!newDisplay || newDisplay == display || IsWindow(display)) return 4;
+    RECT after;
+    GetWindowRect(newDisplay, &after);
+    if (!EqualRect(&before, &after) || !IsWindowVisible(newDisplay)) return 5;
+
+    // The stand-in that remakes itself: a new one in its place, holding its
+    // state, under the new display window; the one it owned under it.
+    if (IsWindow(kept)) return 6;
+    HWND newUnder = LastMade;
+    HWND newKept = GetWindow(newUnder, GW_OWNER);
+    if (!newUnder || IsWindow(under) || Caption(newUnder) != L"under kept" || IsWindowVisible(newUnder)) return 7;
+    if (!newKept || Caption(newKept) != L"kept" || GetWindow(newKept, GW_OWNER) != newDisplay) return 8;
+    if (!IsWindowVisible(newKept)) return 9;
+    RECT keptRect;
+    GetWindowRect(newKept, &keptRect);
+    if (keptRect.left != 300 || keptRect.top != 200 || keptRect.right != 540 || keptRect.bottom != 330) return 10;
+    WINDOWPLACEMENT placement = {sizeof placement};
+    GetWindowPlacement(newUnder, &placement);
+    if (placement.rcNormalPosition.left != 333 || placement.rcNormalPosition.top != 222) return 11;
+    // The one that cannot be made again stays, under the new display window.
+    if (!IsWindow(plain) || GetWindow(plain, GW_OWNER) != newDisplay || !IsWindowVisible(plain)) return 12;
+
+    // The language it has already: nothing is made again.
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    if (CurrentDisplayWindow() != newDisplay || !IsWindow(newKept)) return 13;
+    // And back: the tray speaks Japanese again.
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_JAPANESE, 0);
+    if (CurrentLanguage() != Language::Japanese || !TrayMenuSpeaks(Language::Japanese)) return 14;
+    RECT back;
+    GetWindowRect(CurrentDisplayWindow(), &back);
+    if (IsWindow(newDisplay) || !EqualRect(&back, &after)) return 15;
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(LanguageTest, TheTraySwitchRemakesTheOpenWindowsInTheirPlacesAndWritesTheLanguage) {
+    TempDir dir;
+    const std::string settings = "[General]\r\nLanguage=ja\r\nMode=2\r\n";
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), settings));
+    EXPECT_EQ(RunChild("SwitchRemakesEveryWindowInPlace", dir.path()), 0u);
+    EXPECT_EQ(ReadIni(dir.File("lmv.ini"), "General", "Language"), "ja") << "the last choice is kept";
+    EXPECT_EQ(ReadIni(dir.File("lmv.ini"), "General", "Mode"), "2");
+}
