@@ -9,8 +9,8 @@
 
 namespace {
 
-// Set when lmv.ini gave no language: the start's choice is written once
-// the start has gone through.
+// Set when lmv.ini gave no language: the start's choice is written with
+// the other settings at the end.
 bool StartLanguageToWrite;
 
 const struct {
@@ -149,8 +149,12 @@ void PutInPlace(HWND window, Place place) {
 // mode switch (which destroys the old one first).
 HWND MakeAgain(HWND window) {
     HWND made = nullptr;
+    bool display = window == CurrentDisplayWindow();
     SendMessageW(window, WMU_REMAKE, 0, reinterpret_cast<LPARAM>(&made));
-    if (window != CurrentDisplayWindow()) return made;
+    // A kind that finds an open window like the one asked for hands that
+    // back: it is no successor.
+    if (made == window) made = nullptr;
+    if (!display) return made;
     if (made) {
         AdoptDisplayWindow(made);
         return made;

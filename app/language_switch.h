@@ -12,7 +12,8 @@
 // is absent or holds no language; made current before any window is made.
 void TakeStartLanguage();
 // Writes the language the start took when lmv.ini did not hold it; called
-// once the start has read every setting, so that a refused start writes nothing.
+// with the other settings at the end (a first start writes nothing while it
+// runs, and a refused start nothing at all).
 void KeepStartLanguage();
 
 // The tray menu's texts in the current language and the language items' marks.

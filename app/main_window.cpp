@@ -206,7 +206,6 @@ LRESULT OnCreate(HWND window) {
 
     LoadShortcutSettings();
     SettingsRead = true;
-    KeepStartLanguage();
     StartBackupIfDue(window);
     PostStartNotices(window, firstStart);
     return 0;
@@ -224,6 +223,7 @@ void TakeDown(HWND window) {
         SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
         SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings();
+        KeepStartLanguage();
         SettingsRead = false;
     }
     StopPendingRetry(window);

@@ -47,11 +47,13 @@ void StopOutsideWriteWatch(HWND mainWindow) {
     WatchWindow = nullptr;
 }
 
-// The data version says that someone else committed, not what: rows may have
-// been removed or changed as well as added, so every window reads again.
+// The data version says that someone else committed, not what. The change
+// feed tells rows appended after the newest (windows that keep rows add them)
+// from anything else (every window reads again); a change among the old rows
+// of a large table is found by the check of them, which says so then.
 bool LookForOutsideWrite() {
     bool found = OutsideWriteSinceLastLook();
-    if (found) AnnounceDataChange(kRowsRewritten);
+    if (found) AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
     CheckSomeOldRows();
     SetTick(OldRowCheckWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
     return found;

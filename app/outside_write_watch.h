@@ -13,7 +13,7 @@ const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
 const UINT kOldRowCheckTickMs = 10;
 // The longest a tick checks stretches; one stretch is a few milliseconds.
-const int kOldRowCheckBudgetMs = 15;
+const int kOldRowCheckBudgetMs = 8;
 
 void StartOutsideWriteWatch(HWND mainWindow);
 void StopOutsideWriteWatch(HWND mainWindow);

@@ -8,7 +8,7 @@
 //                         any other value makes start-up fail
 //   tcgLimit int          0: consecutive-match limiter, non-zero on; written as 1/0
 //   Language text        absent: the user's Windows display language (Japanese -> ja,
-//                         any other -> en), written once the start has read it;
+//                         any other -> en), written at main window destruction;
 //                         "ja" or "en" (any case), read before any window is made,
 //                         written at once by the tray menu's Language / 言語
 // [Gxxxxo]

@@ -38,6 +38,9 @@
 #define IDC_TOTAL_CAPTION 3015
 #define IDC_FIRST_RATE 4000
 #define IDC_TOTAL_RATE 4015
+// The "勝" and "敗" beside every pair of cells: one id each, for their texts.
+#define IDC_WON_MARK 3100
+#define IDC_LOST_MARK 3101
 // System-menu commands of the window.
 #define IDM_OPEN_PROFILE 57059
 #define IDM_UNDO 48879
@@ -151,6 +154,9 @@
 #define IDC_SHORTCUT_HOTKEY 5020
 #define IDE_SHORTCUT_PATH 5021
 #define IDB_SHORTCUT_BROWSE 5022
+// The entry dialog's two labels.
+#define IDC_SHORTCUT_KEY_LABEL 5033
+#define IDC_SHORTCUT_PATH_LABEL 5034
 
 // ---- win-rate trend window (116) ---------------------------------------------
 #define IDD_TREND 116
@@ -162,6 +168,10 @@
 #define IDC_TREND_PLOT 5045
 #define IDC_TREND_FIGURES 5046
 #define IDC_TREND_HELP 5047
+// The labels of the three lists.
+#define IDC_TREND_OWN_LABEL 5048
+#define IDC_TREND_OPPONENT_LABEL 5049
+#define IDC_TREND_WIDTH_LABEL 5039
 
 // ---- import preview, import progress, backup list (130, 131, 132) ------------
 #define IDD_IMPORT_PREVIEW 130

@@ -23,7 +23,7 @@ const int kMaxFollowers = 8;
 // another program's change among them can be looked for a stretch at a time
 // (a few milliseconds each) between the window's messages. A table up to
 // kOldRowsCheckedAtOnce rows is checked whole as the write is found.
-const int64_t kStretchRows = 8192;
+const int64_t kStretchRows = 4096;
 const int64_t kOldRowsCheckedAtOnce = 32768;
 int64_t StretchRows = kStretchRows;
 int64_t OldRowsCheckedAtOnce = kOldRowsCheckedAtOnce;
@@ -82,7 +82,13 @@ struct OldRowCheck {
     bool waiting;
     bool again;
     uint32_t next;
+    // A write found during the pass: its newest stretches are checked
+    // before the pass goes on, newest first from freshNext.
+    uint32_t freshLeft;
+    uint32_t freshNext;
 };
+// So many of the newest stretches are checked at once after each write.
+const uint32_t kFreshStretches = 16;
 
 struct FeedState {
     sqlite3* db;
@@ -93,6 +99,7 @@ struct FeedState {
     bool overflowed;          // a change went unlogged: followers must forget
     bool inRead;
     Baseline baseline;
+    uint32_t rebuilds;  // times every follower was told to forget
     FixedArray<Stretch> stretches;  // of the baseline; empty when not known
     OldRowCheck check;
     ChangeLogHold* holds;
@@ -407,6 +414,8 @@ void WantOldRowCheck() {
     OldRowCheck& check = Feed.check;
     if (check.waiting) {
         check.again = true;
+        check.freshNext = Feed.stretches.count - 1;
+        check.freshLeft = Feed.stretches.count < kFreshStretches ? Feed.stretches.count : kFreshStretches;
         return;
     }
     check.waiting = true;
@@ -435,6 +444,7 @@ bool TakeAppendedRows() {
 // Everything derived goes; the baseline is read from the table as it is.
 void Rebuild(int64_t newestSeq) {
     ForgetAll();
+    Feed.rebuilds += 1;
     ZeroFill(&Feed.check, sizeof Feed.check);
     ReadBaseline();
     Feed.appliedSeq = newestSeq;
@@ -539,6 +549,10 @@ void DetachChangeFeed() {
 
 bool ChangeFeedReady() { return Feed.db && Feed.db == TrackrecordDb; }
 
+bool ChangeFeedBuildsAgain() {
+    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending));
+}
+
 bool BeginFeedRead() {
     if (!Feed.db || Feed.db != TrackrecordDb || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
@@ -587,6 +601,15 @@ void EndBaselineRide(bool stepped) {
     }
 }
 
+bool TakeOutsideAppends() {
+    // Before the first read of the table nothing is kept that appends could join.
+    if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
+    uint32_t rebuilds = Feed.rebuilds;
+    if (!BeginFeedRead()) return false;
+    EndFeedRead();
+    return Feed.rebuilds == rebuilds;
+}
+
 bool OldRowCheckWaiting() { return Feed.db && Feed.check.waiting; }
 
 OldRowCheckStep CheckOldRowStretch() {
@@ -598,7 +621,21 @@ OldRowCheckStep CheckOldRowStretch() {
     OldRowCheck& check = Feed.check;
     OldRowCheckStep step = OldRowsAsKept;
     bool asKept = false;
-    if (!check.waiting) {
+    if (check.waiting && check.freshLeft > 0 && check.freshNext < Feed.stretches.count) {
+        // The newest rows first: an undo or a deletion in another copy of
+        // the program is found in a few steps, not after the whole pass.
+        if (!StretchAsKept(check.freshNext, asKept)) {
+            step = OldRowCheckLater;
+        } else if (!asKept) {
+            Feed.overflowed = true;
+            ZeroFill(&check, sizeof check);
+            step = OldRowsChanged;
+        } else {
+            check.freshLeft = check.freshNext > 0 ? check.freshLeft - 1 : 0;
+            check.freshNext -= check.freshNext > 0 ? 1 : 0;
+            step = OldRowsToCheck;
+        }
+    } else if (!check.waiting) {
         // The read rebuilt everything: nothing old is left to doubt.
     } else if (check.next >= Feed.stretches.count) {
         check.next = Feed.stretches.count - 1;

@@ -50,6 +50,10 @@ void DetachChangeFeed();
 
 // True when the feed watches the current connection.
 bool ChangeFeedReady();
+// True when the next read of derived data builds everything again from the
+// whole table (another program changed old rows, or this program wrote more
+// than the log keeps): a read that takes as long as passes over the table.
+bool ChangeFeedBuildsAgain();
 
 // A read of derived data: brings every follower up to the file as it is
 // now, inside a savepoint that holds the file still until EndFeedRead, so
@@ -74,6 +78,13 @@ void EndBaselineRide(bool stepped);
 // runs it a stretch at a time (a few milliseconds each) between messages,
 // with the appended rows already counted meanwhile.
 bool OldRowCheckWaiting();
+// For the look that finds another program's write: brings every follower up
+// to the file now. True when what was found was rows appended after the
+// newest (taken in) or nothing the feed can see yet (a change of old rows on
+// a large table is found by the check later); false when everything derived
+// had to be built again, or nothing is built yet: then windows that keep
+// rows of their own must read them all again.
+bool TakeOutsideAppends();
 enum OldRowCheckStep {
     OldRowsAsKept,   // nothing (more) to check
     OldRowsToCheck,  // call again
@@ -83,7 +94,7 @@ enum OldRowCheckStep {
 };
 OldRowCheckStep CheckOldRowStretch();
 // Stretch size and the largest table checked at once, for tests; 0 restores
-// the program's own (8,192 and 32,768 rows). Stretches are made as the table
+// the program's own (4,096 and 32,768 rows). Stretches are made as the table
 // is read whole, so a new size holds from the next such read (an open).
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "base/match_record.h"
 #include "base/texts.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
@@ -20,6 +21,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/wide_text.h"
 
+using testing_support::OutsideCellText;
 using testing_support::OwnedWindows;
 using testing_support::TempDir;
 using testing_support::Utf8Of;
@@ -51,13 +53,12 @@ RECT RectOf(HWND window) {
 
 }  // namespace
 
-TEST(ProgramLanguageTest, AFirstStartTakesTheUsersDisplayLanguageAndWritesItAtOnce) {
+TEST(ProgramLanguageTest, AFirstStartTakesTheUsersDisplayLanguageAndWritesItAtTheEnd) {
     TempDir dir;
     RunningProgram program(dir.path());
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForMainWindow());
-    // Written once the start went through, not only at the end.
-    EXPECT_EQ(ReadIni(program.Ini(), "General", "Language"), LocaleLanguage());
+    EXPECT_FALSE(testing_support::FileExists(program.Ini())) << "a first start writes nothing while it runs";
     EXPECT_EQ(program.Quit(), 0u);
     EXPECT_EQ(ReadIni(program.Ini(), "General", "Language"), LocaleLanguage());
 }
@@ -135,4 +136,41 @@ TEST(ProgramLanguageTest, TheTraySwitchMakesTheOpenWindowsAgainInTheirPlaces) {
     EXPECT_EQ(ReadIni(program.Ini(), "General", "Mode"), "0");
     EXPECT_EQ(ReadIni(program.Ini(), "DefaultDlg.Display", "X"), "70");
     EXPECT_EQ(ReadIni(program.Ini(), "DefaultDlg.Display", "Y"), "60");
+}
+
+// The Q-IB window as another program reads it: its rows' character names in
+// the language of the setting, right on either code page, and in the other
+// language once the tray switches.
+TEST(ProgramLanguageTest, TheQibWindowSpeaksTheLanguageReadFromOutsideAndAfterTheSwitch) {
+    for (const char* key : {"ja", "en"}) {
+        SCOPED_TRACE(key);
+        TempDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), std::string("[General]\r\nLanguage=") + key + "\r\nMode=2\r\n"));
+        RunningProgram program(dir.path());
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(program.WaitForMainWindow());
+        const Language languages[] = {LanguageOf(key), LanguageOf(key) == Language::English ? Language::Japanese
+                                                                                              : Language::English};
+        for (Language language : languages) {
+            HWND list = nullptr;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    HWND display = program.DisplayWindow();
+                    list = display ? GetDlgItem(display, IDC_QIB_LIST) : nullptr;
+                    return list && OutsideCellText(list, 0, 0) == WideOf(TextIn(language, kCharacterShort0));
+                },
+                20000))
+                << Utf8Of(list ? OutsideCellText(list, 0, 0) : L"no list");
+            for (int c = 0; c < kCharacterCount; ++c) {
+                EXPECT_EQ(Utf8Of(OutsideCellText(list, c, 0)),
+                          Utf8Of(WideOf(TextIn(language, static_cast<TextId>(kCharacterShort0 + c)))))
+                    << "row " << c;
+            }
+            if (language == languages[0]) {
+                PostMessageA(program.main(), WM_COMMAND,
+                             languages[1] == Language::English ? IDM_LANGUAGE_ENGLISH : IDM_LANGUAGE_JAPANESE, 0);
+            }
+        }
+        EXPECT_EQ(program.Quit(), 0u);
+    }
 }

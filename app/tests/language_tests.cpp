@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/tests/main_window_under_test.h"
@@ -14,10 +15,19 @@
 #include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
+#include "store/record_filter.h"
+#include "tests/support/modal_dialog.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_text.h"
+#include "ui/qib/detail_dlg.h"
+#include "ui/qib/opponent_page.h"
+#include "ui/qib/opponent_profile_dlg.h"
 
 using testing_support::ChildArgument;
+using testing_support::OwnedWindows;
+using testing_support::WideItemText;
+using testing_support::WideWindowText;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 using testing_support::TempDir;
@@ -234,4 +244,74 @@ TEST(LanguageTest, TheTraySwitchRemakesTheOpenWindowsInTheirPlacesAndWritesTheLa
     EXPECT_EQ(RunChild("SwitchRemakesEveryWindowInPlace", dir.path()), 0u);
     EXPECT_EQ(ReadIni(dir.File("lmv.ini"), "General", "Language"), "ja") << "the last choice is kept";
     EXPECT_EQ(ReadIni(dir.File("lmv.ini"), "General", "Mode"), "2");
+}
+
+namespace {
+
+HWND OnlyOwned(HWND owner) {
+    std::vector<HWND> owned = OwnedWindows(owner, false);
+    return owned.size() == 1 ? owned[0] : nullptr;
+}
+
+RECT RectOf(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+std::wstring Shown(HWND window) { return WideWindowText(window); }
+
+}  // namespace
+
+// The Q-IB display window with a detail window of one character (sorted by
+// a column), the opponent table (a search typed, and a page of one name
+// under it) switched to English; answers 0 or the first step that went wrong.
+LUMB_CHILD(SwitchRemakesTheQibWindowsWithTheirState) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window || CurrentLanguage() != Language::Japanese) return 100;
+    HWND display = CurrentDisplayWindow();
+    RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    AddCondition(*filter, IdCondition(P1Id, 4));
+    HWND detail = OpenDetailWindow(display, filter);
+    HWND table = OpenOpponentProfileTable(display);
+    if (!detail || !table) return 101;
+    SetWindowPos(detail, nullptr, 20, 30, 300, 420, SWP_NOZORDER);
+    SetWindowPos(table, nullptr, 340, 30, 380, 300, SWP_NOZORDER);
+    SetDlgItemTextW(table, IDE_OPPONENT_SEARCH, L"\u8868\u30BD");
+    HWND page = OpenOpponentPage(table, "\x95\x5C\x83\x5C");
+    if (!page) return 102;
+    SetWindowPos(page, nullptr, 100, 350, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const RECT detailRect = RectOf(detail), tableRect = RectOf(table), pageRect = RectOf(page);
+
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    HWND newDisplay = CurrentDisplayWindow();
+    if (IsWindow(detail) || IsWindow(table) || IsWindow(page)) return 1;
+    std::vector<HWND> owned = OwnedWindows(newDisplay, false);
+    HWND newDetail = nullptr, newTable = nullptr;
+    for (HWND w : owned) {
+        if (Shown(w).rfind(WideText(kTextDetailCaption), 0) == 0) newDetail = w;
+        if (Shown(w) == WideText(kTextOppTableCaption)) newTable = w;
+    }
+    if (!newDetail || !newTable || owned.size() != 2) return 2;
+    // The detail window's character, named in English, and its place.
+    if (Shown(newDetail).find(L"1P(Patchouli)") == std::wstring::npos) return 3;
+    RECT r = RectOf(newDetail);
+    if (!EqualRect(&r, &detailRect)) return 4;
+    r = RectOf(newTable);
+    if (!EqualRect(&r, &tableRect)) return 5;
+    if (WideItemText(newTable, IDE_OPPONENT_SEARCH) != L"\u8868\u30BD") return 6;
+    // The page under the new table, of the same name, in English.
+    HWND newPage = OnlyOwned(newTable);
+    if (!newPage || Shown(newPage) != L"Opponent: \u8868\u30BD") return 7;
+    r = RectOf(newPage);
+    if (!EqualRect(&r, &pageRect)) return 8;
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(LanguageTest, TheSwitchRemakesTheQibWindowsWithTheirState) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nLanguage=ja\r\nMode=2\r\n"));
+    EXPECT_EQ(RunChild("SwitchRemakesTheQibWindowsWithTheirState", dir.path()), 0u);
 }

@@ -169,10 +169,12 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
             Sync();
             Heard.clear();
             c.write(path_);
-            Sync();
+            // The look that finds the write: appends only, unless the feed had to forget.
+            bool appendsOnly = TakeOutsideAppends();
+            bool forgotten = Joined(Heard).find("forget") != std::string::npos;
+            EXPECT_EQ(appendsOnly, !forgotten);
             if (byStretch) {
                 // Whatever the write was, nothing is forgotten before the check says so.
-                bool forgotten = Joined(Heard).find("forget") != std::string::npos;
                 OldRowCheckStep found = CheckOldRowsThrough();
                 EXPECT_EQ(found == OldRowsChanged, !forgotten && std::string(c.heardByStretch).find("forget") !=
                                                                      std::string::npos);
@@ -191,45 +193,47 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
 
 // A check of forty rows in stretches of four, newest first, that another
 // program appended to; between its third and fourth step something else
-// happens to the file.
+// happens to the file. A change among the newest rows is found within the
+// first steps after it (the check looks at the newest stretches first again).
 TEST_F(ChangeFeedTest, TheCheckOfTheOldRowsFindsAChangeWhereverAndWheneverItCame) {
     const struct {
         const char* what;
         void (*write)(const std::string& path);
         bool changed;
+        int foundWithin;  // steps after the write; 0: by the end of the check
     } cases[] = {
         {"another program changes a row in a stretch already checked",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p1win = 0 WHERE timestamp = 39000"));
          },
-         true},
+         true, 2},
         {"another program deletes a row in a stretch not checked yet",
          [](const std::string& p) { ASSERT_TRUE(ExecElsewhere(p, "DELETE FROM trackrecord WHERE timestamp = 1000")); },
-         true},
+         true, 0},
         {"another program adds a row between two old ones",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (20500, 'x', 4, 2, 'y', 5, 0)"));
          },
-         true},
+         true, 0},
         {"another program appends more rows",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (60000, 'x', 4, 2, 'y', 5, 0);"
                                           "INSERT INTO trackrecord VALUES (61000, 'x', 4, 0, 'y', 5, 2)"));
          },
-         false},
+         false, 0},
         {"another program changes a name and changes it back",
          [](const std::string& p) {
              ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2name = 'who' WHERE timestamp = 5000"));
              ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p2name = 'you' WHERE timestamp = 5000"));
          },
-         false},
+         false, 0},
         {"this program deletes old rows and records a match",
          [](const std::string&) {
              DeleteOwn(2000);
              DeleteOwn(38000);
              InsertOwn(MakeRecord(70000, "me", 1, 2, "you", 2, 1));
          },
-         false},
+         false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,7 +257,15 @@ TEST_F(ChangeFeedTest, TheCheckOfTheOldRowsFindsAChangeWhereverAndWheneverItCame
         EndTransaction(true);
         EXPECT_TRUE(OldRowCheckWaiting());
         c.write(path_);
-        EXPECT_EQ(CheckOldRowsThrough() == OldRowsChanged, c.changed);
+        int steps = 0;
+        bool changed = false;
+        while (steps < 1000 && OldRowCheckWaiting()) {
+            steps += 1;
+            if (CheckOldRowStretch() == OldRowsChanged) changed = true;
+        }
+        EXPECT_FALSE(OldRowCheckWaiting());
+        EXPECT_EQ(changed, c.changed);
+        if (c.foundWithin > 0) EXPECT_LE(steps, c.foundWithin);
         Heard.clear();
         Sync();
         EXPECT_EQ(Joined(Heard).find("forget") != std::string::npos, c.changed) << Joined(Heard);
@@ -312,6 +324,7 @@ TEST_F(ChangeFeedTest, NoReadOfDerivedDataWhileAWriteOfThisProgramIsOpen) {
     BeginTransaction();
     ASSERT_TRUE(InsertRecord(MakeRecord(300, "me", 0, 2, "you", 1, 1)));
     EXPECT_FALSE(BeginFeedRead());
+    EXPECT_FALSE(TakeOutsideAppends());
     EndTransaction(false);
     Sync();
     EXPECT_EQ(Joined(Heard), "+300");

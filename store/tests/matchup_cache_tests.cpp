@@ -18,6 +18,7 @@
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/record_journal.h"
+#include "store/row_count.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 
@@ -303,6 +304,8 @@ protected:
     // elsewhere: the answers then wait for the check). Whether it found a change.
     bool CheckOldRowsBetweenWrites(bool answersHold) {
         if (!GetParam().byStretch) return false;
+        // The write was taken in, not built again from the table.
+        EXPECT_TRUE(OldRowCheckWaiting());
         bool changed = false;
         for (int step = 0; step < 1000 && OldRowCheckWaiting(); ++step) {
             SCOPED_TRACE("check step " + std::to_string(step));
@@ -489,6 +492,54 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
 // However many rows this program writes between two refreshes, and whether
 // they are taken in from the log or the sums are built again, the answers
 // stay those of the statements.
+// After more own writes than the log keeps, everything is built again from
+// the table, stretches of the old rows with it; another program's append
+// after that is taken in at once, and what else it did is found by the check.
+TEST_F(KeptRowsTest, AfterABuildFromTheTableAnotherProgramsWriteIsTakenInAndChecked) {
+    const struct {
+        const char* what;
+        const char* outside;
+        bool changed;
+    } cases[] = {
+        {"another program appends", "INSERT INTO trackrecord VALUES (900000000, 'x', 4, 2, 'y', 5, 0)", false},
+        {"another program appends and changes an old row",
+         "INSERT INTO trackrecord VALUES (900000000, 'x', 4, 2, 'y', 5, 0);"
+         "UPDATE trackrecord SET p1win = 0, p2win = 2 WHERE timestamp = 20000",
+         true},
+        {"another program appends and deletes a middle row",
+         "INSERT INTO trackrecord VALUES (900000000, 'x', 4, 2, 'y', 5, 0);"
+         "DELETE FROM trackrecord WHERE timestamp = 30010000",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetOldRowCheckSizes(100, 1);
+        path_ = dir_.File("ride-" + std::to_string(&c - cases) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        ExpectSameAsStatements({}, 0);
+        BeginTransaction();
+        // Every tenth row has an own character outside the characters.
+        for (int i = 1; i <= 6000; ++i) {
+            ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000, "", i % 10 == 0 ? 15 : i % 15, 2, "", i % 7, i % 3)));
+        }
+        EndTransaction(false);
+        ExpectSameAsStatements({}, 0);
+        EXPECT_EQ(LeftOutRowCount(),
+                  testing_support::ScalarElsewhere(path_, "SELECT count(*) FROM trackrecord WHERE NOT (" COUNTED_ROW_SQL ")"));
+        ASSERT_TRUE(ExecElsewhere(path_, c.outside));
+        EXPECT_TRUE(TakeOutsideAppends());
+        ASSERT_TRUE(OldRowCheckWaiting());
+        // The appended row counts at once; the old ones wait for the check.
+        ExpectSameAsStatements({IdCondition(P1Id, 4)}, 0);
+        bool changed = false;
+        for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
+        EXPECT_EQ(changed, c.changed);
+        ExpectSameAsStatements({}, 0);
+        ExpectSameAsStatements({}, 100);
+    }
+    SetOldRowCheckSizes(0, 0);
+}
+
 TEST_F(KeptRowsTest, FewOrVeryManyOwnWritesBetweenTwoRefreshes) {
     int64_t t = 10000;
     for (int rows : {1, 200, 6000}) {

@@ -255,6 +255,26 @@ bool Measure(int n) {
         Sleep(100 + (i * 37) % 200);
     }
     double outsidePause = probe.Take();
+
+    // Another client turns a won match into a lost one: the newest such row
+    // (an undo in another copy of the program) and then the oldest (an edit
+    // of old history); until the window shows it by itself.
+    double rewriteMs[2] = {-1, -1};
+    const char* const kRewriteOrder[2] = {"DESC", "ASC"};
+    for (int i = 0; i < 2; ++i) {
+        std::string before = ItemText(display, kTotalWonCell);
+        char sql[400];
+        wsprintfA(sql,
+                  "UPDATE trackrecord SET p1win = 0, p2win = 2 WHERE timestamp = (SELECT timestamp FROM trackrecord "
+                  "WHERE p1win = 2 AND p2win = 0 ORDER BY timestamp %s LIMIT 1)",
+                  kRewriteOrder[i]);
+        double sent = Seconds();
+        if (!ExecElsewhere(db, sql)) break;
+        rewriteMs[i] = UntilShown(display, before, sent, true);
+        if (rewriteMs[i] < 0) break;
+        Sleep(300);
+    }
+    double rewritePause = probe.Take();
     SIZE_T laterPeak = probe.TakePeak();
     probe.Stop();
     // The working set's high-water mark counts the pages of the file mapped
@@ -264,14 +284,15 @@ bool Measure(int n) {
     CloseHandle(process);
     program.Quit();
     const double mb = 1048576.0;
-    BenchPrint("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
+    BenchPrint("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.0f %6.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
           floorMs, windowMs, countsMs, Median(periodMs), periodPause, Median(correctionMs), correctionPause,
-          Median(outsideMs), outsidePause, rest.PagefileUsage / mb, rest.WorkingSetSize / mb,
+          Median(outsideMs), outsidePause, rewriteMs[0], rewriteMs[1], rewritePause, rest.PagefileUsage / mb, rest.WorkingSetSize / mb,
           (startPeak > laterPeak ? startPeak : laterPeak) / mb, end.PeakWorkingSetSize / mb,
           // Signed: Wine's peak can read below the resting set, which an
           // unsigned difference turned into 4 GB.
           (static_cast<double>(end.PeakWorkingSetSize) - static_cast<double>(rest.WorkingSetSize)) / mb);
     return periodMs.size() == static_cast<size_t>(kRepeats) && outsideMs.size() == static_cast<size_t>(kOutsideWrites) &&
+           rewriteMs[0] >= 0 && rewriteMs[1] >= 0 &&
            correctionMs.size() == static_cast<size_t>(kCorrections);
 }
 
@@ -284,8 +305,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {10000, 1000000};
     BenchPrint("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
-    BenchPrint("  matches     scan   window  counts    period   pause  correct-   pause   outside   pause  resting MB     peak MB    peak WS\n");
-    BenchPrint("            (floor)   shown   right    choice             ion              write          priv    WS    priv    WS   over rest\n");
+    BenchPrint("  matches     scan   window  counts    period   pause  correct-   pause   outside   pause  old row changed  resting MB     peak MB    peak WS\n");
+    BenchPrint("            (floor)   shown   right    choice             ion              append         newest oldest pause  priv    WS    priv    WS   over rest\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
     BenchPrint("end\n");

@@ -14,6 +14,10 @@ std::wstring WideWindowText(HWND window);
 std::wstring WideItemText(HWND dialog, int id);
 // The texts of every static control of a box (a message box's message), joined.
 std::wstring WideStaticTexts(HWND box);
+// A list view's cell and column title in another process, read as another
+// program reads them: the request and its buffer in the list's own memory.
+std::wstring OutsideCellText(HWND list, int row, int column);
+std::wstring OutsideColumnTitle(HWND list, int column);
 // Shift_JIS bytes (code page 932 whatever the system's) as UTF-16.
 std::wstring WideOf(const std::string& sjis);
 // And back, for a readable failure message.

@@ -8,8 +8,11 @@
 
 #include <windows.h>
 
-// True when the text differed and was written.
+#include "base/texts.h"
+
+// True when the text (Shift_JIS, or UTF-16) differed and was written.
 bool SetTextIfChanged(HWND control, const char* text);
+bool SetTextIfChanged(HWND control, const wchar_t* text);
 
 // The texts of one refresh. Set() writes at once but holds the paint; the
 // destructor paints what changed, all in one pass.
@@ -20,8 +23,11 @@ public:
     TextBatch(const TextBatch&) = delete;
     TextBatch& operator=(const TextBatch&) = delete;
 
+    // Shift_JIS texts, or texts of the table in the current language.
     void Set(int id, const char* text);
+    void Set(int id, TextId text);
     void SetWindow(HWND control, const char* text);
+    void SetWindow(HWND control, const wchar_t* text);
 
 private:
     HWND window_;

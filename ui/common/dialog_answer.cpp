@@ -3,7 +3,9 @@
 #include "base/program_instance.h"
 
 bool AskDialog(HWND owner, int templateId, DLGPROC procedure, void* answer) {
-    return DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(templateId), owner, procedure,
+    // A Unicode dialog, so that its controls show every text as the
+    // characters it holds whatever the system's code page.
+    return DialogBoxParamW(ProgramInstance(), MAKEINTRESOURCEW(templateId), owner, procedure,
                            reinterpret_cast<LPARAM>(answer)) == IDOK;
 }
 

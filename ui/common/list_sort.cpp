@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "base/base.h"
+#include "base/sjis_text.h"
 
 ListSort NextListSort(ListSort current, int column) {
     if (current.column == column) return {column, !current.descending};
@@ -11,16 +12,16 @@ ListSort NextListSort(ListSort current, int column) {
 }
 
 void ShowListSortArrow(HWND list, ListSort sort) {
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    int count = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    int count = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        HDITEMA item;
+        HDITEMW item;
         ZeroFill(&item, sizeof item);
         item.mask = HDI_FORMAT;
-        if (!SendMessageA(header, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item))) continue;
+        if (!SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item))) continue;
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
         if (i == sort.column) item.fmt |= sort.descending ? HDF_SORTDOWN : HDF_SORTUP;
-        SendMessageA(header, HDM_SETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
     }
 }
 
@@ -35,7 +36,10 @@ int CompareRates(int64_t aWins, int64_t aLosses, int64_t bWins, int64_t bLosses)
 }
 
 int CompareNames(const char* a, const char* b) {
-    int order = CompareStringA(LOCALE_USER_DEFAULT, 0, a, -1, b, -1);
+    // Compared as the characters they are (code page 932 whatever the
+    // system's), in the order of the user's locale.
+    Utf16Text wideA(a), wideB(b);
+    int order = CompareStringW(LOCALE_USER_DEFAULT, 0, wideA.Get(), -1, wideB.Get(), -1);
     if (order == CSTR_LESS_THAN) return -1;
     if (order == CSTR_GREATER_THAN) return 1;
     int bytes = strcmp(a, b);
@@ -43,7 +47,9 @@ int CompareNames(const char* a, const char* b) {
 }
 
 uint32_t NameSortKey(const char* name, unsigned char* key, uint32_t capacity) {
-    int length = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, name, -1, reinterpret_cast<char*>(key),
+    Utf16Text wide(name);
+    // A sort key is bytes, whose room LCMapStringW counts in bytes.
+    int length = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, wide.Get(), -1, reinterpret_cast<wchar_t*>(key),
                               static_cast<int>(capacity));
     return length > 0 ? static_cast<uint32_t>(length) : 0;
 }

@@ -2,8 +2,8 @@
 // header sorts by it, a second click the other way, and the header shows the
 // arrow of the order. Numbers compare as numbers, rates as rates (a row
 // without games below every rate), names in the user's locale's order
-// (CompareStringA, so あ and ア sit together as a Japanese reader expects,
-// not in byte order) and times by time; rows that compare equal keep the
+// (CompareStringW on the names' characters, so あ and ア sit together as a
+// Japanese reader expects, not in byte order) and times by time; rows that compare equal keep the
 // order they had, so a second key can be chosen by sorting twice.
 #pragma once
 
@@ -29,7 +29,7 @@ int CompareRates(int64_t aWins, int64_t aLosses, int64_t bWins, int64_t bLosses)
 // so that equal means the same name.
 int CompareNames(const char* a, const char* b);
 
-// The locale's sort key of a name (LCMapStringA): keys compared with memcmp
+// The locale's sort key of a name (LCMapStringW): keys compared with memcmp
 // order names as CompareNames does, without converting both names at every
 // comparison, which a sort of many names cannot afford. Writes at most
 // capacity bytes and returns the key's length, 0 when it does not fit.

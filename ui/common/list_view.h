@@ -5,10 +5,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "ui/common/shown_text.h"
+
+// Texts of cells are Shift_JIS bytes; the lists hold them as UTF-16, so that
+// they show alike whatever the system's code page.
 struct ListColumn {
     int format;  // LVCFMT_LEFT or LVCFMT_RIGHT
     int width;   // pixels at 96 DPI; more where the title needs it
-    const char* title;
+    TextRef title;
 };
 
 // Grid lines and full-row selection (all other extended styles cleared), then the columns.
@@ -33,6 +37,8 @@ void AppendListRow(HWND list, const char* text);
 int ListRowOfNumber(HWND list, int number);
 int ListRowNumber(HWND list, int row);
 void SetCellText(HWND list, int row, int column, const char* text);
+// A cell's text as the list shows it, cut to capacity units; its length.
+int ReadCellText(HWND list, int row, int column, wchar_t* text, int capacity);
 
 // NM_CUSTOMDRAW of a list whose shaded rows get a pale green text background
 // and the others white; shaded decides for each row. Returns the draw result

@@ -1,9 +1,11 @@
 #include "ui/common/list_window.h"
 
 #include "base/base.h"
-#include "base/growing_text.h"
+#include "base/sjis_text.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "ui/common/list_view.h"
+#include "ui/common/wide_text.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 
@@ -30,23 +32,19 @@ bool Offer(UINT format, HGLOBAL block) {
 }
 
 int ColumnCount(HWND list) {
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    return header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-void AppendCell(GrowingText& text, HWND list, int row, int column) {
-    char cell[1024] = "";
-    LVITEMA item;
-    ZeroFill(&item, sizeof item);
-    item.iSubItem = column;
-    item.pszText = cell;
-    item.cchTextMax = sizeof cell;
-    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+void AppendCell(GrowingWideText& text, HWND list, int row, int column) {
+    wchar_t cell[1024];
+    int length = ReadCellText(list, row, column, cell, sizeof cell / sizeof cell[0]);
+    if (length < 0) length = 0;
     // A tab or line break inside a cell would shift the pasted columns.
-    for (char* c = cell; *c; ++c) {
-        if (*c == '\t' || *c == '\r' || *c == '\n') *c = ' ';
+    for (int i = 0; i < length; ++i) {
+        if (cell[i] == L'\t' || cell[i] == L'\r' || cell[i] == L'\n') cell[i] = L' ';
     }
-    text.Append(cell);
+    text.Append(cell, static_cast<uint32_t>(length));
 }
 
 void ColumnKey(char* key, int column) { FormatText(key, "Column%d", column); }
@@ -54,57 +52,61 @@ void ColumnKey(char* key, int column) { FormatText(key, "Column%d", column); }
 }  // namespace
 
 bool PutClipboardText(const char* text, uint32_t length) {
-    int wideLength = MultiByteToWideChar(932, 0, text, static_cast<int>(length) + 1, nullptr, 0);
-    HGLOBAL wide = nullptr;
-    if (wideLength > 0) {
-        wide = GlobalAlloc(GMEM_MOVEABLE, wideLength * sizeof(WCHAR));
-        WCHAR* target = wide ? static_cast<WCHAR*>(GlobalLock(wide)) : nullptr;
-        if (target) {
-            MultiByteToWideChar(932, 0, text, static_cast<int>(length) + 1, target, wideLength);
-            GlobalUnlock(wide);
-        } else if (wide) {
-            GlobalFree(wide);
-            wide = nullptr;
-        }
-    }
-    HGLOBAL narrow = BlockOf(text, length + 1);
-    if (!wide || !narrow || !OpenClipboard(nullptr)) {
-        if (wide) GlobalFree(wide);
+    Utf16Text wide(text, static_cast<int>(length));
+    return PutClipboardTexts(text, length, wide.Get(), static_cast<uint32_t>(wide.Length()));
+}
+
+bool PutClipboardTexts(const char* sjis, uint32_t sjisLength, const wchar_t* wide, uint32_t wideLength) {
+    HGLOBAL unicode = BlockOf(wide, (wideLength + 1) * sizeof(wchar_t));
+    HGLOBAL narrow = BlockOf(sjis, sjisLength + 1);
+    if (!unicode || !narrow || !OpenClipboard(nullptr)) {
+        if (unicode) GlobalFree(unicode);
         if (narrow) GlobalFree(narrow);
         return false;
     }
     EmptyClipboard();
     // Both forms, so that a program reading either gets the text unchanged,
     // whatever code page it runs with.
-    bool ok = Offer(CF_UNICODETEXT, wide);
+    bool ok = Offer(CF_UNICODETEXT, unicode);
     ok = Offer(CF_TEXT, narrow) && ok;
     CloseClipboard();
     return ok;
 }
 
 bool CopySelectedRows(HWND list) {
-    GrowingText text;
+    GrowingWideText text;
     int columns = ColumnCount(list);
     bool any = false;
-    for (int row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); row >= 0;
-         row = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) {
+    for (int row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED)); row >= 0;
+         row = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) {
         for (int column = 0; column < columns; ++column) {
-            if (column > 0) text.Append("\t");
+            if (column > 0) text.Append(L"\t");
             AppendCell(text, list, row, column);
         }
-        text.Append("\r\n");
+        text.Append(L"\r\n");
         any = true;
     }
-    return any && PutClipboardText(text.Text(), text.length);
+    if (!any) return false;
+    // The cells came from Shift_JIS texts, so each has its Shift_JIS form; a
+    // character that somehow has none becomes the code page's default in the
+    // CF_TEXT form alone, while CF_UNICODETEXT keeps it.
+    int bytes = WideCharToMultiByte(932, 0, text.Text(), static_cast<int>(text.length), nullptr, 0, nullptr, nullptr);
+    if (bytes < 0) bytes = 0;
+    char* narrow = static_cast<char*>(DefaultAllocator.Allocate(static_cast<uint32_t>(bytes) + 1));
+    if (bytes > 0) WideCharToMultiByte(932, 0, text.Text(), static_cast<int>(text.length), narrow, bytes, nullptr, nullptr);
+    narrow[bytes] = '\0';
+    bool ok = PutClipboardTexts(narrow, static_cast<uint32_t>(bytes), text.Text(), text.length);
+    DefaultAllocator.Free(narrow);
+    return ok;
 }
 
 void SelectAllRows(HWND list) {
-    LVITEMA item;
+    LVITEMW item;
     ZeroFill(&item, sizeof item);
     item.stateMask = LVIS_SELECTED;
     item.state = LVIS_SELECTED;
     // Index -1 is every row, also of an owner-data list.
-    SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
 }
 
 bool OnListKeyDown(HWND list, WORD key) {
@@ -142,7 +144,7 @@ void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum)
         int width = static_cast<int>(IniReadInt(SettingsPath, section, key, kNoPosition));
         // A column dragged to nothing is kept so; a hand-made huge one is not.
         if (width != kNoPosition && width >= 0 && width <= 4000) {
-            SendMessageA(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(MulDiv(width, dpi, savedDpi), 0));
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(MulDiv(width, dpi, savedDpi), 0));
         }
     }
 }
@@ -166,7 +168,7 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
     for (int column = 0; column < columns; ++column) {
         char key[1000];
         ColumnKey(key, column);
-        SettingsWriteInt(section, key, static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0)));
+        SettingsWriteInt(section, key, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
     }
 }
 

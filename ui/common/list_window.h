@@ -30,3 +30,6 @@ void LimitListFrame(HWND window, MINMAXINFO* limits);
 // CF_TEXT and, converted from code page 932, as CF_UNICODETEXT; false when
 // the clipboard could not be opened or refused either form.
 bool PutClipboardText(const char* text, uint32_t length);
+// The same with both forms given: the Shift_JIS bytes as CF_TEXT, the UTF-16
+// text as CF_UNICODETEXT (lengths without the terminators).
+bool PutClipboardTexts(const char* sjis, uint32_t sjisLength, const wchar_t* wide, uint32_t wideLength);

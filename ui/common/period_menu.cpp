@@ -4,27 +4,25 @@ namespace {
 
 struct PeriodName {
     Period period;
-    const char* label;
+    TextId label;
 };
 
 const PeriodName kPeriodNames[] = {
-    {Period::All, "全ての対戦"},
-    {Period::Last30, "過去３０回の対戦"},
-    {Period::Last50, "過去５０回の対戦"},
-    {Period::Last100, "過去１００回の対戦"},
-    {Period::Today, "今日の対戦"},
-    {Period::Yesterday, "昨日の対戦"},
-    {Period::Custom, "カスタム対戦"},
+    {Period::All, kTextPeriodAll},         {Period::Last30, kTextPeriodLast30}, {Period::Last50, kTextPeriodLast50},
+    {Period::Last100, kTextPeriodLast100}, {Period::Today, kTextPeriodToday},   {Period::Yesterday, kTextPeriodYesterday},
+    {Period::Custom, kTextPeriodCustom},
 };
 
 }  // namespace
 
-const char* PeriodLabel(Period period) {
+TextId PeriodLabelText(Period period) {
     for (const PeriodName& name : kPeriodNames) {
         if (name.period == period) return name.label;
     }
     return kPeriodNames[0].label;
 }
+
+const char* PeriodLabel(Period period) { return Text(PeriodLabelText(period)); }
 
 bool PeriodOfCommand(const PeriodMenu& menu, UINT command, Period* period) {
     for (int i = 0; i < menu.count; ++i) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "base/texts.h"
 #include "store/period.h"
 
 struct PeriodCommand {
@@ -17,9 +18,10 @@ struct PeriodMenu {
     int count;
 };
 
-// The text of the period's menu item, "全ての対戦" and so on; the trend
-// window names its period by it too.
+// The text of the period's menu item, "全ての対戦" and so on, in the current
+// language (Shift_JIS bytes); the trend window names its period by it too.
 const char* PeriodLabel(Period period);
+TextId PeriodLabelText(Period period);
 
 // False when the command is none of the menu's.
 bool PeriodOfCommand(const PeriodMenu& menu, UINT command, Period* period);

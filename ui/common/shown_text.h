@@ -8,7 +8,38 @@
 #include <windows.h>
 
 #include "base/base.h"
+#include "base/sjis_text.h"
 #include "base/texts.h"
+
+// A text a table of the program names: either an id of the texts table,
+// shown in the language current when it is drawn (so a table stays right
+// across a change of language), or Shift_JIS bytes made at run time (names,
+// numbers). A null text is no text (a menu's separator).
+struct TextRef {
+    constexpr TextRef() : sjis(nullptr), id(kTextCount) {}
+    constexpr TextRef(const char* text) : sjis(text), id(kTextCount) {}
+    constexpr TextRef(TextId text) : sjis(nullptr), id(text) {}
+
+    bool Empty() const { return !sjis && id == kTextCount; }
+    // The Shift_JIS bytes in the current language; "" for no text.
+    const char* Sjis() const { return sjis ? sjis : id != kTextCount ? Text(id) : ""; }
+
+    const char* sjis;
+    TextId id;
+};
+
+// A TextRef as UTF-16, for one call of a wide function.
+class WideRef {
+public:
+    explicit WideRef(TextRef text) : converted_(text.sjis), table_(text.sjis ? nullptr : text.Empty() ? L"" : WideText(text.id)) {}
+    WideRef(const WideRef&) = delete;
+    WideRef& operator=(const WideRef&) = delete;
+    const wchar_t* Get() const { return table_ ? table_ : converted_.Get(); }
+
+private:
+    Utf16Text converted_;
+    const wchar_t* table_;
+};
 
 void SetShownText(HWND window, const char* sjis);
 void SetShownText(HWND window, TextId id);

@@ -7,17 +7,18 @@ void InsertSystemMenuItems(HMENU menu, const SystemMenuItem* items, int count, c
     UINT position = 0;
     for (int i = 0; i < count; ++i) {
         const SystemMenuItem& item = items[i];
-        if (item.text) {
-            InsertMenuA(menu, position++, MF_BYPOSITION | MF_STRING | item.flags, item.id, item.text);
+        if (!item.text.Empty()) {
+            WideRef text(item.text);
+            InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING | item.flags, item.id, text.Get());
         } else if (item.id == kPeriodItems && periods) {
             for (int p = 0; p < periods->count; ++p) {
                 const PeriodCommand& period = periods->items[p];
                 UINT check = period.period == current ? MF_CHECKED : 0;
-                InsertMenuA(menu, position++, MF_BYPOSITION | MF_STRING | check, period.command,
-                            PeriodLabel(period.period));
+                InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING | check, period.command,
+                            WideText(PeriodLabelText(period.period)));
             }
         } else {
-            InsertMenuA(menu, position++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+            InsertMenuW(menu, position++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
         }
     }
 }

@@ -4,9 +4,10 @@
 #include <windows.h>
 
 #include "ui/common/period_menu.h"
+#include "ui/common/shown_text.h"
 
 struct SystemMenuItem {
-    const char* text;  // null: a separator
+    TextRef text;  // no text: a separator
     UINT id;
     UINT flags;        // MF_CHECKED, or 0
 };

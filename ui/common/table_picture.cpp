@@ -1,17 +1,23 @@
 #include "ui/common/table_picture.h"
 
 #include <commctrl.h>
-#include <shlwapi.h>
+#include <new>
 
 #include "base/base.h"
 #include "base/settings_keys.h"
-#include "store/trackrecord_db.h"
+#include "base/sjis_text.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/file_filter.h"
 #include "ui/common/list_view.h"
 #include "ui/common/picture.h"
+#include "ui/common/shown_text.h"
+#include "ui/common/wide_text.h"
+#include "ui/common/window_title.h"
 
+// The texts are held as UTF-16 and drawn through the wide functions, so that
+// the picture shows the same characters on every code page.
 struct TablePicture {
-    OwnedString texts;     // every text, each after a zero byte
+    GrowingWideText texts;  // every text, each ending in a zero
     uint32_t* offsets;     // caption, summary, titles, then the cells row by row
     bool* rightAligned;    // per column
     int columns;
@@ -28,18 +34,18 @@ const int kPadding = 6;
 
 HFONT PictureFont(bool bold) {
     // The face Japanese Windows has; Wine substitutes its Japanese font.
-    return CreateFontA(-13, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
+    return CreateFontW(-13, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS UI Gothic");
 }
 
-const char* Text(const TablePicture* p, uint32_t index) { return p->texts.data + p->offsets[index]; }
-const char* Cell(const TablePicture* p, int row, int column) {
+const wchar_t* Text(const TablePicture* p, uint32_t index) { return p->texts.Text() + p->offsets[index]; }
+const wchar_t* Cell(const TablePicture* p, int row, int column) {
     return Text(p, 2 + p->columns + static_cast<uint32_t>(row) * p->columns + column);
 }
 
-int TextWidth(HDC dc, const char* text) {
+int TextWidth(HDC dc, const wchar_t* text) {
     SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
     return size.cx;
 }
 
@@ -48,8 +54,8 @@ void Measure(TablePicture* p) {
     HFONT bold = PictureFont(true), normal = PictureFont(false);
     HGDIOBJ old = SelectObject(dc, bold);
     int width = TextWidth(dc, Text(p, 0));
-    TEXTMETRICA metrics;
-    GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
     p->lineHeight = metrics.tmHeight + 2 * kPadding / 2;
     for (int c = 0; c < p->columns; ++c) p->widths[c] = TextWidth(dc, Text(p, 2 + c)) + 2 * kPadding;
     SelectObject(dc, normal);
@@ -77,9 +83,9 @@ void Fill(HDC dc, const RECT& rect, COLORREF colour) {
     DeleteObject(brush);
 }
 
-void DrawCellText(HDC dc, const char* text, int left, int top, int width, int height, bool right) {
+void DrawCellText(HDC dc, const wchar_t* text, int left, int top, int width, int height, bool right) {
     RECT box = {left + kPadding, top, left + width - kPadding, top + height};
-    DrawTextA(dc, text, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (right ? DT_RIGHT : DT_LEFT));
+    DrawTextW(dc, text, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (right ? DT_RIGHT : DT_LEFT));
 }
 
 void Draw(HDC dc, int width, int height, const void* context) {
@@ -135,19 +141,22 @@ void Draw(HDC dc, int width, int height, const void* context) {
     DeleteObject(normal);
 }
 
-void AddText(TablePicture* p, uint32_t& index, const char* text) {
+void AddWideText(TablePicture* p, uint32_t& index, const wchar_t* text) {
     p->offsets[index++] = p->texts.length;
-    p->texts.Append(text ? text : "");
-    // The zero between texts: Append copies up to one, so the length moves past it.
-    p->texts.Append(" ");
-    p->texts.data[p->texts.length - 1] = '\0';
+    // Each text keeps its zero, so that the next one starts after it.
+    p->texts.Append(text, static_cast<uint32_t>(lstrlenW(text)) + 1);
+}
+
+void AddText(TablePicture* p, uint32_t& index, TextRef text) {
+    WideRef wide(text);
+    AddWideText(p, index, wide.Get());
 }
 
 TablePicture* NewPicture(const char* caption, const char* summary, int columns, int rows, uint32_t& index) {
     TablePicture* p = static_cast<TablePicture*>(HeapNew(sizeof(TablePicture)));
     if (!p) RaiseBoundsFault();
     ZeroFill(p, sizeof *p);
-    p->texts.Construct();
+    new (p) TablePicture();
     p->columns = columns;
     p->rows = rows;
     uint32_t count = 2 + columns + static_cast<uint32_t>(rows) * columns;
@@ -165,10 +174,8 @@ TablePicture* NewPicture(const char* caption, const char* summary, int columns, 
 // The file name as the window titles name it.
 void TablePictureCaption(const char* period, char* caption) {
     char name[kPathBufferSize];
-    lstrcpynA(name, GetDatabasePath(), sizeof name);
-    PathStripPathA(name);
-    PathRemoveExtensionA(name);
-    FormatText(caption, period && period[0] ? "%s　%s" : "%s", name, period);
+    DatabaseFileTitle(name, sizeof name);
+    FormatText(caption, period && period[0] ? Text(kTextPictureCaption) : "%s", name, period);
 }
 
 TablePicture* TablePictureOfTexts(const char* caption, const char* summary, const ListColumn* columns,
@@ -185,32 +192,27 @@ TablePicture* TablePictureOfTexts(const char* caption, const char* summary, cons
 }
 
 TablePicture* TablePictureOfList(HWND list, const char* caption, const char* summary) {
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    int columns = header ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     uint32_t index = 0;
     TablePicture* p = NewPicture(caption, summary, columns, rows, index);
     for (int c = 0; c < p->columns; ++c) {
-        char title[256] = "";
-        LVCOLUMNA column;
+        wchar_t title[256] = L"";
+        LVCOLUMNW column;
         ZeroFill(&column, sizeof column);
         column.mask = LVCF_FMT | LVCF_TEXT;
         column.pszText = title;
-        column.cchTextMax = sizeof title;
-        SendMessageA(list, LVM_GETCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+        column.cchTextMax = sizeof title / sizeof title[0];
+        SendMessageW(list, LVM_GETCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
         p->rightAligned[c] = (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT;
-        AddText(p, index, title);
+        AddWideText(p, index, title);
     }
     for (int r = 0; r < p->rows; ++r) {
         for (int c = 0; c < p->columns; ++c) {
-            char cell[1024] = "";
-            LVITEMA item;
-            ZeroFill(&item, sizeof item);
-            item.iSubItem = c;
-            item.pszText = cell;
-            item.cchTextMax = sizeof cell;
-            SendMessageA(list, LVM_GETITEMTEXTA, r, reinterpret_cast<LPARAM>(&item));
-            AddText(p, index, cell);
+            wchar_t cell[1024];
+            ReadCellText(list, r, c, cell, sizeof cell / sizeof cell[0]);
+            AddWideText(p, index, cell);
         }
     }
     Measure(p);
@@ -219,7 +221,7 @@ TablePicture* TablePictureOfList(HWND list, const char* caption, const char* sum
 
 void ReleaseTablePicture(TablePicture* p) {
     if (!p) return;
-    p->texts.Destroy();
+    p->texts.~GrowingWideText();
     DefaultAllocator.Free(p->offsets);
     DefaultAllocator.Free(p->rightAligned);
     DefaultAllocator.Free(p->widths);
@@ -233,15 +235,17 @@ int TablePictureRowHeight(const TablePicture* p) { return p->lineHeight; }
 void ShareTablePicture(HWND window, TablePicture* p, bool save) {
     if (!save) {
         if (!CopyPicture(window, p->size.cx, p->size.cy, Draw, p)) {
-            MessageBoxA(window, "画像をクリップボードに送れませんでした。", nullptr, MB_ICONERROR);
+            ShowMessage(window, kTextPictureNotCopied, MB_ICONERROR);
         }
         ReleaseTablePicture(p);
         return;
     }
     char path[kPathBufferSize] = "";
-    if (AskFileName(window, true, "PNG画像 (*.png)\0*.png\0", "png", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path) &&
+    char filter[256];
+    MakeFileFilter(kTextPngFilter, "*.png", filter, sizeof filter);
+    if (AskFileName(window, true, filter, "png", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path) &&
         !SavePicturePng(path, p->size.cx, p->size.cy, Draw, p)) {
-        MessageBoxA(window, "画像を保存できませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(window, kTextPictureNotSaved, MB_ICONERROR);
     }
     ReleaseTablePicture(p);
 }

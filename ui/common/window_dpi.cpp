@@ -1,5 +1,7 @@
 #include "ui/common/window_dpi.h"
 
+#include "base/sjis_text.h"
+
 namespace {
 
 typedef UINT(WINAPI* DpiForWindowFunction)(HWND);
@@ -23,7 +25,7 @@ UINT SystemDpi() {
 // The font the window draws its text in, selected into a screen DC.
 struct FontDc {
     explicit FontDc(HWND window) : window_(window), dc_(GetDC(window)) {
-        HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+        HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
         kept_ = dc_ && font ? SelectObject(dc_, font) : nullptr;
     }
     ~FontDc() {
@@ -52,16 +54,21 @@ int ScaleToDpi(int length96, UINT dpi) { return MulDiv(length96, static_cast<int
 
 int ScaleToWindow(HWND window, int length96) { return ScaleToDpi(length96, WindowDpi(window)); }
 
-int TextWidthIn(HWND window, const char* text) {
+int TextWidthIn(HWND window, const wchar_t* text) {
     FontDc font(window);
     SIZE size = {0, 0};
-    if (font.dc()) GetTextExtentPoint32A(font.dc(), text, lstrlenA(text), &size);
+    if (font.dc()) GetTextExtentPoint32W(font.dc(), text, lstrlenW(text), &size);
     return size.cx;
+}
+
+int TextWidthIn(HWND window, const char* sjis) {
+    Utf16Text wide(sjis);
+    return TextWidthIn(window, wide.Get());
 }
 
 int TextHeightIn(HWND window) {
     FontDc font(window);
-    TEXTMETRICA metrics;
-    if (!font.dc() || !GetTextMetricsA(font.dc(), &metrics)) return 0;
+    TEXTMETRICW metrics;
+    if (!font.dc() || !GetTextMetricsW(font.dc(), &metrics)) return 0;
     return metrics.tmHeight;
 }

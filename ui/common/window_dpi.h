@@ -17,7 +17,9 @@ UINT WindowDpi(HWND window);
 // A length given for 96 DPI, at that DPI.
 int ScaleToDpi(int length96, UINT dpi);
 int ScaleToWindow(HWND window, int length96);
-// The width of a text in the window's font (WM_GETFONT), in pixels.
-int TextWidthIn(HWND window, const char* text);
+// The width of a text in the window's font (WM_GETFONT), in pixels; the
+// Shift_JIS form is measured as the characters it holds.
+int TextWidthIn(HWND window, const wchar_t* text);
+int TextWidthIn(HWND window, const char* sjis);
 // The height of a line of the window's font, in pixels.
 int TextHeightIn(HWND window);

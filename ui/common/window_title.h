@@ -6,3 +6,7 @@
 
 // "<PROGRAM_TITLE> - <file name without folder and extension>".
 void ShowProgramTitle(HWND window);
+
+// The current database file's name without its folder and extension, as
+// Shift_JIS bytes (capacity bytes at most, whole characters).
+void DatabaseFileTitle(char* name, int capacity);

@@ -29,7 +29,7 @@ void AppendPadded(OwnedString& line, const char* text, const ListColumn& column)
 
 void CopyListAsText(HWND window, const ListColumn* columns, int columnCount) {
     LocalString text;
-    for (int c = 0; c < columnCount; ++c) AppendPadded(text, columns[c].title, columns[c]);
+    for (int c = 0; c < columnCount; ++c) AppendPadded(text, columns[c].title.Sjis(), columns[c]);
     text.Append("\r\n");
     HWND list = GetDlgItem(window, IDC_QIB_LIST);
     int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));

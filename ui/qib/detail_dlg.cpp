@@ -26,13 +26,13 @@
 namespace {
 
 const SystemMenuItem kMenuItems[] = {
-    {"最新の情報に更新", IDM_DETAIL_REFRESH, 0},
-    {"勝率推移グラフ", IDM_DETAIL_TREND, 0},
+    {kTextQibMenuRefresh, IDM_DETAIL_REFRESH, 0},
+    {kTextMenuTrend, IDM_DETAIL_TREND, 0},
     {nullptr, 0, 0},
-    {"元に戻す", IDM_DETAIL_UNDO, 0},
-    {"やり直し", IDM_DETAIL_REDO, 0},
+    {kTextMenuUndo, IDM_DETAIL_UNDO, 0},
+    {kTextMenuRedo, IDM_DETAIL_REDO, 0},
     {nullptr, 0, 0},
-    {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0},
+    {kTextMenuCopyList, IDM_DETAIL_COPY_LIST, 0},
     {nullptr, 0, 0},
 };
 
@@ -280,6 +280,25 @@ void OnDestroy(HWND dialog) {
     RemovePropA(dialog, kSortProperty);
 }
 
+// The language switch: a detail window of the same conditions under the
+// same owner, sorted as this one.
+void Remake(HWND dialog, HWND* made) {
+    const RecordFilter* filter = WindowFilter(dialog);
+    if (!filter) return;
+    RecordFilter* copy = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    if (!copy) return;
+    *copy = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    for (uint32_t i = 0; i < filter->count; ++i) AddCondition(*copy, filter->data[i]);
+    HWND detail = OpenDetailWindow(GetWindow(dialog, GW_OWNER), copy);
+    if (!detail) return;
+    ListSort sort = SortOf(dialog);
+    if (sort.column >= 0) {
+        SetPropA(detail, kSortProperty, GetPropA(dialog, kSortProperty));
+        SortRateList(List(detail), sort, kCharacterCount);
+    }
+    *made = detail;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -313,6 +332,9 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     case WMU_REFRESH:
         Refresh(dialog);
         return FALSE;
+    case WMU_REMAKE:
+        Remake(dialog, reinterpret_cast<HWND*>(lParam));
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return DialogReply(dialog, 0);

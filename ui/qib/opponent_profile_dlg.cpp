@@ -8,6 +8,7 @@
 #include "base/program_instance.h"
 #include "base/sjis_text.h"
 #include "base/texts.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/opponent_sums.h"
 #include "ui/common/dialog_reply.h"
@@ -26,16 +27,18 @@ const char kSection[] = "OpponentProfileDlg.Display";
 const char kStateProperty[] = "lmbvOpp";
 
 const SystemMenuItem kMenuItems[] = {
-    {"最新の情報に更新", IDM_PROFILES_REFRESH, 0},
+    {kTextQibMenuRefresh, IDM_PROFILES_REFRESH, 0},
     {nullptr, 0, 0},
 };
 
 // Widths at 96 DPI. The name column holds a whole 16-character name; a
 // narrower one shows the whole name in a tip over the cut one. The number
-// columns leave room for the header's sort arrow beside its title.
+// columns leave room for the header's sort arrow beside its title, in
+// either language ("Matches" is the widest).
 const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 160, "相手"}, {LVCFMT_RIGHT, 72, "対戦数"}, {LVCFMT_RIGHT, 52, "勝"},
-    {LVCFMT_RIGHT, 52, "負"},   {LVCFMT_RIGHT, 56, "勝率"},
+    {LVCFMT_LEFT, 160, kTextOppTableColumnName}, {LVCFMT_RIGHT, 84, kTextRateColumnMatches},
+    {LVCFMT_RIGHT, 52, kTextRateColumnWins},     {LVCFMT_RIGHT, 52, kTextRateColumnLosses},
+    {LVCFMT_RIGHT, 56, kTextRateColumnRate},
 };
 const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -304,6 +307,23 @@ INT_PTR OnCommand(HWND dialog, TableState& state, WORD id, WORD code) {
     return DialogReply(dialog, 0);
 }
 
+// The language switch: a table of the new language under the same owner,
+// with the same search text and the same sort.
+void Remake(HWND dialog, const TableState& state, HWND* made) {
+    HWND table = OpenOpponentProfileTable(GetWindow(dialog, GW_OWNER));
+    TableState* now = table ? StateOf(table) : nullptr;
+    if (!now) return;
+    if (now->rows.sort.column != state.rows.sort.column || now->rows.sort.descending != state.rows.sort.descending) {
+        SortOpponentRows(now->rows, state.rows.sort);
+        ShowListSortArrow(List(table), now->rows.sort);
+        ShowRows(table, *now);
+    }
+    wchar_t search[200] = L"";
+    GetDlgItemTextW(dialog, IDE_OPPONENT_SEARCH, search, 200);
+    SetDlgItemTextW(table, IDE_OPPONENT_SEARCH, search);
+    *made = table;
+}
+
 }  // namespace
 
 INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -337,6 +357,9 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
             return DialogReply(dialog, 0);
         }
         return FALSE;
+    case WMU_REMAKE:
+        Remake(dialog, *state, reinterpret_cast<HWND*>(lParam));
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;

@@ -1,5 +1,7 @@
 // The row captions of the standard window hold the full character names;
-// "with アリス・マーガトロイド" is wider than its caption at any scale. Such
+// "with アリス・マーガトロイド" is wider than its caption at any scale, and
+// so is "vs Reisen Udongein Inaba". The widths are those of the characters
+// the caption shows (measured from the UTF-16 text, whatever the code page). Such
 // a caption gets the largest of a few smaller sizes of the dialog's font
 // that holds it (the smallest when none does), so the name stays whole
 // without moving the template's controls. The choice is made once per label
@@ -41,14 +43,14 @@ HFONT FontFor(HWND caption, const char* text) {
         if (Fonts.fitted[i].text == text) return Fonts.fitted[i].font;
     }
     int room = ClientWidth(caption);
-    HFONT kept = reinterpret_cast<HFONT>(SendMessageA(caption, WM_GETFONT, 0, 0));
+    HFONT kept = reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0));
     HFONT chosen = Fonts.dialogFont;
-    SendMessageA(caption, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
+    SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     for (int i = 0; i < kSmallerFontCount && TextWidthIn(caption, text) > room && Fonts.smaller[i]; ++i) {
         chosen = Fonts.smaller[i];
-        SendMessageA(caption, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
+        SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
-    SendMessageA(caption, WM_SETFONT, reinterpret_cast<WPARAM>(kept), FALSE);
+    SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(kept), FALSE);
     if (Fonts.fittedCount < kLabelCount) Fonts.fitted[Fonts.fittedCount++] = FittedLabel{text, chosen};
     return chosen;
 }
@@ -57,14 +59,14 @@ HFONT FontFor(HWND caption, const char* text) {
 
 void MakeCaptionFonts(HWND dialog) {
     RemoveCaptionFonts();
-    Fonts.dialogFont = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
-    LOGFONTA face;
-    if (!Fonts.dialogFont || !GetObjectA(Fonts.dialogFont, sizeof face, &face)) return;
+    Fonts.dialogFont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    LOGFONTW face;
+    if (!Fonts.dialogFont || !GetObjectW(Fonts.dialogFont, sizeof face, &face)) return;
     LONG height = face.lfHeight;
     for (int i = 0; i < kSmallerFontCount; ++i) {
         face.lfHeight = height * kSmallerFontTenths[i] / 10;
         face.lfWidth = 0;
-        Fonts.smaller[i] = CreateFontIndirectA(&face);
+        Fonts.smaller[i] = CreateFontIndirectW(&face);
     }
 }
 
@@ -80,6 +82,6 @@ void RemoveCaptionFonts() {
 void FitRowCaption(HWND caption, const char* text) {
     if (!Fonts.dialogFont || !caption) return;
     HFONT font = FontFor(caption, text);
-    if (reinterpret_cast<HFONT>(SendMessageA(caption, WM_GETFONT, 0, 0)) == font) return;
-    SendMessageA(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0)) == font) return;
+    SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }

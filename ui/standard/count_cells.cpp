@@ -6,6 +6,7 @@
 // context menu (Shift+F10 or the menu key), with undo and redo beside them.
 #include "base/data_change.h"
 #include "base/match_record.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "ui/common/dialog_keys.h"
@@ -34,15 +35,12 @@ void Correct(HWND cell, int amount) {
 enum CellCommand : UINT { kAddOne = 1, kTakeOne, kUndo, kRedo };
 
 struct CellMenuItem {
-    const char* text;
+    TextId text;  // kTextCount: a separator
     UINT command;
 };
 const CellMenuItem kCellMenu[] = {
-    {"この数を1つ増やす(&A)", kAddOne},
-    {"この数を1つ減らす(&S)", kTakeOne},
-    {nullptr, 0},
-    {"元に戻す(&U)", kUndo},
-    {"やり直し(&R)", kRedo},
+    {kTextCellAddOne, kAddOne}, {kTextCellTakeOne, kTakeOne}, {kTextCount, 0},
+    {kTextCellUndo, kUndo},     {kTextCellRedo, kRedo},
 };
 
 // Only the keyboard asks for it: right clicks are taken before the edit
@@ -52,11 +50,11 @@ void ShowCellMenu(HWND cell) {
     if (!menu) return;
     UINT correction = StandardWindow.tabValue == 0 ? MF_GRAYED : MF_ENABLED;
     for (const CellMenuItem& item : kCellMenu) {
-        if (!item.text) {
-            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        if (item.text == kTextCount) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
             UINT state = item.command == kAddOne || item.command == kTakeOne ? correction : MF_ENABLED;
-            AppendMenuA(menu, MF_STRING | state, item.command, item.text);
+            AppendMenuW(menu, MF_STRING | state, item.command, WideText(item.text));
         }
     }
     EnableUndoItems(menu, kUndo, kRedo);
@@ -72,10 +70,10 @@ void ShowCellMenu(HWND cell) {
         break;
     // The window's own undo and redo, so they refresh what those refresh.
     case kUndo:
-        SendMessageA(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
+        SendMessageW(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
         break;
     case kRedo:
-        SendMessageA(dialog, WM_SYSCOMMAND, IDM_REDO, 0);
+        SendMessageW(dialog, WM_SYSCOMMAND, IDM_REDO, 0);
         break;
     }
 }
@@ -97,7 +95,7 @@ LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lP
     case WM_RBUTTONUP:
         return 1;
     }
-    return CallWindowProcA(previous, cell, message, wParam, lParam);
+    return CallWindowProcW(previous, cell, message, wParam, lParam);
 }
 
 }  // namespace
@@ -106,9 +104,11 @@ void InstallCountCells(HWND dialog) {
     for (int i = 0; i < kCountCellCount; ++i) {
         HWND cell = GetDlgItem(dialog, IDC_FIRST_CELL + i);
         if (!cell) continue;
-        LONG_PTR previous = GetWindowLongPtrA(cell, GWLP_WNDPROC);
+        // The wide forms: a procedure set with the ANSI ones would have every
+        // text passed through the system's code page on its way.
+        LONG_PTR previous = GetWindowLongPtrW(cell, GWLP_WNDPROC);
         SetPropA(cell, kEditProcProperty, reinterpret_cast<HANDLE>(previous));
-        SetWindowLongPtrA(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCellProc));
+        SetWindowLongPtrW(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCellProc));
     }
 }
 
@@ -117,7 +117,7 @@ void RemoveCountCells(HWND dialog) {
         HWND cell = GetDlgItem(dialog, IDC_FIRST_CELL + i);
         HANDLE previous = cell ? GetPropA(cell, kEditProcProperty) : nullptr;
         if (!previous) continue;
-        SetWindowLongPtrA(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        SetWindowLongPtrW(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         RemovePropA(cell, kEditProcProperty);
     }
 }

@@ -2,7 +2,6 @@
 // 16 tabs, 15 rows of won/lost cells with their rates, and a total row; its
 // commands live in its own system menu.
 #include "ui/standard/default_dlg.h"
-#include "base/texts.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -12,6 +11,7 @@
 #include "base/match_record.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/html_export.h"
@@ -22,6 +22,8 @@
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/file_filter.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
@@ -49,24 +51,24 @@ const PeriodCommand kPeriodCommands[] = {
 const PeriodMenu kPeriodMenu = {kPeriodCommands, sizeof kPeriodCommands / sizeof kPeriodCommands[0]};
 
 const SystemMenuItem kSystemMenuItems[] = {
-    {"プロファイルを読み込む", IDM_OPEN_PROFILE, 0},
+    {kTextMenuOpenProfile, IDM_OPEN_PROFILE, 0},
     {nullptr, 0, 0},
-    {"元に戻す", IDM_UNDO, 0},
-    {"やり直し", IDM_REDO, 0},
+    {kTextMenuUndo, IDM_UNDO, 0},
+    {kTextMenuRedo, IDM_REDO, 0},
     {nullptr, 0, 0},
-    {"自分別戦績", IDM_DIR_OWN, 0},
-    {"相手別戦績", IDM_DIR_OPPONENT, 0},
+    {kTextMenuOwnDirection, IDM_DIR_OWN, 0},
+    {kTextMenuOpponentDirection, IDM_DIR_OPPONENT, 0},
     {nullptr, 0, 0},
     {nullptr, kPeriodItems, 0},
-    {"勝率推移グラフ", IDM_TREND, 0},
+    {kTextMenuTrend, IDM_TREND, 0},
     {nullptr, 0, 0},
-    {"相手プロファイル表", IDM_OPPONENT_TABLE, 0},
-    {"過去対戦履歴表", IDM_HISTORY, 0},
+    {kTextMenuOpponentTable, IDM_OPPONENT_TABLE, 0},
+    {kTextMenuHistory, IDM_HISTORY, 0},
     {nullptr, 0, 0},
-    {"表をHTMLにして書き出す", IDM_EXPORT_HTML, 0},
+    {kTextMenuExportHtml, IDM_EXPORT_HTML, 0},
     {nullptr, 0, 0},
-    {"画像をコピー", IDM_COPY_IMAGE, 0},
-    {"画像を保存…", IDM_SAVE_IMAGE, 0},
+    {kTextMenuCopyImage, IDM_COPY_IMAGE, 0},
+    {kTextMenuSaveImage, IDM_SAVE_IMAGE, 0},
     {nullptr, 0, 0},
 };
 
@@ -75,10 +77,10 @@ void CheckSystemItem(UINT id, bool checked) {
 }
 
 int TabValueAt(HWND tabs, int position) {
-    TCITEMA item;
+    TCITEMW item;
     ZeroFill(&item, sizeof item);
     item.mask = TCIF_PARAM;
-    if (!TabCtrl_GetItem(tabs, position, &item)) return 0;
+    if (!SendMessageW(tabs, TCM_GETITEMW, position, reinterpret_cast<LPARAM>(&item))) return 0;
     return static_cast<int>(item.lParam);
 }
 
@@ -90,9 +92,9 @@ void SizeTabs(HWND tabs) {
     GetClientRect(tabs, &area);
     TabCtrl_AdjustRect(tabs, FALSE, &area);
     int width = (area.right - area.left) / 8 * 9 / 10;
-    int widest = TextWidthIn(tabs, "全体");
+    int widest = TextWidthIn(tabs, WideText(kTextTabAll));
     for (int c = 0; c < kCharacterCount; ++c) {
-        int text = TextWidthIn(tabs, CharacterShortName(c));
+        int text = TextWidthIn(tabs, WideText(static_cast<TextId>(kCharacterShort0 + c)));
         if (text > widest) widest = text;
     }
     int needed = widest + ScaleToWindow(tabs, 8);
@@ -108,27 +110,48 @@ void SizeTabs(HWND tabs) {
 // Tab n shows the saved value of key n: 0 (or less) for 全体, 1..15 for the
 // character with id value - 1; larger values are taken as 15.
 void BuildTabs(HWND tabs) {
-    TCITEMA item;
+    TCITEMW item;
     ZeroFill(&item, sizeof item);
     item.mask = TCIF_TEXT | TCIF_PARAM;
-    item.pszText = const_cast<char*>("");
-    for (int n = 0; n < kTabCount; ++n) SendMessageA(tabs, TCM_INSERTITEMA, n, reinterpret_cast<LPARAM>(&item));
+    item.pszText = const_cast<wchar_t*>(L"");
+    for (int n = 0; n < kTabCount; ++n) SendMessageW(tabs, TCM_INSERTITEMW, n, reinterpret_cast<LPARAM>(&item));
     for (int n = 0; n < kTabCount; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
         int v = static_cast<int>(IniReadInt(SettingsPath, INI_TAB_ARRANGEMENT, key, n));
         if (v < 1) {
-            item.pszText = const_cast<char*>("全体");
+            item.pszText = const_cast<wchar_t*>(WideText(kTextTabAll));
             item.lParam = 0;
         } else {
             if (v > kCharacterCount) v = kCharacterCount;
-            item.pszText = const_cast<char*>(CharacterShortName(v - 1));
+            item.pszText = const_cast<wchar_t*>(WideText(static_cast<TextId>(kCharacterShort0 + v - 1)));
             item.lParam = v;
         }
-        SendMessageA(tabs, TCM_SETITEMA, n, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(tabs, TCM_SETITEMW, n, reinterpret_cast<LPARAM>(&item));
     }
     TabCtrl_SetCurSel(tabs, 0);
     SizeTabs(tabs);
+}
+
+// The "勝" and "敗" beside every pair of cells share one id each.
+BOOL CALLBACK ShowMark(HWND control, LPARAM) {
+    int id = GetDlgCtrlID(control);
+    if (id == IDC_WON_MARK) SetShownText(control, kTextWonMark);
+    if (id == IDC_LOST_MARK) SetShownText(control, kTextLostMark);
+    return TRUE;
+}
+
+void ShowMarks(HWND dialog) { EnumChildWindows(dialog, ShowMark, 0); }
+
+// The captions the template starts with (the opponent labels), in the
+// current language, so that a window whose first refresh fails shows them
+// too rather than the template's own texts.
+void ShowFirstCaptions(HWND dialog) {
+    for (int row = 0; row < kRowLabelCount; ++row) {
+        HWND caption = GetDlgItem(dialog, IDC_FIRST_CAPTION + row);
+        SetShownText(caption, RowLabel(false, row));
+        FitRowCaption(caption, RowLabel(false, row));
+    }
 }
 
 void ShowDirection(bool own) {
@@ -138,6 +161,7 @@ void ShowDirection(bool own) {
 
 BOOL OnInitDialog(HWND dialog) {
     BuildRowLabels();
+    ShowMarks(dialog);
     StandardWindow.systemMenu = GetSystemMenu(dialog, FALSE);
     if (!StandardWindow.systemMenu) return FALSE;
     StandardWindow.period = Period::All;
@@ -149,6 +173,7 @@ BOOL OnInitDialog(HWND dialog) {
     InstallTabDragging(dialog);
     InstallCountCells(dialog);
     MakeCaptionFonts(dialog);
+    ShowFirstCaptions(dialog);
     StandardWindow.tabValue = TabValueAt(tabs, 0);
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     ShowDirection(StandardWindow.ownDirection);
@@ -195,9 +220,10 @@ void SelectDirection(HWND dialog, bool own) {
 // The matrix of the last successful refresh, so the file shows what the window shows.
 void ExportHtml(HWND dialog) {
     char path[kPathBufferSize] = "";
-    if (AskFileName(dialog, true, "HTMLファイル (*.html)\0*.html\0", "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
-                    path)) {
-        if (!ExportMatrixHtml(path)) MessageBoxA(dialog, "HTMLファイルを保存できませんでした。", nullptr, MB_ICONERROR);
+    char filter[256];
+    MakeFileFilter(kTextHtmlFilter, "*.html", filter, sizeof filter);
+    if (AskFileName(dialog, true, filter, "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
+        if (!ExportMatrixHtml(path)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
     }
 }
 
@@ -289,7 +315,7 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         OnCommand(dialog, LOWORD(wParam));
         return DialogReply(dialog, 0);
     case kDpiChangedMessage:
-        PostMessageA(dialog, WMU_AFTERDPICHANGE, 0, 0);
+        PostMessageW(dialog, WMU_AFTERDPICHANGE, 0, 0);
         return FALSE;
     case WMU_AFTERDPICHANGE:
         // The tabs and the captions' fonts from the new dialog font.

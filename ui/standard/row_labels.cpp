@@ -26,11 +26,12 @@ void ConstructRowLabels() {
 void BuildRowLabels() {
     for (int slot = 0; slot < kCharacterCount; ++slot) {
         const char* name = CharacterFullName(kSlotToCharacter[slot]);
-        VsLabels[slot].Assign("vs ").Append(name);
-        WithLabels[slot].Assign("with ").Append(name);
+        char label[256];
+        VsLabels[slot].Assign(FormatText(label, Text(kTextRowVs), name));
+        WithLabels[slot].Assign(FormatText(label, Text(kTextRowWith), name));
     }
-    VsLabels[kCharacterCount].Assign("小計");
-    WithLabels[kCharacterCount].Assign("合計");
+    VsLabels[kCharacterCount].Assign(Text(kTextRowSubtotal));
+    WithLabels[kCharacterCount].Assign(Text(kTextRowTotal));
 }
 
 const char* RowLabel(bool withSet, int row) { return (withSet ? WithLabels : VsLabels)[row].data; }

@@ -10,7 +10,8 @@ const int kRowLabelCount = 16;
 // function, which frees the strings from the last to the first.
 void ConstructRowLabels();
 
-// Fills both sets from the character names in slot order.
+// Fills both sets from the character names in slot order, in the current
+// language.
 void BuildRowLabels();
 // The label of the row; withSet picks "with <name>" / "合計" over
 // "vs <name>" / "小計".

@@ -6,19 +6,33 @@
 
 #include "base/base.h"
 #include "base/match_record.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "store/period.h"
 #include "ui/common/list_view.h"
 #include "ui/common/period_menu.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/table_picture.h"
 #include "ui/standard/standard_window.h"
 
 namespace {
 
-const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 0, "相手"}, {LVCFMT_RIGHT, 0, "勝"}, {LVCFMT_RIGHT, 0, "敗"}, {LVCFMT_RIGHT, 0, "勝率"}};
+const ListColumn kColumns[] = {{LVCFMT_LEFT, 0, kTextPictureOpponent},
+                               {LVCFMT_RIGHT, 0, kTextPictureWon},
+                               {LVCFMT_RIGHT, 0, kTextPictureLost},
+                               {LVCFMT_RIGHT, 0, kTextPictureRate}};
 const int kColumnCount = 4;
 const int kRows = kCharacterCount + 1;  // the slots, then 小計
+
+// What a control shows, as the Shift_JIS bytes it was given.
+void ShownBytes(HWND control, char* text, uint32_t capacity) {
+    LocalString shown;
+    ReadShownText(control, &shown);
+    uint32_t length = FittingLength(shown.data ? shown.data : "", capacity - 1);
+    memcpy(text, shown.data ? shown.data : "", length);
+    text[length] = '\0';
+}
 
 }  // namespace
 
@@ -30,23 +44,24 @@ void ShareStandardPicture(HWND dialog, bool save) {
         int lost = slot < kCharacterCount ? IDC_FIRST_CELL + 2 * slot + 1 : IDC_TOTAL_LOST;
         const int ids[kColumnCount] = {IDC_FIRST_CAPTION + slot, won, lost, IDC_FIRST_RATE + slot};
         for (int c = 0; c < kColumnCount; ++c) {
-            GetDlgItemTextA(dialog, ids[c], texts[slot][c], sizeof texts[slot][c]);
+            ShownBytes(GetDlgItem(dialog, ids[c]), texts[slot][c], sizeof texts[slot][c]);
             cells[slot * kColumnCount + c] = texts[slot][c];
         }
     }
-    char tab[64] = "";
+    wchar_t wideTab[64] = L"";
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
-    TCITEMA item;
+    TCITEMW item;
     ZeroFill(&item, sizeof item);
     item.mask = TCIF_TEXT;
-    item.pszText = tab;
-    item.cchTextMax = sizeof tab;
-    SendMessageA(tabs, TCM_GETITEMA, SendMessageA(tabs, TCM_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(&item));
+    item.pszText = wideTab;
+    item.cchTextMax = sizeof wideTab / sizeof wideTab[0];
+    SendMessageW(tabs, TCM_GETITEMW, SendMessageW(tabs, TCM_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(&item));
+    LocalString tab;
+    SjisFromUtf16(wideTab, -1, &tab);
     char period[1000], caption[1000];
-    FormatText(period, "%s　%s", PeriodLabel(StandardWindow.period), tab);
+    FormatText(period, Text(kTextPictureCaption), PeriodLabel(StandardWindow.period), tab.data ? tab.data : "");
     TablePictureCaption(period, caption);
-    ShareTablePicture(dialog,
-                      TablePictureOfTexts(caption, StandardWindow.ownDirection ? "自分別戦績" : "相手別戦績", kColumns,
-                                          kColumnCount, cells, kRows),
+    TextId direction = StandardWindow.ownDirection ? kTextMenuOwnDirection : kTextMenuOpponentDirection;
+    ShareTablePicture(dialog, TablePictureOfTexts(caption, Text(direction), kColumns, kColumnCount, cells, kRows),
                       save);
 }

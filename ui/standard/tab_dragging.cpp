@@ -28,7 +28,7 @@ int TabAt(HWND tabs, LPARAM point) {
     hit.pt.x = static_cast<short>(LOWORD(point));
     hit.pt.y = static_cast<short>(HIWORD(point));
     hit.flags = 0;
-    return static_cast<int>(SendMessageA(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    return static_cast<int>(SendMessageW(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
 }
 
 // TCM_SETCURSEL announces nothing, so the window is told as the control would.
@@ -38,21 +38,21 @@ void SelectTab(HWND tabs, int position) {
     header.hwndFrom = tabs;
     header.idFrom = IDC_TABS;
     header.code = static_cast<UINT>(TCN_SELCHANGE);
-    SendMessageA(GetParent(tabs), WM_NOTIFY, IDC_TABS, reinterpret_cast<LPARAM>(&header));
+    SendMessageW(GetParent(tabs), WM_NOTIFY, IDC_TABS, reinterpret_cast<LPARAM>(&header));
 }
 
 void MoveTab(HWND tabs, int from, int to) {
-    char text[64];
-    TCITEMA item;
+    wchar_t text[64];
+    TCITEMW item;
     ZeroFill(&item, sizeof item);
     item.mask = TCIF_TEXT | TCIF_PARAM;
     item.pszText = text;
-    item.cchTextMax = sizeof text;
-    text[0] = '\0';
-    SendMessageA(tabs, TCM_GETITEMA, from, reinterpret_cast<LPARAM>(&item));
+    item.cchTextMax = sizeof text / sizeof text[0];
+    text[0] = L'\0';
+    SendMessageW(tabs, TCM_GETITEMW, from, reinterpret_cast<LPARAM>(&item));
     item.pszText = text;
     TabCtrl_DeleteItem(tabs, from);
-    SendMessageA(tabs, TCM_INSERTITEMA, to, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(tabs, TCM_INSERTITEMW, to, reinterpret_cast<LPARAM>(&item));
 }
 
 void OnMouseMove(HWND tabs, WPARAM keys, LPARAM point) {
@@ -112,7 +112,7 @@ LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
     case WM_LBUTTONDOWN: {
         int position = TabAt(tabs, lParam);
-        if (position < 0) return CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+        if (position < 0) return CallWindowProcW(PreviousTabProc, tabs, message, wParam, lParam);
         SetFocus(tabs);
         SelectTab(tabs, position);
         return 0;
@@ -125,10 +125,10 @@ LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_LBUTTONUP:
         OnButtonUp();
-        CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+        CallWindowProcW(PreviousTabProc, tabs, message, wParam, lParam);
         return 0;
     }
-    return CallWindowProcA(PreviousTabProc, tabs, message, wParam, lParam);
+    return CallWindowProcW(PreviousTabProc, tabs, message, wParam, lParam);
 }
 
 }  // namespace
@@ -143,12 +143,12 @@ void StepTab(HWND tabs, int step) {
 void InstallTabDragging(HWND dialog) {
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
     PreviousTabProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabProc)));
+        SetWindowLongPtrW(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabProc)));
 }
 
 void RemoveTabDragging(HWND dialog) {
     if (!PreviousTabProc) return;
-    SetWindowLongPtrA(GetDlgItem(dialog, IDC_TABS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousTabProc));
+    SetWindowLongPtrW(GetDlgItem(dialog, IDC_TABS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousTabProc));
     PreviousTabProc = nullptr;
     Drag.active = false;
 }

@@ -14,6 +14,7 @@
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "base/sjis_text.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/queries.h"
@@ -22,6 +23,7 @@
 #include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/trend/trend_columns.h"
@@ -41,37 +43,50 @@ const int kMinimumHeight = 260;
 
 HWND Plot(HWND dialog) { return GetDlgItem(dialog, IDC_TREND_PLOT); }
 
+// The texts the template holds in Japanese, from the table of the language;
+// the caption is set again once the rows are read.
+const DialogText kDialogTexts[] = {
+    {0, kTextTrendCaption},
+    {IDC_TREND_OWN_LABEL, kTextTrendOwnLabel},
+    {IDC_TREND_OPPONENT_LABEL, kTextTrendOpponentLabel},
+    {IDC_TREND_WIDTH_LABEL, kTextTrendWidthLabel},
+    {IDB_TREND_COPY, kTextTrendCopyImage},
+    {IDB_TREND_SAVE, kTextTrendSaveImage},
+    {IDC_TREND_HELP, kTextTrendHelp},
+};
+
 int SelectedData(HWND dialog, int list) {
-    LRESULT index = SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0);
+    LRESULT index = SendDlgItemMessageW(dialog, list, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) return kTrendEveryCharacter;
-    return static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETITEMDATA, index, 0));
+    return static_cast<int>(SendDlgItemMessageW(dialog, list, CB_GETITEMDATA, index, 0));
 }
 
 void SelectData(HWND dialog, int list, int data) {
-    int count = static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETCOUNT, 0, 0));
+    int count = static_cast<int>(SendDlgItemMessageW(dialog, list, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        if (static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETITEMDATA, i, 0)) == data) {
-            SendDlgItemMessageA(dialog, list, CB_SETCURSEL, i, 0);
+        if (static_cast<int>(SendDlgItemMessageW(dialog, list, CB_GETITEMDATA, i, 0)) == data) {
+            SendDlgItemMessageW(dialog, list, CB_SETCURSEL, i, 0);
             return;
         }
     }
-    SendDlgItemMessageA(dialog, list, CB_SETCURSEL, 0, 0);
+    SendDlgItemMessageW(dialog, list, CB_SETCURSEL, 0, 0);
 }
 
 void AddChoice(HWND dialog, int list, const char* text, int data) {
-    LRESULT index = SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendDlgItemMessageA(dialog, list, CB_SETITEMDATA, index, data);
+    Utf16Text wide(text);
+    LRESULT index = SendDlgItemMessageW(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.Get()));
+    SendDlgItemMessageW(dialog, list, CB_SETITEMDATA, index, data);
 }
 
 void FillLists(HWND dialog) {
     const int lists[] = {IDL_TREND_OWN, IDL_TREND_OPPONENT};
     for (int list : lists) {
-        AddChoice(dialog, list, "全体", kTrendEveryCharacter);
+        AddChoice(dialog, list, Text(kTextTrendEveryCharacter), kTrendEveryCharacter);
         for (int c = 0; c < kCharacterCount; ++c) AddChoice(dialog, list, CharacterShortName(c), c);
     }
     for (int width : kWidths) {
-        char text[16];
-        wsprintfA(text, "%d戦", width);
+        char text[64];
+        wsprintfA(text, Text(kTextTrendWidthChoice), width);
         AddChoice(dialog, IDL_TREND_WIDTH, text, width);
     }
 }
@@ -93,15 +108,16 @@ void ShowTexts(HWND dialog, TrendState& state) {
     FormatTrendCaption(text, state.periodText, state.series.narrowing);
     // A new point leaves the caption as it was; setting it again redraws
     // the frame for nothing, about 2 ms of each new point.
-    char shown[1024];
-    GetWindowTextA(dialog, shown, sizeof shown);
-    if (lstrcmpA(shown, text) != 0) SetWindowTextA(dialog, text);
+    Utf16Text caption(text);
+    wchar_t shown[1024];
+    GetWindowTextW(dialog, shown, sizeof shown / sizeof shown[0]);
+    if (lstrcmpW(shown, caption.Get()) != 0) SetWindowTextW(dialog, caption.Get());
     if (state.readFailed) {
-        lstrcpyA(text, "戦績を読み込めませんでした。データベースの中身を確かめてください。");
+        SetItemShownText(dialog, IDC_TREND_FIGURES, kTextTrendReadFailed);
     } else {
         FormatTrendFigures(text, SeriesFigures(state.series));
+        SetItemShownText(dialog, IDC_TREND_FIGURES, text);
     }
-    SetDlgItemTextA(dialog, IDC_TREND_FIGURES, text);
     InvalidateRect(Plot(dialog), nullptr, FALSE);
 }
 
@@ -250,7 +266,7 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     SelectData(dialog, IDL_TREND_OWN, opening->own);
     SelectData(dialog, IDL_TREND_OPPONENT, opening->opponent);
     SelectData(dialog, IDL_TREND_WIDTH, SavedWidth());
-    SetDlgItemTextA(dialog, IDC_TREND_HELP, kTrendHelpText);
+    ApplyDialogTexts(dialog, kDialogTexts);
     RememberLayout(dialog, *state);
     ApplySavedFrame(dialog);
     CreateTrendTooltip(dialog, *state);
@@ -280,17 +296,17 @@ void PlotSize(HWND dialog, int* width, int* height) {
 
 void CopyImage(HWND dialog) {
     if (!CopyTrendWindowImage(dialog)) {
-        MessageBoxA(dialog, "画像をクリップボードに送れませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(dialog, kTextTrendCopyFailed, MB_ICONERROR);
     }
 }
 
 void SaveImage(HWND dialog) {
     char path[kPathBufferSize] = "";
-    if (!AskFileName(dialog, true, "PNG画像 (*.png)\0*.png\0", "png", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
+    if (!AskFileName(dialog, true, Text(kTextTrendPngFilter), "png", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
         return;
     }
     if (!SaveTrendWindowPng(dialog, path)) {
-        MessageBoxA(dialog, "画像を保存できませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(dialog, kTextTrendSaveFailed, MB_ICONERROR);
     }
 }
 
@@ -372,7 +388,7 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 
 HWND OpenTrendWindow(HWND owner, const TrendOpening& opening) {
     RegisterTrendPlotClass();
-    HWND window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_TREND), owner, TrendDlg,
+    HWND window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_TREND), owner, TrendDlg,
                                      reinterpret_cast<LPARAM>(&opening));
     if (window) ShowWindow(window, SW_SHOW);
     return window;

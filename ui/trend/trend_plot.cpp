@@ -1,6 +1,8 @@
 #include "ui/trend/trend_plot.h"
 
 #include "base/owned_handles.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "store/local_time.h"
 #include "ui/common/window_dpi.h"
 
@@ -136,15 +138,25 @@ void MarkLastPoints(HDC dc, const RECT& area, const TrendColumns& columns, UINT 
     }
 }
 
+// Every label is Shift_JIS (the program's texts, the dates, the numbers):
+// drawn and measured in UTF-16, so it reads right whatever the system's code page.
 void DrawText(HDC dc, int x, int y, const char* text, UINT align) {
     SetTextAlign(dc, align);
-    TextOutA(dc, x, y, text, lstrlenA(text));
+    Utf16Text wide(text);
+    TextOutW(dc, x, y, wide.Get(), wide.Length());
+}
+
+SIZE TextSize(HDC dc, const char* text) {
+    Utf16Text wide(text);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32W(dc, wide.Get(), wide.Length(), &size);
+    return size;
 }
 
 // Half a line of the plot's font: labels are placed by their middle.
 int HalfLine(HDC dc) {
-    TEXTMETRICA metrics;
-    return GetTextMetricsA(dc, &metrics) ? metrics.tmHeight / 2 : 6;
+    TEXTMETRICW metrics;
+    return GetTextMetricsW(dc, &metrics) ? metrics.tmHeight / 2 : 6;
 }
 
 void DrawRateAxis(HDC dc, const RECT& area, const TrendTools& pens) {
@@ -162,8 +174,7 @@ void DrawRateAxis(HDC dc, const RECT& area, const TrendTools& pens) {
 
 // A label centred on x, moved inside the plot where it would run over its edge.
 void DrawCentredInside(HDC dc, int x, int y, const char* text, int plotWidth) {
-    SIZE size;
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SIZE size = TextSize(dc, text);
     int left = x - size.cx / 2;
     if (left + size.cx > plotWidth - 1) left = plotWidth - 1 - size.cx;
     if (left < 0) left = 0;
@@ -222,8 +233,7 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Trend
         } else {
             wsprintfA(label, "%d/%d", date.wMonth, date.wDay);
         }
-        SIZE size;
-        GetTextExtentPoint32A(dc, label, lstrlenA(label), &size);
+        SIZE size = TextSize(dc, label);
         int left = x - (labelEnd < 0 ? 0 : size.cx / 2);
         if (left < labelEnd + gap) continue;
         SelectObject(dc, pens.frame);
@@ -241,12 +251,14 @@ void DrawLegend(HDC dc, const RECT& area, int width, const TrendTools& pens) {
     int y = ScaleToDpi(4, dpi);
     int middle = y + HalfLine(dc);
     int swatch = ScaleToDpi(18, dpi);
-    char rolling[40];
-    wsprintfA(rolling, "直近%d戦の勝率", width);
+    char rolling[128];
+    wsprintfA(rolling, Text(kTextTrendLegendRolling), width);
     const struct {
         HPEN pen;
         const char* text;
-    } entries[] = {{pens.rolling, rolling}, {pens.cumulative, "通算勝率"}, {nullptr, "95%区間"}};
+    } entries[] = {{pens.rolling, rolling},
+                   {pens.cumulative, Text(kTextTrendLegendCumulative)},
+                   {nullptr, Text(kTextTrendLegendBand)}};
     for (const auto& entry : entries) {
         if (entry.pen) {
             SelectObject(dc, entry.pen);
@@ -257,8 +269,7 @@ void DrawLegend(HDC dc, const RECT& area, int width, const TrendTools& pens) {
             FillRect(dc, &patch, pens.bandBrush);
         }
         DrawText(dc, x + swatch + ScaleToDpi(4, dpi), y, entry.text, TA_LEFT | TA_TOP);
-        SIZE size;
-        GetTextExtentPoint32A(dc, entry.text, lstrlenA(entry.text), &size);
+        SIZE size = TextSize(dc, entry.text);
         x += swatch + ScaleToDpi(4, dpi) + size.cx + ScaleToDpi(14, dpi);
     }
 }
@@ -304,8 +315,9 @@ void CreateTrendTools(TrendTools& tools, UINT dpi) {
     tools.frame = CreatePen(PS_SOLID, 1, RGB(160, 160, 160));
     tools.bandBrush = CreateSolidBrush(kTrendBandColour);
     tools.background = CreateSolidBrush(kTrendBackground);
-    tools.font = CreateFontA(-ScaleToDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
+    // A Japanese font in either language: opponent names and dates share it.
+    tools.font = CreateFontW(-ScaleToDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS UI Gothic");
 }
 
 void DeleteTrendTools(TrendTools& tools) {

@@ -5,6 +5,8 @@
 
 #include "base/match_record.h"
 #include "base/program_instance.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "store/queries.h"
 #include "ui/common/window_dpi.h"
@@ -14,7 +16,7 @@
 namespace {
 
 const char kStateProperty[] = "lmbvTrend";
-const char kPlotClass[] = "LumbrevalTrendPlot";
+const wchar_t kPlotClass[] = L"LumbrevalTrendPlot";
 
 HWND Plot(HWND dialog) { return GetDlgItem(dialog, IDC_TREND_PLOT); }
 
@@ -32,22 +34,22 @@ TrendState* TrendStateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA
 
 TrendPicture TrendPictureOf(const TrendState& state) {
     return TrendPicture{&state.series, &state.columns, state.rows.data,
-                        state.readFailed ? "戦績を読み込めませんでした" : "この条件の対戦はありません"};
+                        Text(state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
 }
 
 void CreateTrendTooltip(HWND dialog, TrendState& state) {
-    state.tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+    state.tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                     0, 0, 0, 0, dialog, nullptr, ProgramInstance(), nullptr);
     if (!state.tooltip) return;
-    TOOLINFOA tool;
+    TOOLINFOW tool;
     ZeroFill(&tool, sizeof tool);
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
     tool.hwnd = dialog;
     tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
-    tool.lpszText = const_cast<char*>("");
-    SendMessageA(state.tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageA(state.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(state.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(state.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
 }
 
 namespace {
@@ -56,13 +58,13 @@ void CollectRecord(const MatchRecord& record, void* context) { *static_cast<Matc
 
 // The tip of one point, beside a place of the plot.
 void ShowPointTip(HWND dialog, TrendState& state, HWND plot, int point, POINT at) {
-    TOOLINFOA tool;
+    TOOLINFOW tool;
     ZeroFill(&tool, sizeof tool);
     tool.cbSize = sizeof tool;
     tool.hwnd = dialog;
     tool.uId = reinterpret_cast<UINT_PTR>(plot);
     if (point < 0) {
-        SendMessageA(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
         state.hoverPoint = -1;
         return;
     }
@@ -82,13 +84,15 @@ void ShowPointTip(HWND dialog, TrendState& state, HWND plot, int point, POINT at
         QueryHistory(at, 2, 1, CollectRecord, &record);
         char text[1024];
         FormatTrendTip(text, record, row.correction != 0, point + 1, state.series.width, p.rolling);
-        tool.lpszText = text;
-        SendMessageA(state.tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        // The opponent's name is the database's Shift_JIS bytes.
+        Utf16Text wide(text);
+        tool.lpszText = const_cast<wchar_t*>(wide.Get());
+        SendMessageW(state.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     POINT screen = at;
     ClientToScreen(plot, &screen);
-    SendMessageA(state.tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x + 16, screen.y + 16));
-    SendMessageA(state.tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(state.tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x + 16, screen.y + 16));
+    SendMessageW(state.tooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
 RECT DataAreaOf(HWND plot) {
@@ -139,12 +143,12 @@ bool OnPlotKey(HWND plot, WPARAM key) {
 
 void HideTip(HWND dialog, TrendState& state) {
     if (!state.tooltip) return;
-    TOOLINFOA tool;
+    TOOLINFOW tool;
     ZeroFill(&tool, sizeof tool);
     tool.cbSize = sizeof tool;
     tool.hwnd = dialog;
     tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
-    SendMessageA(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     state.hoverPoint = -1;
 }
 
@@ -228,20 +232,20 @@ LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     }
-    return DefWindowProcA(plot, message, wParam, lParam);
+    return DefWindowProcW(plot, message, wParam, lParam);
 }
 
 }  // namespace
 
 void RegisterTrendPlotClass() {
-    WNDCLASSA existing;
-    if (GetClassInfoA(ProgramInstance(), kPlotClass, &existing)) return;
-    WNDCLASSA plotClass;
+    WNDCLASSW existing;
+    if (GetClassInfoW(ProgramInstance(), kPlotClass, &existing)) return;
+    WNDCLASSW plotClass;
     ZeroFill(&plotClass, sizeof plotClass);
     plotClass.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
     plotClass.lpfnWndProc = PlotProc;
     plotClass.hInstance = ProgramInstance();
-    plotClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512) /* IDC_ARROW */);
+    plotClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
     plotClass.lpszClassName = kPlotClass;
-    RegisterClassA(&plotClass);
+    RegisterClassW(&plotClass);
 }

@@ -4,15 +4,10 @@
 #include "base/win_rate.h"
 #include "store/local_time.h"
 
-const char kTrendHelpText[] =
-    "青: 直近N戦の勝率（淡い帯は95%信頼区間）、橙: 通算勝率、灰: 50%。"
-    "数え方は表と同じで、補正（勝敗数の手動修正）も数に入りますが、"
-    "補正は連勝・連敗を伸ばしも途切れさせもしません。";
-
 namespace {
 
 const char* SideName(int character) {
-    return character == kTrendEveryCharacter ? "全体" : CharacterShortName(character);
+    return character == kTrendEveryCharacter ? Text(kTextTrendEveryCharacter) : CharacterShortName(character);
 }
 
 void AppendPiece(char* out, int size, const char* piece) {
@@ -49,19 +44,19 @@ void DescribeTrendPeriod(char* out, int size, const char* label, const FilterCon
             break;
         case TimeFrom:
             t = LocalTimeOfTicks(c.ticks);
-            AppendPiece(out, size, FormatText(piece, "%d/%02d/%02dから", t.wYear, t.wMonth, t.wDay));
+            AppendPiece(out, size, FormatText(piece, Text(kTextTrendFrom), t.wYear, t.wMonth, t.wDay));
             break;
         case TimeTo:
             t = LocalTimeOfTicks(c.ticks);
-            AppendPiece(out, size, FormatText(piece, "%d/%02d/%02dまで", t.wYear, t.wMonth, t.wDay));
+            AppendPiece(out, size, FormatText(piece, Text(kTextTrendTo), t.wYear, t.wMonth, t.wDay));
             break;
         }
     }
-    if (out[0] == '\0') lstrcpynA(out, "全ての対戦", size);
+    if (out[0] == '\0') lstrcpynA(out, Text(kTextTrendEveryMatch), size);
 }
 
 void FormatTrendCaption(char* out, const char* period, const TrendNarrowing& narrowing) {
-    FormatText(out, "勝率推移グラフ - %s - %s 対 %s", period, SideName(narrowing.own), SideName(narrowing.opponent));
+    FormatText(out, Text(kTextTrendCaptionFormat), period, SideName(narrowing.own), SideName(narrowing.opponent));
 }
 
 void FormatTrendFigures(char* out, const TrendFigures& f) {
@@ -69,13 +64,13 @@ void FormatTrendFigures(char* out, const TrendFigures& f) {
     FormatGridRate(rate, static_cast<int>(f.wins), static_cast<int>(f.losses));
     char streak[32];
     if (f.streakKind > 0) {
-        wsprintfA(streak, "%d連勝", f.streakLength);
+        wsprintfA(streak, Text(kTextTrendWinningStreak), f.streakLength);
     } else if (f.streakKind < 0) {
-        wsprintfA(streak, "%d連敗", f.streakLength);
+        wsprintfA(streak, Text(kTextTrendLosingStreak), f.streakLength);
     } else {
-        lstrcpyA(streak, "なし");
+        lstrcpyA(streak, Text(kTextTrendNoStreak));
     }
-    FormatText(out, "対戦数 %d　勝 %d　敗 %d　勝率 %s　現在 %s　最長連勝 %d　最長連敗 %d",
+    FormatText(out, Text(kTextTrendFigures),
                static_cast<int>(f.wins + f.losses), static_cast<int>(f.wins), static_cast<int>(f.losses), rate, streak,
                f.longestWinning, f.longestLosing);
 }
@@ -85,13 +80,14 @@ void FormatTrendTip(char* out, const MatchRecord& record, bool correction, int n
     char result[64];
     if (correction) {
         int delta = record.p1win != 0 ? record.p1win / 2 : record.p2win / 2;
-        wsprintfA(result, "補正 %s%s1", record.p1win != 0 ? "勝ち" : "負け", delta < 0 ? "-" : "+");
+        wsprintfA(result, Text(kTextTrendTipCorrection), Text(record.p1win != 0 ? kTextTrendTipWin : kTextTrendTipLoss),
+                  delta < 0 ? "-" : "+");
     } else if (record.p1win > record.p2win) {
-        wsprintfA(result, "勝ち %d-%d", record.p1win, record.p2win);
+        wsprintfA(result, Text(kTextTrendTipWon), record.p1win, record.p2win);
     } else if (record.p2win > record.p1win) {
-        wsprintfA(result, "負け %d-%d", record.p1win, record.p2win);
+        wsprintfA(result, Text(kTextTrendTipLost), record.p1win, record.p2win);
     } else {
-        wsprintfA(result, "勝敗なし %d-%d", record.p1win, record.p2win);
+        wsprintfA(result, Text(kTextTrendTipDrawn), record.p1win, record.p2win);
     }
     char rate[16];
     if (rolling == kTrendGap) {
@@ -103,7 +99,7 @@ void FormatTrendTip(char* out, const MatchRecord& record, bool correction, int n
     const char* own = record.p1id >= 0 && record.p1id < kCharacterCount ? CharacterShortName(record.p1id) : "?";
     const char* opponent =
         record.p2id >= 0 && record.p2id < kCharacterCount ? CharacterShortName(record.p2id) : "?";
-    FormatText(out, "%d戦目　%d/%02d/%02d %02d:%02d:%02d\r\n相手: %s\r\n%s 対 %s　%s\r\n直近%d戦の勝率: %s", number,
-               t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, record.p2name[0] ? record.p2name : "(なし)",
+    FormatText(out, Text(kTextTrendTip), number,
+               t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, record.p2name[0] ? record.p2name : Text(kTextTrendTipNoName),
                own, opponent, result, width, rate);
 }

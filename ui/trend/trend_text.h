@@ -1,11 +1,10 @@
-// The texts of the trend window: caption, figures line, hover tip and help.
+// The texts of the trend window that are made of pieces: caption, figures
+// line and hover tip, in the current language (Shift_JIS bytes).
 #pragma once
 
 #include "base/match_record.h"
 #include "store/record_filter.h"
 #include "ui/trend/trend_series.h"
-
-extern const char kTrendHelpText[];
 
 // The period as the caption names it: the opener's label, or else its
 // conditions ("2P[name] 2009/05/01から2009/05/31まで"), or 全ての対戦.
