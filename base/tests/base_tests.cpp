@@ -396,3 +396,22 @@ TEST(PathPartsTest, TheUtf8AndShiftJisFormsOfAPathAreTheSameCharacters) {
     EXPECT_FALSE(SjisPathOf(L"C:\\\ud55c.db", &sjis));
     EXPECT_FALSE(Utf8PathOf("", &utf8));
 }
+
+// A folder the system names (the program's own, the per-user one) may hold
+// characters without a Shift_JIS form, as a Korean user name does: its short
+// form names the same folder in characters the program can hold.
+TEST(PathPartsTest, ASystemPathWithoutAShiftJisFormIsTakenInItsShortForm) {
+    TempDir dir;
+    const std::wstring korean = testing_support::WidePath(dir.path()) + L"\\\ud55c\uae00";
+    ASSERT_TRUE(CreateDirectoryW(korean.c_str(), nullptr));
+    HANDLE marker = CreateFileW((korean + L"\\marker").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(marker, INVALID_HANDLE_VALUE);
+    CloseHandle(marker);
+    LocalString sjis;
+    ASSERT_TRUE(SjisOrShortPathOf(korean.c_str(), &sjis));
+    EXPECT_TRUE(IsFolderPath(sjis.data)) << sjis.data;
+    EXPECT_TRUE(testing_support::FileExists(std::string(sjis.data) + "\\marker")) << "the same folder";
+    // A path with a form is taken as it is.
+    ASSERT_TRUE(SjisOrShortPathOf(L"C:\\\u8868\\x", &sjis));
+    EXPECT_STREQ(sjis.data, "C:\\\x95\x5c\\x");
+}

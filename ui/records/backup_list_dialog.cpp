@@ -42,7 +42,7 @@ void OnBackupListInit(HWND dialog, const BackupChoice& choice) {
         SYSTEMTIME d = DayOfNumber(copy.day);
         AppendListRow(list, FormatText(text, "%04d/%02d/%02d", d.wYear, d.wMonth, d.wDay));
         SetCellText(list, static_cast<int>(i), 1, MatchCountText(text, copy.path));
-        SetCellText(list, static_cast<int>(i), 2, PathFindFileNameA(copy.path));
+        SetCellText(list, static_cast<int>(i), 2, FileNamePart(copy.path));
     }
     LVITEMA item;
     ZeroFill(&item, sizeof item);
