@@ -665,6 +665,12 @@ void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce) {
     OldRowsCheckedAtOnce = checkedAtOnce > 0 ? checkedAtOnce : kOldRowsCheckedAtOnce;
 }
 
+int64_t ChangeLogRoom() {
+    if (!Feed.db) return INT64_MAX;
+    if (Feed.overflowed || Feed.pendingLogged >= kMaxPendingChanges) return 0;
+    return kMaxPendingChanges - Feed.pendingLogged;
+}
+
 int64_t LeftOutRowCount() { return Feed.db && Feed.baseline.known ? Feed.baseline.leftOut : -1; }
 
 void HoldChangeLog(ChangeLogHold* hold) {

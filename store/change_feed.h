@@ -98,6 +98,12 @@ OldRowCheckStep CheckOldRowStretch();
 // is read whole, so a new size holds from the next such read (an open).
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce);
 
+// How many more changes of this connection the log takes before derived
+// data is read again; past that, every follower builds again from the
+// whole table at that read. A writer of many rows in steps (the queue)
+// keeps each step within it. 0 once past; very large without a feed.
+int64_t ChangeLogRoom();
+
 // Rows the feed found that no count includes: a character id outside the
 // characters, rounds no match or correction has. -1 when not known.
 int64_t LeftOutRowCount();

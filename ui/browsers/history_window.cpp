@@ -20,6 +20,7 @@
 #include "ui/common/list_view.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/list_window.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "base/settings_keys.h"
 #include <new>
@@ -40,9 +41,9 @@ const char kViewProperty[] = "lmbvHist";
 const char kSection[] = "HistoryDlg.Display";
 
 const SystemMenuItem kMenuItems[] = {
-    {"CSVで保存…", IDM_HISTORY_SAVE_CSV, 0},
-    {"テキストでコピー", IDM_HISTORY_COPY_TEXT, 0},
-    {nullptr, 0, 0},
+    {kTextHistorySaveCsv, IDM_HISTORY_SAVE_CSV, 0},
+    {kTextHistoryCopyText, IDM_HISTORY_COPY_TEXT, 0},
+    {TextRef(), 0, 0},
 };
 
 // What one history window shows: its snapshot and the order of its rows.
@@ -90,6 +91,7 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     InitHistoryOrder(view->rows.order);
     if (opening.items) SortHistory(view->rows.order, snapshot, {0, true});
     SetPropA(dialog, kViewProperty, view);
+    SetShownText(dialog, kTextHistoryCaption);
     InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     AttachHistoryList(list, &view->rows);
     // The smallest frame keeps a few rows of the first columns: half the
@@ -112,7 +114,7 @@ void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
     if (!HistoryRowAt(view.rows.snapshot, SnapshotRowOf(view.rows.order, click.iItem), record)) return;
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    AppendMenuA(menu, MF_STRING, IDM_HISTORY_OPPONENT_PAGE, "この相手のページ");
+    AppendMenuW(menu, MF_STRING, IDM_HISTORY_OPPONENT_PAGE, WideText(kTextHistoryOpponentPage));
     POINT at = click.ptAction;
     ClientToScreen(click.hdr.hwndFrom, &at);
     UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog, nullptr);
@@ -125,17 +127,22 @@ void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
 
 void SaveCsv(HWND dialog, HistoryView& view) {
     char path[kPathBufferSize] = "";
-    if (!AskFileName(dialog, true, "CSVファイル (*.csv)\0*.csv\0", "csv", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
+    // The file dialog's filter: its label, then the pattern, each ending in a
+    // zero, and one more zero after the last.
+    char filter[256];
+    int label = lstrlenA(lstrcpynA(filter, Text(kTextHistoryCsvFiles), 200));
+    CopyMemory(filter + label + 1, "*.csv\0", 7);
+    if (!AskFileName(dialog, true, filter, "csv", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
         return;
     }
     if (!SaveHistoryCsv(view.rows.snapshot, view.rows.order, path)) {
-        MessageBoxA(dialog, "CSVファイルを保存できませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(dialog, kTextHistoryCsvNotSaved, MB_ICONERROR);
     }
 }
 
 void CopyText(HWND dialog, HistoryView& view) {
     if (!CopyHistoryCsv(view.rows.snapshot, view.rows.order)) {
-        MessageBoxA(dialog, "クリップボードにコピーできませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(dialog, kTextHistoryNotCopied, MB_ICONERROR);
     }
 }
 
@@ -227,13 +234,13 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
     HistoryOpening opening = {statisticsWindow, nullptr, 0};
-    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
+    return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
 
 bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count) {
     static const FilterCondition kNone = {};
     HistoryOpening opening = {owner, count ? items : &kNone, count};
-    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), owner, HistoryWindow,
+    return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }

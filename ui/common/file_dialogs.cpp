@@ -58,68 +58,6 @@ bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultE
     return chosen;
 }
 
-namespace {
-
-// A HeapNew copy of the Shift_JIS form of folder\name (name alone when folder is null).
-char* JoinedPath(const wchar_t* folder, const wchar_t* name) {
-    LocalString sjis;
-    if (!SjisPathOf(folder ? folder : name, &sjis)) return nullptr;
-    if (folder) {
-        LocalString part;
-        if (!SjisPathOf(name, &part)) return nullptr;
-        sjis.AppendPath(part.data);
-    }
-    char* copy = static_cast<char*>(HeapNew(sjis.length + 1));
-    if (copy) memcpy(copy, sjis.data, sjis.length + 1);
-    return copy;
-}
-
-}  // namespace
-
-bool AskFileNames(HWND owner, const char* filter, const char* title, const char* initialFolder, DWORD flags,
-                  FixedArray<char*>& paths) {
-    Utf16Text wideFilter(filter, FilterBytes(filter));
-    Utf16Text wideTitle(title);
-    Utf16Text folder(initialFolder);
-    // Several names share the buffer: the folder, then each name, each ended by a zero.
-    const DWORD kChoiceChars = 64 * 1024;
-    wchar_t* choice = static_cast<wchar_t*>(DefaultAllocator.Allocate(kChoiceChars * sizeof(wchar_t)));
-    ZeroFill(choice, kChoiceChars * sizeof(wchar_t));
-    OPENFILENAMEW dialog;
-    ZeroFill(&dialog, sizeof dialog);
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = wideFilter.Get();
-    dialog.lpstrFile = choice;
-    dialog.nMaxFile = kChoiceChars;
-    dialog.lpstrInitialDir = initialFolder ? folder.Get() : nullptr;
-    dialog.lpstrTitle = title ? wideTitle.Get() : nullptr;
-    dialog.Flags = flags | OFN_EXPLORER | OFN_ALLOWMULTISELECT;
-    bool chosen = GetOpenFileNameW(&dialog) != FALSE;
-    if (chosen) {
-        // One file: its full path. Several: the folder, then each name.
-        const wchar_t* first = choice;
-        const wchar_t* name = first + lstrlenW(first) + 1;
-        if (*name == L'\0') name = nullptr;
-        do {
-            char* path = name ? JoinedPath(first, name) : JoinedPath(nullptr, first);
-            if (!path) {
-                chosen = false;
-                break;
-            }
-            paths.Push(path);
-            if (name) name += lstrlenW(name) + 1;
-        } while (name && *name);
-        if (!chosen) {
-            for (uint32_t i = 0; i < paths.count; ++i) HeapDelete(paths.data[i]);
-            paths.Clear();
-            ShowMessage(owner, kTextPathWithoutShiftJisForm, MB_ICONWARNING);
-        }
-    }
-    DefaultAllocator.Free(choice);
-    return chosen;
-}
-
 const char kDatabaseFileFilter[] = "Trackrecord Database (*.db)\0*.db\0";
 
 bool ChooseDatabaseFile(HWND owner, char* path, const char* initialFolder) {

@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include "base/base.h"
-
 // An open (or, with save, a save) dialog owned by owner. filter holds pairs of
 // zero-terminated texts; path (at least 1025 bytes) gives the starting name
 // and receives the choice, in Shift_JIS; a bare name starts in initialFolder
@@ -13,14 +11,6 @@
 // is told why).
 bool AskFileName(HWND owner, bool save, const char* filter, const char* defaultExtension, DWORD flags, char* path,
                  const char* initialFolder = nullptr);
-
-// An open dialog where several files may be chosen (title and initialFolder
-// may be null); paths receives each chosen file's full path in Shift_JIS,
-// HeapNew blocks the caller frees with HeapDelete. False when cancelled or
-// when a chosen path has a character without a Shift_JIS form (the user is
-// told why).
-bool AskFileNames(HWND owner, const char* filter, const char* title, const char* initialFolder, DWORD flags,
-                  FixedArray<char*>& paths);
 
 // The filter of every dialog that asks for a database file.
 extern const char kDatabaseFileFilter[];

@@ -20,6 +20,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/common/window_title.h"
@@ -192,12 +193,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_QIB_UNDO:
-        UndoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        UndoLastChange(dialog);
         break;
     case IDM_QIB_REDO:
-        RedoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        RedoLastChange(dialog);
         break;
     case IDM_QIB_TREND:
         OpenPeriodTrend(dialog, Qib.period, Qib.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);

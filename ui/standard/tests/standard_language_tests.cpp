@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
+#include "store/local_time.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/text_fit.h"
 #include "tests/support/wide_texts.h"
@@ -20,6 +22,8 @@ using namespace testing_support;
 namespace {
 
 const int kReimu = 0, kReisen = 10;
+
+std::wstring CaptionOf(HWND dialog, int slot) { return WideItemText(dialog, IDC_FIRST_CAPTION + slot); }
 
 struct LanguageCase {
     const char* name;
@@ -72,8 +76,6 @@ protected:
         ASSERT_TRUE(Open(c.templateId));
     }
 
-    std::wstring Caption(int slot) const { return WideItemText(dialog_, IDC_FIRST_CAPTION + slot); }
-
     // The texts of every control with the id.
     std::vector<std::wstring> TextsOf(int id) const {
         std::vector<std::wstring> texts;
@@ -97,14 +99,14 @@ TEST_P(StandardLanguageTest, TabsCaptionsAndMarksAreTheTextsOfTheLanguage) {
             << position;
     }
 
-    EXPECT_EQ(Caption(SlotOf(kReimu)), c.withReimu);
-    EXPECT_EQ(Caption(SlotOf(kReisen)), c.withReisen);
-    EXPECT_EQ(Caption(15), c.total);
+    EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReimu)), c.withReimu);
+    EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReisen)), c.withReisen);
+    EXPECT_EQ(CaptionOf(dialog_, 15), c.total);
     EXPECT_EQ(Row(SlotOf(kReimu)), "2/1/66.67%");
     ClickTab(1);
-    EXPECT_EQ(Caption(SlotOf(kReimu)), c.vsReimu);
-    EXPECT_EQ(Caption(SlotOf(kReisen)), c.vsReisen);
-    EXPECT_EQ(Caption(15), c.subtotal);
+    EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReimu)), c.vsReimu);
+    EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReisen)), c.vsReisen);
+    EXPECT_EQ(CaptionOf(dialog_, 15), c.subtotal);
     EXPECT_EQ(Row(SlotOf(kReisen)), "2/1/66.67%");
 
     std::vector<std::wstring> won = TextsOf(IDC_WON_MARK), lost = TextsOf(IDC_LOST_MARK);
@@ -177,9 +179,53 @@ TEST_P(StandardLanguageTest, AWindowWhoseFirstRefreshFailsStillShowsTheLanguage)
     CloseTrackrecord();
     SetLanguage(c.language);
     ASSERT_TRUE(Open(c.templateId));
-    EXPECT_EQ(Caption(SlotOf(kReimu)), c.vsReimu);
-    EXPECT_EQ(Caption(15), c.subtotal);
+    EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReimu)), c.vsReimu);
+    EXPECT_EQ(CaptionOf(dialog_, 15), c.subtotal);
     EXPECT_EQ(WideTabText(GetDlgItem(dialog_, IDC_TABS), 0), c.allTab);
+}
+
+class StandardRemakeTest : public StandardWindowTest {
+protected:
+    void TearDown() override {
+        StandardWindowTest::TearDown();
+        SetLanguage(Language::Japanese);
+    }
+    bool Checked(UINT id) const {
+        return (GetMenuState(GetSystemMenu(dialog_, FALSE), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+};
+
+// A switch of language makes the window again: the new one shows the same
+// period, direction and tab in the new language; a window made any other
+// way starts afresh.
+TEST_F(StandardRemakeTest, AWindowMadeAgainForALanguageKeepsWhatItShowed) {
+    const int kSakuya = 2;
+    AddMatches(kReimu, kSakuya, 3, 0);  // days ago
+    AddMatch(CurrentLocalTicks(), kReimu, kSakuya, 2, 0);
+    ASSERT_TRUE(Open());
+    SysCommand(IDM_PERIOD_TODAY);
+    SysCommand(IDM_DIR_OPPONENT);
+    ClickTab(3);  // 咲夜, the opponent
+    HWND made = nullptr;
+    SendMessageW(dialog_, WMU_REMAKE, 0, reinterpret_cast<LPARAM>(&made));
+    EXPECT_EQ(made, nullptr) << "the main window makes the display window";
+    Close();
+    SetLanguage(Language::English);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(TabCtrl_GetCurSel(GetDlgItem(dialog_, IDC_TABS)), 3);
+    EXPECT_TRUE(Checked(IDM_PERIOD_TODAY));
+    EXPECT_FALSE(Checked(IDM_PERIOD_ALL));
+    EXPECT_TRUE(Checked(IDM_DIR_OPPONENT));
+    EXPECT_FALSE(Checked(IDM_DIR_OWN));
+    EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReimu)), L"with Reimu Hakurei");
+    EXPECT_EQ(Row(SlotOf(kReimu)), "1/0/100.00%");
+
+    Close();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(TabCtrl_GetCurSel(GetDlgItem(dialog_, IDC_TABS)), 0);
+    EXPECT_TRUE(Checked(IDM_PERIOD_ALL));
+    EXPECT_TRUE(Checked(IDM_DIR_OWN));
+    EXPECT_EQ(Row(SlotOf(kReimu)), "4/0/100.00%");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StandardLanguageTest, ::testing::ValuesIn(kLanguageCases),
