@@ -24,6 +24,7 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/pause_probe.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
@@ -38,6 +39,9 @@ using testing_support::ItemText;
 using testing_support::OpenBenchReport;
 using testing_support::TempDir;
 using testing_support::WriteFileBytes;
+using testing_support::BenchSeconds;
+using testing_support::PauseProbe;
+using testing_support::TabCentre;
 
 namespace {
 
@@ -46,93 +50,12 @@ const int kRepeats = 20;
 const int kOutsideWrites = 10;
 const int kCorrections = 10;
 
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The WM_NULL probe, on a thread of its own; it also samples the program's
-// memory (PagefileUsage: Wine's commit charge) at every probe.
-struct Probe {
-    HWND window = nullptr;
-    HANDLE process = nullptr;
-    volatile LONG stop = 0;
-    CRITICAL_SECTION lock;
-    double longest = 0;  // since the last Take
-    SIZE_T peakBytes = 0;
-    HANDLE thread = nullptr;
-
-    static DWORD WINAPI Run(void* self) {
-        Probe* p = static_cast<Probe*>(self);
-        while (!p->stop) {
-            double sent = Seconds();
-            DWORD_PTR result;
-            if (p->window) SendMessageTimeoutA(p->window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-            double took = (Seconds() - sent) * 1000.0;
-            PROCESS_MEMORY_COUNTERS memory = {};
-            GetProcessMemoryInfo(p->process, &memory, sizeof memory);
-            EnterCriticalSection(&p->lock);
-            if (took > p->longest) p->longest = took;
-            if (memory.PagefileUsage > p->peakBytes) p->peakBytes = memory.PagefileUsage;
-            LeaveCriticalSection(&p->lock);
-            Sleep(50);
-        }
-        return 0;
-    }
-    void Start(HANDLE program) {
-        process = program;
-        InitializeCriticalSection(&lock);
-        thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    void Watch(HWND w) { window = w; }
-    // The longest answer since the last call.
-    double Take() {
-        EnterCriticalSection(&lock);
-        double value = longest;
-        longest = 0;
-        LeaveCriticalSection(&lock);
-        return value;
-    }
-    SIZE_T TakePeak() {
-        EnterCriticalSection(&lock);
-        SIZE_T value = peakBytes;
-        peakBytes = 0;
-        LeaveCriticalSection(&lock);
-        return value;
-    }
-    void Stop() {
-        stop = 1;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-        DeleteCriticalSection(&lock);
-    }
-};
-
-// The client-area centre of tab n, read through a RECT in the program's
-// own memory (a tab-control message's pointer is not carried across).
-bool TabCentre(HWND tabs, int n, POINT* centre) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(tabs, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return false;
-    RECT rect = {};
-    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote && SendMessageA(tabs, TCM_GETITEMRECT, n, reinterpret_cast<LPARAM>(remote)) &&
-              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    centre->x = (rect.left + rect.right) / 2;
-    centre->y = (rect.top + rect.bottom) / 2;
-    return ok;
-}
 
 // Milliseconds until the cell shows the text (or, with changed, any other
 // text), polled every 2 ms; -1 after 60 s.
 double UntilShown(HWND display, const std::string& text, double since, bool changed = false) {
-    while (Seconds() - since < 60) {
-        if ((ItemText(display, kTotalWonCell) == text) != changed) return (Seconds() - since) * 1000.0;
+    while (BenchSeconds() - since < 60) {
+        if ((ItemText(display, kTotalWonCell) == text) != changed) return (BenchSeconds() - since) * 1000.0;
         Sleep(2);
     }
     return -1;
@@ -148,10 +71,10 @@ long long Scalar(const std::string& db, const char* sql) { return testing_suppor
 
 // A pass over every column of every row by another connection.
 double FullScanMs(const std::string& db) {
-    double start = Seconds();
+    double start = BenchSeconds();
     Scalar(db, "SELECT sum(length(p1name) + length(p2name) + p1id + p2id + p1win + p2win + timestamp % 7) "
                "FROM trackrecord");
-    return (Seconds() - start) * 1000.0;
+    return (BenchSeconds() - start) * 1000.0;
 }
 
 // The window's total of won matches: each matchup's sum, at least zero.
@@ -171,27 +94,27 @@ bool Measure(int n) {
     std::string allWon = AllWonText(db);
     WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
     RunningProgram program(dir.path());
-    double started = Seconds();
+    double started = BenchSeconds();
     if (!program.Start()) return false;
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.pid());
-    Probe probe;
-    probe.Start(process);
+    PauseProbe probe;
+    probe.Start(process, 50);
     if (!program.WaitForMainWindow(120000)) {
         BenchPrint("%9d  the program did not start\n", n);
         probe.Stop();
         return false;
     }
-    double windowMs = (Seconds() - started) * 1000.0;
+    double windowMs = (BenchSeconds() - started) * 1000.0;
     HWND display = program.DisplayWindow();
     probe.Watch(display);
     double countsMs = UntilShown(display, allWon, started);
     // The probe can reach the window only once it exists: the start's
     // pause is the time to "window shown" itself.
-    probe.Take();
+    probe.TakeLongest();
     SIZE_T startPeak = probe.TakePeak();
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     Sleep(500);
-    probe.Take();
+    probe.TakeLongest();
     probe.TakePeak();
     // At rest: the window shown, its counts built.
     PROCESS_MEMORY_COUNTERS rest = {};
@@ -202,14 +125,14 @@ bool Measure(int n) {
     for (int i = 0; i < kRepeats; ++i) {
         bool toLast30 = i % 2 == 0;
         std::string before = ItemText(display, kTotalWonCell);
-        double sent = Seconds();
+        double sent = BenchSeconds();
         PostMessageA(display, WM_SYSCOMMAND, toLast30 ? IDM_PERIOD_LAST30 : IDM_PERIOD_ALL, 0);
         double ms = UntilShown(display, before, sent, true);
         if (ms < 0) break;
         periodMs.push_back(ms);
         Sleep(20 + (i * 13) % 40);
     }
-    double periodPause = probe.Take();
+    double periodPause = probe.TakeLongest();
 
     // Corrections: the first character's tab, then a double-click on its
     // won cell against itself adds one win, a right double-click takes it
@@ -221,11 +144,11 @@ bool Measure(int n) {
         std::string before = ItemText(display, kTotalWonCell);
         PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
         PostMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
-        UntilShown(display, before, Seconds(), true);
+        UntilShown(display, before, BenchSeconds(), true);
         HWND cell = GetDlgItem(display, IDC_FIRST_CELL);
         for (int i = 0; i < kCorrections; ++i) {
             std::string shown = ItemText(display, kTotalWonCell);
-            double sent = Seconds();
+            double sent = BenchSeconds();
             PostMessageA(cell, i % 2 == 0 ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
             double ms = UntilShown(display, shown, sent, true);
             if (ms < 0) break;
@@ -237,9 +160,9 @@ bool Measure(int n) {
         before = ItemText(display, kTotalWonCell);
         PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
         PostMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
-        UntilShown(display, before, Seconds(), true);
+        UntilShown(display, before, BenchSeconds(), true);
     }
-    double correctionPause = probe.Take();
+    double correctionPause = probe.TakeLongest();
 
     // Another client appends a won match: until the window shows it by itself.
     std::vector<double> outsideMs;
@@ -247,14 +170,14 @@ bool Measure(int n) {
     for (int i = 0; i < kOutsideWrites; ++i) {
         char sql[300];
         wsprintfA(sql, "INSERT INTO trackrecord SELECT max(timestamp) + 10000, 'Player', 0, 2, 'Outside', 1, 0 FROM trackrecord");
-        double sent = Seconds();
+        double sent = BenchSeconds();
         if (!ExecElsewhere(db, sql)) break;
         double ms = UntilShown(display, std::to_string(++won), sent);
         if (ms < 0) break;
         outsideMs.push_back(ms);
         Sleep(100 + (i * 37) % 200);
     }
-    double outsidePause = probe.Take();
+    double outsidePause = probe.TakeLongest();
 
     // Another client turns a won match into a lost one: the newest such row
     // (an undo in another copy of the program) and then the oldest (an edit
@@ -268,13 +191,13 @@ bool Measure(int n) {
                   "UPDATE trackrecord SET p1win = 0, p2win = 2 WHERE timestamp = (SELECT timestamp FROM trackrecord "
                   "WHERE p1win = 2 AND p2win = 0 ORDER BY timestamp %s LIMIT 1)",
                   kRewriteOrder[i]);
-        double sent = Seconds();
+        double sent = BenchSeconds();
         if (!ExecElsewhere(db, sql)) break;
         rewriteMs[i] = UntilShown(display, before, sent, true);
         if (rewriteMs[i] < 0) break;
         Sleep(300);
     }
-    double rewritePause = probe.Take();
+    double rewritePause = probe.TakeLongest();
     SIZE_T laterPeak = probe.TakePeak();
     probe.Stop();
     // The working set's high-water mark counts the pages of the file mapped

@@ -19,6 +19,7 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/pause_probe.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/running_program.h"
@@ -27,7 +28,10 @@
 #include "tests/support/test_support.h"
 
 using testing_support::FileExists;
+using testing_support::BenchSeconds;
 using testing_support::ItemText;
+using testing_support::PauseProbe;
+using testing_support::TabCentre;
 using testing_support::ReadFileBytes;
 using testing_support::SealedFile;
 using testing_support::SimGame;
@@ -38,73 +42,6 @@ namespace {
 
 const int kTotalWonCell = 2030;
 const int kMatches = 8;
-
-double Seconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The longest answer of the main window since the last Take.
-struct Pinger {
-    HWND window = nullptr;
-    volatile LONG stop = 0;
-    CRITICAL_SECTION lock;
-    double longest = 0;
-    HANDLE thread = nullptr;
-
-    static DWORD WINAPI Run(void* self) {
-        Pinger* p = static_cast<Pinger*>(self);
-        while (!p->stop) {
-            double t = Seconds();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutA(p->window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
-            double ms = (Seconds() - t) * 1000.0;
-            EnterCriticalSection(&p->lock);
-            if (ms > p->longest) p->longest = ms;
-            LeaveCriticalSection(&p->lock);
-            Sleep(5);
-        }
-        return 0;
-    }
-    void Start(HWND w) {
-        window = w;
-        InitializeCriticalSection(&lock);
-        thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    double Take() {
-        EnterCriticalSection(&lock);
-        double value = longest;
-        longest = 0;
-        LeaveCriticalSection(&lock);
-        return value;
-    }
-    void Stop() {
-        stop = 1;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-        DeleteCriticalSection(&lock);
-    }
-};
-
-// The client-area centre of tab n, read through a RECT in the program's
-// own memory (a tab-control message's pointer is not carried across).
-bool TabCentre(HWND tabs, int n, POINT* centre) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(tabs, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return false;
-    RECT rect = {};
-    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote && SendMessageA(tabs, TCM_GETITEMRECT, n, reinterpret_cast<LPARAM>(remote)) &&
-              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    centre->x = (rect.left + rect.right) / 2;
-    centre->y = (rect.top + rect.bottom) / 2;
-    return ok;
-}
 
 long long Rows(const std::string& db) { return testing_support::ScalarElsewhere(db, "SELECT count(*) FROM trackrecord"); }
 
@@ -142,8 +79,9 @@ bool MeasureLocks() {
     PostMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
     PostMessageA(tabs, WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
     WaitForTotal(display, before);
-    Pinger pinger;
-    pinger.Start(program.main());
+    PauseProbe pinger;
+    pinger.Start(nullptr, 5);
+    pinger.Watch(program.main());
     printf("Another program's lock while the user changes a count (the change is refused with a message)\n");
     printf("  lock       change       told after  longest pause\n");
     bool ok = true;
@@ -168,13 +106,13 @@ bool MeasureLocks() {
             sqlite3_open_v2(db.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_exec(other, lock.sql, nullptr, nullptr, nullptr);
             Sleep(100);
-            pinger.Take();
-            double sent = Seconds();
+            pinger.TakeLongest();
+            double sent = BenchSeconds();
             Make(display, change);
             HWND box = program.WaitForOwnedBox(10000);
-            double told = (Seconds() - sent) * 1000.0;
+            double told = (BenchSeconds() - sent) * 1000.0;
             Sleep(200);
-            double pause = pinger.Take();
+            double pause = pinger.TakeLongest();
             if (box) PostMessageA(box, WM_COMMAND, IDOK, 0);
             WaitFor([&] { return !box || !IsWindow(box); }, 10000);
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -215,14 +153,15 @@ bool MeasureSealed(bool atStart) {
     if (!game.Start("--title \"" + title + "\"")) return false;
     RunningProgram program(dir.path());
     SealedFile* seal = atStart ? new SealedFile(db) : nullptr;
-    double started = Seconds();
+    double started = BenchSeconds();
     if (!program.Start()) return false;
     // Sealed at the start, the read-only warning stays up unanswered while the matches are played.
     if (atStart) program.WaitForOwnedBox(60000);
-    double upMs = (Seconds() - started) * 1000.0;
+    double upMs = (BenchSeconds() - started) * 1000.0;
     if (!program.WaitForMainWindow(60000)) return false;
-    Pinger pinger;
-    pinger.Start(program.main());
+    PauseProbe pinger;
+    pinger.Start(nullptr, 5);
+    pinger.Watch(program.main());
     long long stored = 0;
     if (!atStart) {
         game.Send("match lchar=0 rchar=1 lwins=2 rwins=0 comm=3 lname=Before rname=Seal");
@@ -230,7 +169,7 @@ bool MeasureSealed(bool atStart) {
         stored = 1;
         seal = new SealedFile(db);
     }
-    pinger.Take();
+    pinger.TakeLongest();
     std::vector<double> queuedMs;
     for (int i = 0; i < kMatches; ++i) {
         int lines = QueuedLines(queue);
@@ -238,11 +177,11 @@ bool MeasureSealed(bool atStart) {
         wsprintfA(command, "match lchar=%d rchar=%d lwins=2 rwins=1 comm=3 lname=Sealed%d rname=Rival", i % 15,
                   (i + 3) % 15, i);
         if (!game.Send(command)) break;
-        double ended = Seconds();
+        double ended = BenchSeconds();
         if (!WaitFor([&] { return QueuedLines(queue) > lines; }, 10000)) break;
-        queuedMs.push_back((Seconds() - ended) * 1000.0);
+        queuedMs.push_back((BenchSeconds() - ended) * 1000.0);
     }
-    double pause = pinger.Take();
+    double pause = pinger.TakeLongest();
     delete seal;
     bool all = WaitFor([&] { return Rows(db) == stored + kMatches && !FileExists(queue); }, 30000);
     pinger.Stop();

@@ -25,19 +25,27 @@ zip=$(bash "$src/tools/release/make-zip.sh" "$src" "$build" "$work/first") || { 
 expected="$name/Lumbreval.exe
 $name/SwrAddr.ini.sample
 $name/THIRD-PARTY-NOTICES.txt
+$name/docs/backups-en.png
 $name/docs/backups.png
+$name/docs/detail-en.png
 $name/docs/detail.png
 $name/docs/guide-en.html
 $name/docs/guide-en.md
 $name/docs/guide-ja.html
 $name/docs/guide-ja.md
+$name/docs/history-en.png
 $name/docs/history.png
+$name/docs/import-en.png
 $name/docs/import.png
+$name/docs/qib-en.png
 $name/docs/qib.png
+$name/docs/qsr-en.png
 $name/docs/qsr.png
+$name/docs/standard-en.png
 $name/docs/standard.png
 $name/docs/texts.html
 $name/docs/texts.md
+$name/docs/trend-en.png
 $name/docs/trend.png"
 listed=$(unzip -Z1 "$zip")
 if [ "$listed" != "$expected" ]; then
