@@ -19,14 +19,17 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
-#include "tests/support/wide_text.h"
+#include "tests/support/outside_text.h"
+#include "ui/common/period_menu.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/opponent_profile_dlg.h"
+#include "ui/trend/trend_window.h"
 
 using testing_support::ChildArgument;
 using testing_support::OwnedWindows;
 using testing_support::WideItemText;
+using testing_support::FromSjis;
 using testing_support::WideWindowText;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
@@ -314,4 +317,53 @@ TEST(LanguageTest, TheSwitchRemakesTheQibWindowsWithTheirState) {
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nLanguage=ja\r\nMode=2\r\n"));
     EXPECT_EQ(RunChild("SwitchRemakesTheQibWindowsWithTheirState", dir.path()), 0u);
+}
+
+namespace {
+
+int SelectedData(HWND dialog, int list) {
+    LRESULT index = SendDlgItemMessageW(dialog, list, CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -100 : static_cast<int>(SendDlgItemMessageW(dialog, list, CB_GETITEMDATA, index, 0));
+}
+
+}  // namespace
+
+// A trend window of the last 30 narrowed to one own character, its width
+// set to 50, switched to English; answers 0 or the first step that went wrong.
+LUMB_CHILD(SwitchRemakesTheTrendWindowWithItsState) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window || CurrentLanguage() != Language::Japanese) return 100;
+    HWND display = CurrentDisplayWindow();
+    RecordFilter none = {&DefaultAllocator, nullptr, 0, 0};
+    OpenPeriodTrend(display, Period::Last30, none, 2, -1);
+    HWND trend = OnlyOwned(display);
+    if (!trend) return 101;
+    SetWindowPos(trend, nullptr, 60, 70, 640, 420, SWP_NOZORDER);
+    SendDlgItemMessageW(trend, IDL_TREND_WIDTH, CB_SETCURSEL, 1, 0);
+    SendMessageW(trend, WM_COMMAND, MAKEWPARAM(IDL_TREND_WIDTH, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(trend, IDL_TREND_WIDTH)));
+    int width = SelectedData(trend, IDL_TREND_WIDTH);
+    if (width != 50) return 102;
+    const RECT before = RectOf(trend);
+
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    HWND made = OnlyOwned(CurrentDisplayWindow());
+    if (IsWindow(trend) || !made) return 1;
+    RECT after = RectOf(made);
+    if (!EqualRect(&before, &after)) return 2;
+    if (SelectedData(made, IDL_TREND_OWN) != 2 || SelectedData(made, IDL_TREND_WIDTH) != 50) return 3;
+    // The period named in English, and nothing left of the Japanese one.
+    std::wstring caption = Shown(made);
+    if (caption.find(WideText(PeriodLabelText(Period::Last30))) == std::wstring::npos) return 4;
+    if (caption.find(FromSjis(TextIn(Language::Japanese, PeriodLabelText(Period::Last30)))) != std::wstring::npos) {
+        return 5;
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(LanguageTest, TheSwitchRemakesTheTrendWindowWithItsState) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nLanguage=ja\r\n"));
+    EXPECT_EQ(RunChild("SwitchRemakesTheTrendWindowWithItsState", dir.path()), 0u);
 }

@@ -253,6 +253,16 @@ void SaveFrame(HWND dialog) {
 
 // ---- messages ----------------------------------------------------------------
 
+// The label's id in the table; every opener's label is a table text of the
+// language current when it opens the window.
+TextId LabelId(const char* label) {
+    if (!label) return kTextCount;
+    for (int id = 0; id < kTextCount; ++id) {
+        if (Text(static_cast<TextId>(id)) == label) return static_cast<TextId>(id);
+    }
+    return kTextCount;
+}
+
 INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     void* block = HeapNew(sizeof(TrendState));
     if (!block) return FALSE;
@@ -260,6 +270,7 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     AttachTrendState(dialog, state);
     for (uint32_t i = 0; i < opening->count; ++i) AddCondition(state->filter, opening->items[i]);
     state->perOwnLimit = opening->perOwnLimit;
+    state->periodLabel = LabelId(opening->periodLabel);
     DescribeTrendPeriod(state->periodText, sizeof state->periodText, opening->periodLabel, state->filter.data,
                         state->filter.count);
     FillLists(dialog);
@@ -332,6 +343,26 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
     }
 }
 
+// The language switch: a window of the same rows, narrowing and width under
+// the same owner, its period named in the new language.
+void Remake(HWND dialog, const TrendState& state, HWND* made) {
+    TrendOpening opening = {state.filter.data,
+                            state.filter.count,
+                            state.perOwnLimit,
+                            state.periodLabel == kTextCount ? nullptr : Text(state.periodLabel),
+                            SelectedData(dialog, IDL_TREND_OWN),
+                            SelectedData(dialog, IDL_TREND_OPPONENT)};
+    HWND window = OpenTrendWindow(GetWindow(dialog, GW_OWNER), opening);
+    if (!window) return;
+    int width = SelectedData(dialog, IDL_TREND_WIDTH);
+    if (width != SelectedData(window, IDL_TREND_WIDTH)) {
+        SelectData(window, IDL_TREND_WIDTH, width);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDL_TREND_WIDTH, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDL_TREND_WIDTH)));
+    }
+    *made = window;
+}
+
 // New matches at the end add their points; any other change reads every row again.
 void OnDataChange(HWND dialog, TrendState& state, WPARAM kinds) {
     if (kinds & kRowsRewritten) {
@@ -353,6 +384,9 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return DialogReply(dialog, 0);
     case WMU_REFRESH:
         OnDataChange(dialog, *state, wParam);
+        return DialogReply(dialog, 0);
+    case WMU_REMAKE:
+        Remake(dialog, *state, reinterpret_cast<HWND*>(lParam));
         return DialogReply(dialog, 0);
     case WM_SIZE:
         // A minimised window keeps its layout (and its columns) for its return.

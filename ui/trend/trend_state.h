@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/base.h"
+#include "base/texts.h"
 #include "store/record_filter.h"
 #include "store/trend_rows.h"
 #include "ui/trend/trend_columns.h"
@@ -16,6 +17,10 @@ struct TrendState {
     LocalArray<FilterCondition> filter;
     int perOwnLimit = 0;
     char periodText[512] = "";
+    // The opener's period label as a text of the table, so that the window
+    // made again at a language switch names its period in the new one;
+    // kTextCount without a label.
+    TextId periodLabel = kTextCount;
     bool readFailed = false;
     TrendRowArray rows;
     TrendSeries series;
