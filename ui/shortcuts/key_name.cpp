@@ -1,18 +1,17 @@
 #include "ui/shortcuts/key_name.h"
 
 #include <windows.h>
-#include <string.h>
 
 namespace {
 
 // Without the extended-key bit, so that the arrows and their kin read as the
 // numeric keypad's keys.
-bool AppendKeyName(char* text, BYTE virtualKey, const char* separator) {
-    char name[32];
-    LONG scanCode = static_cast<LONG>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    if (GetKeyNameTextA(scanCode << 16, name, sizeof name) <= 0) return false;
-    strcat(text, name);
-    strcat(text, separator);
+bool AppendKeyName(wchar_t* text, BYTE virtualKey, const wchar_t* separator) {
+    wchar_t name[32];
+    LONG scanCode = static_cast<LONG>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    if (GetKeyNameTextW(scanCode << 16, name, 32) <= 0) return false;
+    lstrcatW(text, name);
+    lstrcatW(text, separator);
     return true;
 }
 
@@ -29,11 +28,11 @@ const Modifier kModifiers[] = {
 
 }  // namespace
 
-bool ShortcutKeyName(uint16_t key, char* text) {
-    text[0] = '\0';
+bool ShortcutKeyName(uint16_t key, wchar_t* text) {
+    text[0] = L'\0';
     BYTE flags = static_cast<BYTE>(key >> 8);
     for (const Modifier& m : kModifiers) {
-        if ((flags & m.flag) && !AppendKeyName(text, m.virtualKey, " + ")) return false;
+        if ((flags & m.flag) && !AppendKeyName(text, m.virtualKey, L" + ")) return false;
     }
-    return AppendKeyName(text, static_cast<BYTE>(key & 0xFF), "");
+    return AppendKeyName(text, static_cast<BYTE>(key & 0xFF), L"");
 }

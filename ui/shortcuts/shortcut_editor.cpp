@@ -4,75 +4,99 @@
 #include <commctrl.h>
 
 #include "base/program_instance.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
+#include "ui/common/shown_text.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"
 
 namespace {
 
-// One editor at a time; it runs modeless in the main message loop.
+// One editor at a time; it runs modeless in the main message loop. Its rows
+// keep their paths here as the Shift_JIS bytes they came with: the list
+// shows them in UTF-16, and a path read back from the list could come back
+// as other bytes for the same characters.
 struct EditorState {
     bool open;
     HWND window;
+    ShortcutEntry rows[kMaxShortcuts];
+    int count;
 };
 
 EditorState Editor;
 
-const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 100, "短縮キー"},
-    {LVCFMT_LEFT, 200, "プロファイル"},
-};
-
 HWND ListOf(HWND editor) { return GetDlgItem(editor, IDL_SHORTCUTS); }
 
-int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
-uint16_t RowKey(HWND list, int row) {
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return static_cast<uint16_t>(item.lParam);
-}
+uint16_t RowKey(int row) { return row >= 0 && row < Editor.count ? Editor.rows[row].key : 0; }
 
-void RowPath(HWND list, int row, char* path) {
-    LVITEMA item = {};
-    item.iSubItem = 1;
-    item.pszText = path;
-    item.cchTextMax = static_cast<int>(kPathBufferSize);
-    path[0] = '\0';
-    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-}
+const char* RowPath(int row) { return row >= 0 && row < Editor.count ? Editor.rows[row].path : ""; }
 
-// Sets the key text, the key and the path of a row; row = the count appends one.
+// Sets the key text, the key and the path of a row; append adds one at the end.
 void WriteRow(HWND list, int row, uint16_t key, const char* path, bool append) {
-    char keyText[kKeyNameTextSize];
+    if (append) {
+        if (Editor.count >= kMaxShortcuts) return;
+        row = Editor.count;
+    } else if (row < 0 || row >= Editor.count) {
+        return;
+    }
+    wchar_t keyText[kKeyNameTextSize];
     ShortcutKeyName(key, keyText);  // a name not found leaves a shorter text
-    LVITEMA item = {};
+    LVITEMW item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = row;
     item.pszText = keyText;
     item.lParam = key;
     if (append) {
-        row = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        row = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
         if (row < 0) return;
+        ++Editor.count;
     } else {
-        SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     }
-    LVITEMA sub = {};
+    ShortcutEntry& kept = Editor.rows[row];
+    kept.key = key;
+    if (kept.path != path) lstrcpynA(kept.path, path, sizeof kept.path);
+    Utf16Text shown(path);
+    LVITEMW sub = {};
     sub.iSubItem = 1;
-    sub.pszText = const_cast<char*>(path);
-    SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&sub));
+    sub.pszText = const_cast<wchar_t*>(shown.Get());
+    SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&sub));
 }
 
-int SelectionMark(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0)); }
+void DeleteRow(HWND list, int row) {
+    if (row < 0 || row >= Editor.count) return;
+    SendMessageW(list, LVM_DELETEITEM, row, 0);
+    memmove(&Editor.rows[row], &Editor.rows[row + 1], sizeof Editor.rows[0] * (Editor.count - row - 1));
+    --Editor.count;
+}
+
+int SelectionMark(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0)); }
+
+const ListColumn kColumns[] = {
+    {LVCFMT_LEFT, 100, kTextShortcutKeyColumn},
+    {LVCFMT_LEFT, 200, kTextShortcutProfileColumn},
+};
+
+const DialogText kDialogTexts[] = {
+    {0, kTextShortcutEditorCaption},
+    {IDB_SHORTCUT_ADD, kTextShortcutAdd},
+    {IDB_SHORTCUT_EDIT, kTextShortcutEdit},
+    {IDB_SHORTCUT_DELETE, kTextShortcutDelete},
+    {IDOK, kTextShortcutOk},
+    {IDCANCEL, kTextShortcutCancel},
+};
 
 void OnInitDialog(HWND editor) {
+    ApplyDialogTexts(editor, kDialogTexts);
     HWND list = ListOf(editor);
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
+    Editor.count = 0;
     int count = ShortcutCount();
     for (int i = 0; i < count; ++i) {
         ShortcutEntry entry;
@@ -95,8 +119,8 @@ void OnEdit(HWND editor) {
     int row = SelectionMark(list);
     if (row < 0) return;
     ShortcutEntryValues values = {};
-    RowPath(list, row, values.editPath);
-    values.currentKey = RowKey(list, row);
+    lstrcpynA(values.editPath, RowPath(row), sizeof values.editPath);
+    values.currentKey = RowKey(row);
     values.editMode = true;
     if (!AskShortcutEntry(editor, &values)) return;
     WriteRow(list, row, values.currentKey, values.editPath, false);
@@ -104,8 +128,7 @@ void OnEdit(HWND editor) {
 
 void OnDelete(HWND editor) {
     HWND list = ListOf(editor);
-    int row = SelectionMark(list);
-    if (row >= 0) SendMessageA(list, LVM_DELETEITEM, row, 0);
+    DeleteRow(list, SelectionMark(list));
 }
 
 // The rebuild's answer does not matter here: when no table can be made the
@@ -117,8 +140,8 @@ void OnOk(HWND editor) {
     for (int i = 0; i < count; ++i) {
         ShortcutEntry entry;
         ZeroFill(&entry, sizeof entry);
-        entry.key = RowKey(list, i);
-        RowPath(list, i, entry.path);
+        entry.key = RowKey(i);
+        lstrcpynA(entry.path, RowPath(i), sizeof entry.path);
         entries.Push(entry);
     }
     RebuildShortcuts(entries.data, static_cast<int>(entries.count));
@@ -139,6 +162,7 @@ void OnCommand(HWND editor, WORD id) {
 void OnDestroy() {
     Editor.open = false;
     Editor.window = nullptr;
+    Editor.count = 0;
 }
 
 }  // namespace
@@ -147,7 +171,7 @@ bool ShortcutEditorHasKey(HWND editor, uint16_t key) {
     HWND list = ListOf(editor);
     int count = RowCount(list);
     for (int i = 0; i < count; ++i) {
-        if (RowKey(list, i) == key) return true;
+        if (RowKey(i) == key) return true;
     }
     return false;
 }
@@ -173,7 +197,7 @@ INT_PTR CALLBACK ShortcutEditorDlg(HWND dialog, UINT message, WPARAM wParam, LPA
 void OpenShortcutEditor(HWND mainWindow) {
     if (Editor.open) return;  // not brought forward either
     Editor.open = true;
-    Editor.window = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_SHORTCUT_EDITOR), mainWindow,
+    Editor.window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_SHORTCUT_EDITOR), mainWindow,
                                        ShortcutEditorDlg, reinterpret_cast<LPARAM>(mainWindow));
     if (!Editor.window) Editor.open = false;
 }

@@ -34,10 +34,14 @@ const uint16_t kCtrl1 = 0x0831, kCtrl2 = 0x0832, kAltF3 = 0x1072, kCtrlShiftF4 =
 
 WORD HotKey(uint16_t key) { return MAKEWORD(key & 0xFF, (key >> 8) >> 2); }
 
+// The key's name as the list shows it to a program reading it through the
+// system's code page.
 std::string KeyText(uint16_t key) {
-    char text[kKeyNameTextSize];
+    wchar_t text[kKeyNameTextSize];
     ShortcutKeyName(key, text);
-    return text;
+    char narrow[kKeyNameTextSize * 2] = "";
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    return narrow;
 }
 
 struct Row {

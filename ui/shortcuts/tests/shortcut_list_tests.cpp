@@ -229,33 +229,33 @@ TEST_F(ShortcutTest, SavingAnEmptyListDeletesKey0AndPath0) {
 
 namespace {
 
-std::string PlatformName(BYTE vk) {
-    char name[32] = "";
-    GetKeyNameTextA(static_cast<LONG>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16, name, sizeof name);
+std::wstring PlatformName(BYTE vk) {
+    wchar_t name[32] = L"";
+    GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16, name, 32);
     return name;
 }
 
 }  // namespace
 
 TEST(ShortcutKeyNameTest, ModifiersComeAsCtrlAltShiftWhateverTheirBits) {
-    const std::string ctrl = PlatformName(VK_CONTROL), alt = PlatformName(VK_MENU), shift = PlatformName(VK_SHIFT);
+    const std::wstring ctrl = PlatformName(VK_CONTROL), alt = PlatformName(VK_MENU), shift = PlatformName(VK_SHIFT);
     ASSERT_FALSE(ctrl.empty());
     ASSERT_FALSE(alt.empty());
     ASSERT_FALSE(shift.empty());
-    const std::string f1 = PlatformName(VK_F1), a = PlatformName('A');
+    const std::wstring f1 = PlatformName(VK_F1), a = PlatformName('A');
     struct Case {
         uint16_t key;
-        std::string text;
+        std::wstring text;
     };
     const Case cases[] = {
         {0x0070, f1},
-        {0x0C70, ctrl + " + " + shift + " + " + f1},
-        {0x1441, alt + " + " + shift + " + " + a},
-        {0x1C41, ctrl + " + " + alt + " + " + shift + " + " + a},
-        {0x1841, ctrl + " + " + alt + " + " + a},
+        {0x0C70, ctrl + L" + " + shift + L" + " + f1},
+        {0x1441, alt + L" + " + shift + L" + " + a},
+        {0x1C41, ctrl + L" + " + alt + L" + " + shift + L" + " + a},
+        {0x1841, ctrl + L" + " + alt + L" + " + a},
     };
     for (const Case& c : cases) {
-        char text[kKeyNameTextSize];
+        wchar_t text[kKeyNameTextSize];
         EXPECT_TRUE(ShortcutKeyName(c.key, text)) << c.key;
         EXPECT_EQ(text, c.text) << c.key;
     }
@@ -263,19 +263,19 @@ TEST(ShortcutKeyNameTest, ModifiersComeAsCtrlAltShiftWhateverTheirBits) {
 
 TEST(ShortcutKeyNameTest, ArrowsReadAsTheirKeypadKeys) {
     // The same scan code with the extended-key bit names the arrow key itself.
-    char extended[32] = "";
-    LONG scanCode = static_cast<LONG>(MapVirtualKeyA(VK_UP, MAPVK_VK_TO_VSC));
-    ASSERT_GT(GetKeyNameTextA((scanCode << 16) | (1 << 24), extended, sizeof extended), 0);
-    char up[kKeyNameTextSize];
+    wchar_t extended[32] = L"";
+    LONG scanCode = static_cast<LONG>(MapVirtualKeyW(VK_UP, MAPVK_VK_TO_VSC));
+    ASSERT_GT(GetKeyNameTextW((scanCode << 16) | (1 << 24), extended, 32), 0);
+    wchar_t up[kKeyNameTextSize];
     ASSERT_TRUE(ShortcutKeyName(VK_UP, up));
     EXPECT_STRNE(up, extended);
     EXPECT_EQ(up, PlatformName(VK_UP));
 }
 
 TEST(ShortcutKeyNameTest, AKeyWithoutANameKeepsWhatCameBefore) {
-    const std::string ctrl = PlatformName(VK_CONTROL);
-    char text[kKeyNameTextSize];
+    const std::wstring ctrl = PlatformName(VK_CONTROL);
+    wchar_t text[kKeyNameTextSize];
     // 0x07 is no key at all: it has no scan code and so no name.
     EXPECT_FALSE(ShortcutKeyName(0x0807, text));
-    EXPECT_EQ(text, ctrl + " + ");
+    EXPECT_EQ(text, ctrl + L" + ");
 }

@@ -18,10 +18,13 @@
 #include "base/texts.h"
 #include "res/resource.h"
 #include "store/record_filter.h"
+#include "tests/support/wide_texts.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
 
+using testing_support::WideItemText;
+using testing_support::WideWindowText;
 using trend_fixture::FixtureRow;
 
 namespace {
@@ -32,14 +35,6 @@ const long long kSecond = 10000000;
 // half-width kana and two trail bytes 0x5C.
 const char kAwkwardName[] = "\x81\x60\x87\x40\xFB\xFC\xB1\x95\x5C\x83\x5C";
 const wchar_t kAwkwardNameShown[] = L"\uFF5E\u2460\u9AD9\uFF71\u8868\u30BD";
-
-std::wstring WideWindowText(HWND window) {
-    wchar_t text[2048] = L"";
-    GetWindowTextW(window, text, 2048);
-    return text;
-}
-
-std::wstring ItemText(HWND dialog, int item) { return WideWindowText(GetDlgItem(dialog, item)); }
 
 std::vector<std::wstring> ComboTexts(HWND dialog, int item) {
     HWND box = GetDlgItem(dialog, item);
@@ -189,7 +184,7 @@ TEST_P(TrendLanguageTest, EveryTextOfTheWindowIsTheLanguages) {
         {IDC_TREND_WIDTH_LABEL, kTextTrendWidthLabel}, {IDB_TREND_COPY, kTextTrendCopyImage},
         {IDB_TREND_SAVE, kTextTrendSaveImage},         {IDC_TREND_HELP, kTextTrendHelp},
     };
-    for (const auto& f : fixed) EXPECT_EQ(ItemText(trend, f.item), WideText(f.text)) << f.item;
+    for (const auto& f : fixed) EXPECT_EQ(WideItemText(trend, f.item), WideText(f.text)) << f.item;
 
     for (int list : {IDL_TREND_OWN, IDL_TREND_OPPONENT}) {
         std::vector<std::wstring> names = ComboTexts(trend, list);
@@ -203,7 +198,7 @@ TEST_P(TrendLanguageTest, EveryTextOfTheWindowIsTheLanguages) {
     EXPECT_EQ(ComboTexts(trend, IDL_TREND_WIDTH), (std::vector<std::wstring>{c.widths[0], c.widths[1], c.widths[2]}));
 
     EXPECT_EQ(WideWindowText(trend), c.caption);
-    EXPECT_EQ(ItemText(trend, IDC_TREND_FIGURES), c.figures);
+    EXPECT_EQ(WideItemText(trend, IDC_TREND_FIGURES), c.figures);
 
     std::vector<std::wstring> drawn = DrawnTexts(GetDlgItem(trend, IDC_TREND_PLOT));
     EXPECT_FALSE(Holds(drawn, L"<ANSI>")) << "a text drawn through the system's code page";
@@ -229,7 +224,7 @@ TEST_P(TrendLanguageTest, AnOpponentsShiftJisNameShowsAsItsCharactersInTheCaptio
     std::wstring caption = WideWindowText(trend);
     EXPECT_NE(caption.find(std::wstring(L"2P[") + kAwkwardNameShown + L"]"), std::wstring::npos);
     // Only the one row of that name is in the window.
-    EXPECT_EQ(ItemText(trend, IDC_TREND_FIGURES).rfind(GetParam().language == Language::English ? L"Matches 1 "
+    EXPECT_EQ(WideItemText(trend, IDC_TREND_FIGURES).rfind(GetParam().language == Language::English ? L"Matches 1 "
                                                                                                  : L"対戦数 1　",
                                                        0),
               0u);
