@@ -24,10 +24,20 @@ double MillisecondsSince(const LARGE_INTEGER& start) {
 
 // Stretches until the budget is spent; the windows read again when another
 // program turns out to have changed old rows.
+// Anything waiting for the thread but a timer (input, a posted or sent
+// message, a paint) ends the tick once its short budget is spent; with
+// nothing waiting it may go on to the longer one. Timers are left out: this
+// one's own next tick is always due by then.
+bool MessageWaiting() {
+    return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_HOTKEY)) != 0;
+}
+
 void CheckSomeOldRows() {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    while (OldRowCheckWaiting() && MillisecondsSince(start) < kOldRowCheckBudgetMs) {
+    while (OldRowCheckWaiting()) {
+        double spent = MillisecondsSince(start);
+        if (spent >= kOldRowCheckIdleBudgetMs || (spent >= kOldRowCheckBudgetMs && MessageWaiting())) break;
         OldRowCheckStep step = CheckOldRowStretch();
         if (step == OldRowsChanged) AnnounceDataChange(kRowsRewritten);
         if (step == OldRowCheckLater) break;

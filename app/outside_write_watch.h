@@ -12,8 +12,10 @@
 const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
 const UINT kOldRowCheckTickMs = 10;
-// The longest a tick checks stretches; one stretch is a few milliseconds.
+// The longest a tick checks stretches (one is about 1.5 ms) while messages
+// wait, and while none does.
 const int kOldRowCheckBudgetMs = 8;
+const int kOldRowCheckIdleBudgetMs = 40;
 
 void StartOutsideWriteWatch(HWND mainWindow);
 void StopOutsideWriteWatch(HWND mainWindow);

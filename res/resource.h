@@ -123,6 +123,9 @@
 #define IDC_FIRST_DAY 5011
 #define IDX_LAST_DAY 5012
 #define IDC_LAST_DAY 5013
+// The labels after the day pickers, set in the chosen language.
+#define IDC_FIRST_DAY_LABEL 5120
+#define IDC_LAST_DAY_LABEL 5121
 // History filter only.
 #define IDC_MAX_COUNT_SPIN 5002
 #define IDX_OWN_NAME 5023
@@ -133,6 +136,10 @@
 #define IDL_OPPONENT_CHARACTER 5028
 #define IDX_MAX_COUNT 5030
 #define IDE_MAX_COUNT 5031
+#define IDC_OWN_SIDE_GROUP 5122
+#define IDC_OPPONENT_SIDE_GROUP 5123
+#define IDC_PERIOD_GROUP 5124
+#define IDC_MAX_COUNT_UNIT 5125
 // History window.
 #define IDC_HISTORY_LIST 5032
 // System-menu commands of a history window.
@@ -184,3 +191,4 @@
 #define IDC_IMPORT_STEP 5104
 #define IDC_IMPORT_LIST_TITLE 5105
 #define IDL_BACKUPS 5106
+#define IDC_BACKUP_EXPLANATION 5107

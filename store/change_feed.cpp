@@ -549,6 +549,10 @@ void DetachChangeFeed() {
 
 bool ChangeFeedReady() { return Feed.db && Feed.db == TrackrecordDb; }
 
+bool ChangeFeedBuildsAgain() {
+    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending));
+}
+
 bool BeginFeedRead() {
     if (!Feed.db || Feed.db != TrackrecordDb || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
@@ -659,6 +663,12 @@ OldRowCheckStep CheckOldRowStretch() {
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce) {
     StretchRows = stretchRows > 0 ? stretchRows : kStretchRows;
     OldRowsCheckedAtOnce = checkedAtOnce > 0 ? checkedAtOnce : kOldRowsCheckedAtOnce;
+}
+
+int64_t ChangeLogRoom() {
+    if (!Feed.db) return INT64_MAX;
+    if (Feed.overflowed || Feed.pendingLogged >= kMaxPendingChanges) return 0;
+    return kMaxPendingChanges - Feed.pendingLogged;
 }
 
 int64_t LeftOutRowCount() { return Feed.db && Feed.baseline.known ? Feed.baseline.leftOut : -1; }

@@ -50,6 +50,10 @@ void DetachChangeFeed();
 
 // True when the feed watches the current connection.
 bool ChangeFeedReady();
+// True when the next read of derived data builds everything again from the
+// whole table (another program changed old rows, or this program wrote more
+// than the log keeps): a read that takes as long as passes over the table.
+bool ChangeFeedBuildsAgain();
 
 // A read of derived data: brings every follower up to the file as it is
 // now, inside a savepoint that holds the file still until EndFeedRead, so
@@ -93,6 +97,12 @@ OldRowCheckStep CheckOldRowStretch();
 // the program's own (4,096 and 32,768 rows). Stretches are made as the table
 // is read whole, so a new size holds from the next such read (an open).
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce);
+
+// How many more changes of this connection the log takes before derived
+// data is read again; past that, every follower builds again from the
+// whole table at that read. A writer of many rows in steps (the queue)
+// keeps each step within it. 0 once past; very large without a feed.
+int64_t ChangeLogRoom();
 
 // Rows the feed found that no count includes: a character id outside the
 // characters, rounds no match or correction has. -1 when not known.

@@ -48,7 +48,12 @@ bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out) {
     int rc = sqlite3_exec(TrackrecordDb, sql, ReadTotals, out, nullptr);
     sqlite3_free(sql);
     if (rc != SQLITE_OK) return false;
-    rc = sqlite3_exec(TrackrecordDb, "SELECT p1win, p2win, p1name, p2name FROM trackrecord ORDER BY timestamp DESC",
-                      ExtendStreak, &out->streak, nullptr);
+    // Asked on the main thread at every retry tick: a run as long as the
+    // table (or a table of unnamed rows, which neither extend nor break it)
+    // must not make each ask read every row.
+    char* streakSql = sqlite3_mprintf(
+        "SELECT p1win, p2win, p1name, p2name FROM trackrecord ORDER BY timestamp DESC LIMIT %d", kStreakRowsRead);
+    rc = sqlite3_exec(TrackrecordDb, streakSql, ExtendStreak, &out->streak, nullptr);
+    sqlite3_free(streakSql);
     return rc == SQLITE_OK || rc == SQLITE_ABORT;
 }

@@ -16,6 +16,9 @@ struct DayRecord {
 // losses summed per matchup cell, each cell taken as at least zero, as the
 // 今日 period shows them. The streak runs back from the newest match over
 // every day; corrections (rows without names, or taking a count away)
-// neither extend nor break it, and a match without a winner ends it.
+// neither extend nor break it, and a match without a winner ends it. Only
+// the newest kStreakRowsRead rows are read for it: a longer run shows as
+// what those rows hold.
 // False without a connection or when a query fails.
+const int kStreakRowsRead = 10000;
 bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out);

@@ -73,39 +73,44 @@ bool TwoDigits(const char* text, int limit, WORD& value) {
     return value < limit;
 }
 
-// The reason a line cannot be taken, or null with the record filled.
-const char* ParseLine(const char* line, uint32_t length, const SYSTEMTIME& day, MatchRecord& record) {
+bool Refuse(TextId* reason, TextId why) {
+    *reason = why;
+    return false;
+}
+
+// True with the record filled, or false with the reason the line cannot be taken.
+bool ParseLine(const char* line, uint32_t length, const SYSTEMTIME& day, MatchRecord& record, TextId* reason) {
     LineReader r = {line, line + length};
     ZeroFill(&record, sizeof record);
     char time[16];
     uint32_t n;
     bool tooLong;
-    if (!ReadQuoted(r, time, sizeof time, n, tooLong)) return "引用符が閉じていない、または欠けています";
+    if (!ReadQuoted(r, time, sizeof time, n, tooLong)) return Refuse(reason, kTextLogLineQuotes);
     SYSTEMTIME at = day;
     if (tooLong || n != 8 || time[2] != ':' || time[5] != ':' || !TwoDigits(time, 24, at.wHour) ||
         !TwoDigits(time + 3, 60, at.wMinute) || !TwoDigits(time + 6, 60, at.wSecond)) {
-        return "時刻が正しくありません";
+        return Refuse(reason, kTextLogLineTime);
     }
     at.wMilliseconds = 0;
     char* names[2] = {record.p1name, record.p2name};
     int32_t* ids[2] = {&record.p1id, &record.p2id};
     int32_t* wins[2] = {&record.p1win, &record.p2win};
     for (int side = 0; side < 2; ++side) {
-        if (!ReadSeparator(r)) return "項目の数が違います";
+        if (!ReadSeparator(r)) return Refuse(reason, kTextLogLineFields);
         if (!ReadQuoted(r, names[side], sizeof record.p1name, n, tooLong)) {
-            return "引用符が閉じていない、または欠けています";
+            return Refuse(reason, kTextLogLineQuotes);
         }
-        if (tooLong || memchr(names[side], 0, n)) return "名前が長すぎます";
+        if (tooLong || memchr(names[side], 0, n)) return Refuse(reason, kTextLogLineNameTooLong);
         if (!ReadSeparator(r) || !ReadNumber(r, *ids[side]) || !ReadSeparator(r) || !ReadNumber(r, *wins[side])) {
-            return "数値が正しくありません";
+            return Refuse(reason, kTextLogLineNumber);
         }
-        if (*ids[side] < 0 || *ids[side] > kMaxCharacterId) return "キャラクター番号が範囲外です";
-        if (*wins[side] < 0 || *wins[side] > kMaxRounds) return "勝利ラウンド数が範囲外です";
+        if (*ids[side] < 0 || *ids[side] > kMaxCharacterId) return Refuse(reason, kTextLogLineCharacter);
+        if (*wins[side] < 0 || *wins[side] > kMaxRounds) return Refuse(reason, kTextLogLineRounds);
     }
-    if (r.at != r.end) return "項目の数が違います";
+    if (r.at != r.end) return Refuse(reason, kTextLogLineFields);
     record.timestamp = LocalTicks(at);
-    if (record.timestamp == 0) return "時刻が正しくありません";
-    return nullptr;
+    if (record.timestamp == 0) return Refuse(reason, kTextLogLineTime);
+    return true;
 }
 
 // The day of a file named YYYYMMDD.csv (any folder before it).
@@ -127,7 +132,7 @@ bool DayOfFileName(const char* path, SYSTEMTIME& day) {
     return LocalTicks(day) != 0;
 }
 
-void AddProblem(LogRows& rows, const char* path, uint32_t line, const char* reason) {
+void AddProblem(LogRows& rows, const char* path, uint32_t line, TextId reason) {
     ImportLineProblem problem;
     ZeroFill(&problem, sizeof problem);
     lstrcpynA(problem.file, path, sizeof problem.file);
@@ -191,9 +196,9 @@ bool ReadLogFile(const char* path, LogRows& rows) {
             if (length) {
                 rows.lines += 1;
                 MatchRecord record;
-                const char* reason = ParseLine(line, length, day, record);
-                if (reason) AddProblem(rows, path, lineNumber, reason);
-                else AddRecord(rows.records, record);
+                TextId reason;
+                if (ParseLine(line, length, day, record, &reason)) AddRecord(rows.records, record);
+                else AddProblem(rows, path, lineNumber, reason);
             }
             line = next;
         }

@@ -1,6 +1,7 @@
 #include "store/pending_matches.h"
 
 #include "base/possible_match.h"
+#include "store/change_feed.h"
 #include "store/record_params.h"
 #include "store/trackrecord_db.h"
 
@@ -262,12 +263,16 @@ bool AppendDurably(const wchar_t* path, const char* bytes, DWORD count) {
 // last slice ended, a chunk of whole lines at a time; a retry writes the
 // matches of one slice in one transaction and sets its damaged lines aside
 // in one write, so the main thread can go back to its messages between
-// slices. How far a file was taken lives in memory only: after a restart the
-// file is read from its start again, and the matches already written are
-// found stored and skipped.
+// slices. How far a file was taken is kept in memory, and beside the file
+// wherever a chunk set lines aside (see the ".taken" file below), so that a
+// restart after a crash sets no line aside a second time; the matches a
+// restart reads again are found stored and skipped.
 
 const DWORD kChunkBytes = 64 * 1024;
 DWORD ChunkBytes = kChunkBytes;
+// The shortest line a match can have ("LMQ1", an 18-digit time, empty
+// names, one-digit numbers): a chunk holds at most ChunkBytes / this many.
+const DWORD kShortestLine = 46;
 // Lines counted per call of PendingMatchCount, so a huge queue is counted
 // over many calls instead of freezing the one that meets it.
 const uint64_t kCountBytesPerCall = 1024 * 1024;
@@ -313,6 +318,9 @@ void NameQueueFiles() {
     }
 }
 
+// Below: what a crash left of how far a file was taken.
+void LoadTaken(QueueFileState& st, HANDLE file, uint64_t size);
+
 enum FileOpen { FileOpened, FileAbsent, FileUnreadable };
 
 // Opens a queue file for reading and brings its state up to date with the
@@ -336,14 +344,15 @@ FileOpen OpenQueueFile(QueueFileState& st, HANDLE* file, uint64_t* size) {
         CloseHandle(h);
         return FileUnreadable;
     }
+    *size = static_cast<uint64_t>(length.QuadPart);
     if (info.dwVolumeSerialNumber != st.volume || info.nFileIndexHigh != st.indexHigh ||
         info.nFileIndexLow != st.indexLow) {
         st.volume = info.dwVolumeSerialNumber;
         st.indexHigh = info.nFileIndexHigh;
         st.indexLow = info.nFileIndexLow;
         ResetProgress(st);
+        LoadTaken(st, h, *size);
     }
-    *size = static_cast<uint64_t>(length.QuadPart);
     // Shorter than what was taken: not the file that was read.
     if (*size < st.counted || *size < st.consumed) ResetProgress(st);
     *file = h;
@@ -355,6 +364,136 @@ bool ReadAt(HANDLE file, uint64_t offset, char* buffer, DWORD bytes, DWORD* got)
     at.QuadPart = static_cast<LONGLONG>(offset);
     *got = 0;
     return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, buffer, bytes, got, nullptr);
+}
+
+// --- how far a file was taken, kept beside it -------------------------------
+//
+// "<queue>.taken" holds one line:
+//   LMQT <volume> <index high> <index low> <offset> <bad bytes> <head bytes> <head hash> <check>
+// It is written just before a chunk's lines are appended to ".bad": offset is
+// where that chunk starts, bad bytes the size of ".bad" before them. After a
+// crash anywhere from there on, the file is read again from that offset and
+// ".bad" cut back to that size, so the lines of those chunks go to ".bad"
+// once more and only once. The file's identity and a hash of its first bytes
+// (which never change: queues are only appended to) keep a ".taken" left
+// behind from skipping anything of another queue file made in the same place.
+// It is written to a new file and moved over the old one, so a crash leaves
+// the old line or the new one, never a torn one.
+
+const char kTakenTag[] = "LMQT";
+const DWORD kHeadBytes = 256;
+
+bool TakenPath(const QueueFileState& st, QueuePath& path, const wchar_t* tail) {
+    path = st.path;
+    return AppendWide(path, L".taken") && AppendWide(path, tail);
+}
+
+bool BadPath(const QueueFileState& st, QueuePath& path) {
+    path = st.path;
+    return AppendWide(path, L".bad");
+}
+
+// 0 for a file that is not there.
+uint64_t FileBytes(const wchar_t* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Cuts a file back to a size it had; a shorter one is left alone.
+void CutFile(const wchar_t* path, uint64_t bytes) {
+    if (FileBytes(path) <= bytes) return;
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(bytes);
+    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file)) FlushFileBuffers(file);
+    CloseHandle(file);
+}
+
+bool HeadHash(HANDLE file, DWORD bytes, uint32_t* hash) {
+    char head[kHeadBytes];
+    DWORD got = 0;
+    if (!ReadAt(file, 0, head, bytes, &got) || got != bytes) return false;
+    *hash = Fnv1a(head, bytes);
+    return true;
+}
+
+// False when it could not be written; the queue is taken all the same (only
+// a crash before the next one is written would set lines aside twice).
+bool WriteTaken(const QueueFileState& st, HANDLE file, uint64_t size, uint64_t offset, uint64_t badBytes) {
+    DWORD headBytes = size < kHeadBytes ? static_cast<DWORD>(size) : kHeadBytes;
+    uint32_t headHash = 0;
+    if (!HeadHash(file, headBytes, &headHash)) return false;
+    LineBuilder line;
+    line.length = 0;
+    line.Text(kTakenTag);
+    const int64_t fields[] = {st.volume, st.indexHigh, st.indexLow, static_cast<int64_t>(offset),
+                              static_cast<int64_t>(badBytes), headBytes, headHash};
+    for (int64_t field : fields) {
+        line.Char(' ');
+        line.Number(field);
+    }
+    uint32_t check = Fnv1a(line.text, line.length);
+    line.Char(' ');
+    line.Hex(check, 8);
+    line.Text("\r\n");
+    QueuePath taken, fresh;
+    if (!TakenPath(st, taken, L"") || !TakenPath(st, fresh, L".new")) return false;
+    HANDLE out = CreateFileW(fresh.text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD wrote = 0;
+    bool ok = WriteFile(out, line.text, line.length, &wrote, nullptr) && wrote == line.length && FlushFileBuffers(out);
+    CloseHandle(out);
+    if (ok) ok = MoveFileExW(fresh.text, taken.text, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (!ok) DeleteFileW(fresh.text);
+    return ok;
+}
+
+// Brings a state just reset for a file up to what ".taken" says of that very
+// file: read from the offset on, ".bad" cut back to what it held then.
+void LoadTaken(QueueFileState& st, HANDLE file, uint64_t size) {
+    QueuePath taken;
+    if (!TakenPath(st, taken, L"")) return;
+    HANDLE in = CreateFileW(taken.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return;
+    char text[256];
+    DWORD got = 0;
+    bool read = ReadFile(in, text, sizeof text, &got, nullptr) != FALSE;
+    CloseHandle(in);
+    if (!read) return;
+    uint32_t length = got;
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+    LineReader reader = {text, text + length};
+    const char* s;
+    uint32_t n;
+    if (!reader.Field(&s, &n) || n != sizeof kTakenTag - 1 || memcmp(s, kTakenTag, n) != 0) return;
+    int64_t fields[7];
+    for (int64_t& field : fields) {
+        if (!reader.Field(&s, &n) || !ParseNumber(s, n, 0, INT64_MAX, &field)) return;
+    }
+    uint32_t checked = static_cast<uint32_t>(reader.at - text) - 1;
+    uint32_t check = 0;
+    if (!reader.Field(&s, &n) || n != 8 || reader.at != reader.end) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        int d = HexDigit(s[i]);
+        if (d < 0) return;
+        check = check * 16 + static_cast<uint32_t>(d);
+    }
+    if (check != Fnv1a(text, checked)) return;
+    uint64_t offset = static_cast<uint64_t>(fields[3]), badBytes = static_cast<uint64_t>(fields[4]);
+    uint64_t headBytes = static_cast<uint64_t>(fields[5]);
+    if (fields[0] != st.volume || fields[1] != st.indexHigh || fields[2] != st.indexLow) return;
+    if (offset > size || headBytes > size || headBytes > kHeadBytes) return;
+    uint32_t headHash = 0;
+    if (!HeadHash(file, static_cast<DWORD>(headBytes), &headHash) || headHash != static_cast<uint64_t>(fields[6])) return;
+    st.consumed = offset;
+    st.counted = offset;
+    st.usable = 0;
+    QueuePath bad;
+    if (BadPath(st, bad)) CutFile(bad.text, badBytes);
 }
 
 // A chunk of whole lines read at an offset.
@@ -469,9 +608,10 @@ struct SetAsideBuffer {
     }
 };
 
-// Writes the usable lines of one chunk of a file and sets the others aside;
+// Writes the usable lines of one chunk of a file (in the caller's
+// transaction) and gathers the others to be set aside once it is committed;
 // false when the chunk must be read again later.
-bool TakeChunk(QueueFileState& st, const Chunk& chunk, StoredLookUp& lookUp, int* added, int* usableLines) {
+bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, int* added, int* usableLines) {
     uint32_t count = 0;
     ForEachLine(chunk, [&](uint32_t, uint32_t) { ++count; });
     QueuedLine* lines = static_cast<QueuedLine*>(HeapNew((count ? count : 1) * sizeof(QueuedLine)));
@@ -498,7 +638,6 @@ bool TakeChunk(QueueFileState& st, const Chunk& chunk, StoredLookUp& lookUp, int
         ok = InsertRecord(line.record);
         if (ok) ++written;
     }
-    SetAsideBuffer aside;
     // Each line grows by at most its line end.
     if (ok) ok = aside.Reserve(chunk.length + 2 * n + 2);
     for (uint32_t i = 0; ok && i < n; ++i) {
@@ -506,23 +645,38 @@ bool TakeChunk(QueueFileState& st, const Chunk& chunk, StoredLookUp& lookUp, int
     }
     HeapDelete(lines);
     if (!ok) return false;
-    if (aside.lines > 0) {
-        QueuePath bad = st.path;
-        if (!AppendWide(bad, L".bad") || !AppendDurably(bad.text, aside.bytes, aside.length)) return false;
-        SetAsideTotal += aside.lines;
-        LastSetAsidePath = bad;
-    }
     *added += written;
     return true;
 }
 
-// Once every line of a file is taken, the file goes.
+// Appends the lines of the chunk that starts at st.consumed to ".bad", in
+// one write, after its matches were committed; a failed append is cut back,
+// so that the chunk, read again later, sets them aside once.
+bool SetAside(QueueFileState& st, HANDLE file, uint64_t size, const SetAsideBuffer& aside) {
+    QueuePath bad;
+    if (!BadPath(st, bad)) return false;
+    uint64_t before = FileBytes(bad.text);
+    WriteTaken(st, file, size, st.consumed, before);
+    if (!AppendDurably(bad.text, aside.bytes, aside.length)) {
+        CutFile(bad.text, before);
+        return false;
+    }
+    SetAsideTotal += aside.lines;
+    LastSetAsidePath = bad;
+    return true;
+}
+
+// Once every line of a file is taken, the file goes, and then what was kept
+// of how far it was taken (the other order could, after a crash between the
+// two, read the whole file again).
 void RemoveTakenFile(QueueFileState& st) {
     if (!DeleteFileW(st.path.text)) {
         HANDLE h = CreateFileW(st.path.text, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, TRUNCATE_EXISTING, 0, nullptr);
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
     }
+    QueuePath taken;
+    if (TakenPath(st, taken, L"")) DeleteFileW(taken.text);
     ResetProgress(st);
 }
 
@@ -626,20 +780,27 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         if (files[f] == INVALID_HANDLE_VALUE) continue;
         // One transaction per chunk: what a chunk wrote is committed before
         // its place in the file is taken as done.
-        // At least one chunk per slice; more while the budget lasts.
-        for (bool first = true; ok && st.consumed < sizes[f] && (first || GetTickCount() - started < budgetMs);
+        // At least one chunk per slice; more while the budget lasts and the
+        // change log can take a whole chunk's matches: past its room, the
+        // next refresh would build every count again from the whole table
+        // (seconds on a large one) instead of adding what came.
+        for (bool first = true;
+             ok && st.consumed < sizes[f] &&
+             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= ChunkBytes / kShortestLine));
              first = false) {
             if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
                 ok = false;
                 break;
             }
             StoredLookUp lookUp;
+            SetAsideBuffer aside;
             int chunkAdded = 0, usable = 0;
             BeginTransaction();
-            bool taken = TakeChunk(st, *chunk, lookUp, &chunkAdded, &usable);
+            bool taken = TakeChunk(*chunk, lookUp, aside, &chunkAdded, &usable);
             sqlite3_finalize(lookUp.statement);
             lookUp.statement = nullptr;
-            if (!EndWrite(taken)) {
+            // A chunk whose COMMIT failed sets nothing aside: it is read again.
+            if (!EndWrite(taken) || (aside.lines > 0 && !SetAside(st, files[f], sizes[f], aside))) {
                 ok = false;
                 break;
             }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "base/match_record.h"
+#include "base/texts.h"
 #include "store/record_journal.h"
 
 // Why another file cannot be taken in; ImportSourceReady when it can.
@@ -35,7 +36,7 @@ struct ImportConflict {
 struct ImportLineProblem {
     char file[260];
     uint32_t line;
-    const char* reason;
+    TextId reason;
 };
 
 // What an import found, or did. The conflict list keeps the first

@@ -89,8 +89,11 @@ void NoteWriteError(int sqliteResult);
 
 // How long a statement waits for another program's lock before it gives up
 // with SQLITE_BUSY; a write transaction shares one such wait among all its
-// statements. Returns the previous value.
-const DWORD kDefaultBusyWaitMs = 1000;
+// statements. Returns the previous value. The connection lives on the main
+// thread, which owns every window and takes every match from the watcher, so
+// no lock may hold it up for longer than a window can go unanswered: what
+// cannot be done within the wait is refused (or, a match, queued).
+const DWORD kDefaultBusyWaitMs = 100;
 DWORD SetBusyWait(DWORD milliseconds);
 
 // Wide-character room for a database path and the names made from it.

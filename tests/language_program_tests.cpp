@@ -19,14 +19,14 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
-#include "tests/support/outside_text.h"
+#include "tests/support/wide_text.h"
 
 using testing_support::OutsideCellText;
 using testing_support::OwnedWindows;
 using testing_support::TempDir;
 using testing_support::Utf8Of;
 using testing_support::WaitFor;
-using testing_support::FromSjis;
+using testing_support::WideOf;
 using testing_support::WideStaticTexts;
 using testing_support::WriteFileBytes;
 
@@ -78,7 +78,7 @@ TEST(ProgramLanguageTest, TheStartsMessageSpeaksTheSettingsLanguageOnAnyCodePage
         char expected[1000];
         FormatText(expected, TextIn(LanguageOf(key), kTextBadMode), 5);
         std::wstring shown = WideStaticTexts(box);
-        EXPECT_NE(shown.find(FromSjis(expected)), std::wstring::npos) << Utf8Of(shown);
+        EXPECT_NE(shown.find(WideOf(expected)), std::wstring::npos) << Utf8Of(shown);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(program.WaitForExit(), kRefused);
         EXPECT_EQ(testing_support::ReadFileBytes(dir.File("lmv.ini")), settings);
@@ -157,13 +157,13 @@ TEST(ProgramLanguageTest, TheQibWindowSpeaksTheLanguageReadFromOutsideAndAfterTh
                 [&] {
                     HWND display = program.DisplayWindow();
                     list = display ? GetDlgItem(display, IDC_QIB_LIST) : nullptr;
-                    return list && OutsideCellText(list, 0, 0) == FromSjis(TextIn(language, kCharacterShort0));
+                    return list && OutsideCellText(list, 0, 0) == WideOf(TextIn(language, kCharacterShort0));
                 },
                 20000))
                 << Utf8Of(list ? OutsideCellText(list, 0, 0) : L"no list");
             for (int c = 0; c < kCharacterCount; ++c) {
                 EXPECT_EQ(Utf8Of(OutsideCellText(list, c, 0)),
-                          Utf8Of(FromSjis(TextIn(language, static_cast<TextId>(kCharacterShort0 + c)))))
+                          Utf8Of(WideOf(TextIn(language, static_cast<TextId>(kCharacterShort0 + c)))))
                     << "row " << c;
             }
             if (language == languages[0]) {

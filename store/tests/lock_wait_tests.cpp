@@ -11,7 +11,7 @@
 
 #include "store/pending_matches.h"
 #include "store/record_journal.h"
-#include "store/tests/lock_holder.h"
+#include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 
@@ -36,9 +36,14 @@ TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
     const LockCase& c = GetParam();
     LockHolder other;
     ASSERT_TRUE(other.Take(path_, c.sql));
+    // The program's own wait is short; a longer one shows that a lock let go
+    // within it is waited out, whatever the wait.
+    DWORD wait = c.pastTheWait ? kDefaultBusyWaitMs : 3000;
+    DWORD configured = SetBusyWait(wait);
     if (!c.pastTheWait) other.ReleaseAfter(300);
 
     MatchSave saved = SaveMatch(kMatch);
+    SetBusyWait(configured);
     if (c.pastTheWait) {
         EXPECT_EQ(saved, MatchQueued);
         EXPECT_EQ(PendingMatchCount(), 1);
@@ -137,8 +142,10 @@ TEST_F(StoreTest, OpenWaitsForALockAndReportsOneThatStaysAsBusy) {
         EXPECT_TRUE(Insert(MakeRecord(30000, "", 0, 2, "", 1, 0)));
         EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{30000});
 
+        DWORD configured = SetBusyWait(3000);
         writer.ReleaseAfter(300);
         EXPECT_TRUE(Switch(other));
+        SetBusyWait(configured);
         EXPECT_EQ(LastOpenFailure(), OpenSucceeded);
     }
     EXPECT_EQ(StoredTimestamps(other), std::vector<int64_t>{kT});

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "store/outside_writes.h"
-#include "store/tests/lock_holder.h"
+#include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 

@@ -10,8 +10,10 @@
 
 #include "base/possible_match.h"
 #include "store/trackrecord_db.h"
+#include "store/change_feed.h"
 #include "store/pending_matches.h"
-#include "store/tests/lock_holder.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/sealed_folder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 
@@ -353,3 +355,256 @@ TEST_F(PendingTest, AQueueWhoseMatchesAreStoredIsRemovedWithoutWritingThemAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines set aside go to ".bad" once each, whatever happens meanwhile: a crash
+// anywhere in a large queue, a COMMIT another program stops, a ".taken" left
+// behind by an earlier queue in the same place.
+//
+// A queue of groups of two matches and one damaged line, read in chunks of
+// about one group, so every chunk sets a line aside.
+const DWORD kGroupChunk = 256;
+const int kGroups = 12;
+
+struct SetAsideQueue {
+    std::string text;
+    std::vector<MatchRecord> matches;
+    std::string damaged;  // what ".bad" holds once every damaged line is set aside once
+};
+
+SetAsideQueue MakeSetAsideQueue(int64_t from) {
+    SetAsideQueue q;
+    for (int g = 0; g < kGroups; ++g) {
+        for (int m = 0; m < 2; ++m) {
+            MatchRecord r = MakeRecord(from + (g * 2 + m) * 10000LL, "player", g % 15, 2, "rival", m, 1);
+            char line[256];
+            q.text.append(line, PendingLineText(r, line));
+            q.matches.push_back(r);
+        }
+        std::string bad = "XMQ1 damaged line " + std::to_string(g) + " of the queue";
+        q.text += bad + "\r\n";
+        q.damaged += bad + "\r\n";
+    }
+    return q;
+}
+
+struct ChunkSizes {
+    explicit ChunkSizes(DWORD chunk) { SetPendingReadSizes(chunk, 0); }
+    ~ChunkSizes() { SetPendingReadSizes(0, 0); }
+};
+
+// The kill: at the COMMIT of the n-th chunk, before or after it ends.
+struct SetAsideKill {
+    const char* name;
+    bool afterTheCommit;
+    int commit;
+};
+
+void PrintTo(const SetAsideKill& k, std::ostream* os) { *os << k.name; }
+
+int CommitsToKill;
+
+int DieAtTheNthCommit(void*) {
+    if (--CommitsToKill == 0) TerminateProcess(GetCurrentProcess(), kKilled);
+    return 0;
+}
+
+int DieAfterTheNthCommit(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (sql && lstrcmpiA(sql, "COMMIT") == 0 && --CommitsToKill == 0) TerminateProcess(GetCurrentProcess(), kKilled);
+    return 0;
+}
+
+// Argument: "<before|after> <n> <database>".
+LUMB_CHILD(SetAsideKilled) {
+    std::string argument = ChildArgument();
+    bool after = argument.compare(0, 6, "after ") == 0;
+    std::string rest = argument.substr(after ? 6 : 7);
+    CommitsToKill = atoi(rest.c_str());
+    std::string path = rest.substr(rest.find(' ') + 1);
+    SetDatabasePath(path.c_str());
+    if (!OpenTrackrecord()) return 2;
+    if (!WriteFileBytes(path + ".pending", MakeSetAsideQueue(kT).text)) return 3;
+    ChunkSizes chunks(kGroupChunk);
+    if (after) {
+        sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_PROFILE, DieAfterTheNthCommit, nullptr);
+    } else {
+        sqlite3_commit_hook(TrackrecordDb, DieAtTheNthCommit, nullptr);
+    }
+    RetryPendingMatches(nullptr);
+    return 4;
+}
+
+class SetAsideKillTest : public PendingTest, public ::testing::WithParamInterface<SetAsideKill> {};
+
+TEST_P(SetAsideKillTest, EachDamagedLineIsSetAsideOnceAfterTheRestart) {
+    const SetAsideKill& k = GetParam();
+    CloseTrackrecord();
+    std::string argument = std::string(k.afterTheCommit ? "after " : "before ") + std::to_string(k.commit) + " " + path_;
+    ASSERT_EQ(RunChild("SetAsideKilled", argument), kKilled);
+    ASSERT_TRUE(FileExists(Queue()));
+
+    // The next start reads the rest in chunks of its own size.
+    ASSERT_TRUE(Switch(path_));
+    EXPECT_NE(RetryPendingMatches(nullptr), RetryFailed);
+    SetAsideQueue q = MakeSetAsideQueue(kT);
+    ExpectRowsAre(path_, q.matches);
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_FALSE(FileExists(Queue() + ".taken"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, SetAsideKillTest,
+                         ::testing::Values(SetAsideKill{"InTheFirstCommit", false, 1},
+                                           SetAsideKill{"InTheFourthCommit", false, 4},
+                                           SetAsideKill{"AfterTheFourthCommit", true, 4},
+                                           SetAsideKill{"AfterTheSixthCommit", true, 6}),
+                         [](const ::testing::TestParamInfo<SetAsideKill>& info) { return std::string(info.param.name); });
+
+// A reader's lock lets the inserts through and stops the COMMIT: the chunk
+// is read again later and its lines are set aside then, once.
+TEST_F(PendingTest, AChunkWhoseCommitIsStoppedSetsItsLinesAsideOnce) {
+    ChunkSizes chunks(kGroupChunk);
+    SetAsideQueue q = MakeSetAsideQueue(kT);
+    ASSERT_TRUE(WriteFileBytes(Queue(), q.text));
+    int written = 0;
+    bool more = false;
+    ASSERT_EQ(RetryPendingSlice(0, &written, &more), RetrySaved);
+    {
+        LockHolder reader;
+        ASSERT_TRUE(reader.Take(path_, kHoldShared));
+        for (int tries = 0; tries < 3; ++tries) EXPECT_EQ(RetryPendingSlice(0, &written, &more), RetryFailed);
+    }
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    ExpectRowsAre(path_, q.matches);
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
+}
+
+// What a crash can leave: the ".taken" of a queue that was emptied in place
+// (it could not be removed) while new matches went into the same file. It
+// says nothing of the new lines: every new match is stored, and ".bad" keeps
+// every line it had.
+TEST_F(PendingTest, ATakenFileOfAnEarlierQueueSkipsNothingOfTheNewOne) {
+    ChunkSizes chunks(kGroupChunk);
+    SetAsideQueue first = MakeSetAsideQueue(kT);
+    ASSERT_TRUE(WriteFileBytes(Queue(), first.text));
+    int written = 0;
+    bool more = false;
+    for (int slices = 0; slices < kGroups / 2; ++slices) ASSERT_EQ(RetryPendingSlice(0, &written, &more), RetrySaved);
+    std::string taken = ReadFileBytes(Queue() + ".taken");
+    ASSERT_FALSE(taken.empty());
+    // Another program reading the queue keeps it from being removed.
+    HANDLE reader = CreateFileA(Queue().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    CloseHandle(reader);
+    ASSERT_TRUE(FileExists(Queue()));
+    ASSERT_EQ(ReadFileBytes(Queue()), "") << "the queue was not emptied in place";
+    ASSERT_EQ(ReadFileBytes(Queue() + ".bad"), first.damaged);
+
+    SetAsideQueue second = MakeSetAsideQueue(kT + 1000000000LL);
+    ASSERT_TRUE(WriteFileBytes(Queue(), second.text));
+    ASSERT_TRUE(WriteFileBytes(Queue() + ".taken", taken));
+    // The next start.
+    ASSERT_TRUE(Switch(dir_.File("other.db")));
+    ASSERT_TRUE(Switch(path_));
+    EXPECT_NE(RetryPendingMatches(nullptr), RetryFailed);
+    std::vector<MatchRecord> all = first.matches;
+    all.insert(all.end(), second.matches.begin(), second.matches.end());
+    ExpectRowsAre(path_, all);
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), first.damaged + second.damaged);
+}
+
+}  // namespace
+
+namespace {
+
+// The database file made immutable, before it is opened or while it is
+// open: a match goes to the queue, and once the file can be written again
+// it is stored once, by the retry alone. A failing file operation is tried
+// again for a short time only (the retries of SQLite's Windows layer):
+// their sum is what a store on such a file holds up the main thread.
+struct SealedCase {
+    const char* name;
+    bool beforeTheOpen;
+};
+
+void PrintTo(const SealedCase& c, std::ostream* os) { *os << c.name; }
+
+class SealedDatabaseTest : public PendingTest, public ::testing::WithParamInterface<SealedCase> {};
+
+TEST_P(SealedDatabaseTest, QueuesEveryMatchAndStoresItOnceTheFileCanBeWritten) {
+    const SealedCase& c = GetParam();
+    const MatchRecord before = MakeRecord(kT, "before", 0, 2, "", 1, 0);
+    ASSERT_TRUE(Insert(before));
+    const MatchRecord matches[] = {MakeRecord(kT + 10000, "first", 2, 2, "", 3, 1),
+                                   MakeRecord(kT + 20000, "second", 4, 0, "", 5, 2)};
+    {
+        if (c.beforeTheOpen) CloseTrackrecord();
+        testing_support::SealedFile seal(path_);
+        ASSERT_TRUE(seal.sealed());
+        if (c.beforeTheOpen) {
+            ASSERT_TRUE(OpenTrackrecord());
+            EXPECT_FALSE(TrackrecordWritable());
+        }
+        int retry[2] = {-1, -1};
+        ASSERT_EQ(sqlite3_file_control(TrackrecordDb, "main", SQLITE_FCNTL_WIN32_AV_RETRY, retry), SQLITE_OK);
+        EXPECT_LE(retry[1] * retry[0] * (retry[0] + 1) / 2, 100) << retry[0] << " retries, " << retry[1] << " ms";
+        for (const MatchRecord& m : matches) EXPECT_EQ(SaveMatch(m), MatchQueued);
+        EXPECT_EQ(PendingMatchCount(), 2);
+        EXPECT_EQ(RetryPendingSlice(0, nullptr, nullptr), RetryFailed);
+        EXPECT_FALSE(ReopenIfNowWritable() && c.beforeTheOpen);
+    }
+    ASSERT_TRUE(ReopenIfNowWritable());
+    EXPECT_EQ(RetryPendingMatches(nullptr), c.beforeTheOpen ? RetryNothingQueued : RetrySaved)
+        << "a reopen takes the queue in as it opens";
+    ExpectRowsAre(path_, {before, matches[0], matches[1]});
+    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_FALSE(FileExists(Queue() + ".bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seals, SealedDatabaseTest,
+                         ::testing::Values(SealedCase{"BeforeTheOpen", true}, SealedCase{"WhileOpen", false}),
+                         [](const ::testing::TestParamInfo<SealedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Every count the windows show follows the change log; a slice that logged
+// more than the log takes would make the next refresh build every count
+// again from the whole table. However long a slice may run, it stops while
+// the log still has room, and the windows' read in between makes room again.
+TEST_F(PendingTest, SlicesOfALargeQueueStayWithinTheChangeLogsRoom) {
+    const int kMatches = 12000;
+    std::string text;
+    for (int i = 0; i < kMatches; ++i) {
+        char line[256];
+        text.append(line, PendingLineText(MakeRecord(kT + i * 10000LL, "", i % 15, 2, "", (i / 15) % 15, 0), line));
+    }
+    ASSERT_TRUE(WriteFileBytes(Queue(), text));
+    ASSERT_GT(ChangeLogRoom(), 0);
+    bool more = true;
+    int total = 0, slices = 0;
+    while (more && slices < 1000) {
+        int written = 0;
+        ASSERT_EQ(RetryPendingSlice(60000, &written, &more), RetrySaved);
+        EXPECT_GT(written, 0);
+        EXPECT_GT(ChangeLogRoom(), 0) << "slice " << slices << " logged past the room with " << written << " rows";
+        total += written;
+        ++slices;
+        // What a refresh of the windows does between two slices.
+        ASSERT_TRUE(BeginFeedRead());
+        EndFeedRead();
+    }
+    EXPECT_GT(slices, 1);
+    EXPECT_EQ(total, kMatches);
+    EXPECT_EQ(StoredTimestamps(path_).size(), static_cast<size_t>(kMatches));
+    EXPECT_FALSE(FileExists(Queue()));
+}
+
+}  // namespace
+

@@ -15,7 +15,7 @@
 #include "store/queries.h"
 #include "store/record_import.h"
 #include "store/record_journal.h"
-#include "store/tests/lock_holder.h"
+#include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
 

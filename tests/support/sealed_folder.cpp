@@ -31,6 +31,14 @@ bool Chattr(const std::string& flag, const std::string& unixPath) {
     return code == 0;
 }
 
+bool Writable(const std::string& file) {
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 }  // namespace
 
 SealedFolder::SealedFolder(const std::string& folder) : unixPath_(UnixPathOf(folder)) {
@@ -55,6 +63,20 @@ SealedFolder::SealedFolder(const std::string& folder) : unixPath_(UnixPathOf(fol
 
 SealedFolder::~SealedFolder() {
     if (!unixPath_.empty()) Chattr("-i", unixPath_);
+}
+
+// The same probe as for a folder: the seal is there once the file can no
+// longer be opened for writing.
+SealedFile::SealedFile(const std::string& file) : path_(file), unixPath_(UnixPathOf(file)) {
+    if (unixPath_.empty() || !Writable(path_)) return;
+    Chattr("+i", unixPath_);
+    sealed_ = WaitFor([&] { return !Writable(path_); }, 10000);
+}
+
+SealedFile::~SealedFile() {
+    if (unixPath_.empty()) return;
+    Chattr("-i", unixPath_);
+    WaitFor([&] { return Writable(path_); }, 10000);
 }
 
 }  // namespace testing_support

@@ -23,4 +23,23 @@ private:
     bool sealed_ = false;
 };
 
+// A file that cannot be written, renamed or removed (chattr +i as above),
+// while its folder stays writable: a file on a medium that was made
+// read-only under the program, or guarded by another program.
+class SealedFile {
+public:
+    // Seals an existing file; sealed() tells whether that worked.
+    explicit SealedFile(const std::string& file);
+    // Unseals it, and waits until it can be written again.
+    ~SealedFile();
+    SealedFile(const SealedFile&) = delete;
+    SealedFile& operator=(const SealedFile&) = delete;
+    bool sealed() const { return sealed_; }
+
+private:
+    std::string path_;
+    std::string unixPath_;
+    bool sealed_ = false;
+};
+
 }  // namespace testing_support

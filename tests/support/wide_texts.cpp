@@ -4,14 +4,6 @@
 
 namespace testing_support {
 
-std::wstring WideWindowText(HWND window) {
-    wchar_t text[2048] = {};
-    GetWindowTextW(window, text, 2048);
-    return text;
-}
-
-std::wstring WideItemText(HWND dialog, int item) { return WideWindowText(GetDlgItem(dialog, item)); }
-
 std::wstring WideCellText(HWND list, int row, int column) {
     wchar_t text[1024] = {};
     LVITEMW item = {};
@@ -75,14 +67,6 @@ std::string ClipboardBytes() {
     }
     CloseClipboard();
     return bytes;
-}
-
-std::wstring FromSjis(const std::string& sjis) {
-    if (sjis.empty()) return L"";
-    int units = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
-    std::wstring text(units > 0 ? units : 0, L'\0');
-    if (units > 0) MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &text[0], units);
-    return text;
 }
 
 }  // namespace testing_support

@@ -1,6 +1,6 @@
 """guide-html.py GUIDE.md OUT.html: the guide as a page that Windows opens in
 the browser on a double click. Made with Debian's python3-markdown (tables
-included); links to the other guide's .md point at its .html, pictures stay
+included); links to the other pages' .md point at their .html, pictures stay
 beside the page. The same guide gives the same page, byte for byte."""
 import html
 import re
@@ -13,7 +13,7 @@ with open(source, encoding="utf-8") as f:
     text = f.read()
 title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")), "Lumbreval")
 body = markdown.markdown(text, extensions=["tables"], output_format="html")
-body = re.sub(r'href="(guide-[a-z]+)\.md"', r'href="\1.html"', body)
+body = re.sub(r'href="(guide-[a-z]+|texts)\.md"', r'href="\1.html"', body)
 lang = "ja" if source.endswith("-ja.md") else "en"
 page = f"""<!DOCTYPE html>
 <html lang="{lang}">

@@ -74,7 +74,7 @@ mkdir -p "$top/docs"
 # sample is Shift_JIS, the code page in which the program reads SwrAddr.ini.
 crlf() { sed 's/\r$//; s/$/\r/'; }
 cp "$exe" "$top/Lumbreval.exe"
-for guide in guide-ja.md guide-en.md; do
+for guide in guide-ja.md guide-en.md texts.md; do
   { printf '\xEF\xBB\xBF'; crlf <"$src/docs/$guide"; } >"$top/docs/$guide"
   # Windows opens a .md file with nothing; the page opens in the browser.
   /usr/bin/python3 "$src/tools/release/guide-html.py" "$src/docs/$guide" "$top/docs/${guide%.md}.html"

@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 #include "ui/common/dialog_answer.h"
+#include "ui/common/shown_text.h"
 
 namespace {
 
@@ -11,8 +12,19 @@ const BoxPartner kBoxPartners[] = {
     {IDX_LAST_DAY, IDC_LAST_DAY},
 };
 
+const DialogText kTexts[] = {
+    {0, kTextCustomPeriodCaption},
+    {IDCANCEL, kTextBrowsersCancel},
+    {IDX_OPPONENT_NAME, kTextCustomPeriodOpponent},
+    {IDX_FIRST_DAY, kTextRangeFirstDay},
+    {IDC_FIRST_DAY_LABEL, kTextRangeFromLabel},
+    {IDX_LAST_DAY, kTextRangeLastDay},
+    {IDC_LAST_DAY_LABEL, kTextRangeToLabel},
+};
+
 INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     KeepAnswer(dialog, answer);
+    ApplyDialogTexts(dialog, kTexts);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
     // The template lists OK and キャンセル first, which would open the dialog
     // on OK; it opens on its first field, and Tab then runs through the

@@ -3,14 +3,16 @@
 #include <commctrl.h>
 
 #include "res/resource.h"
+#include "base/base.h"
 #include "store/local_time.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/dialog_reply.h"
 
 namespace {
 
 int64_t PickerTicks(HWND dialog, int pickerId, WORD hour, WORD minute, WORD second, WORD millisecond) {
     SYSTEMTIME day = {};
-    SendDlgItemMessageA(dialog, pickerId, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day));
+    SendDlgItemMessageW(dialog, pickerId, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day));
     day.wHour = hour;
     day.wMinute = minute;
     day.wSecond = second;
@@ -27,33 +29,36 @@ bool ReadDayRange(HWND dialog, bool firstUsed, bool lastUsed, int64_t* firstDay,
     if (!lastUsed) return true;
     *lastDay = PickerTicks(dialog, IDC_LAST_DAY, 23, 59, 59, 999);
     if (firstUsed && *firstDay > *lastDay) {
-        WarnRefused(dialog, "始点は終点より前にしてください");
+        WarnRefused(dialog, kTextRangeFirstAfterLast);
         return false;
     }
     return true;
 }
 
-const char kOverlongNameMessage[] = "プロファイル名は31バイト（全角15文字）以内にしてください";
-
 void LimitToProfileName(HWND dialog, int editId) {
-    SendDlgItemMessageA(dialog, editId, EM_LIMITTEXT, kProfileNameSize - 1, 0);
+    SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, kProfileNameSize - 1, 0);
 }
 
 bool ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]) {
-    // The box's limit counts characters on some platforms, so a pasted
-    // Japanese name can hold more bytes than a name has: such a name is
-    // refused, never cut without a word.
-    char text[256] = {};
-    GetDlgItemTextA(dialog, editId, text, sizeof text);
-    if (lstrlenA(text) > kProfileNameSize - 1) {
-        WarnRefused(dialog, kOverlongNameMessage);
+    // What was typed is kept as its Shift_JIS bytes, the form names have in
+    // the game and the file, whatever the system's code page; a character
+    // that has no such form could never match a stored name.
+    LocalString text;
+    if (!ReadItemShownText(dialog, editId, &text)) {
+        ShowNoShiftJisForm(dialog);
         return false;
     }
-    lstrcpynA(name, text, kProfileNameSize);
+    // The box's limit counts characters, so a Japanese name can hold more
+    // bytes than a name has: such a name is refused, never cut without a word.
+    if (text.length > kProfileNameSize - 1) {
+        WarnRefused(dialog, kTextProfileNameTooLong);
+        return false;
+    }
+    lstrcpynA(name, text.data, kProfileNameSize);
     return true;
 }
 
-void WarnRefused(HWND dialog, const char* text) { MessageBoxA(dialog, text, nullptr, MB_ICONWARNING); }
+void WarnRefused(HWND dialog, TextId text) { ShowMessage(dialog, text, MB_ICONWARNING); }
 
 INT_PTR OnFilterCommand(HWND dialog, int id, void (*onOk)(HWND), const BoxPartner* boxes, int boxCount,
                         void (*onBoxClicked)(HWND, const BoxPartner&)) {

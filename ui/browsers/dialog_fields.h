@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "base/texts.h"
+
 // Profile names are at most 31 bytes of Shift_JIS and a terminator.
 const int kProfileNameSize = 32;
 
@@ -22,13 +24,13 @@ bool ReadDayRange(HWND dialog, bool firstUsed, bool lastUsed, int64_t* firstDay,
 
 // Lets the edit box take a whole profile name.
 void LimitToProfileName(HWND dialog, int editId);
-// The box's text as the name; false, after telling the user, when it holds
-// more bytes than a name can.
+// The box's text as the name's Shift_JIS bytes; false, after telling the
+// user, when it has a character without a Shift_JIS form or more bytes than
+// a name can hold.
 bool ReadProfileName(HWND dialog, int editId, char (&name)[kProfileNameSize]);
-extern const char kOverlongNameMessage[];
 
 // A refused input: a warning owned by the dialog, with the system's caption.
-void WarnRefused(HWND dialog, const char* text);
+void WarnRefused(HWND dialog, TextId text);
 
 // The commands of both dialogs: OK, Cancel (also Esc and the close box) and
 // a click on one of their boxes. Every command gets the result 0.

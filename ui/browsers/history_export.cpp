@@ -1,6 +1,7 @@
 #include "ui/browsers/history_export.h"
 
 #include "base/base.h"
+#include "base/file_path.h"
 #include "store/history_csv.h"
 #include "ui/common/list_window.h"
 
@@ -35,7 +36,9 @@ bool WritePiece(HANDLE file, GrowingText& text) {
 }  // namespace
 
 bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    FilePath where;
+    if (!where.Assign(path)) return false;
+    HANDLE file = CreateFileW(where.Get(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
     bool ok = WriteAll(file, kBom, sizeof kBom);
@@ -48,7 +51,7 @@ bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const 
     }
     if (ok) ok = WritePiece(file, text);
     ok = CloseHandle(file) && ok;
-    if (!ok) DeleteFileA(path);
+    if (!ok) DeleteFileW(where.Get());
     return ok;
 }
 

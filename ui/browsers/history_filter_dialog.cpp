@@ -7,6 +7,7 @@
 #include "base/texts.h"
 #include "res/resource.h"
 #include "ui/common/dialog_answer.h"
+#include "ui/common/shown_text.h"
 
 namespace {
 
@@ -20,21 +21,42 @@ const BoxPartner kBoxPartners[] = {
     {IDX_MAX_COUNT, IDE_MAX_COUNT},
 };
 
+const DialogText kTexts[] = {
+    {0, kTextHistoryFilterCaption},
+    {IDC_OWN_SIDE_GROUP, kTextHistoryFilterOwnSide},
+    {IDX_OWN_NAME, kTextHistoryFilterProfile},
+    {IDX_OWN_CHARACTER, kTextHistoryFilterCharacter},
+    {IDC_OPPONENT_SIDE_GROUP, kTextHistoryFilterOpponentSide},
+    {IDX_OPPONENT_NAME, kTextHistoryFilterProfile},
+    {IDX_OPPONENT_CHARACTER, kTextHistoryFilterCharacter},
+    {IDC_PERIOD_GROUP, kTextHistoryFilterPeriod},
+    {IDX_FIRST_DAY, kTextRangeFirstDay},
+    {IDC_FIRST_DAY_LABEL, kTextRangeFromLabel},
+    {IDX_LAST_DAY, kTextRangeLastDay},
+    {IDC_LAST_DAY_LABEL, kTextRangeToLabel},
+    {IDX_MAX_COUNT, kTextHistoryFilterMaxCount},
+    {IDC_MAX_COUNT_UNIT, kTextHistoryFilterCountUnit},
+    {IDCANCEL, kTextBrowsersCancel},
+};
+
 INT_PTR OnInitDialog(HWND dialog, LPARAM answer) {
     KeepAnswer(dialog, answer);
+    ApplyDialogTexts(dialog, kTexts);
     const int lists[] = {IDL_OWN_CHARACTER, IDL_OPPONENT_CHARACTER};
     for (int list : lists) {
+        // In id order, so that the list index is the CharacterId.
         for (int c = 0; c < kCharacterCount; ++c) {
-            SendDlgItemMessageA(dialog, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CharacterFullName(c)));
+            SendDlgItemMessageW(dialog, list, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(WideText(static_cast<TextId>(kCharacterFull0 + c))));
         }
-        SendDlgItemMessageA(dialog, list, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageW(dialog, list, CB_SETCURSEL, 0, 0);
     }
     LimitToProfileName(dialog, IDE_OWN_NAME);
     LimitToProfileName(dialog, IDE_OPPONENT_NAME);
     // The control's default range runs from 100 down to 0, which turns its
     // arrows around and offers a count the OK check refuses.
-    SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_SETRANGE32, 1, INT_MAX);
-    SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_SETPOS32, 0, kInitialMaxCount);
+    SendDlgItemMessageW(dialog, IDC_MAX_COUNT_SPIN, UDM_SETRANGE32, 1, INT_MAX);
+    SendDlgItemMessageW(dialog, IDC_MAX_COUNT_SPIN, UDM_SETPOS32, 0, kInitialMaxCount);
     // The template lists the 最大件数 box last; Tab should reach it before
     // its count and the buttons, as it reads.
     HWND count = GetDlgItem(dialog, IDE_MAX_COUNT);
@@ -59,11 +81,11 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
     if (answer->ownNameUsed && !ReadProfileName(dialog, IDE_OWN_NAME, answer->ownName)) return false;
     if (answer->opponentNameUsed && !ReadProfileName(dialog, IDE_OPPONENT_NAME, answer->opponentName)) return false;
     if (answer->ownCharacterUsed) {
-        answer->ownCharacter = static_cast<int8_t>(SendDlgItemMessageA(dialog, IDL_OWN_CHARACTER, CB_GETCURSEL, 0, 0));
+        answer->ownCharacter = static_cast<int8_t>(SendDlgItemMessageW(dialog, IDL_OWN_CHARACTER, CB_GETCURSEL, 0, 0));
     }
     if (answer->opponentCharacterUsed) {
         answer->opponentCharacter =
-            static_cast<int8_t>(SendDlgItemMessageA(dialog, IDL_OPPONENT_CHARACTER, CB_GETCURSEL, 0, 0));
+            static_cast<int8_t>(SendDlgItemMessageW(dialog, IDL_OPPONENT_CHARACTER, CB_GETCURSEL, 0, 0));
     }
     if (!ReadDayRange(dialog, answer->firstDayUsed, answer->lastDayUsed, &answer->firstDay, &answer->lastDay)) {
         return false;
@@ -73,9 +95,9 @@ bool ReadAnswer(HWND dialog, HistoryFilterAnswer* answer) {
         // rather than whatever position the control last held.
         BOOL failed = FALSE;
         answer->maxCount = static_cast<int32_t>(
-            SendDlgItemMessageA(dialog, IDC_MAX_COUNT_SPIN, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+            SendDlgItemMessageW(dialog, IDC_MAX_COUNT_SPIN, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
         if (failed || answer->maxCount < 1) {
-            WarnRefused(dialog, "件数は１件以上にしてください");
+            WarnRefused(dialog, kTextHistoryFilterCountTooSmall);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "base/base.h"
 #include "base/match_record.h"
+#include "base/sjis_text.h"
 #include "store/local_time.h"
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
@@ -14,19 +15,28 @@ const char kListProperty[] = "lmbvHistList";
 
 const int kCharacterColumns[] = {2, 5};
 const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 130, "タイムスタンプ"},
-    {LVCFMT_LEFT, 100, "1Pプロフ"},
-    {LVCFMT_LEFT, 60, "1Pキャラ"},
-    {LVCFMT_RIGHT, 40, "1P勝"},
-    {LVCFMT_LEFT, 100, "2Pプロフ"},
-    {LVCFMT_LEFT, 60, "2Pキャラ"},
-    {LVCFMT_RIGHT, 40, "2P勝"},
+    {LVCFMT_LEFT, 130, kTextHistoryColumnTime},
+    {LVCFMT_LEFT, 100, kTextHistoryColumnOwnName},
+    {LVCFMT_LEFT, 60, kTextHistoryColumnOwnCharacter},
+    {LVCFMT_RIGHT, 40, kTextHistoryColumnOwnWins},
+    {LVCFMT_LEFT, 100, kTextHistoryColumnOpponentName},
+    {LVCFMT_LEFT, 60, kTextHistoryColumnOpponentCharacter},
+    {LVCFMT_RIGHT, 40, kTextHistoryColumnOpponentWins},
 };
+const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 void FormatTimestamp(int64_t timestamp, char* text) {
     SYSTEMTIME time = LocalTimeOfTicks(timestamp);
     FormatText(text, "%d/%02d/%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
                time.wSecond);
+}
+
+// The time as the list shows it: digits and separators only, so the same
+// characters in every code page.
+void FormatTimestampWide(int64_t timestamp, wchar_t* text) {
+    SYSTEMTIME time = LocalTimeOfTicks(timestamp);
+    wsprintfW(text, L"%d/%02d/%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+              time.wSecond);
 }
 
 // A file edited by other tools can hold ids the name table does not have;
@@ -73,29 +83,30 @@ void OnGetDisplayInfo(const HistoryList& history, NMLVDISPINFOA* info) {
     lstrcpynA(info->item.pszText, text, info->item.cchTextMax);
 }
 
+// Names are Shift_JIS bytes from the game and the file: read as code page
+// 932 whatever the system's, or they come out as garbage on an English Windows.
 void OnGetDisplayInfoWide(const HistoryList& history, NMLVDISPINFOW* info) {
     if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
     char text[1000];
     FormatCell(history, info->item.iItem, info->item.iSubItem, text);
-    if (!MultiByteToWideChar(CP_ACP, 0, text, -1, info->item.pszText, info->item.cchTextMax)) {
-        info->item.pszText[info->item.cchTextMax - 1] = L'\0';
-    }
+    Utf16Text wide(text);
+    lstrcpynW(info->item.pszText, wide.Get(), info->item.cchTextMax);
 }
 
 // Typing in the list jumps to the next row whose time text begins with what
 // was typed, as in a list that holds its texts.
-LRESULT FindRow(const HistoryList& history, const char* wanted, UINT flags, int from) {
+LRESULT FindRow(const HistoryList& history, const wchar_t* wanted, UINT flags, int from) {
     int count = static_cast<int>(RowCount(history));
     if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
-    int length = lstrlenA(wanted);
+    int length = lstrlenW(wanted);
     bool partial = (flags & LVFI_PARTIAL) != 0;
     int start = from >= 0 && from < count ? from : 0;
     for (int n = 0; n < count; ++n) {
         int row = (start + n) % count;
         if (row < start && !(flags & LVFI_WRAP)) break;
-        char text[1000];
-        FormatTimestamp(HistoryTimestampAt(history.snapshot, SnapshotRowOf(history.order, row)), text);
-        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, wanted, length) ==
+        wchar_t text[64];
+        FormatTimestampWide(HistoryTimestampAt(history.snapshot, SnapshotRowOf(history.order, row)), text);
+        if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, partial ? length : -1, wanted, length) ==
             CSTR_EQUAL) {
             return row;
         }
@@ -103,12 +114,14 @@ LRESULT FindRow(const HistoryList& history, const char* wanted, UINT flags, int 
     return -1;
 }
 
-// Wine asks an ANSI parent in the wide form too.
 LRESULT OnFindItemWide(const HistoryList& history, NMLVFINDITEMW* find) {
-    char wanted[1000];
-    if (!find->lvfi.psz || !WideCharToMultiByte(CP_ACP, 0, find->lvfi.psz, -1, wanted, sizeof wanted, nullptr, nullptr)) {
-        return -1;
-    }
+    return find->lvfi.psz ? FindRow(history, find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
+}
+
+// An ANSI parent's list asks in the system's code page.
+LRESULT OnFindItem(const HistoryList& history, NMLVFINDITEMA* find) {
+    wchar_t wanted[256];
+    if (!find->lvfi.psz || !MultiByteToWideChar(CP_ACP, 0, find->lvfi.psz, -1, wanted, 256)) return -1;
     return FindRow(history, wanted, find->lvfi.flags, find->iStart);
 }
 
@@ -136,8 +149,8 @@ void OnColumnClick(HWND list, HistoryList& history, int column) {
 }  // namespace
 
 void AttachHistoryList(HWND list, HistoryList* history) {
-    SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
-    // The character columns hold every short name whole ("パチュリー" is the widest).
+    SetUpList(list, kColumns, kColumnCount);
+    // The character columns hold every short name of the language whole.
     for (int column : kCharacterColumns) {
         for (int c = 0; c < kCharacterCount; ++c) WidenColumnToHold(list, column, CharacterShortName(c));
     }
@@ -151,7 +164,7 @@ HistoryList* HistoryListOf(HWND list) { return static_cast<HistoryList*>(GetProp
 
 void ShowHistoryRows(HWND list) {
     HistoryList* history = HistoryListOf(list);
-    SendMessageA(list, LVM_SETITEMCOUNT, history ? RowCount(*history) : 0, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, history ? RowCount(*history) : 0, 0);
     if (history) ShowListSortArrow(list, history->order.sort);
     InvalidateRect(list, nullptr, FALSE);
 }
@@ -170,11 +183,9 @@ bool OnHistoryListNotify(NMHDR* header, LRESULT* result) {
     case LVN_GETDISPINFOW:
         OnGetDisplayInfoWide(*history, reinterpret_cast<NMLVDISPINFOW*>(header));
         return true;
-    case LVN_ODFINDITEMA: {
-        NMLVFINDITEMA* find = reinterpret_cast<NMLVFINDITEMA*>(header);
-        *result = find->lvfi.psz ? FindRow(*history, find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
+    case LVN_ODFINDITEMA:
+        *result = OnFindItem(*history, reinterpret_cast<NMLVFINDITEMA*>(header));
         return true;
-    }
     case LVN_ODFINDITEMW:
         *result = OnFindItemWide(*history, reinterpret_cast<NMLVFINDITEMW*>(header));
         return true;

@@ -20,8 +20,10 @@
 #include "ui/common/list_view.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/list_window.h"
+#include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "base/settings_keys.h"
+#include "base/window_messages.h"
 #include <new>
 
 namespace {
@@ -40,9 +42,9 @@ const char kViewProperty[] = "lmbvHist";
 const char kSection[] = "HistoryDlg.Display";
 
 const SystemMenuItem kMenuItems[] = {
-    {"CSVで保存…", IDM_HISTORY_SAVE_CSV, 0},
-    {"テキストでコピー", IDM_HISTORY_COPY_TEXT, 0},
-    {nullptr, 0, 0},
+    {kTextHistorySaveCsv, IDM_HISTORY_SAVE_CSV, 0},
+    {kTextHistoryCopyText, IDM_HISTORY_COPY_TEXT, 0},
+    {TextRef(), 0, 0},
 };
 
 // What one history window shows: its snapshot and the order of its rows.
@@ -59,12 +61,16 @@ struct HistoryOpening {
     HWND statisticsWindow;
     const FilterCondition* items;  // null: ask
     uint32_t count;
+    // A window made again at a language switch: the rows and the order of the
+    // one it replaces, taken over (nothing is asked or read again).
+    HistoryList* from;
 };
 
 INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     LocalArray<FilterCondition> filter;
     int limit = 0;
-    if (!opening.items) {
+    if (opening.from) {
+    } else if (!opening.items) {
         HistoryFilterAnswer answer;
         if (!AskHistoryFilter(opening.statisticsWindow, &answer)) {
             // Never shown and never used again: let it go once creation is over.
@@ -78,7 +84,9 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     }
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     // A failed query leaves what arrived before it; there is nothing to add.
-    HistorySnapshot* snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
+    HistorySnapshot* snapshot =
+        opening.from ? opening.from->snapshot : TakeHistorySnapshot(filter.data, filter.count, limit);
+    if (opening.from) opening.from->snapshot = nullptr;
     void* block = HeapNew(sizeof(HistoryView));
     if (!block) {
         ReleaseHistorySnapshot(snapshot);
@@ -88,8 +96,14 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     HistoryView* view = new (block) HistoryView();
     view->rows.snapshot = snapshot;
     InitHistoryOrder(view->rows.order);
-    if (opening.items) SortHistory(view->rows.order, snapshot, {0, true});
+    if (opening.from) {
+        view->rows.order = opening.from->order;
+        InitHistoryOrder(opening.from->order);
+    } else if (opening.items) {
+        SortHistory(view->rows.order, snapshot, {0, true});
+    }
     SetPropA(dialog, kViewProperty, view);
+    SetShownText(dialog, kTextHistoryCaption);
     InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
     AttachHistoryList(list, &view->rows);
     // The smallest frame keeps a few rows of the first columns: half the
@@ -112,7 +126,7 @@ void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
     if (!HistoryRowAt(view.rows.snapshot, SnapshotRowOf(view.rows.order, click.iItem), record)) return;
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    AppendMenuA(menu, MF_STRING, IDM_HISTORY_OPPONENT_PAGE, "この相手のページ");
+    AppendMenuW(menu, MF_STRING, IDM_HISTORY_OPPONENT_PAGE, WideText(kTextHistoryOpponentPage));
     POINT at = click.ptAction;
     ClientToScreen(click.hdr.hwndFrom, &at);
     UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, dialog, nullptr);
@@ -125,17 +139,22 @@ void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
 
 void SaveCsv(HWND dialog, HistoryView& view) {
     char path[kPathBufferSize] = "";
-    if (!AskFileName(dialog, true, "CSVファイル (*.csv)\0*.csv\0", "csv", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
+    // The file dialog's filter: its label, then the pattern, each ending in a
+    // zero, and one more zero after the last.
+    char filter[256];
+    int label = lstrlenA(lstrcpynA(filter, Text(kTextHistoryCsvFiles), 200));
+    CopyMemory(filter + label + 1, "*.csv\0", 7);
+    if (!AskFileName(dialog, true, filter, "csv", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
         return;
     }
     if (!SaveHistoryCsv(view.rows.snapshot, view.rows.order, path)) {
-        MessageBoxA(dialog, "CSVファイルを保存できませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(dialog, kTextHistoryCsvNotSaved, MB_ICONERROR);
     }
 }
 
 void CopyText(HWND dialog, HistoryView& view) {
     if (!CopyHistoryCsv(view.rows.snapshot, view.rows.order)) {
-        MessageBoxA(dialog, "クリップボードにコピーできませんでした。", nullptr, MB_ICONERROR);
+        ShowMessage(dialog, kTextHistoryNotCopied, MB_ICONERROR);
     }
 }
 
@@ -184,6 +203,10 @@ INT_PTR OnCommand(HWND dialog, int id) {
     return DialogReply(dialog, 0);
 }
 
+// The language switch: a window of the same rows in the same order under
+// the same owner; this one is left without rows until it goes.
+void Remake(HWND dialog, HWND* made);
+
 }  // namespace
 
 INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -217,6 +240,9 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {view->minimum.cx, view->minimum.cy};
         }
         return DialogReply(dialog, 0);
+    case WMU_REMAKE:
+        Remake(dialog, reinterpret_cast<HWND*>(lParam));
+        return DialogReply(dialog, 0);
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;
@@ -227,13 +253,27 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
     HistoryOpening opening = {statisticsWindow, nullptr, 0};
-    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), statisticsWindow, HistoryWindow,
+    return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
 
 bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count) {
     static const FilterCondition kNone = {};
     HistoryOpening opening = {owner, count ? items : &kNone, count};
-    return CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY), owner, HistoryWindow,
+    return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
+
+namespace {
+
+void Remake(HWND dialog, HWND* made) {
+    HistoryView* view = ViewOf(dialog);
+    if (!view) return;
+    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, &view->rows};
+    HWND window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), opening.statisticsWindow,
+                                     HistoryWindow, reinterpret_cast<LPARAM>(&opening));
+    ShowHistoryRows(GetDlgItem(dialog, IDC_HISTORY_LIST));
+    *made = window;
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "ui/common/list_window.h"
 #include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/rate_list.h"
@@ -26,13 +27,13 @@
 namespace {
 
 const SystemMenuItem kMenuItems[] = {
-    {"最新の情報に更新", IDM_DETAIL_REFRESH, 0},
-    {"勝率推移グラフ", IDM_DETAIL_TREND, 0},
+    {kTextQibMenuRefresh, IDM_DETAIL_REFRESH, 0},
+    {kTextMenuTrend, IDM_DETAIL_TREND, 0},
     {nullptr, 0, 0},
-    {"元に戻す", IDM_DETAIL_UNDO, 0},
-    {"やり直し", IDM_DETAIL_REDO, 0},
+    {kTextMenuUndo, IDM_DETAIL_UNDO, 0},
+    {kTextMenuRedo, IDM_DETAIL_REDO, 0},
     {nullptr, 0, 0},
-    {"クリップボードに送る", IDM_DETAIL_COPY_LIST, 0},
+    {kTextMenuCopyList, IDM_DETAIL_COPY_LIST, 0},
     {nullptr, 0, 0},
 };
 
@@ -121,7 +122,7 @@ void Refresh(HWND dialog) {
 void Correct(HWND dialog, int opponent, bool wins, int delta) {
     if (opponent < 0 || opponent >= kCharacterCount) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    if (InsertCorrection(own, opponent, wins ? delta : 0, wins ? 0 : delta)) AnnounceDataChange(kRowsRewritten);
+    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta);
 }
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
@@ -215,12 +216,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
-        UndoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        UndoLastChange(dialog);
         break;
     case IDM_DETAIL_REDO:
-        RedoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        RedoLastChange(dialog);
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);

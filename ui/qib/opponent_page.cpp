@@ -35,8 +35,8 @@ const char kStateProperty[] = "lmbvPage";
 const char kSection[] = "OpponentPageDlg.Display";
 
 const SystemMenuItem kMenuItems[] = {
-    {"画像をコピー", IDM_PAGE_COPY_IMAGE, 0},
-    {"画像を保存…", IDM_PAGE_SAVE_IMAGE, 0},
+    {kTextMenuCopyImage, IDM_PAGE_COPY_IMAGE, 0},
+    {kTextMenuSaveImage, IDM_PAGE_SAVE_IMAGE, 0},
     {nullptr, 0, 0},
 };
 
@@ -44,9 +44,12 @@ const Period kPeriods[] = {Period::All, Period::Last30, Period::Last50, Period::
 const int kPeriodCount = sizeof kPeriods / sizeof kPeriods[0];
 
 enum PageColumn { kOwnColumn, kTheirColumn, kMatchesColumn, kWinsColumn, kLossesColumn, kRateColumn };
+// Widths at 96 DPI; the matches column leaves room for the sort arrow beside
+// its title in either language.
 const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 80, "自分"}, {LVCFMT_LEFT, 80, "相手キャラ"}, {LVCFMT_RIGHT, 72, "対戦数"},
-    {LVCFMT_RIGHT, 52, "勝"},  {LVCFMT_RIGHT, 52, "負"},         {LVCFMT_RIGHT, 56, "勝率"},
+    {LVCFMT_LEFT, 80, kTextOppPageColumnOwn},   {LVCFMT_LEFT, 80, kTextOppPageColumnTheirs},
+    {LVCFMT_RIGHT, 84, kTextRateColumnMatches}, {LVCFMT_RIGHT, 52, kTextRateColumnWins},
+    {LVCFMT_RIGHT, 52, kTextRateColumnLosses},  {LVCFMT_RIGHT, 56, kTextRateColumnRate},
 };
 const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -259,17 +262,6 @@ void Layout(HWND dialog, const PageState& state, int width, int height) {
     Place(dialog, IDC_PAGE_TOTALS, totals.left, totals.top, width - 2 * totals.left, totals.bottom - totals.top);
 }
 
-void SetUpColumns(HWND list) {
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    ListColumn scaled[kColumnCount];
-    for (int i = 0; i < kColumnCount; ++i) {
-        scaled[i] = kColumns[i];
-        scaled[i].width = MulDiv(kColumns[i].width, dpi, 96);
-    }
-    SetUpList(list, scaled, kColumnCount);
-}
 
 INT_PTR OnInitDialog(HWND dialog, const char* name) {
     void* block = HeapNew(sizeof(PageState));
@@ -292,7 +284,8 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     }
     SendMessageW(periods, CB_SETCURSEL, 0, 0);
     HWND list = Matrix(dialog);
-    SetUpColumns(list);
+    // At the list's DPI, and never narrower than a title.
+    SetUpList(list, kColumns, kColumnCount);
     ShowListSortArrow(list, state->sort);
     SendDlgItemMessageW(dialog, IDE_PAGE_NOTE, EM_LIMITTEXT, 16000, 0);
     InitHistoryOrder(state->history.order);

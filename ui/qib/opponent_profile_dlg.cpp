@@ -27,16 +27,18 @@ const char kSection[] = "OpponentProfileDlg.Display";
 const char kStateProperty[] = "lmbvOpp";
 
 const SystemMenuItem kMenuItems[] = {
-    {"最新の情報に更新", IDM_PROFILES_REFRESH, 0},
+    {kTextQibMenuRefresh, IDM_PROFILES_REFRESH, 0},
     {nullptr, 0, 0},
 };
 
 // Widths at 96 DPI. The name column holds a whole 16-character name; a
 // narrower one shows the whole name in a tip over the cut one. The number
-// columns leave room for the header's sort arrow beside its title.
+// columns leave room for the header's sort arrow beside its title, in
+// either language ("Matches" is the widest).
 const ListColumn kColumns[] = {
-    {LVCFMT_LEFT, 160, "相手"}, {LVCFMT_RIGHT, 72, "対戦数"}, {LVCFMT_RIGHT, 52, "勝"},
-    {LVCFMT_RIGHT, 52, "負"},   {LVCFMT_RIGHT, 56, "勝率"},
+    {LVCFMT_LEFT, 160, kTextOppTableColumnName}, {LVCFMT_RIGHT, 84, kTextRateColumnMatches},
+    {LVCFMT_RIGHT, 52, kTextRateColumnWins},     {LVCFMT_RIGHT, 52, kTextRateColumnLosses},
+    {LVCFMT_RIGHT, 56, kTextRateColumnRate},
 };
 const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 

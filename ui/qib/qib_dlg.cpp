@@ -14,11 +14,13 @@
 #include "store/trackrecord_db.h"
 #include "ui/browsers/browsers.h"
 #include "ui/common/data_windows.h"
+#include "ui/common/counting_mark.h"
 #include "ui/common/database_switch.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/common/window_title.h"
@@ -42,21 +44,21 @@ const PeriodCommand kPeriodCommands[] = {
 const PeriodMenu kPeriodMenu = {kPeriodCommands, sizeof kPeriodCommands / sizeof kPeriodCommands[0]};
 
 const SystemMenuItem kMenuItems[] = {
-    {"プロファイルを読み込む", IDM_QIB_OPEN_PROFILE, 0},
+    {kTextMenuOpenProfile, IDM_QIB_OPEN_PROFILE, 0},
     {nullptr, 0, 0},
     {nullptr, kPeriodItems, 0},
-    {"勝率推移グラフ", IDM_QIB_TREND, 0},
+    {kTextMenuTrend, IDM_QIB_TREND, 0},
     {nullptr, 0, 0},
-    {"元に戻す", IDM_QIB_UNDO, 0},
-    {"やり直し", IDM_QIB_REDO, 0},
+    {kTextMenuUndo, IDM_QIB_UNDO, 0},
+    {kTextMenuRedo, IDM_QIB_REDO, 0},
     {nullptr, 0, 0},
-    {"相手プロファイル表", IDM_QIB_OPPONENT_TABLE, 0},
-    {"過去対戦履歴表", IDM_QIB_HISTORY, 0},
+    {kTextMenuOpponentTable, IDM_QIB_OPPONENT_TABLE, 0},
+    {kTextMenuHistory, IDM_QIB_HISTORY, 0},
     {nullptr, 0, 0},
-    {"クリップボードに送る", IDM_QIB_COPY_LIST, 0},
+    {kTextMenuCopyList, IDM_QIB_COPY_LIST, 0},
     {nullptr, 0, 0},
-    {"画像をコピー", IDM_QIB_COPY_IMAGE, 0},
-    {"画像を保存…", IDM_QIB_SAVE_IMAGE, 0},
+    {kTextMenuCopyImage, IDM_QIB_COPY_IMAGE, 0},
+    {kTextMenuSaveImage, IDM_QIB_SAVE_IMAGE, 0},
     {nullptr, 0, 0},
 };
 
@@ -126,9 +128,11 @@ bool QueryIntoList(HWND list) {
 
 void Refresh(HWND dialog) {
     ShowProgramTitle(dialog);
+    ShowCountingMarkIfBuilding(dialog);
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog));
     EndTransaction(!ok);
+    ShowProgramTitle(dialog);
     // The changed cells only invalidated themselves: one paint of them now.
     UpdateWindow(List(dialog));
     if (!ok) ShowRefreshFailure(dialog);
@@ -189,12 +193,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_QIB_UNDO:
-        UndoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        UndoLastChange(dialog);
         break;
     case IDM_QIB_REDO:
-        RedoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        RedoLastChange(dialog);
         break;
     case IDM_QIB_TREND:
         OpenPeriodTrend(dialog, Qib.period, Qib.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);

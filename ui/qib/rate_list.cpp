@@ -12,8 +12,9 @@
 #include <stdlib.h>
 
 const ListColumn kRateColumns[kRateColumnCount] = {
-    {LVCFMT_LEFT, 80, "名前"},  {LVCFMT_RIGHT, 55, "対戦数"}, {LVCFMT_RIGHT, 55, "勝"},
-    {LVCFMT_RIGHT, 55, "負"},   {LVCFMT_RIGHT, 55, "勝率"},   {LVCFMT_RIGHT, 55, "過去30"},
+    {LVCFMT_LEFT, 80, kTextRateColumnName},   {LVCFMT_RIGHT, 55, kTextRateColumnMatches},
+    {LVCFMT_RIGHT, 55, kTextRateColumnWins},  {LVCFMT_RIGHT, 55, kTextRateColumnLosses},
+    {LVCFMT_RIGHT, 55, kTextRateColumnRate},  {LVCFMT_RIGHT, 55, kTextRateColumnRecent},
 };
 
 void AppendCharacterRows(HWND list) {

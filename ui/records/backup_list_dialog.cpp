@@ -9,6 +9,7 @@
 #include "store/trackrecord_db.h"
 #include "ui/common/dialog_answer.h"
 #include "ui/common/list_view.h"
+#include "ui/common/shown_text.h"
 #include "ui/records/import_dialogs.h"
 
 namespace {
@@ -19,21 +20,43 @@ struct BackupChoice {
 };
 
 const ListColumn kBackupColumns[] = {
-    {LVCFMT_LEFT, 110, "日付"},
-    {LVCFMT_RIGHT, 80, "対戦数"},
-    {LVCFMT_LEFT, 300, "ファイル"},
+    {LVCFMT_LEFT, 110, kTextBackupColumnDate},
+    {LVCFMT_RIGHT, 80, kTextBackupColumnMatches},
+    {LVCFMT_LEFT, 300, kTextBackupColumnFile},
 };
+
+const DialogText kTexts[] = {
+    {0, kTextBackupCaption},
+    {IDC_BACKUP_EXPLANATION, kTextBackupExplanation},
+    {IDOK, kTextBackupImport},
+    {IDCANCEL, kTextRecordsCancel},
+};
+
+// The file name of a Shift_JIS path: a trail byte 0x5C (表, ソ) is no
+// separator, whatever the system's code page.
+const char* FileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c; ++c) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(*c)) && c[1]) {
+            ++c;
+        } else if (*c == '\\' || *c == '/') {
+            name = c + 1;
+        }
+    }
+    return name;
+}
 
 // Read through a read-only connection of its own, as the import reads it.
 char* MatchCountText(char* text, const char* path) {
     ImportDatabase copy;
-    if (OpenImportDatabase(path, copy) != ImportSourceReady) return lstrcpyA(text, "読めません");
+    if (OpenImportDatabase(path, copy) != ImportSourceReady) return lstrcpyA(text, Text(kTextBackupUnreadable));
     FormatText(text, "%u", copy.total);
     CloseImportDatabase(copy);
     return text;
 }
 
 void OnBackupListInit(HWND dialog, const BackupChoice& choice) {
+    ApplyDialogTexts(dialog, kTexts);
     HWND list = GetDlgItem(dialog, IDL_BACKUPS);
     SetUpList(list, kBackupColumns, sizeof kBackupColumns / sizeof kBackupColumns[0]);
     char text[1000];
@@ -42,13 +65,13 @@ void OnBackupListInit(HWND dialog, const BackupChoice& choice) {
         SYSTEMTIME d = DayOfNumber(copy.day);
         AppendListRow(list, FormatText(text, "%04d/%02d/%02d", d.wYear, d.wMonth, d.wDay));
         SetCellText(list, static_cast<int>(i), 1, MatchCountText(text, copy.path));
-        SetCellText(list, static_cast<int>(i), 2, PathFindFileNameA(copy.path));
+        SetCellText(list, static_cast<int>(i), 2, FileNameOf(copy.path));
     }
-    LVITEMA item;
+    LVITEMW item;
     ZeroFill(&item, sizeof item);
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 INT_PTR CALLBACK BackupListDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -66,7 +89,7 @@ INT_PTR CALLBACK BackupListDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         switch (LOWORD(wParam)) {
         case IDOK: {
             int chosen = static_cast<int>(
-                SendDlgItemMessageA(dialog, IDL_BACKUPS, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+                SendDlgItemMessageW(dialog, IDL_BACKUPS, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
             if (chosen < 0) return TRUE;
             AnswerOf<BackupChoice>(dialog).chosen = chosen;
             EndDialog(dialog, IDOK);
@@ -87,8 +110,7 @@ bool RestoreFromBackup(HWND owner) {
     LocalArray<BackupCopy> copies;
     ListBackups(GetDatabasePath(), copies);
     if (copies.count == 0) {
-        MessageBoxA(owner, "このプロファイルのバックアップはまだありません（Backup フォルダーにコピーがありません）。",
-                    nullptr, MB_ICONWARNING);
+        ShowMessage(owner, kTextBackupNone, MB_ICONWARNING);
         return false;
     }
     BackupChoice choice = {&copies, -1};

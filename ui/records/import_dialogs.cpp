@@ -7,6 +7,7 @@
 
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "base/sjis_text.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_import.h"
@@ -14,6 +15,7 @@
 #include "ui/common/dialog_answer.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/list_view.h"
+#include "ui/common/shown_text.h"
 #include "ui/records/import_progress.h"
 
 namespace {
@@ -26,14 +28,15 @@ struct PreviewAnswer {
 };
 
 const ListColumn kConflictColumns[] = {
-    {LVCFMT_LEFT, 70, "行"},       {LVCFMT_LEFT, 150, "日時"},    {LVCFMT_LEFT, 90, "自分"},
-    {LVCFMT_LEFT, 60, "キャラ"},   {LVCFMT_RIGHT, 30, "勝"},      {LVCFMT_LEFT, 90, "相手"},
-    {LVCFMT_LEFT, 60, "キャラ"},   {LVCFMT_RIGHT, 30, "勝"},
+    {LVCFMT_LEFT, 70, kTextImportColumnRow},        {LVCFMT_LEFT, 150, kTextImportColumnTime},
+    {LVCFMT_LEFT, 90, kTextImportColumnOwn},        {LVCFMT_LEFT, 60, kTextImportColumnCharacter},
+    {LVCFMT_RIGHT, 30, kTextImportColumnWins},      {LVCFMT_LEFT, 90, kTextImportColumnOpponent},
+    {LVCFMT_LEFT, 60, kTextImportColumnCharacter},  {LVCFMT_RIGHT, 30, kTextImportColumnWins},
 };
 const ListColumn kProblemColumns[] = {
-    {LVCFMT_LEFT, 300, "ファイル"},
-    {LVCFMT_RIGHT, 50, "行"},
-    {LVCFMT_LEFT, 260, "理由"},
+    {LVCFMT_LEFT, 300, kTextImportColumnFile},
+    {LVCFMT_RIGHT, 50, kTextImportColumnLine},
+    {LVCFMT_LEFT, 260, kTextImportColumnReason},
 };
 
 char* TimeText(char* text, int64_t ticks) {
@@ -47,26 +50,34 @@ const char* CharacterText(char* text, int32_t id) {
     return FormatText(text, "%d", id);
 }
 
-void AppendRecordRow(HWND list, const char* label, const MatchRecord& record, int64_t shownTime) {
-    int row = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    AppendListRow(list, label);
+// A cell, and its column made wide enough to show it whole: the font, and so
+// a text's width, changes with the system's language.
+void SetWholeCell(HWND list, int row, int column, const char* text) {
+    SetCellText(list, row, column, text);
+    WidenColumnToHold(list, column, text);
+}
+
+void AppendRecordRow(HWND list, TextId label, const MatchRecord& record, int64_t shownTime) {
+    int row = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    AppendListRow(list, Text(label));
+    WidenColumnToHold(list, 0, Text(label));
     char text[1000];
-    SetCellText(list, row, 1, TimeText(text, shownTime));
-    SetCellText(list, row, 2, record.p1name);
-    SetCellText(list, row, 3, CharacterText(text, record.p1id));
-    SetCellText(list, row, 4, FormatText(text, "%d", record.p1win));
-    SetCellText(list, row, 5, record.p2name);
-    SetCellText(list, row, 6, CharacterText(text, record.p2id));
-    SetCellText(list, row, 7, FormatText(text, "%d", record.p2win));
+    SetWholeCell(list, row, 1, TimeText(text, shownTime));
+    SetWholeCell(list, row, 2, record.p1name);
+    SetWholeCell(list, row, 3, CharacterText(text, record.p1id));
+    SetWholeCell(list, row, 4, FormatText(text, "%d", record.p1win));
+    SetWholeCell(list, row, 5, record.p2name);
+    SetWholeCell(list, row, 6, CharacterText(text, record.p2id));
+    SetWholeCell(list, row, 7, FormatText(text, "%d", record.p2win));
 }
 
 void FillConflicts(HWND list, const ImportSummary& summary) {
     SetUpList(list, kConflictColumns, sizeof kConflictColumns / sizeof kConflictColumns[0]);
     for (uint32_t i = 0; i < summary.conflicts.count; ++i) {
         const ImportConflict& c = summary.conflicts.data[i];
-        AppendRecordRow(list, "取り込み元", c.incoming, c.incoming.timestamp);
-        AppendRecordRow(list, "この記録", c.stored, c.stored.timestamp);
-        AppendRecordRow(list, "入れる時刻", c.incoming, c.placed);
+        AppendRecordRow(list, kTextImportRowSource, c.incoming, c.incoming.timestamp);
+        AppendRecordRow(list, kTextImportRowStored, c.stored, c.stored.timestamp);
+        AppendRecordRow(list, kTextImportRowPlaced, c.incoming, c.placed);
     }
 }
 
@@ -74,11 +85,11 @@ void FillProblems(HWND list, const ImportSummary& summary) {
     SetUpList(list, kProblemColumns, sizeof kProblemColumns / sizeof kProblemColumns[0]);
     for (uint32_t i = 0; i < summary.problems.count; ++i) {
         const ImportLineProblem& p = summary.problems.data[i];
-        int row = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+        int row = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
         AppendListRow(list, p.file);
         char text[1000];
         SetCellText(list, row, 1, FormatText(text, "%u", p.line));
-        SetCellText(list, row, 2, p.reason);
+        SetCellText(list, row, 2, Text(p.reason));
     }
 }
 
@@ -89,28 +100,30 @@ void EnableWrite(HWND dialog, const PreviewAnswer& answer) {
     EnableWindow(GetDlgItem(dialog, IDOK), s.newRows != 0 || (conflicts && s.conflictRows != 0));
 }
 
+const DialogText kPreviewTexts[] = {
+    {0, kTextImportPreviewCaption},
+    {IDX_IMPORT_CONFLICTS, kTextImportTakeConflicts},
+    {IDOK, kTextImportWrite},
+    {IDCANCEL, kTextRecordsCancel},
+};
+
 void OnPreviewInit(HWND dialog, const PreviewAnswer& answer) {
+    ApplyDialogTexts(dialog, kPreviewTexts);
     const ImportSummary& s = *answer.summary;
+    const char* unit = Text(answer.fromLogs ? kTextImportUnitLines : kTextImportUnitMatches);
     char text[1000];
-    SetDlgItemTextA(dialog, IDC_IMPORT_SUMMARY,
-                    FormatText(text,
-                               "取り込み元: %s\r\n\r\n"
-                               "読み込んだ%s: %u 件\r\n"
-                               "新しい対戦（取り込みます）: %u 件\r\n"
-                               "同じ内容で既にある対戦（取り込みません）: %u 件\r\n"
-                               "時刻が同じで内容の違う対戦: %u 件\r\n"
-                               "読めない%s（取り込みません）: %u 件",
-                               answer.source, answer.fromLogs ? "行" : "対戦", s.sourceRows, s.newRows,
-                               s.identicalRows, s.conflictRows, answer.fromLogs ? "行" : "対戦", s.unusableRows));
+    SetItemShownText(dialog, IDC_IMPORT_SUMMARY,
+                     FormatText(text, Text(kTextImportSummary), answer.source, unit, s.sourceRows, s.newRows,
+                                s.identicalRows, s.conflictRows, unit, s.unusableRows));
     HWND list = GetDlgItem(dialog, IDL_IMPORT_ROWS);
     if (answer.fromLogs) {
-        SetDlgItemTextA(dialog, IDC_IMPORT_LIST_TITLE, "読めない行（ファイル、行、理由）:");
+        SetItemShownText(dialog, IDC_IMPORT_LIST_TITLE, kTextImportProblemsTitle);
         FillProblems(list, s);
         ShowWindow(GetDlgItem(dialog, IDX_IMPORT_CONFLICTS), SW_HIDE);
     } else {
-        SetDlgItemTextA(dialog, IDC_IMPORT_LIST_TITLE,
-                        FormatText(text, "時刻が同じで内容の違う対戦（取り込み元の行、この記録の行、入れる時刻）%s:",
-                                   s.conflictRows > s.conflicts.count ? "（先頭の分のみ）" : ""));
+        SetItemShownText(dialog, IDC_IMPORT_LIST_TITLE,
+                         FormatText(text, Text(kTextImportConflictsTitle),
+                                    s.conflictRows > s.conflicts.count ? Text(kTextImportConflictsFirstOnly) : ""));
         FillConflicts(list, s);
         EnableWindow(GetDlgItem(dialog, IDX_IMPORT_CONFLICTS), s.conflictRows != 0);
     }
@@ -142,49 +155,41 @@ INT_PTR CALLBACK ImportPreviewDlg(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
-const char* SourceRefusal(ImportSourceState state) {
+TextId SourceRefusal(ImportSourceState state) {
     switch (state) {
     case ImportSourceMissing:
-        return "ファイルを開けませんでした。";
+        return kTextImportSourceMissing;
     case ImportSourceNotDatabase:
-        return "このファイルは戦績データベース（SQLite）ではありません。";
+        return kTextImportSourceNotDatabase;
     case ImportSourceDamaged:
-        return "このファイルは壊れているため読み込めません。";
+        return kTextImportSourceDamaged;
     case ImportSourceForeign:
-        return "このファイルには戦績の表（trackrecord）がありません。";
+        return kTextImportSourceForeign;
     case ImportSourceBusy:
-        return "このファイルは他のプログラムが使用中（ロック中）のため読み込めませんでした。"
-               "そのプログラムを閉じてから、もう一度お試しください。";
+        return kTextImportSourceBusy;
     case ImportSourceSameFile:
-        return "いま開いているプロファイルと同じファイルです。取り込むものはありません。";
+        return kTextImportSourceSameFile;
     case ImportSourceNoCurrent:
     case ImportSourceReady:
         break;
     }
-    return "プロファイルが開かれていません。";
+    return kTextImportNoProfile;
 }
 
 bool RefuseUnwritable(HWND owner) {
     if (TrackrecordWritable()) return false;
-    MessageBoxA(owner, "いま開いているプロファイルには書き込めません（読み取り専用）。取り込めませんでした。", nullptr,
-                MB_ICONWARNING);
+    ShowMessage(owner, kTextImportUnwritable, MB_ICONWARNING);
     return true;
 }
 
 void ShowReadFailure(HWND owner, int sqliteResult) {
-    MessageBoxA(owner,
-                sqliteResult == SQLITE_BUSY || sqliteResult == SQLITE_LOCKED
-                    ? "取り込み元のファイルが他のプログラムにロックされたため、読み込めませんでした。"
-                    : "取り込み元のファイルを最後まで読めませんでした（壊れている可能性があります）。",
-                nullptr, MB_ICONERROR);
+    ShowMessage(owner,
+                sqliteResult == SQLITE_BUSY || sqliteResult == SQLITE_LOCKED ? kTextImportSourceLocked
+                                                                             : kTextImportSourceCut,
+                MB_ICONERROR);
 }
 
-void ShowWriteFailure(HWND owner) {
-    MessageBoxA(owner,
-                "取り込みを書き込めませんでした（プロファイルが他のプログラムにロックされているか、"
-                "ディスクに空きがありません）。何も書き込まれていません。",
-                nullptr, MB_ICONERROR);
-}
+void ShowWriteFailure(HWND owner) { ShowMessage(owner, kTextImportNotWritten, MB_ICONERROR); }
 
 }  // namespace
 
@@ -193,13 +198,13 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
     ImportDatabase source;
     ImportSourceState state = OpenImportDatabase(path, source);
     if (state != ImportSourceReady) {
-        MessageBoxA(owner, SourceRefusal(state), nullptr, MB_ICONWARNING);
+        ShowMessage(owner, SourceRefusal(state), MB_ICONWARNING);
         return false;
     }
     ImportSummary look;
     InitImportSummary(look);
     ImportProgressWindow progress;
-    OpenImportProgress(progress, owner, "取り込み元を読んでいます…");
+    OpenImportProgress(progress, owner, kTextImportReadingSource);
     ImportOutcome outcome = PreviewDatabaseImport(source, &progress.progress, look);
     CloseImportProgress(progress);
     bool written = false;
@@ -208,7 +213,7 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
     if (outcome == ImportDone && AskDialog(owner, IDD_IMPORT_PREVIEW, ImportPreviewDlg, &answer)) {
         ImportSummary wrote;
         InitImportSummary(wrote);
-        OpenImportProgress(progress, owner, "取り込んでいます…");
+        OpenImportProgress(progress, owner, kTextImportWriting);
         outcome = WriteDatabaseImport(source, answer.takeConflicts, &progress.progress, wrote);
         CloseImportProgress(progress);
         if (outcome == ImportFailed) {
@@ -239,8 +244,7 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     for (int i = 0; i < count; ++i) {
         if (!ReadLogFile(paths[i], rows)) {
             char text[1000];
-            MessageBoxA(owner, FormatText(text, "ログファイル %s を読めませんでした（名前が YYYYMMDD.csv でないか、開けません）。", paths[i]),
-                        nullptr, MB_ICONWARNING);
+            ShowMessage(owner, FormatText(text, Text(kTextImportLogUnreadable), paths[i]), nullptr, MB_ICONWARNING);
             ReleaseLogRows(rows);
             return false;
         }
@@ -248,11 +252,11 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     SortLogRows(rows);
     char source[1000];
     if (count == 1) lstrcpynA(source, paths[0], sizeof source);
-    else FormatText(source, "CSVログ %d ファイル", count);
+    else FormatText(source, Text(kTextImportLogFiles), count);
     ImportSummary look;
     InitImportSummary(look);
     ImportProgressWindow progress;
-    OpenImportProgress(progress, owner, "ログを照らし合わせています…");
+    OpenImportProgress(progress, owner, kTextImportMatchingLogs);
     ImportOutcome outcome = PreviewLogImport(rows, &progress.progress, look);
     CloseImportProgress(progress);
     bool written = false;
@@ -261,7 +265,7 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     if (outcome == ImportDone && AskDialog(owner, IDD_IMPORT_PREVIEW, ImportPreviewDlg, &answer)) {
         ImportSummary wrote;
         InitImportSummary(wrote);
-        OpenImportProgress(progress, owner, "取り込んでいます…");
+        OpenImportProgress(progress, owner, kTextImportWriting);
         outcome = WriteLogImport(rows, &progress.progress, wrote);
         CloseImportProgress(progress);
         if (outcome == ImportFailed) ShowWriteFailure(owner);
@@ -273,73 +277,102 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     return written;
 }
 
-bool ImportFromCsvLogs(HWND owner) {
-    // The log of the current profile lies in Log\<its base name> beside the program.
-    LocalString stripped(GetDatabasePath());
-    PathStripPathA(stripped.data);
-    PathRemoveExtensionA(stripped.data);
-    LocalString folder(AppDirectory.data);
-    folder.AppendPath("Log");
-    folder.AppendPath(stripped.data);
+namespace {
 
-    const uint32_t kChoiceBytes = 64 * 1024;
-    char* choice = static_cast<char*>(DefaultAllocator.Allocate(kChoiceBytes));
-    ZeroFill(choice, kChoiceBytes);
-    OPENFILENAMEA dialog;
+// The log folder of the current profile, Log\<its base name> beside the
+// program, in UTF-16: the names are split as
+// characters, so a trail byte 0x5C of a Shift_JIS name is never taken for a
+// separator.
+wchar_t* LogFolderOfProfile() {
+    Utf16Text program(AppDirectory.data);
+    Utf16Text database(GetDatabasePath());
+    int length = program.Length() + database.Length() + 8;
+    wchar_t* folder = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
+    wchar_t* base = static_cast<wchar_t*>(DefaultAllocator.Allocate((database.Length() + 1) * sizeof(wchar_t)));
+    lstrcpyW(base, database.Get());
+    PathStripPathW(base);
+    PathRemoveExtensionW(base);
+    lstrcpyW(folder, program.Get());
+    lstrcatW(folder, L"\\Log\\");
+    lstrcatW(folder, base);
+    DefaultAllocator.Free(base);
+    return folder;
+}
+
+// The chosen files as Shift_JIS paths, the form every path of the program
+// has: one file is its full path, several are the folder and then each name.
+// False when a path has a character without a Shift_JIS form.
+bool ChosenPaths(const wchar_t* choice, LocalArray<char*>& paths) {
+    const wchar_t* folder = choice;
+    const wchar_t* name = folder + lstrlenW(folder) + 1;
+    bool single = *name == L'\0';
+    if (single) name = L"";
+    do {
+        int length = lstrlenW(folder) + 1 + lstrlenW(name);
+        wchar_t* full = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
+        lstrcpyW(full, folder);
+        if (!single) {
+            lstrcatW(full, L"\\");
+            lstrcatW(full, name);
+        }
+        LocalString path;
+        bool held = SjisFromUtf16(full, -1, &path);
+        DefaultAllocator.Free(full);
+        if (!held) return false;
+        char* copy = static_cast<char*>(DefaultAllocator.Allocate(path.length + 1));
+        lstrcpyA(copy, path.data);
+        paths.Push(copy);
+        if (!single) name += lstrlenW(name) + 1;
+    } while (!single && *name);
+    return true;
+}
+
+}  // namespace
+
+bool ImportFromCsvLogs(HWND owner) {
+    wchar_t* folder = LogFolderOfProfile();
+    const uint32_t kChoiceChars = 64 * 1024;
+    wchar_t* choice = static_cast<wchar_t*>(DefaultAllocator.Allocate(kChoiceChars * sizeof(wchar_t)));
+    ZeroFill(choice, kChoiceChars * sizeof(wchar_t));
+    OPENFILENAMEW dialog;
     ZeroFill(&dialog, sizeof dialog);
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = "CSV log (*.csv)\0*.csv\0";
+    dialog.lpstrFilter = L"CSV log (*.csv)\0*.csv\0";
     dialog.lpstrFile = choice;
-    dialog.nMaxFile = kChoiceBytes;
-    dialog.lpstrInitialDir = folder.data;
-    dialog.lpstrTitle = "取り込むCSVログを選んでください（複数選べます）";
+    dialog.nMaxFile = kChoiceChars;
+    dialog.lpstrInitialDir = folder;
+    dialog.lpstrTitle = WideText(kTextImportChooseLogs);
     dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     bool written = false;
-    if (GetOpenFileNameA(&dialog)) {
-        // One file: its full path. Several: the folder, then each name.
-        const char* first = choice;
-        const char* name = first + lstrlenA(first) + 1;
-        if (*name == '\0') {
-            written = ImportCsvLogFiles(owner, &first, 1);
+    if (GetOpenFileNameW(&dialog)) {
+        LocalArray<char*> paths;
+        if (!ChosenPaths(choice, paths)) {
+            ShowNoShiftJisForm(owner);
         } else {
-            LocalArray<char*> paths;
-            for (; *name; name += lstrlenA(name) + 1) {
-                LocalString path(first);
-                path.AppendPath(name);
-                char* copy = static_cast<char*>(DefaultAllocator.Allocate(lstrlenA(path.data) + 1));
-                lstrcpyA(copy, path.data);
-                paths.Push(copy);
-            }
             written = ImportCsvLogFiles(owner, paths.data, static_cast<int>(paths.count));
-            for (uint32_t i = 0; i < paths.count; ++i) DefaultAllocator.Free(paths.data[i]);
         }
+        for (uint32_t i = 0; i < paths.count; ++i) DefaultAllocator.Free(paths.data[i]);
     }
     DefaultAllocator.Free(choice);
+    DefaultAllocator.Free(folder);
     return written;
 }
 
 namespace {
 
-bool MoveImport(HWND owner, const char* step, bool undo) {
+bool MoveImport(HWND owner, TextId step, bool undo) {
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, step);
     bool done = undo ? UndoCorrection(&progress.progress) : RedoCorrection(&progress.progress);
     bool cancelled = progress.cancelled;
     CloseImportProgress(progress);
-    if (!done && !cancelled) {
-        MessageBoxA(owner,
-                    undo ? "取り込みを元に戻せませんでした（プロファイルが他のプログラムにロックされているか、"
-                           "ディスクに空きがありません）。"
-                         : "取り込みをやり直せませんでした（その間に同じ時刻の対戦が記録されたか、プロファイルが"
-                           "他のプログラムにロックされています）。",
-                    nullptr, MB_ICONWARNING);
-    }
+    if (!done && !cancelled) ShowMessage(owner, undo ? kTextImportNotUndone : kTextImportNotRedone, MB_ICONWARNING);
     return done;
 }
 
 }  // namespace
 
-bool UndoImport(HWND owner) { return UndoIsImport() && MoveImport(owner, "取り込みを元に戻しています…", true); }
+bool UndoImport(HWND owner) { return UndoIsImport() && MoveImport(owner, kTextImportUndoing, true); }
 
-bool RedoImport(HWND owner) { return RedoIsImport() && MoveImport(owner, "取り込みをやり直しています…", false); }
+bool RedoImport(HWND owner) { return RedoIsImport() && MoveImport(owner, kTextImportRedoing, false); }

@@ -4,6 +4,7 @@
 
 #include "base/program_instance.h"
 #include "res/resource.h"
+#include "ui/common/shown_text.h"
 
 namespace {
 
@@ -15,9 +16,12 @@ ImportProgressWindow* WindowOf(HWND dialog) {
 
 INT_PTR CALLBACK ImportProgressDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
+        static const DialogText kTexts[] = {{0, kTextImportProgressCaption}, {IDCANCEL, kTextRecordsCancel}};
+        ApplyDialogTexts(dialog, kTexts);
         SetPropA(dialog, kWindowProperty, reinterpret_cast<HANDLE>(lParam));
         return TRUE;
+    }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
             if (ImportProgressWindow* window = WindowOf(dialog)) window->cancelled = true;
@@ -39,15 +43,15 @@ bool Report(void* context, uint32_t done, uint32_t total) {
     ImportProgressWindow& window = *static_cast<ImportProgressWindow*>(context);
     if (!window.dialog) return true;
     HWND bar = GetDlgItem(window.dialog, IDC_IMPORT_BAR);
-    SendMessageA(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total ? total : 1));
-    SendMessageA(bar, PBM_SETPOS, done, 0);
+    SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total ? total : 1));
+    SendMessageW(bar, PBM_SETPOS, done, 0);
     MSG msg;
     // Only the progress window's own messages (its button included): a
     // match end or a timer of another window waits until the import ended.
-    while (PeekMessageA(&msg, window.dialog, 0, 0, PM_REMOVE)) {
-        if (!IsDialogMessageA(window.dialog, &msg)) {
+    while (PeekMessageW(&msg, window.dialog, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(window.dialog, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     return !window.cancelled;
@@ -55,21 +59,21 @@ bool Report(void* context, uint32_t done, uint32_t total) {
 
 }  // namespace
 
-void OpenImportProgress(ImportProgressWindow& window, HWND owner, const char* step) {
+void OpenImportProgress(ImportProgressWindow& window, HWND owner, TextId step) {
     window.owner = owner;
     window.cancelled = false;
     window.progress.report = Report;
     window.progress.context = &window;
-    window.dialog = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_IMPORT_PROGRESS), owner,
+    window.dialog = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_IMPORT_PROGRESS), owner,
                                        ImportProgressDlg, reinterpret_cast<LPARAM>(&window));
     if (owner) EnableWindow(owner, FALSE);
     SetImportProgressStep(window, step);
 }
 
-void SetImportProgressStep(ImportProgressWindow& window, const char* step) {
+void SetImportProgressStep(ImportProgressWindow& window, TextId step) {
     if (!window.dialog) return;
-    SetDlgItemTextA(window.dialog, IDC_IMPORT_STEP, step);
-    SendDlgItemMessageA(window.dialog, IDC_IMPORT_BAR, PBM_SETPOS, 0, 0);
+    SetItemShownText(window.dialog, IDC_IMPORT_STEP, step);
+    SendDlgItemMessageW(window.dialog, IDC_IMPORT_BAR, PBM_SETPOS, 0, 0);
     UpdateWindow(window.dialog);
 }
 

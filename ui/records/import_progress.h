@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "base/texts.h"
 #include "store/record_import.h"
 
 struct ImportProgressWindow {
@@ -16,6 +17,6 @@ struct ImportProgressWindow {
 };
 
 // Shows the window over owner with the step's text.
-void OpenImportProgress(ImportProgressWindow& window, HWND owner, const char* step);
-void SetImportProgressStep(ImportProgressWindow& window, const char* step);
+void OpenImportProgress(ImportProgressWindow& window, HWND owner, TextId step);
+void SetImportProgressStep(ImportProgressWindow& window, TextId step);
 void CloseImportProgress(ImportProgressWindow& window);

@@ -11,6 +11,7 @@
 #include "store/record_journal.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/standard/standard_window.h"
 
 namespace {
@@ -27,9 +28,7 @@ void Correct(HWND cell, int amount) {
     int own = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
     int opponent = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
     // The won cell counts the own side's wins, the lost cell its losses.
-    if (InsertCorrection(own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0)) {
-        AnnounceDataChange(kRowsRewritten);
-    }
+    CorrectCount(GetParent(cell), own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0);
 }
 
 enum CellCommand : UINT { kAddOne = 1, kTakeOne, kUndo, kRedo };

@@ -25,6 +25,7 @@
 #include "ui/common/file_filter.h"
 #include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/qib/opponent_profile_dlg.h"
@@ -71,6 +72,42 @@ const SystemMenuItem kSystemMenuItems[] = {
     {kTextMenuSaveImage, IDM_SAVE_IMAGE, 0},
     {nullptr, 0, 0},
 };
+
+// What the next window takes over when this one is made again for a change
+// of language: the main window destroys this one and makes the next at
+// once, which then shows the same period, direction and tab.
+struct CarriedState {
+    bool held;
+    Period period;
+    RecordFilter customFilter;
+    bool ownDirection;
+    int tabPosition;
+};
+CarriedState Carried = {false, Period::All, {&DefaultAllocator, nullptr, 0, 0}, true, 0};
+
+void CarryState(HWND dialog) {
+    Carried.customFilter.Clear();
+    AppendFilter(Carried.customFilter, StandardWindow.customFilter);
+    Carried.period = StandardWindow.period;
+    Carried.ownDirection = StandardWindow.ownDirection;
+    Carried.tabPosition = TabCtrl_GetCurSel(GetDlgItem(dialog, IDC_TABS));
+    Carried.held = true;
+}
+
+// Called once the new window has its menu and tabs; the carried state is
+// used once, by the window made right after.
+void TakeCarriedState(HWND tabs) {
+    if (!Carried.held) return;
+    Carried.held = false;
+    StandardWindow.period = Carried.period;
+    AppendFilter(StandardWindow.customFilter, Carried.customFilter);
+    Carried.customFilter.Clear();
+    StandardWindow.ownDirection = Carried.ownDirection;
+    CheckPeriodItem(StandardWindow.systemMenu, kPeriodMenu, StandardWindow.period);
+    if (Carried.tabPosition > 0 && Carried.tabPosition < TabCtrl_GetItemCount(tabs)) {
+        TabCtrl_SetCurSel(tabs, Carried.tabPosition);
+    }
+}
 
 void CheckSystemItem(UINT id, bool checked) {
     CheckMenuItem(StandardWindow.systemMenu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
@@ -143,6 +180,17 @@ BOOL CALLBACK ShowMark(HWND control, LPARAM) {
 
 void ShowMarks(HWND dialog) { EnumChildWindows(dialog, ShowMark, 0); }
 
+// The captions the template starts with (the opponent labels), in the
+// current language, so that a window whose first refresh fails shows them
+// too rather than the template's own texts.
+void ShowFirstCaptions(HWND dialog) {
+    for (int row = 0; row < kRowLabelCount; ++row) {
+        HWND caption = GetDlgItem(dialog, IDC_FIRST_CAPTION + row);
+        SetShownText(caption, RowLabel(false, row));
+        FitRowCaption(caption, RowLabel(false, row));
+    }
+}
+
 void ShowDirection(bool own) {
     CheckSystemItem(IDM_DIR_OWN, own);
     CheckSystemItem(IDM_DIR_OPPONENT, !own);
@@ -162,8 +210,10 @@ BOOL OnInitDialog(HWND dialog) {
     InstallTabDragging(dialog);
     InstallCountCells(dialog);
     MakeCaptionFonts(dialog);
-    StandardWindow.tabValue = TabValueAt(tabs, 0);
+    ShowFirstCaptions(dialog);
     StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
+    TakeCarriedState(tabs);
+    StandardWindow.tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
     ShowDirection(StandardWindow.ownDirection);
     MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY);
     JoinDataWindows(dialog);
@@ -245,12 +295,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
-        UndoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        UndoLastChange(dialog);
         break;
     case IDM_REDO:
-        RedoCorrection();
-        AnnounceDataChange(kRowsRewritten);
+        RedoLastChange(dialog);
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
@@ -315,6 +363,11 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:
         RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        return FALSE;
+    case WMU_REMAKE:
+        // The main window makes the display window again; this one leaves
+        // what it shows for the next to take.
+        CarryState(dialog);
         return FALSE;
     }
     return FALSE;

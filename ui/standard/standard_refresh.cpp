@@ -12,6 +12,7 @@
 #include "store/record_filter.h"
 #include "store/trackrecord_db.h"
 #include "ui/common/changed_text.h"
+#include "ui/common/counting_mark.h"
 #include "ui/common/window_title.h"
 #include "ui/standard/row_labels.h"
 #include "ui/standard/standard_window.h"
@@ -66,7 +67,11 @@ void MakeReadOnly(HWND dialog, int id) {
 }  // namespace
 
 bool RefreshStandardWindow(HWND dialog, int tabValue) {
-    if (!QueryPeriod(StandardWindow.period)) return false;
+    bool marked = ShowCountingMarkIfBuilding(dialog);
+    if (!QueryPeriod(StandardWindow.period)) {
+        if (marked) ShowProgramTitle(dialog);
+        return false;
+    }
     ShowProgramTitle(dialog);
     bool ownDirection = StandardWindow.ownDirection;
     TextBatch cells(dialog);

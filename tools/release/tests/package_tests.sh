@@ -36,6 +36,8 @@ $name/docs/import.png
 $name/docs/qib.png
 $name/docs/qsr.png
 $name/docs/standard.png
+$name/docs/texts.html
+$name/docs/texts.md
 $name/docs/trend.png"
 listed=$(unzip -Z1 "$zip")
 if [ "$listed" != "$expected" ]; then
@@ -67,7 +69,7 @@ cmp -s "$top/Lumbreval.exe" "$build/Lumbreval.exe" || fail "the zip's exe is not
 
 # The guides: UTF-8 with a byte-order mark, the same text as in the source,
 # and every picture they show inside the zip.
-for guide in guide-ja.md guide-en.md; do
+for guide in guide-ja.md guide-en.md texts.md; do
   f=$top/docs/$guide
   [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$guide has no UTF-8 byte-order mark"
   iconv -f UTF-8 -t UTF-8 "$f" >/dev/null 2>&1 || fail "$guide is not UTF-8"
@@ -79,7 +81,7 @@ done
 
 # The pages: one per guide, UTF-8 declared, every heading and picture of the
 # Markdown, no link left to a .md file that Windows would not open.
-for guide in guide-ja guide-en; do
+for guide in guide-ja guide-en texts; do
   page=$top/docs/$guide.html
   [ -f "$page" ] || { fail "$guide.html is missing"; continue; }
   grep -q '<meta charset="utf-8">' "$page" || fail "$guide.html declares no UTF-8"

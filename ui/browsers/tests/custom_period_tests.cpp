@@ -293,7 +293,7 @@ TEST_F(CustomPeriod, AnOverlongPastedNameIsRefusedAndTheInputStays) {
         return OkCloses(dialog);
     });
     EXPECT_TRUE(message.shown);
-    EXPECT_EQ(kOverlongNameMessage, message.text);
+    EXPECT_EQ(Text(kTextProfileNameTooLong), message.text);
     EXPECT_TRUE(message.ShowsIcon(IDI_WARNING));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(forty, kept);

@@ -2,6 +2,9 @@
 // (also while the program has it open), then made the current database.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
 #include "tests/support/fixture_database.h"
@@ -27,5 +30,9 @@ private:
     testing_support::TempDir dir_;
     testing_support::FixtureDatabase file_;
 };
+
+// Opens a history window as a statistics window does; 'answer' sets the
+// filter dialog up before OK (or Cancel). Returns the new visible window, or null.
+HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confirm = true);
 
 }  // namespace browsers_testing

@@ -235,10 +235,10 @@ TEST(HistoryFilterDialog, RefusesBadInputWithOneWarningAndStaysOpen) {
         {"count negative", false, "-3", 0, "", "件数は１件以上にしてください"},
         {"count not a number", false, "abc", 0, "", "件数は１件以上にしてください"},
         {"both wrong: the date first", true, "0", 0, "", "始点は終点より前にしてください"},
-        {"own name over 31 bytes", false, nullptr, IDE_OWN_NAME, Twenty("あ"), kOverlongNameMessage},
-        {"opponent name over 31 bytes", false, nullptr, IDE_OPPONENT_NAME, Twenty("表"), kOverlongNameMessage},
+        {"own name over 31 bytes", false, nullptr, IDE_OWN_NAME, Twenty("あ"), Text(kTextProfileNameTooLong)},
+        {"opponent name over 31 bytes", false, nullptr, IDE_OPPONENT_NAME, Twenty("表"), Text(kTextProfileNameTooLong)},
         {"32 bytes, one past a name", false, nullptr, IDE_OPPONENT_NAME, Twenty("あ").substr(0, 30) + "AB",
-         kOverlongNameMessage},
+         Text(kTextProfileNameTooLong)},
     };
     MessageRecorder owner;
     for (const RefusalCase& c : cases) {

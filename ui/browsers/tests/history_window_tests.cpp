@@ -22,31 +22,11 @@
 
 using namespace testing_support;
 using browsers_testing::HistoryDatabase;
+using browsers_testing::OpenHistory;
 
 namespace {
 
 typedef std::vector<std::string> Cells;
-
-// Opens a history window; 'answer' sets the filter dialog up before OK.
-// Returns the new visible window, or null.
-HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confirm = true) {
-    std::vector<HWND> before = OwnedWindows(owner, true);
-    bool opened = false;
-    ModalDriver driver(owner);
-    driver.Run([&] { opened = OpenHistoryWindow(owner); },
-               [&] {
-                   HWND dialog = driver.WaitForDialog();
-                   if (!dialog) return false;
-                   answer(dialog);
-                   if (confirm) {
-                       PostOk(dialog);
-                   } else {
-                       PostCancel(dialog);
-                   }
-                   return WaitUntilClosed(dialog);
-               });
-    return opened ? NewOwnedWindow(owner, before, true) : nullptr;
-}
 
 void NoAnswer(HWND) {}
 

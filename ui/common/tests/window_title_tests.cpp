@@ -45,7 +45,7 @@ TEST_P(WindowTitleTest, TheFileNameLosesOnlyItsFolderAndExtension) {
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ShowProgramTitle(window);
-    EXPECT_EQ(WideWindowText(window), FromSjis(std::string(PROGRAM_TITLE " - ") + c.title));
+    EXPECT_EQ(WideWindowText(window), WideOf(std::string(PROGRAM_TITLE " - ") + c.title));
     DestroyWindow(window);
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "base/texts.h"
 #include "tests/support/list_view.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/clipboard_text.h"
@@ -142,7 +143,7 @@ TEST_F(ClipboardTextTest, QibListIsPaddedToFixedFieldsWithCrLfLines) {
     EXPECT_NE(text.find("\r\nパチュリー "), std::string::npos);
     EXPECT_NE(text.find("\r\n過去100戦  "), std::string::npos);
 
-    // A reader asking for Unicode text gets the system's conversion of the Shift_JIS bytes.
+    // A reader asking for Unicode text gets the Shift_JIS bytes read as code page 932.
     ASSERT_TRUE(OpenClipboard(nullptr));
     HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
     const wchar_t* wide = unicode ? static_cast<const wchar_t*>(GlobalLock(unicode)) : nullptr;
@@ -191,3 +192,66 @@ TEST(SetClipboardText, BusyClipboardIsReportedAndKeepsItsText) {
     ASSERT_TRUE(SetClipboardText("ab\r\ncd", 6));
     EXPECT_EQ(ClipboardBytes(), "ab\r\ncd");
 }
+
+namespace {
+
+std::wstring ClipboardUnicode() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
+    HANDLE block = GetClipboardData(CF_UNICODETEXT);
+    if (const wchar_t* wide = block ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr) {
+        text = wide;
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+std::wstring FromShiftJis(const std::string& bytes) {
+    std::wstring wide(bytes.size() + 1, L'\0');
+    int n = MultiByteToWideChar(932, 0, bytes.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? n - 1 : 0);
+    return wide;
+}
+
+class ClipboardLanguageTest : public ClipboardTextTest, public ::testing::WithParamInterface<Language> {
+protected:
+    void SetUp() override {
+        ClipboardTextTest::SetUp();
+        saved_ = CurrentLanguage();
+        SetLanguage(GetParam());
+    }
+    void TearDown() override {
+        ClipboardTextTest::TearDown();
+        SetLanguage(saved_);
+    }
+    Language saved_ = Language::Japanese;
+};
+
+}  // namespace
+
+// The labels are the language's, padded by their bytes; a reader of either
+// form gets the same characters, whatever the system's code page.
+TEST_P(ClipboardLanguageTest, CopiedListHasTheLanguagesLabelsInBothForms) {
+    bool english = GetParam() == Language::English;
+    UseDatabase({{DayTicks(0, 1, 0, 0), 0, 2, 2, 0, "a"}});
+    ASSERT_TRUE(OpenQib());
+    SetClipboardText("old", 3);
+    SysCommand(qib_, IDM_QIB_COPY_LIST);
+    std::string bytes = ClipboardBytes();
+    std::string header = english ? "Name" + Spaces(7) + "Matches" + Spaces(4) + "Won" + Spaces(3) + "Lost" + Spaces(3) +
+                                       "Rate" + "Last 30\r\n"
+                                 : kHeader;
+    std::string first = Line(english ? "Reimu" : "霊夢", "1", "1", "0", "100%", "(100%)");
+    std::string total = Line(english ? "Total" : "総合", "1", "1", "0", "100%", nullptr);
+    std::string last100 = Line(english ? "Last 100" : "過去100戦", "1", "1", "0", "100%", nullptr);
+    EXPECT_EQ(bytes.substr(0, header.size() + first.size()), header + first);
+    EXPECT_NE(bytes.find("\r\n" + total), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - last100.size()), last100);
+    EXPECT_EQ(ClipboardUnicode(), FromShiftJis(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClipboardLanguageTest, ::testing::Values(Language::Japanese, Language::English),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return info.param == Language::English ? "English" : "Japanese";
+                         });

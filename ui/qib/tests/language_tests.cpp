@@ -7,6 +7,7 @@
 // English one (code page 1252).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "store/player_notes.h"
 #include "store/record_filter.h"
 #include "tests/support/list_view.h"
+#include "tests/support/text_fit.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/tests/qib_fixture.h"
@@ -62,6 +64,52 @@ std::vector<std::wstring> WideColumn(HWND list, int column) {
 }
 
 std::wstring Wide(TextId id) { return WideText(id); }
+
+// A separator or no item reads as no text.
+std::vector<std::wstring> MenuTexts(HMENU menu, int count) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = L"";
+        GetMenuStringW(menu, i, text, 256, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::vector<std::wstring> ColumnTitles(HWND list) {
+    std::vector<std::wstring> titles;
+    for (int i = 0;; ++i) {
+        wchar_t text[256] = L"";
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT;
+        column.pszText = text;
+        column.cchTextMax = 256;
+        if (!SendMessageW(list, LVM_GETCOLUMNW, i, reinterpret_cast<LPARAM>(&column))) break;
+        titles.push_back(text);
+    }
+    return titles;
+}
+
+std::vector<std::wstring> ComboTexts(HWND combo) {
+    std::vector<std::wstring> texts;
+    int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = L"";
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// The texts of the ids in the current language; kTextCount stands for a
+// separator (no text).
+std::vector<std::wstring> Texts(std::initializer_list<TextId> ids) {
+    std::vector<std::wstring> texts;
+    for (TextId id : ids) texts.push_back(id == kTextCount ? L"" : WideText(id));
+    return texts;
+}
+
+const TextId kSeparator = kTextCount;
 
 class QibLanguageTest : public qib_fixture::QibTest, public ::testing::WithParamInterface<Language> {
 protected:
@@ -154,6 +202,50 @@ TEST_P(QibLanguageTest, FixedTextsAreTheLanguagesOwn) {
                           {IDB_PAGE_TREND, kTextOppPageTrend},
                           {IDC_PAGE_NOTE_LABEL, kTextOppPageNote}};
     for (const Item& item : items) EXPECT_EQ(WideItemText(page, item.id), Wide(item.text)) << item.id;
+}
+
+// The menus and the column headers of each window, the page's periods too.
+TEST_P(QibLanguageTest, MenusAndColumnsAreTheLanguagesOwn) {
+    UseDatabase(NameFixture());
+    ASSERT_TRUE(OpenQib());
+    const std::vector<std::wstring> rateColumns =
+        Texts({kTextRateColumnName, kTextRateColumnMatches, kTextRateColumnWins, kTextRateColumnLosses,
+               kTextRateColumnRate, kTextRateColumnRecent});
+    EXPECT_EQ(MenuTexts(GetSystemMenu(qib_, FALSE), 19),
+              Texts({kTextMenuOpenProfile, kSeparator, kTextPeriodAll, kTextPeriodToday, kTextPeriodYesterday,
+                     kTextPeriodCustom, kTextMenuTrend, kSeparator, kTextMenuUndo, kTextMenuRedo, kSeparator,
+                     kTextMenuOpponentTable, kTextMenuHistory, kSeparator, kTextMenuCopyList, kSeparator,
+                     kTextMenuCopyImage, kTextMenuSaveImage, kSeparator}));
+    EXPECT_EQ(ColumnTitles(qibList()), rateColumns);
+
+    RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    ASSERT_TRUE(filter);
+    *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    AddCondition(*filter, IdCondition(P1Id, 0));
+    HWND detail = OpenDetailWindow(qib_, filter);
+    opened_.push_back(detail);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(MenuTexts(GetSystemMenu(detail, FALSE), 8),
+              Texts({kTextQibMenuRefresh, kTextMenuTrend, kSeparator, kTextMenuUndo, kTextMenuRedo, kSeparator,
+                     kTextMenuCopyList, kSeparator}));
+    EXPECT_EQ(ColumnTitles(GetDlgItem(detail, IDC_QIB_LIST)), rateColumns);
+
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(MenuTexts(GetSystemMenu(table, FALSE), 2), Texts({kTextQibMenuRefresh, kSeparator}));
+    EXPECT_EQ(ColumnTitles(GetDlgItem(table, IDC_QIB_LIST)),
+              Texts({kTextOppTableColumnName, kTextRateColumnMatches, kTextRateColumnWins, kTextRateColumnLosses,
+                     kTextRateColumnRate}));
+
+    HWND page = OpenPage("ryo");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(MenuTexts(GetSystemMenu(page, FALSE), 3), Texts({kTextMenuCopyImage, kTextMenuSaveImage, kSeparator}));
+    EXPECT_EQ(ColumnTitles(GetDlgItem(page, IDC_PAGE_MATRIX)),
+              Texts({kTextOppPageColumnOwn, kTextOppPageColumnTheirs, kTextRateColumnMatches, kTextRateColumnWins,
+                     kTextRateColumnLosses, kTextRateColumnRate}));
+    EXPECT_EQ(ComboTexts(GetDlgItem(page, IDL_PAGE_PERIOD)),
+              Texts({kTextPeriodAll, kTextPeriodLast30, kTextPeriodLast50, kTextPeriodLast100, kTextPeriodToday,
+                     kTextPeriodYesterday}));
 }
 
 // What the windows make of figures and names, as a reader of each language
@@ -310,6 +402,51 @@ TEST_P(QibLanguageTest, NotesAreKeptAsShiftJisAndOthersRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, QibLanguageTest, ::testing::Values(Language::Japanese, Language::English),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return info.param == Language::English ? "English" : "Japanese";
+                         });
+
+namespace {
+
+// Measured in the Japanese locale only: the measure reads the texts through
+// the system's code page.
+class QibFitTest : public QibLanguageTest {};
+
+}  // namespace
+
+// Each window shows every text whole in either language; the opponent
+// table's names and the page history's may end in an ellipsis (with the
+// whole name in a tip).
+TEST_P(QibFitTest, EachWindowShowsItsTextsWhole) {
+    UseDatabase(NameFixture());
+    ASSERT_TRUE(OpenQib());
+    ShowWindow(qib_, SW_SHOW);
+    RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
+    ASSERT_TRUE(filter);
+    *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    AddCondition(*filter, IdCondition(P1Id, 4));
+    HWND detail = OpenDetailWindow(qib_, filter);
+    opened_.push_back(detail);
+    struct Window {
+        const char* name;
+        HWND window;
+        FitOptions options;
+    };
+    const Window windows[] = {
+        {"Q-IB", qib_, FitOptions()},
+        {"detail", detail, FitOptions()},
+        {"opponent table", OpenTable(), FitOptions{{0}}},
+        {"opponent page", OpenPage(kOddName), FitOptions{{1, 4}}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(w.window);
+        std::vector<std::string> problems = FitProblems(w.window, w.options);
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QibFitTest, ::testing::Values(Language::Japanese, Language::English),
                          [](const ::testing::TestParamInfo<Language>& info) {
                              return info.param == Language::English ? "English" : "Japanese";
                          });

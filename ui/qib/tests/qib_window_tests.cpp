@@ -10,6 +10,11 @@
 #include <windows.h>
 
 #include "base/settings_keys.h"
+#include "base/texts.h"
+#include "base/window_messages.h"
+#include "store/trackrecord_db.h"
+#include "tests/support/caption_log.h"
+#include "tests/support/fixture_database.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
@@ -287,6 +292,43 @@ TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainRequeries) {
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(path, {{DayTicks(0, 0, 2, 0), "", 4, 2, "", 0, 0}}));
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
+}
+
+// A refresh that builds the counts again from the whole table marks the
+// caption first, and the new counts come with the plain title again; one that
+// takes in a few new rows never shows the mark.
+TEST_F(QibWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCountsAreShown) {
+    const struct {
+        const char* what;
+        int rows;
+        bool marked;
+    } cases[] = {
+        {"more matches of this program than the change log keeps", 5000, true},
+        {"one more match", 1, false},
+    };
+    ASSERT_TRUE(Open());
+    std::string title = qib_fixture::WindowText(qib_);
+    const std::wstring mark = WideText(kTextCounting);
+    int64_t t = DayTicks(0, 1, 0, 0);
+    int won = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(BeginTransaction());
+        for (int i = 0; i < c.rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "me", 4, 2, "you", 0, 0)));
+        EndTransaction(false);
+        won += c.rows;
+        std::vector<std::wstring> captions;
+        {
+            CaptionLog log(qib_);
+            SendMessageA(qib_, WMU_REFRESH, 0, 0);
+            captions = log.captions();
+        }
+        bool anyMarked = false;
+        for (const std::wstring& caption : captions) anyMarked = anyMarked || caption.find(mark) != std::wstring::npos;
+        EXPECT_EQ(anyMarked, c.marked);
+        EXPECT_EQ(qib_fixture::WindowText(qib_), title);
+        EXPECT_EQ(Figures(list(), 4).substr(0, Figures(list(), 4).find('|')), std::to_string(won));
+    }
 }
 
 TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {

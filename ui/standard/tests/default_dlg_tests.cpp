@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "base/settings_keys.h"
+#include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
+#include "store/trackrecord_db.h"
+#include "tests/support/caption_log.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
@@ -145,25 +148,25 @@ const char kRecordedProcProperty[] = "lmbvTestProc";
 LRESULT CALLBACK RecordingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(control, kRecordedProcProperty));
     if (message == WM_SETTEXT || message == WM_PAINT) ControlEvents.push_back({message, GetDlgCtrlID(control)});
-    return CallWindowProcA(previous, control, message, wParam, lParam);
+    return CallWindowProcW(previous, control, message, wParam, lParam);
 }
 
+// Recorded through the wide functions: an ANSI procedure in between would
+// pass every text through the system's code page.
 BOOL CALLBACK RecordControl(HWND control, LPARAM) {
-    SetPropA(control, kRecordedProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrA(control, GWLP_WNDPROC)));
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
+    SetPropA(control, kRecordedProcProperty, reinterpret_cast<HANDLE>(GetWindowLongPtrW(control, GWLP_WNDPROC)));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingProc));
     return TRUE;
 }
 
 BOOL CALLBACK ForgetControl(HWND control, LPARAM) {
-    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(control, kRecordedProcProperty)));
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(control, kRecordedProcProperty)));
     RemovePropA(control, kRecordedProcProperty);
     return TRUE;
 }
 
 BOOL CALLBACK ReadControlText(HWND control, LPARAM texts) {
-    char text[256];
-    GetWindowTextA(control, text, sizeof text);
-    (*reinterpret_cast<std::map<int, std::string>*>(texts))[GetDlgCtrlID(control)] = text;
+    (*reinterpret_cast<std::map<int, std::string>*>(texts))[GetDlgCtrlID(control)] = ShownSjis(control);
     return TRUE;
 }
 
@@ -254,6 +257,53 @@ INSTANTIATE_TEST_SUITE_P(Changes, TextBatchTest,
                                            BatchCase{"OneMatch", Change::OneMatch, true},
                                            BatchCase{"OtherDirection", Change::OtherDirection, true}),
                          [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+bool Marked(const std::wstring& caption) { return caption.find(WideText(kTextCounting)) != std::wstring::npos; }
+
+}  // namespace
+
+// A refresh that builds the counts again from the whole table marks the
+// caption before it reads, over the previous counts, and the new counts come
+// with the plain title again; a refresh that takes in a few new rows never
+// shows the mark.
+TEST_F(StandardWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCountsAreShown) {
+    const struct {
+        const char* what;
+        int rows;
+        bool marked;
+    } cases[] = {
+        {"one match of this program", 1, false},
+        {"more matches of this program than the change log keeps", 5000, true},
+        {"another match after that", 1, false},
+    };
+    AddMatches(kReimu, kMarisa, 3, 2);
+    ASSERT_TRUE(Open());
+    ShowWindow(dialog_, SW_SHOWNOACTIVATE);
+    std::string title = Title();
+    int won = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(BeginTransaction());
+        for (int i = 0; i < c.rows; ++i) {
+            ASSERT_TRUE(InsertRecord(testing_support::MakeRecord(nextTimestamp_ += 10000, "me", kReimu, 2, "you",
+                                                                 kMarisa, 0)));
+        }
+        EndTransaction(false);
+        won += c.rows;
+        std::vector<std::wstring> captions;
+        {
+            testing_support::CaptionLog log(dialog_);
+            SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+            captions = log.captions();
+        }
+        EXPECT_EQ(std::any_of(captions.begin(), captions.end(), Marked), c.marked);
+        if (c.marked) EXPECT_TRUE(!captions.empty() && Marked(captions.front()));
+        EXPECT_EQ(Title(), title);
+        EXPECT_EQ(Row(SlotOf(kReimu)).substr(0, Row(SlotOf(kReimu)).find('/')), std::to_string(won));
+    }
+}
 
 namespace {
 
@@ -372,10 +422,10 @@ TEST_F(StandardWindowTest, SystemMenuCarriesTheWindowCommandsAboveTheStandardIte
                  {IDM_COPY_IMAGE, "画像をコピー"}, {IDM_SAVE_IMAGE, "画像を保存…"}, {0, ""}};
     int position = 0;
     for (const auto& item : items) {
-        char text[64] = "";
-        GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+        wchar_t text[64] = L"";
+        GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
         EXPECT_EQ(GetMenuItemID(menu, position), item.id == 0 ? 0u : item.id) << position;
-        EXPECT_STREQ(text, item.text) << position;
+        EXPECT_EQ(SjisOfWide(text), item.text) << position;
         ++position;
     }
     EXPECT_EQ(GetMenuItemID(menu, position), static_cast<UINT>(SC_RESTORE) & 0xFFFF) << "standard items follow";

@@ -30,7 +30,8 @@ void StandardWindowTest::TearDown() {
 }
 
 HWND StandardWindowTest::Open(int templateId) {
-    dialog_ = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(templateId), nullptr, DefaultDlg, 0);
+    // A Unicode dialog, as the program makes its windows.
+    dialog_ = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(templateId), nullptr, DefaultDlg, 0);
     return dialog_;
 }
 
@@ -50,17 +51,23 @@ void StandardWindowTest::AddMatches(int own, int opponent, int won, int lost) {
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(db_, rows));
 }
 
-std::string StandardWindowTest::Text(int id) const {
-    char text[256];
-    GetDlgItemTextA(dialog_, id, text, sizeof text);
-    return text;
+std::string SjisOfWide(const wchar_t* text) {
+    int bytes = WideCharToMultiByte(932, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string sjis(bytes > 0 ? bytes : 1, '\0');
+    if (bytes > 0) WideCharToMultiByte(932, 0, text, -1, &sjis[0], bytes, nullptr, nullptr);
+    sjis.resize(sjis.size() - 1);
+    return sjis;
 }
 
-std::string StandardWindowTest::Title() const {
-    char text[1100];
-    GetWindowTextA(dialog_, text, sizeof text);
-    return text;
+std::string ShownSjis(HWND window) {
+    wchar_t text[1100] = L"";
+    GetWindowTextW(window, text, 1100);
+    return SjisOfWide(text);
 }
+
+std::string StandardWindowTest::Text(int id) const { return ShownSjis(GetDlgItem(dialog_, id)); }
+
+std::string StandardWindowTest::Title() const { return ShownSjis(dialog_); }
 
 std::string StandardWindowTest::Row(int slot) const {
     int won = slot == 15 ? IDC_TOTAL_WON : IDC_FIRST_CELL + 2 * slot;
@@ -83,13 +90,13 @@ void StandardWindowTest::ClickTab(int position) {
 }
 
 std::string StandardWindowTest::TabText(int position) const {
-    char text[64] = "";
-    TCITEMA item = {};
+    wchar_t text[64] = L"";
+    TCITEMW item = {};
     item.mask = TCIF_TEXT;
     item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendDlgItemMessageA(dialog_, IDC_TABS, TCM_GETITEMA, position, reinterpret_cast<LPARAM>(&item));
-    return text;
+    item.cchTextMax = 64;
+    SendDlgItemMessageW(dialog_, IDC_TABS, TCM_GETITEMW, position, reinterpret_cast<LPARAM>(&item));
+    return SjisOfWide(text);
 }
 
 void StandardWindowTest::WriteSetting(const char* section, const char* key, const char* value) {

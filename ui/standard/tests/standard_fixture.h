@@ -23,6 +23,8 @@ protected:
     // n won (2:0) or lost (0:2) matches of one matchup, one millisecond apart.
     void AddMatches(int own, int opponent, int won, int lost);
 
+    // What the controls show, as the Shift_JIS bytes of the characters (read
+    // as UTF-16, so the same on any code page).
     std::string Text(int id) const;
     std::string Title() const;
     // Row i's won, lost and rate texts joined by '/'.
@@ -43,6 +45,10 @@ protected:
     HWND dialog_ = nullptr;
     int64_t nextTimestamp_ = 0;
 };
+
+// A window's text as the Shift_JIS bytes of its characters, on any code page.
+std::string ShownSjis(HWND window);
+std::string SjisOfWide(const wchar_t* text);
 
 // Slot of a character in the standard window's row order.
 int SlotOf(int character);

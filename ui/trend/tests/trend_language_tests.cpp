@@ -135,7 +135,7 @@ const LanguageCase kLanguages[] = {
     {Language::English, "English", {L"30 matches", L"50 matches", L"100 matches"},
      L"Win-rate trend - All matches - All vs All",
      L"Matches 3  Won 2  Lost 1  Win rate 66.67%  Now 1 lost in a row  Longest winning run 2  Longest losing run 1",
-     L"Win rate of the last 30", L"Sakuya vs All"},
+     L"Last 30 matches", L"Sakuya vs All"},
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.name; }
@@ -230,6 +230,62 @@ TEST_P(TrendLanguageTest, AnOpponentsShiftJisNameShowsAsItsCharactersInTheCaptio
               0u);
     std::wstring tip = TipAt(trend, 0, 1);
     EXPECT_NE(tip.find(kAwkwardNameShown), std::wstring::npos) << "tip";
+}
+
+// The plot's pixels, drawn afresh into a bitmap.
+std::vector<COLORREF> PlotPixels(HWND plot, int* width, int* height) {
+    RECT client;
+    GetClientRect(plot, &client);
+    *width = client.right;
+    *height = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = *width;
+    info.bmiHeader.biHeight = -*height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(plot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    GdiFlush();
+    std::vector<COLORREF> pixels;
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < *width * *height; ++i) pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The legend's longest form (N = 100) in the narrowest window the frame
+// allows: it must end inside the plot, not run off its right edge.
+TEST_P(TrendLanguageTest, TheLegendFitsTheNarrowestWindow) {
+    UseRows({Row(1000000, 1), Row(1000000 + kSecond, 0)});
+    HWND trend = Open();
+    ASSERT_TRUE(trend);
+    Choose(trend, IDL_TREND_WIDTH, 100);
+    MINMAXINFO limits = {};
+    SendMessageW(trend, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    ASSERT_GT(limits.ptMinTrackSize.x, 0);
+    SetWindowPos(trend, nullptr, 0, 0, limits.ptMinTrackSize.x, limits.ptMinTrackSize.y, SWP_NOMOVE | SWP_NOZORDER);
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels = PlotPixels(GetDlgItem(trend, IDC_TREND_PLOT), &width, &height);
+    RECT area = TrendDataArea(width, height);
+    ASSERT_GT(width, 0);
+    int ink = 0, inkAtTheEdge = 0;
+    for (int y = 0; y < area.top - 1; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool inked = pixels[static_cast<size_t>(y) * width + x] != kTrendBackground;
+            ink += inked;
+            inkAtTheEdge += inked && x >= area.right;
+        }
+    }
+    EXPECT_GT(ink, 0) << "the legend is drawn";
+    EXPECT_EQ(inkAtTheEdge, 0) << "the legend runs past the data area at width " << width;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TrendLanguageTest, ::testing::ValuesIn(kLanguages),

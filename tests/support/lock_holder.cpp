@@ -1,4 +1,4 @@
-#include "store/tests/lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 #include <sqlite3.h>
 

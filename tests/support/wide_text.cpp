@@ -1,22 +1,23 @@
-#include "tests/support/outside_text.h"
+#include "tests/support/wide_text.h"
 
 #include <commctrl.h>
 
 namespace testing_support {
 
-namespace {
-
-// WM_GETTEXT sent, since GetWindowText does not ask a control of another process.
-std::wstring SentText(HWND window) {
+std::wstring WideWindowText(HWND window) {
     wchar_t text[1100] = {};
     SendMessageTimeoutW(window, WM_GETTEXT, 1100, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 10000, nullptr);
     return text;
 }
 
+std::wstring WideItemText(HWND dialog, int id) { return WideWindowText(GetDlgItem(dialog, id)); }
+
+namespace {
+
 BOOL CALLBACK CollectStatic(HWND child, LPARAM out) {
     wchar_t name[16] = L"";
     GetClassNameW(child, name, 16);
-    if (lstrcmpiW(name, L"Static") == 0) *reinterpret_cast<std::wstring*>(out) += SentText(child);
+    if (lstrcmpiW(name, L"Static") == 0) *reinterpret_cast<std::wstring*>(out) += WideWindowText(child);
     return TRUE;
 }
 
@@ -68,6 +69,21 @@ std::wstring OutsideCellText(HWND list, int row, int column) {
         item.pszText = text;
         item.cchTextMax = chars;
     });
+}
+
+std::wstring OutsideColumnTitle(HWND list, int column) {
+    return AskOutside<LVCOLUMNW>(list, LVM_GETCOLUMNW, column, [&](LVCOLUMNW& request, wchar_t* text, int chars) {
+        request.mask = LVCF_TEXT;
+        request.pszText = text;
+        request.cchTextMax = chars;
+    });
+}
+
+std::wstring WideOf(const std::string& sjis) {
+    int size = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
+    std::wstring text(size, L'\0');
+    if (size > 0) MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &text[0], size);
+    return text;
 }
 
 std::string Utf8Of(const std::wstring& text) {

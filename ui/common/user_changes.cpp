@@ -1,0 +1,44 @@
+#include "ui/common/user_changes.h"
+
+#include <sqlite3.h>
+
+#include "base/data_change.h"
+#include "store/record_journal.h"
+#include "store/trackrecord_db.h"
+#include "ui/common/shown_text.h"
+
+void ShowChangeRefused(HWND owner) {
+    TextId text = kTextChangeFailed;
+    int why = LastWriteError() & 0xFF;
+    if (!TrackrecordWritable() || why == SQLITE_READONLY) text = kTextChangeReadOnly;
+    else if (why == SQLITE_BUSY || why == SQLITE_LOCKED) text = kTextChangeLocked;
+    ShowMessage(owner, text, MB_ICONWARNING);
+}
+
+bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+    if (!TrackrecordDb) return false;
+    if (!InsertCorrection(own, opponent, ownRounds, opponentRounds)) {
+        ShowChangeRefused(owner);
+        return false;
+    }
+    AnnounceDataChange(kRowsRewritten);
+    return true;
+}
+
+// A refused step changed nothing, so the windows are not sent to read a
+// file that is locked still; otherwise every window reads the counts again.
+void UndoLastChange(HWND owner) {
+    if (CanUndo() && TrackrecordDb && !UndoCorrection()) {
+        ShowChangeRefused(owner);
+        return;
+    }
+    AnnounceDataChange(kRowsRewritten);
+}
+
+void RedoLastChange(HWND owner) {
+    if (CanRedo() && TrackrecordDb && !RedoCorrection()) {
+        ShowChangeRefused(owner);
+        return;
+    }
+    AnnounceDataChange(kRowsRewritten);
+}
