@@ -3,6 +3,8 @@
 #   bash tools/screenshots.sh [OUTDIR]      (default: docs/)
 # At another display scale (the prefix's DPI for the time of the shots):
 #   LUMB_DPI=144 bash tools/screenshots.sh docs/dpi144
+# The English interface on an English Windows (code page 1252):
+#   LUMB_LANGUAGE=en LUMB_LOCALE=en_US.UTF-8 bash tools/screenshots.sh docs/en
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMB_BUILD:-$src/build}
@@ -12,7 +14,12 @@ dpi=${LUMB_DPI:-96}
 width=$((1024 * dpi / 96)) height=$((768 * dpi / 96))
 export LUMB_SCREEN=${LUMB_SCREEN:-$((width + 64))x$((height + 64))x24}
 source "$src/tools/setup/display.sh"
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+locale=${LUMB_LOCALE:-ja_JP.UTF-8}
+prefix=$build/wineprefix
+case "$locale" in ja_JP*) ;; *) prefix=$build/wineprefix-${locale%%.*} ;; esac
+bash "$src/tools/setup/wine-prefix.sh" "$prefix" "$locale"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=$locale LANG=$locale
+export LUMB_LANGUAGE=${LUMB_LANGUAGE:-ja}
 export LUMB_EXE=$build/Lumbreval.exe
 desktop='HKCU\Control Panel\Desktop'
 kept=$( (wine reg query "$desktop" /v LogPixels 2>/dev/null || true) | tr -d '\r' | awk '/LogPixels/ {print $3}')

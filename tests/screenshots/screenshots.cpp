@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/static_objects.h"
+#include "base/texts.h"
 #include "res/resource.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
@@ -136,9 +137,15 @@ HWND WaitForOwnedTitled(DWORD pid, HWND owner, const char* title) {
 }
 
 // The opponent table, narrowed as a user would type into its search box.
+// The opponent page's caption up to the name.
+std::string PagePrefix() {
+    std::string caption = Text(kTextOppPageCaption);
+    return caption.substr(0, caption.find("%s"));
+}
+
 bool SaveOpponentTable(RunningProgram& program, HWND qib, const std::string& file) {
     PostMessageA(qib, WM_SYSCOMMAND, IDM_QIB_OPPONENT_TABLE, 0);
-    HWND table = WaitForOwnedTitled(program.pid(), qib, "相手プロファイル");
+    HWND table = WaitForOwnedTitled(program.pid(), qib, Text(kTextOppTableCaption));
     if (!table) {
         printf("no opponent table appeared\n");
         return false;
@@ -159,7 +166,7 @@ bool SaveOpponentTable(RunningProgram& program, HWND qib, const std::string& fil
             EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&s));
             for (HWND w : s.found) {
                 GetWindowTextA(w, name, sizeof name);
-                if (std::string(name).rfind("相手: ", 0) == 0) page = w;
+                if (std::string(name).rfind(PagePrefix(), 0) == 0) page = w;
             }
             return page != nullptr;
         },
@@ -264,7 +271,7 @@ bool SaveImportPreview(RunningProgram& program, const TempDir& dir, const std::s
         return false;
     }
     AnswerFileDialog(chooser, other);
-    HWND preview = WaitForCaption(program.pid(), program.main(), "取り込みの確認");
+    HWND preview = WaitForCaption(program.pid(), program.main(), Text(kTextImportPreviewCaption));
     if (!preview) {
         printf("no import preview appeared\n");
         return false;
@@ -288,7 +295,7 @@ bool SaveBackupList(RunningProgram& program, const TempDir& dir, const std::stri
         return false;
     }
     PostMessageA(program.main(), WM_COMMAND, IDM_RESTORE_BACKUP, 0);
-    HWND list = WaitForCaption(program.pid(), program.main(), "バックアップから戻す");
+    HWND list = WaitForCaption(program.pid(), program.main(), Text(kTextBackupCaption));
     if (!list) {
         printf("no backup list appeared\n");
         return false;
@@ -313,7 +320,14 @@ int main(int argc, char** argv) {
     TempDir dir;
     std::string db = dir.File("Trackrecord.db");
     if (!BuildHistory(db, 1500)) return 1;
-    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
+    // LUMB_LANGUAGE=en takes the English interface's shots.
+    char language[8] = "";
+    GetEnvironmentVariableA("LUMB_LANGUAGE", language, sizeof language);
+    Language chosen = Language::Japanese;
+    LanguageFromKey(language, &chosen);
+    SetLanguage(chosen);
+    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\nLanguage=" +
+                                            LanguageKey(chosen) + "\r\n");
     RunningProgram program(dir.path());
     if (!program.Start() || !program.WaitForMainWindow(120000)) return 1;
 
@@ -321,7 +335,7 @@ int main(int argc, char** argv) {
     HWND standard = ShowDisplay(program, nullptr);
     ok = SaveWindow(standard, out + "\\standard.bmp") && ok;
     ok = SaveTrend(program, standard, out + "\\trend.bmp") && ok;
-    ok = SaveDialog(program, standard, WM_SYSCOMMAND, IDM_PERIOD_CUSTOM, "カスタム戦績", out + "\\custom-period.bmp") && ok;
+    ok = SaveDialog(program, standard, WM_SYSCOMMAND, IDM_PERIOD_CUSTOM, Text(kTextCustomPeriodCaption), out + "\\custom-period.bmp") && ok;
 
     PostMessageA(program.main(), WM_COMMAND, kModeQsr, 0);
     HWND qsr = ShowDisplay(program, standard);
@@ -381,7 +395,7 @@ int main(int argc, char** argv) {
         ok = false;
     }
     ok = SaveOpponentTable(program, qib, out + "\\opponents.bmp") && ok;
-    ok = SaveDialog(program, program.main(), WM_COMMAND, IDM_SHORTCUTS, "プロファイル短縮キーの設定",
+    ok = SaveDialog(program, program.main(), WM_COMMAND, IDM_SHORTCUTS, Text(kTextShortcutEditorCaption),
                     out + "\\shortcuts.bmp") && ok;
     ok = SaveImportPreview(program, dir, db, out + "\\import.bmp") && ok;
     ok = SaveBackupList(program, dir, out + "\\backups.bmp") && ok;

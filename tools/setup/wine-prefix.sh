@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# wine-prefix.sh PREFIX: makes the Wine prefix once (idempotent): Japanese
-# font substitutes for captions and dialogs, and no crash debugger, so that a
-# crashing program ends with its exception code instead of waiting in winedbg.
+# wine-prefix.sh PREFIX [LOCALE]: makes the Wine prefix once (idempotent):
+# Japanese font substitutes for captions and dialogs, and no crash debugger,
+# so that a crashing program ends with its exception code instead of waiting
+# in winedbg. LOCALE (default ja_JP.UTF-8) is the Unix locale every program
+# of this prefix runs in.
+#
+# One prefix per locale: Wine rewrites a prefix's font substitutes for the
+# code page of each program it starts there when that differs from the last
+# one's ("MS Shell Dlg" becomes Tahoma under code page 1252), so a prefix
+# shared by two locales would draw dialogs in whichever font the last
+# program left, and an English Windows's dialogs with Japanese names would
+# show boxes where a real one shows the names through its font links.
 set -euo pipefail
 prefix=$1
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+locale=${2:-ja_JP.UTF-8}
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=$locale LANG=$locale
 if [ -f "$prefix/.lumbreval-ready" ]; then
   exit 0
 fi

@@ -75,16 +75,10 @@ void FormatCell(const HistoryList& history, int shown, int column, char* text) {
 }
 
 // The list holds no rows of its own (LVS_OWNERDATA): it asks for each text
-// it paints or is asked for, also by another process.
-void OnGetDisplayInfo(const HistoryList& history, NMLVDISPINFOA* info) {
-    if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
-    char text[1000];
-    FormatCell(history, info->item.iItem, info->item.iSubItem, text);
-    lstrcpynA(info->item.pszText, text, info->item.cchTextMax);
-}
-
-// Names are Shift_JIS bytes from the game and the file: read as code page
-// 932 whatever the system's, or they come out as garbage on an English Windows.
+// it paints or is asked for, also by another process. Its windows are
+// Unicode, so it asks in UTF-16; names are Shift_JIS bytes from the game and
+// the file, read as code page 932 whatever the system's, or they would come
+// out as garbage on an English Windows.
 void OnGetDisplayInfoWide(const HistoryList& history, NMLVDISPINFOW* info) {
     if (!(info->item.mask & LVIF_TEXT) || !info->item.pszText || info->item.cchTextMax <= 0) return;
     char text[1000];
@@ -116,13 +110,6 @@ LRESULT FindRow(const HistoryList& history, const wchar_t* wanted, UINT flags, i
 
 LRESULT OnFindItemWide(const HistoryList& history, NMLVFINDITEMW* find) {
     return find->lvfi.psz ? FindRow(history, find->lvfi.psz, find->lvfi.flags, find->iStart) : -1;
-}
-
-// An ANSI parent's list asks in the system's code page.
-LRESULT OnFindItem(const HistoryList& history, NMLVFINDITEMA* find) {
-    wchar_t wanted[256];
-    if (!find->lvfi.psz || !MultiByteToWideChar(CP_ACP, 0, find->lvfi.psz, -1, wanted, 256)) return -1;
-    return FindRow(history, wanted, find->lvfi.flags, find->iStart);
 }
 
 // A match the own side won: p1win greater than p2win compared signed (a
@@ -177,14 +164,8 @@ bool OnHistoryListNotify(NMHDR* header, LRESULT* result) {
     case NM_CUSTOMDRAW:
         *result = ShadeRows(reinterpret_cast<NMLVCUSTOMDRAW*>(header), WonRow);
         return true;
-    case LVN_GETDISPINFOA:
-        OnGetDisplayInfo(*history, reinterpret_cast<NMLVDISPINFOA*>(header));
-        return true;
     case LVN_GETDISPINFOW:
         OnGetDisplayInfoWide(*history, reinterpret_cast<NMLVDISPINFOW*>(header));
-        return true;
-    case LVN_ODFINDITEMA:
-        *result = OnFindItem(*history, reinterpret_cast<NMLVFINDITEMA*>(header));
         return true;
     case LVN_ODFINDITEMW:
         *result = OnFindItemWide(*history, reinterpret_cast<NMLVFINDITEMW*>(header));

@@ -4,6 +4,7 @@
 
 #include "base/match_record.h"
 #include "base/program_instance.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/history_snapshot.h"
 #include "store/local_time.h"
@@ -23,7 +24,6 @@
 #include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
 #include "base/settings_keys.h"
-#include "base/window_messages.h"
 #include <new>
 
 namespace {
@@ -55,53 +55,74 @@ struct HistoryView {
 
 HistoryView* ViewOf(HWND dialog) { return static_cast<HistoryView*>(GetPropA(dialog, kViewProperty)); }
 
-// How a history window is opened: asking the user for its filter, or with
-// conditions given and newest first.
+// How a history window is opened: asking the user for its filter, with
+// conditions given and newest first, or in place of another one (a change of
+// language), taking over its rows and their order.
 struct HistoryOpening {
     HWND statisticsWindow;
     const FilterCondition* items;  // null: ask
     uint32_t count;
-    // A window made again at a language switch: the rows and the order of the
-    // one it replaces, taken over (nothing is asked or read again).
-    HistoryList* from;
+    HWND replaced;                 // the window whose rows it takes, or null
 };
 
-INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
+// The rows of a new window; false when there are none to show (the filter
+// was cancelled).
+bool TakeRows(const HistoryOpening& opening, HistoryList& rows) {
+    InitHistoryOrder(rows.order);
+    rows.snapshot = nullptr;
+    if (opening.replaced) {
+        HistoryView* old = ViewOf(opening.replaced);
+        if (!old) return false;
+        rows = old->rows;
+        // The old window shows nothing from now on and frees nothing.
+        old->rows.snapshot = nullptr;
+        InitHistoryOrder(old->rows.order);
+        ShowHistoryRows(GetDlgItem(opening.replaced, IDC_HISTORY_LIST));
+        return true;
+    }
     LocalArray<FilterCondition> filter;
     int limit = 0;
-    if (opening.from) {
-    } else if (!opening.items) {
+    if (!opening.items) {
         HistoryFilterAnswer answer;
-        if (!AskHistoryFilter(opening.statisticsWindow, &answer)) {
-            // Never shown and never used again: let it go once creation is over.
-            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            return TRUE;
-        }
+        if (!AskHistoryFilter(opening.statisticsWindow, &answer)) return false;
         BuildHistoryFilter(answer, filter);
         limit = answer.maxCountUsed ? answer.maxCount : 0;
     } else {
         for (uint32_t i = 0; i < opening.count; ++i) AddCondition(filter, opening.items[i]);
     }
-    HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     // A failed query leaves what arrived before it; there is nothing to add.
-    HistorySnapshot* snapshot =
-        opening.from ? opening.from->snapshot : TakeHistorySnapshot(filter.data, filter.count, limit);
-    if (opening.from) opening.from->snapshot = nullptr;
+    rows.snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
+    if (opening.items) SortHistory(rows.order, rows.snapshot, {0, true});
+    return true;
+}
+
+// The replaced window's column widths, which the user may have changed since
+// they were kept.
+void TakeColumnWidths(HWND list, HWND replaced) {
+    HWND old = GetDlgItem(replaced, IDC_HISTORY_LIST);
+    for (int column = 0;; ++column) {
+        LVCOLUMNW info = {};
+        info.mask = LVCF_WIDTH;
+        if (!SendMessageW(old, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&info))) break;
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(info.cx, 0));
+    }
+}
+
+INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     void* block = HeapNew(sizeof(HistoryView));
     if (!block) {
-        ReleaseHistorySnapshot(snapshot);
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }
     HistoryView* view = new (block) HistoryView();
-    view->rows.snapshot = snapshot;
-    InitHistoryOrder(view->rows.order);
-    if (opening.from) {
-        view->rows.order = opening.from->order;
-        InitHistoryOrder(opening.from->order);
-    } else if (opening.items) {
-        SortHistory(view->rows.order, snapshot, {0, true});
+    if (!TakeRows(opening, view->rows)) {
+        view->~HistoryView();
+        HeapDelete(view);
+        // Never shown and never used again: let it go once creation is over.
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
     }
+    HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
     SetPropA(dialog, kViewProperty, view);
     SetShownText(dialog, kTextHistoryCaption);
     InsertSystemMenuItems(GetSystemMenu(dialog, FALSE), kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0]);
@@ -112,16 +133,21 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     GetWindowRect(dialog, &frame);
     view->minimum = {(frame.right - frame.left) / 2, (frame.bottom - frame.top) / 2};
     RestoreListFrame(dialog, list, kSection, view->minimum);
+    if (opening.replaced) TakeColumnWidths(list, opening.replaced);
     RECT client;
     GetClientRect(dialog, &client);
     SetWindowPos(list, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(dialog, SW_SHOW);
+    // A window made in place of another is placed and shown by the one who asked.
+    if (!opening.replaced) ShowWindow(dialog, SW_SHOW);
     return TRUE;
 }
 
 // The right-clicked row's opponent gets a page of their own.
 void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
-    if (click.iItem < 0 || static_cast<uint32_t>(click.iItem) >= HistoryRowCount(view.rows.snapshot)) return;
+    if (!view.rows.snapshot || click.iItem < 0 ||
+        static_cast<uint32_t>(click.iItem) >= HistoryRowCount(view.rows.snapshot)) {
+        return;
+    }
     MatchRecord record;
     if (!HistoryRowAt(view.rows.snapshot, SnapshotRowOf(view.rows.order, click.iItem), record)) return;
     HMENU menu = CreatePopupMenu();
@@ -160,7 +186,8 @@ void CopyText(HWND dialog, HistoryView& view) {
 
 INT_PTR OnSysCommand(HWND dialog, WPARAM command) {
     HistoryView* view = ViewOf(dialog);
-    if (!view) return FALSE;
+    // A window whose rows went to its successor has nothing left to give.
+    if (!view || !view->rows.snapshot) return FALSE;
     switch (command) {
     case IDM_HISTORY_SAVE_CSV:
         SaveCsv(dialog, *view);
@@ -198,14 +225,19 @@ void OnDestroy(HWND dialog) {
     HeapDelete(view);
 }
 
+// A change of language: the same rows in the same order, in a window of the
+// new language's texts.
+INT_PTR OnRemake(HWND dialog, HWND* made) {
+    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, dialog};
+    *made = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), opening.statisticsWindow,
+                               HistoryWindow, reinterpret_cast<LPARAM>(&opening));
+    return DialogReply(dialog, 0);
+}
+
 INT_PTR OnCommand(HWND dialog, int id) {
     if (id == IDOK || id == IDCANCEL) DestroyWindow(dialog);
     return DialogReply(dialog, 0);
 }
-
-// The language switch: a window of the same rows in the same order under
-// the same owner; this one is left without rows until it goes.
-void Remake(HWND dialog, HWND* made);
 
 }  // namespace
 
@@ -241,8 +273,7 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         }
         return DialogReply(dialog, 0);
     case WMU_REMAKE:
-        Remake(dialog, reinterpret_cast<HWND*>(lParam));
-        return DialogReply(dialog, 0);
+        return OnRemake(dialog, reinterpret_cast<HWND*>(lParam));
     case WM_DESTROY:
         OnDestroy(dialog);
         return FALSE;
@@ -252,28 +283,14 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
-    HistoryOpening opening = {statisticsWindow, nullptr, 0};
+    HistoryOpening opening = {statisticsWindow, nullptr, 0, nullptr};
     return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
 
 bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count) {
     static const FilterCondition kNone = {};
-    HistoryOpening opening = {owner, count ? items : &kNone, count};
+    HistoryOpening opening = {owner, count ? items : &kNone, count, nullptr};
     return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
-
-namespace {
-
-void Remake(HWND dialog, HWND* made) {
-    HistoryView* view = ViewOf(dialog);
-    if (!view) return;
-    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, &view->rows};
-    HWND window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), opening.statisticsWindow,
-                                     HistoryWindow, reinterpret_cast<LPARAM>(&opening));
-    ShowHistoryRows(GetDlgItem(dialog, IDC_HISTORY_LIST));
-    *made = window;
-}
-
-}  // namespace

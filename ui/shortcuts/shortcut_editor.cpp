@@ -6,6 +6,7 @@
 #include "base/program_instance.h"
 #include "base/sjis_text.h"
 #include "base/texts.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/list_view.h"
@@ -92,15 +93,26 @@ const DialogText kDialogTexts[] = {
     {IDCANCEL, kTextShortcutCancel},
 };
 
-void OnInitDialog(HWND editor) {
+// The rows an editor starts with when it is made again after a change of
+// language: those its predecessor held. Null: the shortcut list.
+struct EditorStart {
+    const ShortcutEntry* rows;
+    int count;
+};
+
+void OnInitDialog(HWND editor, const EditorStart* start) {
     ApplyDialogTexts(editor, kDialogTexts);
     HWND list = ListOf(editor);
     SetUpList(list, kColumns, sizeof kColumns / sizeof kColumns[0]);
     Editor.count = 0;
-    int count = ShortcutCount();
+    int count = start ? start->count : ShortcutCount();
     for (int i = 0; i < count; ++i) {
         ShortcutEntry entry;
-        ShortcutAt(i, &entry);
+        if (start) {
+            entry = start->rows[i];
+        } else {
+            ShortcutAt(i, &entry);
+        }
         WriteRow(list, i, entry.key, entry.path, true);
     }
     ShowWindow(editor, SW_SHOW);
@@ -159,10 +171,24 @@ void OnCommand(HWND editor, WORD id) {
     }
 }
 
-void OnDestroy() {
+// A predecessor destroyed after its successor was made leaves the state to it.
+void OnDestroy(HWND editor) {
+    if (editor != Editor.window) return;
     Editor.open = false;
     Editor.window = nullptr;
     Editor.count = 0;
+}
+
+// A change of language: the editor again, holding the rows as they are now
+// (edits not yet confirmed included).
+void Remake(HWND editor, HWND* made) {
+    LocalArray<ShortcutEntry> rows;
+    for (int i = 0; i < Editor.count; ++i) rows.Push(Editor.rows[i]);
+    EditorStart start = {rows.data, static_cast<int>(rows.count)};
+    HWND again = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_SHORTCUT_EDITOR), GetWindow(editor, GW_OWNER),
+                                    ShortcutEditorDlg, reinterpret_cast<LPARAM>(&start));
+    if (again) Editor.window = again;
+    *made = again;
 }
 
 }  // namespace
@@ -181,13 +207,16 @@ HWND ShortcutEditorWindow() { return Editor.window; }
 INT_PTR CALLBACK ShortcutEditorDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        OnInitDialog(dialog);
+        OnInitDialog(dialog, reinterpret_cast<const EditorStart*>(lParam));
         return TRUE;
+    case WMU_REMAKE:
+        if (dialog == Editor.window) Remake(dialog, reinterpret_cast<HWND*>(lParam));
+        return DialogReply(dialog, 0);
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
         return DialogReply(dialog, 0);
     case WM_DESTROY:
-        OnDestroy();
+        OnDestroy(dialog);
         return FALSE;
     default:
         return FALSE;
@@ -198,6 +227,6 @@ void OpenShortcutEditor(HWND mainWindow) {
     if (Editor.open) return;  // not brought forward either
     Editor.open = true;
     Editor.window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_SHORTCUT_EDITOR), mainWindow,
-                                       ShortcutEditorDlg, reinterpret_cast<LPARAM>(mainWindow));
+                                       ShortcutEditorDlg, 0);
     if (!Editor.window) Editor.open = false;
 }

@@ -253,14 +253,9 @@ void SaveFrame(HWND dialog) {
 
 // ---- messages ----------------------------------------------------------------
 
-// The label's id in the table; every opener's label is a table text of the
-// language current when it opens the window.
-TextId LabelId(const char* label) {
-    if (!label) return kTextCount;
-    for (int id = 0; id < kTextCount; ++id) {
-        if (Text(static_cast<TextId>(id)) == label) return static_cast<TextId>(id);
-    }
-    return kTextCount;
+TextRef PeriodLabelOf(const TrendState& state) {
+    if (state.periodLabelId != kTextCount) return TextRef(state.periodLabelId);
+    return state.periodLabelBytes[0] ? TextRef(state.periodLabelBytes) : TextRef();
 }
 
 INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
@@ -270,9 +265,13 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     AttachTrendState(dialog, state);
     for (uint32_t i = 0; i < opening->count; ++i) AddCondition(state->filter, opening->items[i]);
     state->perOwnLimit = opening->perOwnLimit;
-    state->periodLabel = LabelId(opening->periodLabel);
-    DescribeTrendPeriod(state->periodText, sizeof state->periodText, opening->periodLabel, state->filter.data,
-                        state->filter.count);
+    state->periodLabelId = opening->periodLabel.id;
+    if (opening->periodLabel.sjis) {
+        lstrcpynA(state->periodLabelBytes, opening->periodLabel.sjis, sizeof state->periodLabelBytes);
+    }
+    TextRef label = PeriodLabelOf(*state);
+    DescribeTrendPeriod(state->periodText, sizeof state->periodText, label.Empty() ? nullptr : label.Sjis(),
+                        state->filter.data, state->filter.count);
     FillLists(dialog);
     SelectData(dialog, IDL_TREND_OWN, opening->own);
     SelectData(dialog, IDL_TREND_OPPONENT, opening->opponent);
@@ -343,24 +342,14 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
     }
 }
 
-// The language switch: a window of the same rows, narrowing and width under
-// the same owner, its period named in the new language.
+// A change of language: the same window again, opened on the same rows and
+// period, with the narrowing and N chosen now; the frame and N go through
+// the settings as at any close and opening.
 void Remake(HWND dialog, const TrendState& state, HWND* made) {
-    TrendOpening opening = {state.filter.data,
-                            state.filter.count,
-                            state.perOwnLimit,
-                            state.periodLabel == kTextCount ? nullptr : Text(state.periodLabel),
-                            SelectedData(dialog, IDL_TREND_OWN),
-                            SelectedData(dialog, IDL_TREND_OPPONENT)};
-    HWND window = OpenTrendWindow(GetWindow(dialog, GW_OWNER), opening);
-    if (!window) return;
-    int width = SelectedData(dialog, IDL_TREND_WIDTH);
-    if (width != SelectedData(window, IDL_TREND_WIDTH)) {
-        SelectData(window, IDL_TREND_WIDTH, width);
-        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDL_TREND_WIDTH, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDL_TREND_WIDTH)));
-    }
-    *made = window;
+    SaveFrame(dialog);
+    TrendOpening opening = {state.filter.data, state.filter.count, state.perOwnLimit, PeriodLabelOf(state),
+                            SelectedData(dialog, IDL_TREND_OWN), SelectedData(dialog, IDL_TREND_OPPONENT)};
+    *made = OpenTrendWindow(GetWindow(dialog, GW_OWNER), opening);
 }
 
 // New matches at the end add their points; any other change reads every row again.

@@ -11,7 +11,8 @@
 void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent) {
     LocalArray<FilterCondition> filter;
     AddPeriodConditions(period, customFilter, filter);
-    TrendOpening opening = {filter.data, filter.count, RecentMatchCount(period), PeriodLabel(period), own, opponent};
+    TrendOpening opening = {filter.data, filter.count, RecentMatchCount(period), PeriodLabelText(period), own,
+                           opponent};
     OpenTrendWindow(owner, opening);
 }
 

@@ -16,11 +16,10 @@
 struct TrendState {
     LocalArray<FilterCondition> filter;
     int perOwnLimit = 0;
+    // The opener's name of the period: a text id (kTextCount for none) or its bytes.
+    TextId periodLabelId = kTextCount;
+    char periodLabelBytes[256] = "";
     char periodText[512] = "";
-    // The opener's period label as a text of the table, so that the window
-    // made again at a language switch names its period in the new one;
-    // kTextCount without a label.
-    TextId periodLabel = kTextCount;
     bool readFailed = false;
     TrendRowArray rows;
     TrendSeries series;

@@ -8,6 +8,7 @@
 
 #include "store/period.h"
 #include "store/record_filter.h"
+#include "ui/common/shown_text.h"
 #include "ui/trend/trend_series.h"
 
 // What an opener hands over; everything is copied, so the window keeps the
@@ -17,8 +18,10 @@ struct TrendOpening {
     uint32_t count;
     // Above 0: only each own character's newest rows, as the last-N tables count.
     int perOwnLimit;
-    // How the caption names the period (null: the conditions are described).
-    const char* periodLabel;
+    // How the caption names the period: a text id names it in the language
+    // of the moment, also after a change of language; no text: the
+    // conditions are described.
+    TextRef periodLabel;
     // The narrowing shown first: a CharacterId, or -1 for 全体.
     int own;
     int opponent;

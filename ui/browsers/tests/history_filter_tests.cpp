@@ -30,7 +30,7 @@ INT_PTR RunFilterDialog(HWND owner, const std::function<bool(HWND)>& steps) {
     ModalDriver driver(owner);
     driver.Run(
         [&] {
-            result = DialogBoxParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
+            result = DialogBoxParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY_FILTER), owner, HistoryFilterDialog,
                                      reinterpret_cast<LPARAM>(&Answer));
         },
                [&] {

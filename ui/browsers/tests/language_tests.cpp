@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/dialog_input.h"
@@ -338,4 +339,49 @@ TEST(BrowserNamesOnAnyCodePage, HistoryShowsShiftJisNamesAndFiltersByTheirBytes)
         EXPECT_EQ(c.names, shown);
         DestroyWindow(window);
     }
+}
+
+// The language switch asks each window for its successor and destroys it once
+// that stands in its place.
+TEST(BrowsersAcrossALanguageChange, ARemadeHistoryWindowShowsTheSameRowsInTheirOrderInTheNewLanguage) {
+    HistoryDatabase db;
+    db.Add({Ticks(2009, 5, 3, 10, 0, 0), "b", 4, 2, "rival", 10, 1});
+    db.Add({Ticks(2009, 5, 3, 11, 0, 0), "a", 0, 0, kRareName, 1, 2});
+    db.Add({Ticks(2009, 5, 3, 12, 0, 0), "c", 2, 2, "x", 3, 0});
+    ASSERT_TRUE(db.Open());
+    MessageRecorder owner;
+    HWND old = OpenHistory(owner.window(), [](HWND) {});
+    ASSERT_TRUE(old);
+    HWND oldList = GetDlgItem(old, IDC_HISTORY_LIST);
+    // Sorted by the 1P name, and a column widened by hand.
+    NMLISTVIEW click = {};
+    click.hdr = {oldList, IDC_HISTORY_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.iItem = -1;
+    click.iSubItem = 1;
+    SendMessageW(old, WM_NOTIFY, IDC_HISTORY_LIST, reinterpret_cast<LPARAM>(&click));
+    SendMessageW(oldList, LVM_SETCOLUMNWIDTH, 4, MAKELPARAM(151, 0));
+
+    LanguageScope english(Language::English);
+    HWND made = nullptr;
+    SendMessageW(old, WMU_REMAKE, 0, reinterpret_cast<LPARAM>(&made));
+    ASSERT_TRUE(made);
+    DestroyWindow(old);
+    HWND list = GetDlgItem(made, IDC_HISTORY_LIST);
+    auto shortName = [](int id) { return TableText(Language::English, static_cast<TextId>(kCharacterShort0 + id)); };
+    const std::vector<std::vector<std::wstring>> expected = {
+        {L"a", shortName(0), kRareNameWide},
+        {L"b", shortName(4), L"rival"},
+        {L"c", shortName(2), L"x"},
+    };
+    std::vector<std::vector<std::wstring>> shown;
+    int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        shown.push_back({WideCellText(list, row, 1), WideCellText(list, row, 2), WideCellText(list, row, 4)});
+    }
+    EXPECT_EQ(expected, shown);
+    EXPECT_EQ(TableText(Language::English, kTextHistoryCaption), WideWindowText(made));
+    EXPECT_EQ(TableText(Language::English, kTextHistoryColumnOwnName), WideColumnTitles(list).at(1));
+    EXPECT_EQ(151, SendMessageW(list, LVM_GETCOLUMNWIDTH, 4, 0));
+    EXPECT_EQ(owner.window(), GetWindow(made, GW_OWNER));
+    DestroyWindow(made);
 }

@@ -17,6 +17,7 @@
 
 #include "base/sjis_text.h"
 #include "base/texts.h"
+#include "base/window_messages.h"
 #include "res/resource.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
@@ -241,6 +242,34 @@ TEST_P(ShortcutLanguageTest, RefusalsSpeakTheLanguageAndChangeNothing) {
                                                    WideText(kTextShortcutNoPath), WideText(kTextShortcutNoSuchPath),
                                                    WideText(kTextNoShiftJisForm)}));
     EXPECT_EQ(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0), 2);
+}
+
+// The language switch asks every window for its successor: the editor comes
+// again in the other language holding its unconfirmed rows, and stays the
+// one editor when its predecessor goes.
+TEST_P(ShortcutLanguageTest, ANewLanguageMakesTheEditorAgainWithItsRows) {
+    Select(0);
+    SendMessageW(editor_, WM_COMMAND, MAKEWPARAM(IDB_SHORTCUT_DELETE, BN_CLICKED), 0);
+    Language other = GetParam().language == Language::English ? Language::Japanese : Language::English;
+    SetLanguage(other);
+    HWND made = nullptr;
+    SendMessageW(editor_, WMU_REMAKE, 0, reinterpret_cast<LPARAM>(&made));
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, editor_);
+    EXPECT_EQ(GetWindow(made, GW_OWNER), owner_);
+    DestroyWindow(editor_);
+    EXPECT_EQ(ShortcutEditorWindow(), made) << "the successor is the open editor";
+    HWND list = GetDlgItem(made, IDL_SHORTCUTS);
+    EXPECT_EQ(WideWindowText(made), WideText(kTextShortcutEditorCaption));
+    EXPECT_EQ(WideColumnTitle(list, 0), WideText(kTextShortcutKeyColumn));
+    ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(WideCellText(list, 0, 0), KeyName(kCtrl2));
+    EXPECT_EQ(WideCellText(list, 0, 1), fileShown_);
+    EXPECT_EQ(ShortcutCount(), 2) << "nothing confirmed yet";
+    SendMessageW(made, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(ShortcutEditorWindow(), nullptr);
+    ASSERT_EQ(ShortcutCount(), 1);
+    EXPECT_EQ(StoredPath(0), awkward_) << "the row's own bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShortcutLanguageTest, ::testing::ValuesIn(kLanguages),

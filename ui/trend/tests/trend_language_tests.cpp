@@ -17,7 +17,9 @@
 #include "base/sjis_text.h"
 #include "base/texts.h"
 #include "res/resource.h"
+#include "base/window_messages.h"
 #include "store/record_filter.h"
+#include "ui/common/period_menu.h"
 #include "tests/support/wide_texts.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
@@ -286,6 +288,56 @@ TEST_P(TrendLanguageTest, TheLegendFitsTheNarrowestWindow) {
     }
     EXPECT_GT(ink, 0) << "the legend is drawn";
     EXPECT_EQ(inkAtTheEdge, 0) << "the legend runs past the data area at width " << width;
+}
+
+int Chosen(HWND trend, int list) {
+    HWND box = GetDlgItem(trend, list);
+    return static_cast<int>(SendMessageW(box, CB_GETITEMDATA, SendMessageW(box, CB_GETCURSEL, 0, 0), 0));
+}
+
+class TrendRemakeTest : public trend_fixture::TrendTest {
+protected:
+    void TearDown() override {
+        for (HWND w : windows_) {
+            if (IsWindow(w)) DestroyWindow(w);
+        }
+        if (owner_) DestroyWindow(owner_);
+        SetLanguage(saved_);
+        TrendTest::TearDown();
+    }
+    Language saved_ = CurrentLanguage();
+    HWND owner_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
+    std::vector<HWND> windows_;
+};
+
+// The language switch asks every window for its successor: the trend window
+// comes again in the new language on the same rows, period and choices.
+TEST_F(TrendRemakeTest, ANewLanguageMakesTheSameWindowAgainInIt) {
+    SetLanguage(Language::Japanese);
+    UseRows({Row(1000000, 1), Row(1000000 + kSecond, 0), {1000000 + 2 * kSecond, "me", 3, 2, "Rival", 1, 0}});
+    TrendOpening opening = {nullptr, 0, 0, PeriodLabelText(Period::Today), -1, -1};
+    HWND trend = OpenTrendWindow(owner_, opening);
+    ASSERT_TRUE(trend);
+    windows_.push_back(trend);
+    Choose(trend, IDL_TREND_OWN, 0);
+    Choose(trend, IDL_TREND_WIDTH, 50);
+    ASSERT_EQ(WideWindowText(trend), std::wstring(L"勝率推移グラフ - ") + WideText(PeriodLabelText(Period::Today)) +
+                                         L" - 霊夢 対 全体");
+
+    SetLanguage(Language::English);
+    HWND made = nullptr;
+    SendMessageW(trend, WMU_REMAKE, 0, reinterpret_cast<LPARAM>(&made));
+    ASSERT_TRUE(made);
+    windows_.push_back(made);
+    EXPECT_NE(made, trend);
+    EXPECT_EQ(GetWindow(made, GW_OWNER), owner_);
+    EXPECT_EQ(WideWindowText(made),
+              std::wstring(L"Win-rate trend - ") + WideText(PeriodLabelText(Period::Today)) + L" - Reimu vs All");
+    EXPECT_EQ(Chosen(made, IDL_TREND_OWN), 0);
+    EXPECT_EQ(Chosen(made, IDL_TREND_OPPONENT), -1);
+    EXPECT_EQ(Chosen(made, IDL_TREND_WIDTH), 50);
+    EXPECT_EQ(WideItemText(made, IDC_TREND_FIGURES).rfind(L"Matches 2 ", 0), 0u) << WideItemText(made, IDC_TREND_FIGURES);
+    EXPECT_EQ(WideItemText(made, IDC_TREND_HELP), WideText(kTextTrendHelp));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TrendLanguageTest, ::testing::ValuesIn(kLanguages),
