@@ -41,7 +41,7 @@ void StartBackupIfDue(HWND mainWindow) {
     GetLocalTime(&now);
     int32_t today = DayNumber(now);
     const char* path = GetDatabasePath();
-    if (today == AttemptedDay && lstrcmpiA(path, AttemptedPath) == 0) return;
+    if (today == AttemptedDay && SamePathText(path, AttemptedPath)) return;
     AttemptedDay = today;
     lstrcpynA(AttemptedPath, path, sizeof AttemptedPath);
     if (IniReadInt(SettingsPath, INI_BACKUP, INI_BACKUP_ENABLED, 1) == 0) return;

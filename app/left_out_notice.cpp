@@ -17,7 +17,7 @@ int64_t ToldCount;
 }  // namespace
 
 const char* NextLeftOutNotice(const char* databasePath, int64_t leftOut, char (&text)[256]) {
-    bool sameFile = lstrcmpiA(ToldPath, databasePath) == 0;
+    bool sameFile = SamePathText(ToldPath, databasePath);
     if (!sameFile) {
         lstrcpynA(ToldPath, databasePath, sizeof ToldPath);
         ToldCount = 0;

@@ -45,10 +45,12 @@ void RunMessageLoop() {
 // %LOCALAPPDATA%\Lumbreval: where the program writes when its own folder
 // cannot be written; empty when the system names no such folder.
 void PerUserFolder(char* out, DWORD size) {
-    char base[MAX_PATH];
+    wchar_t base[MAX_PATH];
     out[0] = '\0';
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base))) return;
-    LocalString folder(base);
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, base))) return;
+    // The user's name is part of the folder and may be written in any script.
+    LocalString folder;
+    if (!SjisOrShortPathOf(base, &folder)) return;
     folder.AppendPath("Lumbreval");
     lstrcpynA(out, folder.data, size);
 }
@@ -96,10 +98,10 @@ int RunSingleInstance() {
 }  // namespace
 
 int MainRoutine() {
-    char modulePath[1028];
-    GetModuleFileNameA(ProgramInstance(), modulePath, 1025);
-    PathRemoveFileSpecA(modulePath);
-    SetProgramDirectory(modulePath);
+    // The program's text, paths included, is Shift_JIS on every system.
+    LocalString folder;
+    ProgramFileFolder(ProgramInstance(), &folder);
+    SetProgramDirectory(folder.data);
 
     // The dialogs hold tab, list-view, date, hot-key and up-down controls;
     // their classes must be registered before the first dialog is made.

@@ -136,7 +136,7 @@ bool OpenStartDatabase(HWND window) {
             // The dialog starts in the program's folder with the file's name,
             // where a moved folder's database most likely is.
             char name[kPathBufferSize];
-            lstrcpynA(name, PathFindFileNameA(profile), sizeof name);
+            lstrcpynA(name, FileNamePart(profile), sizeof name);
             lstrcpynA(profile, name, sizeof profile);
             if (!ChooseDatabaseFile(window, profile, AppDirectory.data)) return false;
             // The dialog asked before a new file is made.

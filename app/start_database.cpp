@@ -14,7 +14,7 @@ bool StartDatabasePath(char* out) {
     beside.AppendPath("Default.db");
     LocalString inData(DataDirectory.data);
     inData.AppendPath("Default.db");
-    bool useBeside = DataDirectory.length == 0 || lstrcmpiA(AppDirectory.data, DataDirectory.data) == 0 ||
+    bool useBeside = DataDirectory.length == 0 || SamePathText(AppDirectory.data, DataDirectory.data) ||
                      DatabaseFileExists(beside.data);
     lstrcpynA(out, useBeside ? beside.data : inData.data, kPathBufferSize);
     return false;
@@ -22,8 +22,8 @@ bool StartDatabasePath(char* out) {
 
 bool FileBesideProgram(const char* path, char* out) {
     LocalString beside(AppDirectory.data);
-    beside.AppendPath(PathFindFileNameA(path));
-    if (lstrcmpiA(beside.data, path) == 0 || !DatabaseFileExists(beside.data)) return false;
+    beside.AppendPath(FileNamePart(path));
+    if (SamePathText(beside.data, path) || !DatabaseFileExists(beside.data)) return false;
     lstrcpynA(out, beside.data, kPathBufferSize);
     return true;
 }

@@ -78,8 +78,7 @@ OwnedString& OwnedString::AppendPath(const char* component) {
     data = static_cast<char*>(allocator->Reallocate(data, length + n + 2));
     capacity = length + n + 2;
     // PathAppendA assumes MAX_PATH room; join by hand for paths of any length.
-    bool endsWithSlash = length > 0 && data[length - 1] == '\\' &&
-                         CharPrevA(data, data + length) == data + length - 1;
+    bool endsWithSlash = EndsWithSeparator(data, length);
     const char* rest = component;
     while (*rest == '\\') ++rest;
     uint32_t restLength = n - static_cast<uint32_t>(rest - component);

@@ -37,7 +37,7 @@ void ConstructDefaultAllocator();
 // Raises EXCEPTION_ARRAY_BOUNDS_EXCEEDED as a non-continuable exception.
 [[noreturn]] void RaiseBoundsFault();
 
-// A zero-terminated heap string in the system code page. Global strings are
+// A zero-terminated heap string of the program's text (Shift_JIS). Global strings are
 // constant-initialised to all zero and built by the static constructors;
 // local ones use LocalString, which constructs and destroys itself.
 struct OwnedString {

@@ -8,9 +8,9 @@ namespace {
 // Room for the longest path the settings hold, in UTF-16.
 const int kWideChars = 2048;
 
-// Paths come from the ANSI platform calls, so their code page is the system's.
+// Paths are the program's text: Shift_JIS whatever the system's code page.
 bool Widen(const char* text, wchar_t* out) {
-    return MultiByteToWideChar(CP_ACP, 0, text, -1, out, kWideChars) > 0;
+    return MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, -1, out, kWideChars) > 0;
 }
 
 // Case-insensitive as the file system is; compared in UTF-16, since a
@@ -58,9 +58,9 @@ void StoredPathForm(const char* path, char* out, DWORD size) {
         const wchar_t* rest = wide + folderLength + 1;
         if (folderLength > 0 && lstrlenW(wide) > folderLength + 1 && wide[folderLength] == L'\\' &&
             SameText(wide, folder, folderLength) && *rest != L'\\' && !ClimbsOut(rest)) {
-            char relative[kWideChars * 2];
-            if (WideCharToMultiByte(CP_ACP, 0, rest, -1, relative, sizeof relative, nullptr, nullptr) > 0) {
-                lstrcpynA(out, relative, size);
+            LocalString relative;
+            if (SjisPathOf(rest, &relative)) {
+                lstrcpynA(out, relative.data, size);
                 return;
             }
         }
@@ -79,16 +79,14 @@ void ResolveStoredPath(const char* stored, char* out, DWORD size) {
 }
 
 bool FolderTakesFiles(const char* folder) {
-    wchar_t probe[kWideChars];
-    if (!Widen(folder, probe)) return false;
-    int length = lstrlenW(probe);
-    if (length == 0 || length > kWideChars - 64) return false;
-    if (probe[length - 1] != L'\\') probe[length++] = L'\\';
-    wsprintfW(probe + length, L"~lmv-write-test-%lu.tmp", GetCurrentProcessId());
-    HANDLE file = CreateFileW(probe, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    char name[64];
+    wsprintfA(name, "~lmv-write-test-%lu.tmp", GetCurrentProcessId());
+    FilePath probe;
+    if (!probe.Assign(folder) || !probe.Append(name)) return false;
+    HANDLE file = CreateFileW(probe.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
-    return DeleteFileW(probe) != FALSE;
+    return DeleteFileW(probe.Get()) != FALSE;
 }
 
 namespace {
@@ -109,15 +107,19 @@ DataFolderChoice Choose(const char* perUserFolder) {
     PointSettingsAt(AppDirectory.data);
     if (FolderTakesFiles(AppDirectory.data)) return DataBesideProgram;
     if (perUserFolder[0] == '\0') return DataNowhere;
-    CreateDirectoryA(perUserFolder, nullptr);
+    FilePath folder;
+    if (folder.Assign(perUserFolder)) CreateDirectoryW(folder.Get(), nullptr);
     if (!FolderTakesFiles(perUserFolder)) return DataNowhere;
-    LocalString besideProgram(SettingsPath.data);
+    FilePath besideProgram;
+    besideProgram.Assign(SettingsPath.data);
     PointSettingsAt(perUserFolder);
-    if (GetFileAttributesA(SettingsPath.data) != INVALID_FILE_ATTRIBUTES) return DataPerUser;
+    FilePath settings;
+    if (!settings.Assign(SettingsPath.data)) return DataNowhere;
+    if (GetFileAttributesW(settings.Get()) != INVALID_FILE_ATTRIBUTES) return DataPerUser;
     // The file itself marks that the user was told; it starts as a copy of
     // the settings beside the program, or empty.
-    if (!CopyFileA(besideProgram.data, SettingsPath.data, TRUE)) {
-        HANDLE file = CreateFileA(SettingsPath.data, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (besideProgram.Empty() || !CopyFileW(besideProgram.Get(), settings.Get(), TRUE)) {
+        HANDLE file = CreateFileW(settings.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
     return DataPerUserFirst;

@@ -1,6 +1,7 @@
-// Reading and writing lmv.ini (and reading SwrAddr.ini) through the
-// platform's INI functions. Failures are silent: a missing file or key gives
-// the default, a failed write is ignored.
+// Reading and writing lmv.ini (and reading SwrAddr.ini) in the layout the
+// platform's INI functions use, in Shift_JIS on any system (settings_file.h).
+// Failures are silent: a missing file or key gives the default, a failed
+// write is ignored.
 #pragma once
 
 #include "base/base.h"

@@ -1,7 +1,5 @@
 #include "game/csv_log.h"
 
-#include <shlwapi.h>
-
 #include "base/settings.h"
 #include "store/local_time.h"
 #include "store/trackrecord_db.h"
@@ -38,14 +36,14 @@ bool AppendCsvLog(const MatchRecord& record) {
 }
 
 bool AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
-    LocalString stripped(GetDatabasePath());
-    PathStripPathA(stripped.data);
-    PathRemoveExtensionA(stripped.data);
-    LocalString baseName(stripped.data);
+    // The folder is named by the database's file title; its characters are
+    // cut in code page 932, whatever the system's.
+    char baseName[1100];
+    FileTitleOf(GetDatabasePath(), baseName, sizeof baseName);
 
     FilePath path;
     if (!path.Assign(AppDirectory.data) || !path.Append("Log") || !EnsureDirectory(path)) return false;
-    if (!path.Append(baseName.data) || !EnsureDirectory(path)) return false;
+    if (!path.Append(baseName) || !EnsureDirectory(path)) return false;
     char fileName[1000];
     if (!path.Append(FormatText(fileName, "%04d%02d%02d.csv", now.wYear, now.wMonth, now.wDay))) return false;
 

@@ -58,7 +58,17 @@ void PostLink(WORD attached) { Post(MAKEWPARAM(LinkChanged, attached), 0); }
 // (for instance one running with higher rights) is looked for again at the
 // next tick without any event, so the tray icon does not flicker.
 bool Attach() {
-    HWND window = FindWindowA(SwrProfile.windowClass, SwrProfile.windowText);
+    // The profile's texts are Shift_JIS. A game shown with its characters (a
+    // Japanese system, or a locale emulator on another) is found by them; on
+    // any other system the game's own ANSI title is its bytes read in the
+    // system's code page, which the ANSI call finds.
+    wchar_t className[256], title[256];
+    HWND window = nullptr;
+    if (MultiByteToWideChar(932, 0, SwrProfile.windowClass, -1, className, 256) > 0 &&
+        MultiByteToWideChar(932, 0, SwrProfile.windowText, -1, title, 256) > 0) {
+        window = FindWindowW(className, title);
+    }
+    if (!window) window = FindWindowA(SwrProfile.windowClass, SwrProfile.windowText);
     if (!window) return false;
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 #include <sqlite3.h>
 
+#include "base/sjis_text.h"
 #include "store/local_time.h"
 #include "store/trackrecord_db.h"
 
@@ -25,19 +26,19 @@ char FinishedPath[1100];
 
 // The database's base name without its extension, as the copies are named.
 bool BaseNameOf(const char* databasePath, char* name, uint32_t capacity) {
-    LocalString stripped(databasePath);
-    PathStripPathA(stripped.data);
-    PathRemoveExtensionA(stripped.data);
-    if (stripped.data[0] == '\0') return false;
-    lstrcpynA(name, stripped.data, static_cast<int>(capacity));
-    return true;
+    FileTitleOf(databasePath, name, capacity);
+    return name[0] != '\0';
 }
 
 // The day of a name <base>-YYYYMMDD.db, or -1 when it is no copy of this base.
 int32_t DayOfCopyName(const char* fileName, const char* base) {
     int baseLength = lstrlenA(base);
     if (lstrlenA(fileName) != baseLength + 12) return -1;
-    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, fileName, baseLength, base, baseLength) != CSTR_EQUAL) {
+    // Compared as characters: folding the bytes would take a trail byte 0x61
+    // for an 'a' and ア (83 41) for ヂ (83 61).
+    Utf16Text name(fileName, baseLength), wanted(base, baseLength);
+    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name.Get(), name.Length(), wanted.Get(), wanted.Length()) !=
+        CSTR_EQUAL) {
         return -1;
     }
     const char* rest = fileName + baseLength;
@@ -58,17 +59,17 @@ int32_t DayOfCopyName(const char* fileName, const char* base) {
 
 bool Utf8Of(const char* path, char* out, int capacity) {
     wchar_t wide[kLongPathChars];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kLongPathChars) <= 0) return false;
+    if (MultiByteToWideChar(932, 0, path, -1, wide, kLongPathChars) <= 0) return false;
     return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, capacity, nullptr, nullptr) > 0;
 }
 
 DWORD WINAPI FinishCopy(void*) {
-    HANDLE file = CreateFileA(Job.partPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = OpenPath(Job.partPath, GENERIC_WRITE, 0, OPEN_EXISTING, 0);
     if (file == INVALID_HANDLE_VALUE) return GetLastError();
     DWORD error = FlushFileBuffers(file) ? 0 : GetLastError();
     CloseHandle(file);
     if (error) return error;
-    if (!MoveFileExA(Job.partPath, Job.finalPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MovePath(Job.partPath, Job.finalPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return GetLastError();
     }
     return 0;
@@ -81,7 +82,7 @@ void EndJob(bool removePart) {
     }
     if (Job.backup) sqlite3_backup_finish(Job.backup);
     if (Job.copy) sqlite3_close(Job.copy);
-    if (removePart && Job.partPath[0]) DeleteFileA(Job.partPath);
+    if (removePart && Job.partPath[0]) DeletePath(Job.partPath);
     int error = Job.error;
     ZeroFill(&Job, sizeof Job);
     Job.error = error;
@@ -106,10 +107,10 @@ int32_t DayNumber(const SYSTEMTIME& day) {
 SYSTEMTIME DayOfNumber(int32_t day) { return LocalTimeOfTicks(static_cast<int64_t>(day) * TicksPerDay); }
 
 bool BackupFolderOf(const char* databasePath, char* folder, uint32_t capacity) {
-    // PathRemoveFileSpecA shortens the text in place; the string is made
-    // again from it so that its length follows.
+    // CutToFolder shortens the text in place; the string is made again from
+    // it so that its length follows.
     LocalString whole(databasePath);
-    if (!PathRemoveFileSpecA(whole.data) || whole.data[0] == '\0') return false;
+    if (!CutToFolder(whole.data) || whole.data[0] == '\0') return false;
     LocalString path(whole.data);
     path.AppendPath("Backup");
     lstrcpynA(folder, path.data, static_cast<int>(capacity));
@@ -122,17 +123,20 @@ void ListBackups(const char* databasePath, FixedArray<BackupCopy>& copies) {
     if (!BackupFolderOf(databasePath, folder, sizeof folder) || !BaseNameOf(databasePath, base, sizeof base)) return;
     LocalString pattern(folder);
     pattern.AppendPath("*.db");
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.data, &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstPath(pattern.data, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        int32_t day = DayOfCopyName(found.cFileName, base);
+        // A name without a Shift_JIS form is no copy this program made.
+        LocalString name;
+        if (!SjisPathOf(found.cFileName, &name)) continue;
+        int32_t day = DayOfCopyName(name.data, base);
         if (day < 0) continue;
         BackupCopy copy;
         ZeroFill(&copy, sizeof copy);
         LocalString path(folder);
-        path.AppendPath(found.cFileName);
+        path.AppendPath(name.data);
         lstrcpynA(copy.path, path.data, sizeof copy.path);
         copy.day = day;
         // Newest first: insertion keeps the few copies in order.
@@ -142,7 +146,7 @@ void ListBackups(const char* databasePath, FixedArray<BackupCopy>& copies) {
             copies.data[i - 1] = copies.data[i];
             copies.data[i] = t;
         }
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
@@ -184,7 +188,7 @@ uint32_t RotateBackups(const char* databasePath, int keepDaily, int keepWeekly) 
     ChooseBackupsToKeep(days.data, days.count, keepDaily, keepWeekly, keep.data);
     uint32_t deleted = 0;
     for (uint32_t i = 0; i < copies.count; ++i) {
-        if (!keep.data[i] && DeleteFileA(copies.data[i].path)) ++deleted;
+        if (!keep.data[i] && DeletePath(copies.data[i].path)) ++deleted;
     }
     return deleted;
 }
@@ -198,7 +202,7 @@ bool StartBackup(int32_t day) {
     if (!BackupFolderOf(databasePath, folder, sizeof folder) || !BaseNameOf(databasePath, base, sizeof base)) {
         return Fail(ERROR_BAD_PATHNAME);
     }
-    if (!PathIsDirectoryA(folder) && !CreateDirectoryA(folder, nullptr)) return Fail(static_cast<int>(GetLastError()));
+    if (!IsFolderPath(folder) && !MakeFolderPath(folder)) return Fail(static_cast<int>(GetLastError()));
     SYSTEMTIME d = DayOfNumber(day);
     char name[400];
     wnsprintfA(name, sizeof name, "%s-%04d%02d%02d.db", base, d.wYear, d.wMonth, d.wDay);
@@ -207,7 +211,7 @@ bool StartBackup(int32_t day) {
     lstrcpynA(Job.finalPath, finalPath.data, sizeof Job.finalPath);
     wnsprintfA(Job.partPath, sizeof Job.partPath, "%s.part", Job.finalPath);
     // A part left by a copy that never ended is no copy of anything.
-    DeleteFileA(Job.partPath);
+    DeletePath(Job.partPath);
     char utf8[3 * kLongPathChars];
     if (!Utf8Of(Job.partPath, utf8, sizeof utf8)) return Fail(ERROR_BAD_PATHNAME);
     if (sqlite3_open_v2(utf8, &Job.copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {

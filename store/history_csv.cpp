@@ -52,7 +52,8 @@ void AppendName(GrowingText& text, const char (&name)[36]) {
 }  // namespace
 
 void AppendHistoryCsvHeader(GrowingText& text) {
-    text.Append("日時,1Pプロフ,2Pプロフ,1Pキャラ,2Pキャラ,勝,負,timestamp,p1id,p1win,p2id,p2win\r\n");
+    // A file for other programs: its titles never change with the language.
+    text.Append(TextIn(Language::Japanese, kTextHistoryCsvTitles)).Append("\r\n");
 }
 
 void AppendHistoryCsvRow(GrowingText& text, const MatchRecord& row, bool known) {

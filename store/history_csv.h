@@ -3,9 +3,10 @@
 // names, the row's wins and losses as the tables count them (p1win/2,
 // p2win/2), and the stored numbers (timestamp ticks, p1id, p1win, p2id,
 // p2win). Fields holding a comma, a quote or a line break are quoted, quotes
-// doubled; lines end in CR LF. The text is built in the system code page
-// (Shift_JIS) and turned into UTF-8 for a file, whose BOM tells a
-// spreadsheet which encoding it reads.
+// doubled; lines end in CR LF. The text is built in Shift_JIS (code page
+// 932 on any system) and turned into UTF-8 for a file, whose BOM tells a
+// spreadsheet which encoding it reads. Titles and character names are
+// Japanese in either language, so the file never changes with it.
 #pragma once
 
 #include "base/base.h"

@@ -40,7 +40,8 @@ bool ExportMatrixHtml(const char* path) {
         "</HEAD><BODY><TABLE border=\"1\"><TR><TH></TH>",
         96);
     for (int c = 0; c < kCharacterCount; ++c) out.Print("<TH colspan=\"2\">%s</TH>", CharacterShortNameIn(Language::Japanese, c));
-    WriteText(out, "<TH COLSPAN=\"2\">小計</TH></TR>");
+    // The page is read by others: its labels stay Japanese in either language.
+    out.Print("<TH COLSPAN=\"2\">%s</TH></TR>", TextIn(Language::Japanese, kTextHtmlSubtotal));
 
     for (int r = 0; r < kCharacterCount; ++r) {
         out.Print("<TR><TH rowspan=\"2\">%s</TH>", CharacterShortNameIn(Language::Japanese, r));
@@ -57,7 +58,8 @@ bool ExportMatrixHtml(const char* path) {
     }
 
     WinLoss total = MatrixTotal();
-    out.Print("<TR><TD colspan=\"%d\"></TD><TH colspan=\"2\" rowspan=\"2\">合計</TH>", kGrandTotalPad);
+    out.Print("<TR><TD colspan=\"%d\"></TD><TH colspan=\"2\" rowspan=\"2\">%s</TH>", kGrandTotalPad,
+              TextIn(Language::Japanese, kTextHtmlTotal));
     out.Print("<TD>%d</TD><TD>%d</TD></TR>", total.wins, total.losses);
     // The same width as the row above; the rowspan header fills the rest.
     out.Print("<TR><TD colspan=\"%d\"></TD>", kGrandTotalPad);

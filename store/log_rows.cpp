@@ -115,10 +115,7 @@ bool ParseLine(const char* line, uint32_t length, const SYSTEMTIME& day, MatchRe
 
 // The day of a file named YYYYMMDD.csv (any folder before it).
 bool DayOfFileName(const char* path, SYSTEMTIME& day) {
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-        if (*p == '\\' || *p == '/') name = p + 1;
-    }
+    const char* name = FileNamePart(path);
     if (lstrlenA(name) != 12 || lstrcmpiA(name + 8, ".csv") != 0) return false;
     int digits[8];
     for (int i = 0; i < 8; ++i) {
@@ -170,8 +167,7 @@ void ReleaseLogRows(LogRows& rows) {
 bool ReadLogFile(const char* path, LogRows& rows) {
     SYSTEMTIME day;
     if (!DayOfFileName(path, day)) return false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file = OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD high = 0;
     DWORD size = GetFileSize(file, &high);
@@ -210,16 +206,19 @@ bool ReadLogFile(const char* path, LogRows& rows) {
 bool ReadLogFolder(const char* folder, LogRows& rows) {
     LocalString pattern(folder);
     pattern.AppendPath("*.csv");
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.data, &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstPath(pattern.data, &found);
     if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        // A log is named by its day in digits; any other name is none.
+        LocalString name;
+        if (!SjisPathOf(found.cFileName, &name)) continue;
         LocalString path(folder);
-        path.AppendPath(found.cFileName);
+        path.AppendPath(name.data);
         SYSTEMTIME day;
         if (DayOfFileName(path.data, day)) ReadLogFile(path.data, rows);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return true;
 }

@@ -196,7 +196,7 @@ bool AppendWide(QueuePath& path, const wchar_t* tail) {
 bool BesidePath(QueuePath& path) {
     const char* database = GetDatabasePath();
     if (!database || database[0] == '\0') return false;
-    if (MultiByteToWideChar(CP_ACP, 0, database, -1, path.text, kLongPathChars) == 0) return false;
+    if (MultiByteToWideChar(932, 0, database, -1, path.text, kLongPathChars) == 0) return false;
     return AppendWide(path, L".pending");
 }
 
@@ -206,11 +206,11 @@ bool FallbackPath(QueuePath& path) {
     const char* databasePath = GetDatabasePath();
     if (FallbackFolder[0] == L'\0' || !databasePath || databasePath[0] == '\0') return false;
     QueuePath database;
-    if (MultiByteToWideChar(CP_ACP, 0, databasePath, -1, database.text, kLongPathChars) == 0) return false;
+    if (MultiByteToWideChar(932, 0, databasePath, -1, database.text, kLongPathChars) == 0) return false;
     CharUpperW(database.text);
     uint32_t hash = Fnv1a(reinterpret_cast<const char*>(database.text),
                           static_cast<uint32_t>(lstrlenW(database.text) * sizeof(wchar_t)));
-    MultiByteToWideChar(CP_ACP, 0, databasePath, -1, database.text, kLongPathChars);
+    MultiByteToWideChar(932, 0, databasePath, -1, database.text, kLongPathChars);
     const wchar_t* name = database.text;
     for (const wchar_t* p = database.text; *p; ++p) {
         if (*p == L'\\' || *p == L'/') name = p + 1;
@@ -683,7 +683,7 @@ void RemoveTakenFile(QueueFileState& st) {
 }  // namespace
 
 void SetPendingFallbackFolder(const char* folder) {
-    if (MultiByteToWideChar(CP_ACP, 0, folder, -1, FallbackFolder, kLongPathChars) == 0) FallbackFolder[0] = L'\0';
+    if (MultiByteToWideChar(932, 0, folder, -1, FallbackFolder, kLongPathChars) == 0) FallbackFolder[0] = L'\0';
 }
 
 uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]) {
@@ -856,7 +856,7 @@ void SetPendingReadSizes(DWORD chunkBytes, uint32_t countBytesPerCall) {
 
 bool LastSetAsideFile(char* path, int bytes) {
     if (LastSetAsidePath.text[0] == L'\0') return false;
-    return WideCharToMultiByte(CP_ACP, 0, LastSetAsidePath.text, -1, path, bytes, nullptr, nullptr) > 0;
+    return WideCharToMultiByte(932, 0, LastSetAsidePath.text, -1, path, bytes, nullptr, nullptr) > 0;
 }
 
 int SavedFromQueue() { return SavedCount; }

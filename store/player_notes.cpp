@@ -64,7 +64,7 @@ void AppendUnescaped(OwnedString& out, const char* text, uint32_t length) {
 // The whole file, or an empty text when there is none; false when it exists
 // but cannot be read.
 bool ReadWhole(const char* path, OwnedString& text) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenPath(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     DWORD size = GetFileSize(file, nullptr);
     bool ok = size != INVALID_FILE_SIZE && size < 64u * 1024 * 1024;
@@ -106,14 +106,14 @@ bool IsKeyLine(const char* line, uint32_t length, const OwnedString& key) {
 bool WriteWhole(const char* path, const OwnedString& text) {
     LocalString temporary(path);
     temporary.Append(".new");
-    HANDLE file = CreateFileA(temporary.data, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenPath(temporary.data, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(file, text.data, text.length, &written, nullptr) && written == text.length;
     ok = FlushFileBuffers(file) && ok;
     ok = CloseHandle(file) && ok;
-    ok = ok && MoveFileExA(temporary.data, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileA(temporary.data);
+    ok = ok && MovePath(temporary.data, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeletePath(temporary.data);
     return ok;
 }
 

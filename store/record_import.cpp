@@ -309,13 +309,13 @@ ImportOutcome RunDatabaseImport(ImportDatabase& source, bool write, bool takeCon
 
 bool Utf8Path(const char* path, char* out, int capacity) {
     wchar_t wide[kLongPathChars];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kLongPathChars) <= 0) return false;
+    if (MultiByteToWideChar(932, 0, path, -1, wide, kLongPathChars) <= 0) return false;
     return WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, capacity, nullptr, nullptr) > 0;
 }
 
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
     wchar_t wide[kLongPathChars];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kLongPathChars) <= 0) return false;
+    if (MultiByteToWideChar(932, 0, path, -1, wide, kLongPathChars) <= 0) return false;
     HANDLE file = CreateFileW(wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -326,8 +326,8 @@ bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
 
 bool SameFullPath(const char* pathA, const char* pathB) {
     wchar_t wideA[kLongPathChars], wideB[kLongPathChars], fullA[kLongPathChars], fullB[kLongPathChars];
-    if (MultiByteToWideChar(CP_ACP, 0, pathA, -1, wideA, kLongPathChars) <= 0) return false;
-    if (MultiByteToWideChar(CP_ACP, 0, pathB, -1, wideB, kLongPathChars) <= 0) return false;
+    if (MultiByteToWideChar(932, 0, pathA, -1, wideA, kLongPathChars) <= 0) return false;
+    if (MultiByteToWideChar(932, 0, pathB, -1, wideB, kLongPathChars) <= 0) return false;
     if (!GetFullPathNameW(wideA, kLongPathChars, fullA, nullptr)) return false;
     if (!GetFullPathNameW(wideB, kLongPathChars, fullB, nullptr)) return false;
     return lstrcmpiW(fullA, fullB) == 0;

@@ -37,7 +37,7 @@ static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size =
 
 namespace {
 
-// The current database path, in the system code page and in UTF-8 for SQLite.
+// The current database path, in Shift_JIS and in UTF-8 for SQLite.
 OwnedString DatabasePathAnsi;
 OwnedString DatabasePathUtf8;
 
@@ -55,25 +55,8 @@ void ConstructDatabasePath() {
 
 bool SetDatabasePath(const char* path) {
     DatabasePathAnsi.Assign(path);
-    DatabasePathUtf8.Assign("");
-    int ansiLength = lstrlenA(path);
-    int wideLength = MultiByteToWideChar(CP_ACP, 0, path, ansiLength, nullptr, 0);
-    if (wideLength == 0) return false;
-    wchar_t* wide = static_cast<wchar_t*>(DefaultAllocator.Allocate(wideLength * sizeof(wchar_t)));
-    MultiByteToWideChar(CP_ACP, 0, path, ansiLength, wide, wideLength);
-    bool ok = false;
-    int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide, wideLength, nullptr, 0, nullptr, nullptr);
-    if (utf8Length > 0) {
-        char* utf8 = static_cast<char*>(DefaultAllocator.Allocate(utf8Length + 1));
-        if (WideCharToMultiByte(CP_UTF8, 0, wide, wideLength, utf8, utf8Length, nullptr, nullptr) == utf8Length) {
-            utf8[utf8Length] = '\0';
-            DatabasePathUtf8.Assign(utf8);
-            ok = true;
-        }
-        DefaultAllocator.Free(utf8);
-    }
-    DefaultAllocator.Free(wide);
-    return ok;
+    // SQLite names files in UTF-8; the path is Shift_JIS on any system.
+    return Utf8PathOf(path, &DatabasePathUtf8);
 }
 
 const char* GetDatabasePath() { return DatabasePathAnsi.data; }
@@ -148,22 +131,15 @@ SchemaState InspectTrackrecordSchema(sqlite3* db) {
 
 namespace {
 
-// The UTF-16 form of the path, for the file calls that must not stop at
-// MAX_PATH characters as the ANSI ones do.
-bool WidePath(const char* path, wchar_t* out, int capacity) {
-    int n = MultiByteToWideChar(CP_ACP, 0, path, -1, out, capacity);
-    return n > 0;
-}
-
 // Only a file that this very open made, and that is still empty, is
 // removed: nothing the user had is ever deleted.
 void RemoveCreatedFile() {
-    wchar_t wide[kLongPathChars];
-    if (!WidePath(DatabasePathAnsi.data, wide, kLongPathChars)) return;
+    FilePath file;
+    if (!file.Assign(DatabasePathAnsi.data)) return;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(wide, GetFileExInfoStandard, &data)) return;
+    if (!GetFileAttributesExW(file.Get(), GetFileExInfoStandard, &data)) return;
     if (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0) return;
-    DeleteFileW(wide);
+    DeleteFileW(file.Get());
 }
 
 // Everything kept on a connection goes before it: SQLite will not close a
@@ -246,10 +222,10 @@ OpenFailure LastOpenFailure() { return LastFailure; }
 bool ReopenIfNowWritable() {
     if (!TrackrecordDb) return false;
     if (CurrentWritable) return true;
-    wchar_t wide[kLongPathChars];
-    if (!WidePath(DatabasePathAnsi.data, wide, kLongPathChars)) return false;
+    FilePath path;
+    if (!path.Assign(DatabasePathAnsi.data)) return false;
     // Asking the file system is cheap; opening the database again is not.
-    HANDLE file = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE file = CreateFileW(path.Get(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);

@@ -344,3 +344,74 @@ TEST(SelectedObjectTest, PutsBackWhatWasSelectedBefore) {
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), before);
     DeleteDC(dc);
 }
+
+// Names of files and folders are cut at real separators only: 表 (95 5C)
+// and ソ (83 5C) end in the byte of the backslash, and on a code page other
+// than 932 the shell's ANSI routines take that byte for one.
+TEST(PathPartsTest, SplitsAtSeparatorsOfCodePage932Only) {
+    const struct {
+        const char* path;
+        const char* fileName;
+        const char* title;
+        const char* folder;  // what CutToFolder leaves; null when it cuts nothing
+    } cases[] = {
+        {"C:\\\x95\x5c\\\x83\x5c.db", "\x83\x5c.db", "\x83\x5c", "C:\\\x95\x5c"},
+        {"C:\\data\\\x95\x5c", "\x95\x5c", "\x95\x5c", "C:\\data"},
+        {"C:\\x.db", "x.db", "x", "C:\\"},
+        {"\\x.db", "x.db", "x", "\\"},
+        {"C:x.db", "x.db", "x", "C:"},
+        {"x.db", "x.db", "x", ""},
+        {"C:\\a.b\\name", "name", "name", "C:\\a.b"},
+        {"C:\\v1.5 beta", "v1.5 beta", "v1.5 beta", "C:\\"},
+        {"C:\\Main.backup.db", "Main.backup.db", "Main.backup", "C:\\"},
+        {"D:/share/\xb1\xb2.db", "\xb1\xb2.db", "\xb1\xb2", "D:/share"},
+        {"C:\\dir\\", "", "", "C:\\dir"},
+        {"", "", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_STREQ(FileNamePart(c.path), c.fileName);
+        char title[64];
+        FileTitleOf(c.path, title, sizeof title);
+        EXPECT_STREQ(title, c.title);
+        char folder[64];
+        lstrcpynA(folder, c.path, sizeof folder);
+        EXPECT_EQ(CutToFolder(folder), c.folder != nullptr);
+        if (c.folder) EXPECT_STREQ(folder, c.folder);
+    }
+    // A cut title never keeps half of a character.
+    char title[4];
+    FileTitleOf("C:\\\x95\x5c\x83\x5c.db", title, sizeof title);
+    EXPECT_STREQ(title, "\x95\x5c");
+}
+
+TEST(PathPartsTest, TheUtf8AndShiftJisFormsOfAPathAreTheSameCharacters) {
+    LocalString utf8;
+    ASSERT_TRUE(Utf8PathOf("C:\\\x95\x5c\\\x83\x5c.db", &utf8));
+    EXPECT_STREQ(utf8.data, "C:\\\xe8\xa1\xa8\\\xe3\x82\xbd.db");
+    LocalString sjis;
+    ASSERT_TRUE(SjisPathOf(L"C:\\\u8868\\\u30bd.db", &sjis));
+    EXPECT_STREQ(sjis.data, "C:\\\x95\x5c\\\x83\x5c.db");
+    // 한 has no Shift_JIS form: no such path can be the program's text.
+    EXPECT_FALSE(SjisPathOf(L"C:\\\ud55c.db", &sjis));
+    EXPECT_FALSE(Utf8PathOf("", &utf8));
+}
+
+// A folder the system names (the program's own, the per-user one) may hold
+// characters without a Shift_JIS form, as a Korean user name does: its short
+// form names the same folder in characters the program can hold.
+TEST(PathPartsTest, ASystemPathWithoutAShiftJisFormIsTakenInItsShortForm) {
+    TempDir dir;
+    const std::wstring korean = testing_support::WidePath(dir.path()) + L"\\\ud55c\uae00";
+    ASSERT_TRUE(CreateDirectoryW(korean.c_str(), nullptr));
+    HANDLE marker = CreateFileW((korean + L"\\marker").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(marker, INVALID_HANDLE_VALUE);
+    CloseHandle(marker);
+    LocalString sjis;
+    ASSERT_TRUE(SjisOrShortPathOf(korean.c_str(), &sjis));
+    EXPECT_TRUE(IsFolderPath(sjis.data)) << sjis.data;
+    EXPECT_TRUE(testing_support::FileExists(std::string(sjis.data) + "\\marker")) << "the same folder";
+    // A path with a form is taken as it is.
+    ASSERT_TRUE(SjisOrShortPathOf(L"C:\\\u8868\\x", &sjis));
+    EXPECT_STREQ(sjis.data, "C:\\\x95\x5c\\x");
+}

@@ -144,6 +144,9 @@ TEST_F(CsvLog, EachDatabaseHasItsOwnDirectory) {
         {folder_.File("sub\\Second.sqlite"), "Second"},
         {folder_.File("NoExtension"), "NoExtension"},
         {folder_.File("two.dots.db"), "two.dots"},
+        // 表 and ソ end in the byte of the backslash: the name is cut at real separators only.
+        {folder_.File("対戦記録\\表ソ.db"), "表ソ"},
+        {folder_.File("表\\ソ"), "ソ"},
     };
     for (const auto& c : kCases) {
         UseDatabase(c.database);
@@ -151,6 +154,20 @@ TEST_F(CsvLog, EachDatabaseHasItsOwnDirectory) {
         EXPECT_EQ(ReadFileBytes(LogFile(c.directory, "20090305")), "\"01:02:03\",\"p\",1,2,\"q\",2,1\r\n")
             << c.database;
     }
+}
+
+// A program in a folder whose name has no form in code page 1252 logs
+// there on any Windows, with the names' bytes as the game gave them.
+TEST_F(CsvLog, ALogBesideAProgramInAFolderNamedInJapanese) {
+    const std::string program = folder_.File("対戦記録");
+    ASSERT_TRUE(testing_support::MakeFolder(program));
+    AppDirectory.Assign(program.c_str());
+    UseDatabase(program + "\\表ソ.db");
+    // 〜 (81 60), ① (87 40), 髙 (FB FC), half-width ｱ (B1) and 表 (95 5C).
+    const char* name = "\x81\x60\x87\x40\xFB\xFC\xB1\x95\x5C";
+    ASSERT_TRUE(AppendCsvLogAt(MakeRecord(1, name, 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3)));
+    EXPECT_EQ(ReadFileBytes(program + "\\Log\\表ソ\\20090305.csv"),
+              std::string("\"01:02:03\",\"") + name + "\",1,2,\"q\",2,1\r\n");
 }
 
 // A database with a long name puts its log deeper than MAX_PATH characters;

@@ -298,6 +298,28 @@ TEST_F(Watcher, FindsTheWindowByTheProfilesClassAndTitle) {
     EXPECT_TRUE(WaitForEvent(Value(SceneId, 21)));
 }
 
+// A game shown with the characters of its title (a Japanese system, or a
+// locale emulator on an English one) is found whatever this system's code page.
+TEST_F(Watcher, FindsAGameWhoseTitleIsShownInItsCharacters) {
+    WriteProfile("");
+    DrainEvents();
+    events_.clear();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"th105_106";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    HWND game = CreateWindowExW(0, L"th105_106", L"\u6771\u65b9\u7dcb\u60f3\u5929 Ver1.06", WS_POPUP, 0, 0, 10, 10,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(StartGameWatcher(sink_));
+    EXPECT_TRUE(WaitForEvent(kAttached));
+    StopGameWatcher();
+    DetachGameProcess();
+    DestroyWindow(game);
+    UnregisterClassW(L"th105_106", wc.hInstance);
+}
+
 DWORD DecoyPid;
 volatile LONG StopOpening;
 

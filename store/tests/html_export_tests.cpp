@@ -225,3 +225,29 @@ TEST_F(HtmlExportTest, ReplacesAnExistingFileAndReportsWhereNoFileCanBeMade) {
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(out), html) << "the held file keeps what it had";
 }
+
+// The page is read by others: written into a folder whose name has no form
+// in code page 1252, its bytes are the same in either language, with the
+// Japanese labels and names in Shift_JIS as its header declares.
+TEST_F(HtmlExportTest, ThePageIsTheSameInEitherLanguageWhereverItIsWritten) {
+    AddGames(0, 10, 3, 1);
+    ASSERT_TRUE(testing_support::MakeFolder(dir_.File("対戦記録")));
+    ASSERT_TRUE(testing_support::MakeFolder(dir_.File("対戦記録\\表ソ")));
+    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    const Language saved = CurrentLanguage();
+    std::string pages[2];
+    const Language languages[2] = {Language::Japanese, Language::English};
+    for (int i = 0; i < 2; ++i) {
+        SetLanguage(languages[i]);
+        std::string out = dir_.File(i == 0 ? "対戦記録\\表ソ\\表.html" : "対戦記録\\表ソ\\ソ.html");
+        EXPECT_TRUE(ExportMatrixHtml(out.c_str()));
+        pages[i] = ReadFileBytes(out);
+    }
+    SetLanguage(saved);
+    ASSERT_FALSE(pages[0].empty());
+    EXPECT_EQ(pages[1], pages[0]);
+    EXPECT_NE(pages[0].find("charset=Shift_JIS"), std::string::npos);
+    EXPECT_NE(pages[0].find("<TH COLSPAN=\"2\">\x8f\xac\x8c\x76</TH>"), std::string::npos) << "小計";
+    EXPECT_NE(pages[0].find("rowspan=\"2\">\x8d\x87\x8c\x76</TH>"), std::string::npos) << "合計";
+    EXPECT_NE(pages[0].find("<TH rowspan=\"2\">\x97\xEC\x96\xB2</TH>"), std::string::npos) << "霊夢";
+}

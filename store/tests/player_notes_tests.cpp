@@ -84,3 +84,19 @@ TEST(PlayerNotes, LinesOfAnotherVersionSurviveAndAnUnreadableFileFails) {
     EXPECT_FALSE(ReadPlayerNote(folder.c_str(), "rival", note));
     EXPECT_FALSE(WritePlayerNote(folder.c_str(), "rival", "x"));
 }
+
+// The notes of a database in a folder whose name has no form in code page
+// 1252 lie beside it on any Windows.
+TEST(PlayerNotes, ADatabaseInAFolderNamedInJapaneseKeepsItsNotesBesideIt) {
+    TempDir dir;
+    const std::string folder = dir.File("対戦記録");
+    ASSERT_TRUE(testing_support::MakeFolder(folder));
+    ASSERT_TRUE(testing_support::MakeFolder(folder + "\\表ソ"));
+    const std::string notes = NotesOf(folder + "\\表ソ\\x.db");
+    ASSERT_TRUE(WritePlayerNote(notes.c_str(), "髙橋", "〜①ｱ"));
+    EXPECT_TRUE(testing_support::FileExists(folder + "\\表ソ\\x.db.notes"));
+    EXPECT_FALSE(testing_support::FileExists(folder + "\\表ソ\\x.db.notes.new")) << "the rewrite was completed";
+    EXPECT_EQ(Read(notes, "髙橋"), "〜①ｱ");
+    ASSERT_TRUE(WritePlayerNote(notes.c_str(), "髙橋", "again"));
+    EXPECT_EQ(Read(notes, "髙橋"), "again");
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/settings.h"
+#include "base/settings_keys.h"
 #include "store/local_time.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
@@ -122,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreTest, ShiftJisPathIsUsedForFilesAndItsUtf8FormForSqlite) {
     // 表 and ソ end in the byte 0x5C, the backslash, in code page 932.
     std::string folder = dir_.File("表ソ");
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(testing_support::MakeFolder(folder));
     std::string path = folder + "\\戦績.db";
     ASSERT_TRUE(Switch(path));
     EXPECT_STREQ(GetDatabasePath(), path.c_str());
@@ -139,6 +141,33 @@ TEST_F(StoreTest, ShiftJisPathIsUsedForFilesAndItsUtf8FormForSqlite) {
     EXPECT_EQ(sqlite3_column_int(s, 0), 1);
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+// A database in a folder whose name has no form in code page 1252 opens,
+// takes a match and is kept in lmv.ini as the same Shift_JIS bytes on an
+// English Windows as on a Japanese one, so the next start opens it again.
+TEST_F(StoreTest, ADatabaseInAJapaneseFolderOpensIsWrittenAndIsKeptInTheSettings) {
+    const std::string folder = dir_.File("対戦記録");
+    ASSERT_TRUE(testing_support::MakeFolder(folder));
+    ASSERT_TRUE(testing_support::MakeFolder(folder + "\\表ソ"));
+    const std::string path = folder + "\\表ソ\\x.db";
+    ASSERT_TRUE(Switch(path));
+    ASSERT_TRUE(Insert(MakeRecord(20000, "\x81\x60\x87\x40", 0, 2, "\xFB\xFC\xB1", 1, 0)));
+    EXPECT_EQ(StoredTimestamps(path), std::vector<int64_t>{20000});
+
+    const std::string savedSettings = SettingsPath.data, savedApp = AppDirectory.data;
+    SettingsPath.Assign(dir_.File("lmv.ini").c_str());
+    AppDirectory.Assign(dir_.File("program").c_str());
+    SettingsWritePath("General", "Profile", GetDatabasePath());
+    EXPECT_EQ(ReadFileBytes(dir_.File("lmv.ini")), "[General]\r\nProfile=" + path + "\r\n");
+    char read[kPathBufferSize];
+    IniReadPath("General", "Profile", read, sizeof read);
+    SettingsPath.Assign(savedSettings.c_str());
+    AppDirectory.Assign(savedApp.c_str());
+    EXPECT_EQ(std::string(read), path);
+    CloseTrackrecord();
+    ASSERT_TRUE(Switch(read));
+    EXPECT_EQ(StoredTimestamps(read), std::vector<int64_t>{20000});
 }
 
 TEST_F(StoreTest, EmptyPathIsRefusedAndThePreviousDatabaseStaysCurrent) {

@@ -58,9 +58,14 @@ void AnswerFileDialog(HWND dialog, const std::string& path) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return;
     }
+    // The path is Shift_JIS as the program's are; the box takes its characters.
+    AnswerFileDialog(dialog, WidePath(path));
+}
+
+void AnswerFileDialog(HWND dialog, const std::wstring& path) {
     // The name box is the combo cmb13 in the explorer layout, the edit edt1 in the classic one.
-    SetDlgItemTextA(dialog, cmb13, path.c_str());
-    SetDlgItemTextA(dialog, edt1, path.c_str());
+    SetDlgItemTextW(dialog, cmb13, path.c_str());
+    SetDlgItemTextW(dialog, edt1, path.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 

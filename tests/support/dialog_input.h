@@ -27,5 +27,7 @@ bool Enabled(HWND dialog, int id);
 
 // Puts the path into a file dialog's name box and presses OK; an empty path cancels.
 void AnswerFileDialog(HWND dialog, const std::string& path);
+// The same with any characters, also those without a Shift_JIS form.
+void AnswerFileDialog(HWND dialog, const std::wstring& path);
 
 }  // namespace testing_support

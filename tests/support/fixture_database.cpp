@@ -216,7 +216,8 @@ std::string StoredTableSql(const std::string& path, const std::string& table) {
 std::string Utf8Path(const std::string& ansiPath) {
     wchar_t wide[1024];
     char utf8[3072];
-    if (!MultiByteToWideChar(CP_ACP, 0, ansiPath.c_str(), -1, wide, 1024)) return std::string();
+    // Test paths are Shift_JIS on any system, as the program's are.
+    if (!MultiByteToWideChar(932, 0, ansiPath.c_str(), -1, wide, 1024)) return std::string();
     if (!WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8, nullptr, nullptr)) return std::string();
     return utf8;
 }

@@ -38,15 +38,43 @@ bool RunChildIfAsked(int argc, char** argv, int* exitCode) {
     return false;
 }
 
+namespace {
+
+// Test paths are the program's text: Shift_JIS on any system, so a test may
+// name a folder 対戦記録 under code page 1252 as under 932.
+std::wstring Wide(const std::string& path) {
+    int n = MultiByteToWideChar(932, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n : 1, L'\0');
+    if (n > 0) MultiByteToWideChar(932, 0, path.c_str(), -1, &wide[0], n);
+    wide.resize(n > 0 ? n - 1 : 0);
+    return wide;
+}
+
+std::string Sjis(const wchar_t* wide) {
+    int n = WideCharToMultiByte(932, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(n > 0 ? n : 1, '\0');
+    if (n > 0) WideCharToMultiByte(932, 0, wide, -1, &text[0], n, nullptr, nullptr);
+    text.resize(n > 0 ? n - 1 : 0);
+    return text;
+}
+
+}  // namespace
+
+std::wstring WidePath(const std::string& path) { return Wide(path); }
+
+bool MakeFolder(const std::string& path) { return CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE; }
+
 TempDir::TempDir() {
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
+    wchar_t wideBase[MAX_PATH];
+    GetTempPathW(MAX_PATH, wideBase);
+    std::string baseText = Sjis(wideBase);
+    const char* base = baseText.c_str();
     static LONG serial = 0;
     for (;;) {
         char name[MAX_PATH];
         wsprintfA(name, "%slumbtest-%lu-%lu-%ld", base, GetCurrentProcessId(), GetTickCount(),
                   InterlockedIncrement(&serial));
-        if (CreateDirectoryA(name, nullptr)) {
+        if (MakeFolder(name)) {
             path_ = name;
             break;
         }
@@ -58,27 +86,27 @@ TempDir::~TempDir() { RemoveTree(path_); }
 std::string TempDir::File(const std::string& name) const { return path_ + "\\" + name; }
 
 void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(Wide(path + "\\*").c_str(), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            std::string n = fd.cFileName;
+            std::string n = Sjis(fd.cFileName);
             if (n == "." || n == "..") continue;
             std::string full = path + "\\" + n;
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(full);
             } else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
+                SetFileAttributesW(Wide(full).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(Wide(full).c_str());
             }
-        } while (FindNextFileA(h, &fd));
+        } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(Wide(path).c_str());
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::string();
     std::string out;
@@ -90,7 +118,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -98,7 +126,7 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
     return ok && written == bytes.size();
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string ThisProgram() {
     char path[MAX_PATH * 2];

@@ -24,10 +24,14 @@ private:
     std::string path_;
 };
 
+// Paths are Shift_JIS on any system, as the program's own are.
 std::string ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 void RemoveTree(const std::string& path);
+bool MakeFolder(const std::string& path);
+// The UTF-16 form of a Shift_JIS path, for a test's own wide calls.
+std::wstring WidePath(const std::string& path);
 
 // The full path of this test program and its folder.
 std::string ThisProgram();

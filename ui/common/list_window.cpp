@@ -93,7 +93,9 @@ bool CopySelectedRows(HWND list) {
     int bytes = WideCharToMultiByte(932, 0, text.Text(), static_cast<int>(text.length), nullptr, 0, nullptr, nullptr);
     if (bytes < 0) bytes = 0;
     char* narrow = static_cast<char*>(DefaultAllocator.Allocate(static_cast<uint32_t>(bytes) + 1));
-    if (bytes > 0) WideCharToMultiByte(932, 0, text.Text(), static_cast<int>(text.length), narrow, bytes, nullptr, nullptr);
+    if (bytes > 0) {
+        WideCharToMultiByte(932, 0, text.Text(), static_cast<int>(text.length), narrow, bytes, nullptr, nullptr);
+    }
     narrow[bytes] = '\0';
     bool ok = PutClipboardTexts(narrow, static_cast<uint32_t>(bytes), text.Text(), text.length);
     DefaultAllocator.Free(narrow);

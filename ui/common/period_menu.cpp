@@ -8,8 +8,9 @@ struct PeriodName {
 };
 
 const PeriodName kPeriodNames[] = {
-    {Period::All, kTextPeriodAll},         {Period::Last30, kTextPeriodLast30}, {Period::Last50, kTextPeriodLast50},
-    {Period::Last100, kTextPeriodLast100}, {Period::Today, kTextPeriodToday},   {Period::Yesterday, kTextPeriodYesterday},
+    {Period::All, kTextPeriodAll},       {Period::Last30, kTextPeriodLast30},
+    {Period::Last50, kTextPeriodLast50}, {Period::Last100, kTextPeriodLast100},
+    {Period::Today, kTextPeriodToday},   {Period::Yesterday, kTextPeriodYesterday},
     {Period::Custom, kTextPeriodCustom},
 };
 

@@ -88,8 +88,10 @@ bool CopyPicture(HWND owner, int width, int height, DrawPicture draw, const void
 
 bool SavePicturePng(const char* path, int width, int height, DrawPicture draw, const void* context) {
     if (width < 1 || height < 1) return false;
-    WCHAR widePath[MAX_PATH * 2];
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH * 2) == 0) return false;
+    // The path is Shift_JIS on any system; made full and long-path capable.
+    FilePath file;
+    if (!file.Assign(path)) return false;
+    const WCHAR* widePath = file.Get();
     void* bits = nullptr;
     HBITMAP bitmap = Render(width, height, draw, context, &bits);
     if (!bitmap) return false;

@@ -31,7 +31,8 @@ struct TextRef {
 // A TextRef as UTF-16, for one call of a wide function.
 class WideRef {
 public:
-    explicit WideRef(TextRef text) : converted_(text.sjis), table_(text.sjis ? nullptr : text.Empty() ? L"" : WideText(text.id)) {}
+    explicit WideRef(TextRef text)
+        : converted_(text.sjis), table_(text.sjis ? nullptr : text.Empty() ? L"" : WideText(text.id)) {}
     WideRef(const WideRef&) = delete;
     WideRef& operator=(const WideRef&) = delete;
     const wchar_t* Get() const { return table_ ? table_ : converted_.Get(); }

@@ -1,7 +1,6 @@
 #include "ui/records/backup_list_dialog.h"
 
 #include <commctrl.h>
-#include <shlwapi.h>
 
 #include "res/resource.h"
 #include "store/database_backup.h"
