@@ -172,11 +172,13 @@ bool RemakeOpenWindows(HWND mainWindow) {
     HWND foreground = GetForegroundWindow();
     HWND foregroundNow = nullptr;
     bool displayMade = true;
-    for (int depth = 0;; ++depth) {
-        bool any = false;
+    int deepest = 0;
+    for (uint32_t i = 0; i < snapshot.windows.count; ++i) {
+        if (snapshot.windows.data[i].depth > deepest) deepest = snapshot.windows.data[i].depth;
+    }
+    for (int depth = 0; depth <= deepest; ++depth) {
         for (uint32_t i = 0; i < snapshot.windows.count; ++i) {
             if (snapshot.windows.data[i].depth != depth) continue;
-            any = true;
             HWND old = snapshot.windows.data[i].window;
             if (!IsWindow(old)) continue;
             bool display = old == CurrentDisplayWindow();
@@ -193,7 +195,6 @@ bool RemakeOpenWindows(HWND mainWindow) {
             if (made && IsWindow(old)) DestroyWindow(old);
             if (made && old == foreground) foregroundNow = made;
         }
-        if (!any) break;
     }
     if (foregroundNow) SetForegroundWindow(foregroundNow);
     return displayMade;

@@ -3,6 +3,7 @@
 // menu, which makes every open window again in its place.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <stdlib.h>
 
@@ -19,14 +20,21 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_texts.h"
 #include "tests/support/wide_text.h"
+#include "store/pending_matches.h"
+#include "ui/browsers/browsers.h"
+#include "ui/common/period_menu.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/opponent_profile_dlg.h"
+#include "ui/trend/trend_window.h"
 
 using testing_support::ChildArgument;
 using testing_support::OwnedWindows;
+using testing_support::WideCellText;
 using testing_support::WideItemText;
+using testing_support::WideOf;
 using testing_support::WideWindowText;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
@@ -314,4 +322,113 @@ TEST(LanguageTest, TheSwitchRemakesTheQibWindowsWithTheirState) {
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nLanguage=ja\r\nMode=2\r\n"));
     EXPECT_EQ(RunChild("SwitchRemakesTheQibWindowsWithTheirState", dir.path()), 0u);
+}
+
+namespace {
+
+int SelectedData(HWND dialog, int list) {
+    LRESULT index = SendDlgItemMessageW(dialog, list, CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -100 : static_cast<int>(SendDlgItemMessageW(dialog, list, CB_GETITEMDATA, index, 0));
+}
+
+}  // namespace
+
+// A trend window of the last 30 narrowed to one own character, its width
+// set to 50, switched to English; answers 0 or the first step that went wrong.
+LUMB_CHILD(SwitchRemakesTheTrendWindowWithItsState) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window || CurrentLanguage() != Language::Japanese) return 100;
+    HWND display = CurrentDisplayWindow();
+    RecordFilter none = {&DefaultAllocator, nullptr, 0, 0};
+    OpenPeriodTrend(display, Period::Last30, none, 2, -1);
+    HWND trend = OnlyOwned(display);
+    if (!trend) return 101;
+    SetWindowPos(trend, nullptr, 60, 70, 640, 420, SWP_NOZORDER);
+    SendDlgItemMessageW(trend, IDL_TREND_WIDTH, CB_SETCURSEL, 1, 0);
+    SendMessageW(trend, WM_COMMAND, MAKEWPARAM(IDL_TREND_WIDTH, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(trend, IDL_TREND_WIDTH)));
+    int width = SelectedData(trend, IDL_TREND_WIDTH);
+    if (width != 50) return 102;
+    const RECT before = RectOf(trend);
+
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    HWND made = OnlyOwned(CurrentDisplayWindow());
+    if (IsWindow(trend) || !made) return 1;
+    RECT after = RectOf(made);
+    if (!EqualRect(&before, &after)) return 2;
+    if (SelectedData(made, IDL_TREND_OWN) != 2 || SelectedData(made, IDL_TREND_WIDTH) != 50) return 3;
+    // The period named in English, and nothing left of the Japanese one.
+    std::wstring caption = Shown(made);
+    if (caption.find(WideText(PeriodLabelText(Period::Last30))) == std::wstring::npos) return 4;
+    if (caption.find(WideOf(TextIn(Language::Japanese, PeriodLabelText(Period::Last30)))) != std::wstring::npos) {
+        return 5;
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(LanguageTest, TheSwitchRemakesTheTrendWindowWithItsState) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nLanguage=ja\r\n"));
+    EXPECT_EQ(RunChild("SwitchRemakesTheTrendWindowWithItsState", dir.path()), 0u);
+}
+
+// A history window of every row, sorted by a header click into an order of
+// its own, switched to English; answers 0 or the first step that went wrong.
+LUMB_CHILD(SwitchRemakesTheHistoryWindowWithItsRows) {
+    HWND window = MakeMainWindowIn(ChildArgument());
+    if (!window || CurrentLanguage() != Language::Japanese) return 100;
+    const char* const names[] = {"Bob", "\x95\x5C\x83\x5C", "Alice"};
+    for (int i = 0; i < 3; ++i) {
+        MatchRecord row;
+        ZeroFill(&row, sizeof row);
+        // Times in 2009, one minute apart.
+        row.timestamp = 128850000000000000LL + i * 600000000LL;
+        lstrcpynA(row.p1name, "me", sizeof row.p1name);
+        lstrcpynA(row.p2name, names[i], sizeof row.p2name);
+        row.p1id = i;
+        row.p2id = 3;
+        row.p1win = 2;
+        row.p2win = i;
+        if (SaveMatch(row) != MatchStored) return 101;
+    }
+    HWND display = CurrentDisplayWindow();
+    if (!OpenFilteredHistoryWindow(display, nullptr, 0)) return 102;
+    HWND history = OnlyOwned(display);
+    if (!history) return 103;
+    HWND list = GetDlgItem(history, IDC_HISTORY_LIST);
+    // Newest first as opened, then by the opponent's name.
+    const std::vector<std::wstring> opened = {L"Alice", L"\u8868\u30BD", L"Bob"};
+    const std::vector<std::wstring> sorted = {L"Alice", L"Bob", L"\u8868\u30BD"};
+    std::vector<std::wstring> rows;
+    for (int r = 0; r < 3; ++r) rows.push_back(WideCellText(list, r, 4));
+    if (rows != opened) return 104;
+    NMLISTVIEW click = {};
+    click.hdr = {list, IDC_HISTORY_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.iSubItem = 4;
+    SendMessageW(history, WM_NOTIFY, IDC_HISTORY_LIST, reinterpret_cast<LPARAM>(&click));
+    SetWindowPos(history, nullptr, 40, 50, 700, 300, SWP_NOZORDER);
+    for (int r = 0; r < 3; ++r) rows[r] = WideCellText(list, r, 4);
+    if (rows != sorted) return 105;
+    const RECT before = RectOf(history);
+
+    SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
+    HWND made = OnlyOwned(CurrentDisplayWindow());
+    if (IsWindow(history) || !made) return 1;
+    if (Shown(made) != WideText(kTextHistoryCaption)) return 2;
+    RECT after = RectOf(made);
+    if (!EqualRect(&before, &after)) return 3;
+    HWND madeList = GetDlgItem(made, IDC_HISTORY_LIST);
+    if (SendMessageW(madeList, LVM_GETITEMCOUNT, 0, 0) != 3) return 4;
+    for (int r = 0; r < 3; ++r) {
+        if (WideCellText(madeList, r, 4) != sorted[r]) return 5 + r;
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(LanguageTest, TheSwitchRemakesTheHistoryWindowWithItsRowsInTheirOrder) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nLanguage=ja\r\n"));
+    EXPECT_EQ(RunChild("SwitchRemakesTheHistoryWindowWithItsRows", dir.path()), 0u);
 }
