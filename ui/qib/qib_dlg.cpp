@@ -88,6 +88,31 @@ struct QibState {
 };
 QibState Qib;
 
+// What a window made again at a change of language leaves for the next one
+// (the main window destroys it and makes the Q-IB window anew): its period
+// and custom conditions, taken once by the window made right after.
+struct CarriedState {
+    bool held;
+    Period period;
+    RecordFilter customFilter;
+};
+CarriedState Carried = {false, Period::All, {&DefaultAllocator, nullptr, 0, 0}};
+
+void CarryState() {
+    Carried.customFilter.Clear();
+    AppendFilter(Carried.customFilter, Qib.customFilter);
+    Carried.period = Qib.period;
+    Carried.held = true;
+}
+
+void TakeCarriedState() {
+    if (!Carried.held) return;
+    Carried.held = false;
+    Qib.period = Carried.period;
+    AppendFilter(Qib.customFilter, Carried.customFilter);
+    Carried.customFilter.Clear();
+}
+
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_QIB_LIST); }
 
 // The period's conditions; a fresh reading of the clock for today and yesterday.
@@ -167,6 +192,7 @@ INT_PTR OnInitDialog(HWND dialog) {
     Qib.period = Period::All;
     Qib.sort = {-1, false};
     Qib.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    TakeCarriedState();
     InsertSystemMenuItems(Qib.menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu, Qib.period);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
@@ -288,6 +314,11 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return DialogReply(dialog, 0);
     case WMU_REFRESH:
         Refresh(dialog);
+        return FALSE;
+    case WMU_REMAKE:
+        // The main window makes the display window again; this one leaves
+        // its period for the next to take.
+        CarryState();
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);

@@ -294,6 +294,27 @@ TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainRequeries) {
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
 }
 
+// A change of language makes the window again: the next window shows the
+// period the old one showed, and one made after that starts at all matches.
+TEST_F(QibWindowTest, AWindowMadeAgainAtALanguageSwitchKeepsItsPeriodOnce) {
+    UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
+    ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    HWND made = nullptr;
+    SendMessageW(qib_, WMU_REMAKE, 0, reinterpret_cast<LPARAM>(&made));
+    EXPECT_EQ(made, nullptr) << "the main window makes the display window";
+    DestroyWindow(qib_);
+    ASSERT_TRUE(OpenQib());
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_PERIOD_TODAY), static_cast<UINT>(MFS_CHECKED));
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_PERIOD_ALL), 0u);
+    EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    DestroyWindow(qib_);
+    ASSERT_TRUE(OpenQib());
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_PERIOD_ALL), static_cast<UINT>(MFS_CHECKED));
+    EXPECT_EQ(Figures(list(), 4), "50|35|15|70%|(67%)");
+}
+
 // A refresh that builds the counts again from the whole table marks the
 // caption first, and the new counts come with the plain title again; one that
 // takes in a few new rows never shows the mark.
