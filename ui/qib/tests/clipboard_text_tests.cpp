@@ -8,6 +8,7 @@
 #include "base/texts.h"
 #include "tests/support/list_view.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_texts.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/tests/qib_fixture.h"
 
@@ -195,18 +196,6 @@ TEST(SetClipboardText, BusyClipboardIsReportedAndKeepsItsText) {
 
 namespace {
 
-std::wstring ClipboardUnicode() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
-    HANDLE block = GetClipboardData(CF_UNICODETEXT);
-    if (const wchar_t* wide = block ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr) {
-        text = wide;
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return text;
-}
-
 std::wstring FromShiftJis(const std::string& bytes) {
     std::wstring wide(bytes.size() + 1, L'\0');
     int n = MultiByteToWideChar(932, 0, bytes.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
@@ -248,7 +237,7 @@ TEST_P(ClipboardLanguageTest, CopiedListHasTheLanguagesLabelsInBothForms) {
     EXPECT_EQ(bytes.substr(0, header.size() + first.size()), header + first);
     EXPECT_NE(bytes.find("\r\n" + total), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - last100.size()), last100);
-    EXPECT_EQ(ClipboardUnicode(), FromShiftJis(bytes));
+    EXPECT_EQ(testing_support::ClipboardUnicode(), FromShiftJis(bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ClipboardLanguageTest, ::testing::Values(Language::Japanese, Language::English),

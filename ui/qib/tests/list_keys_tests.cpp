@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/list_view.h"
+#include "tests/support/wide_texts.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using namespace testing_support;
@@ -23,18 +24,6 @@ std::string ClipboardText() {
     }
     CloseClipboard();
     return bytes;
-}
-
-std::wstring ClipboardWide() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(clipboard busy)";
-    HANDLE block = GetClipboardData(CF_UNICODETEXT);
-    if (const wchar_t* wide = block ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr) {
-        text = wide;
-        GlobalUnlock(block);
-    }
-    CloseClipboard();
-    return text;
 }
 
 void PutMarker() {
@@ -102,7 +91,7 @@ TEST_F(ListKeysTest, CtrlCCopiesTheSelectedRowsAndCtrlASelectsAll) {
     std::wstring wide(expected.size(), L'\0');
     wide.resize(MultiByteToWideChar(932, 0, expected.c_str(), static_cast<int>(expected.size()), &wide[0],
                                     static_cast<int>(wide.size())));
-    EXPECT_EQ(ClipboardWide(), wide);
+    EXPECT_EQ(testing_support::ClipboardUnicode(), wide);
 
     CtrlKey(list, 'A');
     EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 3);
