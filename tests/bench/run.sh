@@ -6,5 +6,4 @@ src=$(cd "$(dirname "$0")/../.." && pwd)
 build=${LUMB_BUILD:-$src/build}
 bash "$src/tools/setup/build.sh" "$build" >/dev/null
 source "$src/tools/setup/display.sh"
-export LUMB_EXE=$build/Lumbreval.exe LUMB_TOOLS=$build/tools
-"$build/wine-run" "$build/tools/refresh_bench.exe" "$@"
+bash "$src/tools/desktop-bench.sh" "$build" refresh_bench.exe "$build/refresh-bench.txt" RefreshBench "$@"

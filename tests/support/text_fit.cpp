@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/common/text_cell.h"
+
 namespace testing_support {
 
 namespace {
@@ -294,7 +296,7 @@ std::vector<std::string> FitProblems(HWND window, const FitOptions& options) {
         std::string kind = ClassOf(control);
         if (kind == "Static") CheckStatic(control, problems);
         else if (kind == "Button") CheckButton(control, problems);
-        else if (kind == "Edit") CheckEdit(control, problems);
+        else if (kind == "Edit" || IsTextCell(control)) CheckEdit(control, problems);
         else if (kind == "ComboBox") CheckCombo(control, problems);
         else if (kind == WC_LISTVIEWA) CheckList(control, options, problems);
         else if (kind == WC_TABCONTROLA) CheckTabs(control, problems);

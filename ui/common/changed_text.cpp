@@ -6,6 +6,7 @@
 #include "base/base.h"
 #include "base/sjis_text.h"
 #include "ui/common/list_view.h"
+#include "ui/common/text_cell.h"
 
 namespace {
 
@@ -48,19 +49,25 @@ void TextBatch::SetWindow(HWND control, const char* text) {
 
 void TextBatch::SetWindow(HWND control, const wchar_t* text) {
     if (!control || Shows(control, text)) return;
+    // A text cell is held whether shown or not: it only keeps the text, and
+    // the batch draws the cells together when it ends.
+    bool cell = IsTextCell(control) && cellCount_ < kHeldCells;
     // Held on the control alone: holding the whole window would throw away
     // whatever else was waiting to be painted in it.
-    bool visible = IsWindowVisible(control) != FALSE;
-    if (visible) SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+    bool held = cell || IsWindowVisible(control);
+    if (held) SendMessageW(control, WM_SETREDRAW, FALSE, 0);
     SetWindowTextW(control, text);
-    if (visible) {
-        SendMessageW(control, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(control, nullptr, TRUE);
+    if (held) SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+    if (cell) {
+        cells_[cellCount_++] = control;
+        return;
     }
+    if (held) InvalidateRect(control, nullptr, TRUE);
     changed_ = true;
 }
 
 TextBatch::~TextBatch() {
+    PaintTextCells(window_, cells_, cellCount_);
     if (changed_) RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 

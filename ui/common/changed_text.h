@@ -3,7 +3,9 @@
 // while its text changes, and every changed control is painted once, after
 // the last write. Under Wine a static control paints itself inside
 // WM_SETTEXT, so a refresh that set its 47 cells one by one painted 47 times;
-// a refresh that changes nothing now paints nothing.
+// a refresh that changes nothing now paints nothing. Text cells
+// (text_cell.h) only keep their new texts, and the batch draws all that
+// changed in one pass when it ends.
 #pragma once
 
 #include <windows.h>
@@ -30,8 +32,12 @@ public:
     void SetWindow(HWND control, const wchar_t* text);
 
 private:
+    static const int kHeldCells = 64;
     HWND window_;
     bool changed_ = false;
+    // Text cells whose text changed, drawn together when the batch ends.
+    HWND cells_[kHeldCells];
+    int cellCount_ = 0;
 };
 
 // The same for a report list's cells; the list view gathers their

@@ -26,6 +26,7 @@
 #include "ui/common/file_filter.h"
 #include "ui/common/shown_text.h"
 #include "ui/common/system_menu.h"
+#include "ui/common/text_cell.h"
 #include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
@@ -180,6 +181,14 @@ BOOL CALLBACK ShowMark(HWND control, LPARAM) {
 
 void ShowMarks(HWND dialog) { EnumChildWindows(dialog, ShowMark, 0); }
 
+// The count cells and the rates, which every refresh rewrites, become text
+// cells: the template's edits and statics cost a paint and more for each
+// text, so a period choice spent most of its time writing them.
+void MakeTextCells(HWND dialog) {
+    for (int id = IDC_FIRST_CELL; id <= IDC_TOTAL_LOST; ++id) ReplaceWithTextCell(dialog, id);
+    for (int id = IDC_FIRST_RATE; id <= IDC_TOTAL_RATE; ++id) ReplaceWithTextCell(dialog, id);
+}
+
 // The captions the template starts with (the opponent labels), in the
 // current language, so that a window whose first refresh fails shows them
 // too rather than the template's own texts.
@@ -222,11 +231,23 @@ void FreeState(StandardWindowState* state) {
     HeapDelete(state);
 }
 
+void FindControls(HWND dialog, StandardControls& controls) {
+    for (int row = 0; row < kRowLabelCount; ++row) {
+        bool total = row == kCharacterCount;
+        controls.won[row] = GetDlgItem(dialog, total ? IDC_TOTAL_WON : IDC_FIRST_CELL + 2 * row);
+        controls.lost[row] = GetDlgItem(dialog, total ? IDC_TOTAL_LOST : IDC_FIRST_CELL + 2 * row + 1);
+        controls.rates[row] = GetDlgItem(dialog, IDC_FIRST_RATE + row);
+        controls.captions[row] = GetDlgItem(dialog, IDC_FIRST_CAPTION + row);
+    }
+}
+
 BOOL OnInitDialog(HWND dialog) {
     BuildRowLabels();
     ShowMarks(dialog);
+    MakeTextCells(dialog);
     StandardWindowState* state = AttachState(dialog);
     if (!state) return FALSE;
+    FindControls(dialog, state->controls);
     state->systemMenu = GetSystemMenu(dialog, FALSE);
     if (!state->systemMenu) return FALSE;
     InsertSystemMenuItems(state->systemMenu, kSystemMenuItems, sizeof kSystemMenuItems / sizeof kSystemMenuItems[0],

@@ -43,24 +43,23 @@ WinLoss CountRow(int c, int tabValue, bool ownDirection) {
     return WinLoss{MatchupCount(own, opponent, 0), MatchupCount(own, opponent, 1)};
 }
 
-void SetCount(TextBatch& cells, int id, int count) {
+void SetCount(TextBatch& cells, HWND cell, int count) {
     char text[16];
     wnsprintfA(text, sizeof text, "%u", count);
-    cells.Set(id, text);
+    cells.SetWindow(cell, text);
 }
 
-void ShowRow(TextBatch& cells, int row, int wonId, int lostId, const WinLoss& counts) {
-    SetCount(cells, wonId, counts.wins);
-    SetCount(cells, lostId, counts.losses);
+void ShowRow(TextBatch& cells, const StandardControls& controls, int row, const WinLoss& counts) {
+    SetCount(cells, controls.won[row], counts.wins);
+    SetCount(cells, controls.lost[row], counts.losses);
     char rate[16];
     FormatGridRate(rate, counts.wins, counts.losses);
-    cells.Set(IDC_FIRST_RATE + row, rate);
+    cells.SetWindow(controls.rates[row], rate);
 }
 
 // The cells are shown read-only; setting the style only when it is missing
 // keeps a refresh from touching cells that did not change.
-void MakeReadOnly(HWND dialog, int id) {
-    HWND cell = GetDlgItem(dialog, id);
+void MakeReadOnly(HWND cell) {
     if (cell && !(GetWindowLongA(cell, GWL_STYLE) & ES_READONLY)) SendMessageA(cell, EM_SETREADONLY, TRUE, 0);
 }
 
@@ -75,24 +74,24 @@ bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     ShowProgramTitle(dialog);
     int tabValue = state.tabValue;
     bool ownDirection = state.ownDirection;
+    const StandardControls& controls = state.controls;
     TextBatch cells(dialog);
     WinLoss total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {
         WinLoss counts = CountRow(kSlotToCharacter[slot], tabValue, ownDirection);
-        int wonId = IDC_FIRST_CELL + 2 * slot;
-        ShowRow(cells, slot, wonId, wonId + 1, counts);
-        MakeReadOnly(dialog, wonId);
-        MakeReadOnly(dialog, wonId + 1);
+        ShowRow(cells, controls, slot, counts);
+        MakeReadOnly(controls.won[slot]);
+        MakeReadOnly(controls.lost[slot]);
         total.wins += counts.wins;
         total.losses += counts.losses;
     }
-    ShowRow(cells, kCharacterCount, IDC_TOTAL_WON, IDC_TOTAL_LOST, total);
+    ShowRow(cells, controls, kCharacterCount, total);
     // Own-character rows ("with ...") exactly when the tab and the rows are on different sides.
     bool withSet = ownDirection == (tabValue == 0);
     for (int row = 0; row < kRowLabelCount; ++row) {
         const char* label = RowLabel(withSet, row);
-        cells.Set(IDC_FIRST_CAPTION + row, label);
-        FitRowCaption(state.fonts, GetDlgItem(dialog, IDC_FIRST_CAPTION + row), label);
+        cells.SetWindow(controls.captions[row], label);
+        FitRowCaption(state.fonts, controls.captions[row], label);
     }
     return true;
 }

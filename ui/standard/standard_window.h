@@ -32,6 +32,17 @@ struct TabDrag {
     int source;
 };
 
+// The controls a refresh writes, found once when the window is made: under
+// Wine every GetDlgItem asks the server for the dialog's children, which
+// cost a refresh more than writing its texts.
+struct StandardControls {
+    // The 15 slots, then the total row.
+    HWND won[kRowLabelCount];
+    HWND lost[kRowLabelCount];
+    HWND rates[kRowLabelCount];
+    HWND captions[kRowLabelCount];
+};
+
 // Everything one standard or Q-SR window keeps, held behind its handle from
 // WM_INITDIALOG to WM_NCDESTROY.
 struct StandardWindowState {
@@ -43,6 +54,7 @@ struct StandardWindowState {
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
     HMENU systemMenu;
+    StandardControls controls;
     CaptionFonts fonts;
     TabDrag drag;
     // The tab control's own procedure, which the dragging hands on to.

@@ -137,7 +137,8 @@ TEST_F(StandardWindowTest, ChoosingTheCurrentDirectionAgainKeepsTheCountsButTheC
 namespace {
 
 // What the window's controls receive while it refreshes: which texts are set
-// and which controls paint, in order.
+// and which controls paint (for themselves, or into the window's DC when
+// it draws its text cells together), in order.
 struct ControlEvent {
     UINT message;
     int id;
@@ -147,7 +148,9 @@ const char kRecordedProcProperty[] = "lmbvTestProc";
 
 LRESULT CALLBACK RecordingProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(control, kRecordedProcProperty));
-    if (message == WM_SETTEXT || message == WM_PAINT) ControlEvents.push_back({message, GetDlgCtrlID(control)});
+    if (message == WM_SETTEXT || message == WM_PAINT || message == WM_PRINTCLIENT) {
+        ControlEvents.push_back({message, GetDlgCtrlID(control)});
+    }
     return CallWindowProcW(previous, control, message, wParam, lParam);
 }
 
@@ -240,7 +243,7 @@ TEST_P(TextBatchTest, ARefreshWritesAndPaintsOnlyTheControlsWhoseTextChanged) {
         }
     }
     for (size_t i = 0; i < seen.size(); ++i) {
-        if (seen[i].message == WM_PAINT) {
+        if (seen[i].message == WM_PAINT || seen[i].message == WM_PRINTCLIENT) {
             painted.push_back(seen[i].id);
             EXPECT_GT(i, lastWrite) << "control " << seen[i].id << " painted before the last text was set";
         }
