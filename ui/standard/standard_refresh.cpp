@@ -69,6 +69,7 @@ void MakeReadOnly(HWND dialog, int id) {
 bool RefreshStandardWindow(HWND dialog, int tabValue) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
     if (!QueryPeriod(StandardWindow.period)) {
+        if (KeepCountsWhileBuilding(dialog)) return true;
         if (marked) ShowProgramTitle(dialog);
         return false;
     }
