@@ -68,6 +68,7 @@ void MakeReadOnly(HWND cell) {
 bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
     if (!QueryPeriod(state.period, state.customFilter)) {
+        if (KeepCountsWhileBuilding(dialog)) return true;
         if (marked) ShowProgramTitle(dialog);
         return false;
     }
