@@ -59,7 +59,7 @@ done
 for dll in $(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'); do
   case "$dll" in
     kernel32.dll | user32.dll | gdi32.dll | shell32.dll | shlwapi.dll | comctl32.dll | comdlg32.dll | \
-      advapi32.dll | ole32.dll | oleaut32.dll | msvcrt.dll | gdiplus.dll | version.dll | winmm.dll) ;;
+      advapi32.dll | ole32.dll | oleaut32.dll | msvcrt.dll | gdiplus.dll | version.dll | winmm.dll | uxtheme.dll) ;;
     *) echo "make-zip: Lumbreval.exe needs $dll, which Windows does not bring" >&2; exit 1 ;;
   esac
 done
