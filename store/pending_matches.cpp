@@ -786,7 +786,7 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         // (seconds on a large one) instead of adding what came.
         for (bool first = true;
              ok && st.consumed < sizes[f] &&
-             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= ChunkBytes / kShortestLine));
+             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= PendingChunkMostMatches()));
              first = false) {
             if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
                 ok = false;
@@ -846,6 +846,8 @@ RetryOutcome RetryPendingMatches(int* written) {
     }
     return outcome == RetryNothingQueued && savedAny ? RetrySaved : outcome;
 }
+
+uint32_t PendingChunkMostMatches() { return ChunkBytes / kShortestLine; }
 
 int SetAsideLines() { return SetAsideTotal; }
 
