@@ -32,6 +32,7 @@
 #include "res/resource.h"
 #include "tests/support/bench_report.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/outside_clicks.h"
 #include "tests/support/pause_probe.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
@@ -131,30 +132,6 @@ HWND ShownHistory(DWORD pid) {
     return search.found;
 }
 
-// A click on a column's header, at its middle (the rectangle read through
-// the header's process).
-bool ClickHeader(HWND list, int column) {
-    DWORD_PTR header = 0;
-    SendMessageTimeoutA(list, LVM_GETHEADER, 0, 0, SMTO_NORMAL, 60000, &header);
-    HWND headerWindow = reinterpret_cast<HWND>(header);
-    if (!headerWindow) return false;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(headerWindow, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return false;
-    RECT rect = {};
-    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote && SendMessageA(headerWindow, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(remote)) &&
-              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
-    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    if (!ok) return false;
-    LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    PostMessageA(headerWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(headerWindow, WM_LBUTTONUP, 0, at);
-    return true;
-}
-
 struct SortStep {
     int column;
     const char* label;
@@ -243,7 +220,7 @@ bool Measure(int n) {
         Sleep(300);
         probe.TakeLongest();
         double sent = BenchSeconds();
-        if (!ClickHeader(list, kSteps[s].column)) {
+        if (!testing_support::ClickOutsideHeader(list, kSteps[s].column)) {
             sorted = false;
             continue;
         }
