@@ -203,6 +203,8 @@ BOOL OnInitDialog(HWND dialog) {
     if (!StandardWindow.systemMenu) return FALSE;
     StandardWindow.period = Period::All;
     StandardWindow.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    // Until a refresh succeeds the cells show no counts, and neither does an export.
+    ZeroFill(&StandardWindow.matrix, sizeof StandardWindow.matrix);
     InsertSystemMenuItems(StandardWindow.systemMenu, kSystemMenuItems,
                           sizeof kSystemMenuItems / sizeof kSystemMenuItems[0], &kPeriodMenu, StandardWindow.period);
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
@@ -255,13 +257,14 @@ void SelectDirection(HWND dialog, bool own) {
     RefreshStandardWindow(dialog, StandardWindow.tabValue);
 }
 
-// The matrix of the last successful refresh, so the file shows what the window shows.
+// The matrix this window's cells were written from, so the file shows what
+// the window shows, whatever another window counted since.
 void ExportHtml(HWND dialog) {
     char path[kPathBufferSize] = "";
     char filter[256];
     MakeFileFilter(kTextHtmlFilter, "*.html", filter, sizeof filter);
     if (AskFileName(dialog, true, filter, "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
-        if (!ExportMatrixHtml(path)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
+        if (!ExportMatrixHtml(path, StandardWindow.matrix)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "store/period.h"
+#include "store/queries.h"
 #include "store/record_filter.h"
 
 // One DefaultDlg exists at a time, so its state exists once.
@@ -17,6 +18,9 @@ struct StandardWindowState {
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
     HMENU systemMenu;
+    // The counts of the last refresh that succeeded, which the cells show:
+    // the HTML export writes these, so the page is what this window shows.
+    MatchupMatrix matrix;
 };
 extern StandardWindowState StandardWindow;
 
