@@ -67,21 +67,22 @@ void MakeReadOnly(HWND dialog, int id) {
 
 }  // namespace
 
-bool RefreshStandardWindow(HWND dialog, int tabValue) {
+bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
     // A failed query leaves the kept matrix, and so the cells, as they were.
     MatchupMatrix matrix;
-    if (!QueryPeriod(StandardWindow.period, StandardWindow.customFilter, matrix)) {
+    if (!QueryPeriod(state.period, state.customFilter, matrix)) {
         if (marked) ShowProgramTitle(dialog);
         return false;
     }
-    StandardWindow.matrix = matrix;
+    state.matrix = matrix;
     ShowProgramTitle(dialog);
-    bool ownDirection = StandardWindow.ownDirection;
+    int tabValue = state.tabValue;
+    bool ownDirection = state.ownDirection;
     TextBatch cells(dialog);
     WinLoss total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {
-        WinLoss counts = CountRow(StandardWindow.matrix, kSlotToCharacter[slot], tabValue, ownDirection);
+        WinLoss counts = CountRow(state.matrix, kSlotToCharacter[slot], tabValue, ownDirection);
         int wonId = IDC_FIRST_CELL + 2 * slot;
         ShowRow(cells, slot, wonId, wonId + 1, counts);
         MakeReadOnly(dialog, wonId);
@@ -95,7 +96,7 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     for (int row = 0; row < kRowLabelCount; ++row) {
         const char* label = RowLabel(withSet, row);
         cells.Set(IDC_FIRST_CAPTION + row, label);
-        FitRowCaption(GetDlgItem(dialog, IDC_FIRST_CAPTION + row), label);
+        FitRowCaption(state.fonts, GetDlgItem(dialog, IDC_FIRST_CAPTION + row), label);
     }
     return true;
 }
