@@ -72,6 +72,7 @@ bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     // A failed query leaves the kept matrix, and so the cells, as they were.
     MatchupMatrix matrix;
     if (!QueryPeriod(state.period, state.customFilter, matrix)) {
+        if (KeepCountsWhileBuilding(dialog)) return true;
         if (marked) ShowProgramTitle(dialog);
         return false;
     }
