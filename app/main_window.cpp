@@ -119,8 +119,12 @@ bool OpenStartDatabase(HWND window) {
     bool mayCreate = !StartDatabaseConfigured;
     for (;;) {
         bool missing = !DatabaseFileExists(profile);
-        if ((!missing || mayCreate) && OpenTrackrecord()) break;
-        StartOpenRetrying = !missing && LastOpenFailure() == OpenBusy;
+        OpenFailure failure = OpenRefused;
+        if (!missing || mayCreate) {
+            failure = OpenTrackrecord().failure;
+            if (failure == OpenSucceeded) break;
+        }
+        StartOpenRetrying = !missing && failure == OpenBusy;
         SchedulePendingRetry(window, StartOpenRetrying);
         char beside[kPathBufferSize];
         bool takeBeside = false;
@@ -128,7 +132,7 @@ bool OpenStartDatabase(HWND window) {
             takeBeside = OfferFileBesideProgram(window, profile, beside);
         } else {
             ShowDatabaseProblem(window, profile,
-                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile));
+                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile, failure));
         }
         StartOpenRetrying = false;
         // The lock went while the message showed.

@@ -82,7 +82,7 @@ void UpdatePendingNotice() {
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
         SavedInEpisode = 0;
-        int why = TrackrecordWritable() ? LastWriteError() : SQLITE_READONLY;
+        int why = TrackrecordWritable() ? QueueWaitReason() : SQLITE_READONLY;
         FormatText(line, Text(kTextBalloonPending), Text(FailureText(why)));
         ShowTrayBalloon(Text(kTextBalloonNotSavedTitle), line, true);
         balloonShown = true;

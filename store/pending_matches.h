@@ -60,6 +60,10 @@ bool LastSetAsideFile(char* path, int bytes);
 int SavedFromQueue();
 // Matches that neither the database nor a queue took since the program started.
 int LostMatches();
+// SQLite's result of the last write of a match that failed (a match stored,
+// or one taken from the queue), so the user can be told why matches wait;
+// SQLITE_OK while none has failed.
+int QueueWaitReason();
 
 enum MatchSave { MatchStored, MatchQueued, MatchLost };
 // Writes one finished match in a transaction of its own; when the database
