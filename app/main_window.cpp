@@ -16,6 +16,7 @@
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
 #include "app/tray_status.h"
+#include "app/trend_rows_warmup.h"
 #include "game/game_events.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -203,6 +204,7 @@ LRESULT OnCreate(HWND window) {
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     if (!CreateDisplayWindow(mode)) return -1;
     StartOutsideWriteWatch(window);
+    StartTrendRowsWarmup(window);
 
     LoadShortcutSettings();
     SettingsRead = true;
@@ -228,6 +230,7 @@ void TakeDown(HWND window) {
     }
     StopPendingRetry(window);
     StopOutsideWriteWatch(window);
+    StopTrendRowsWarmup(window);
     RemoveTrayIcon();
     TrayMenu = nullptr;
     TrayMenuResource.Reset();
@@ -377,6 +380,10 @@ void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite();
+        return;
+    }
+    if (timer == kTrendRowsTimer) {
+        OnTrendRowsTimer(window);
         return;
     }
     if (timer != kPendingRetryTimer) return;

@@ -100,6 +100,7 @@ struct FeedState {
     bool inRead;
     Baseline baseline;
     uint32_t rebuilds;  // times every follower was told to forget
+    uint32_t rebuildsAtLook;  // as the last TakeOutsideAppends left them
     FixedArray<Stretch> stretches;  // of the baseline; empty when not known
     OldRowCheck check;
     ChangeLogHold* holds;
@@ -604,10 +605,14 @@ void EndBaselineRide(bool stepped) {
 bool TakeOutsideAppends() {
     // Before the first read of the table nothing is kept that appends could join.
     if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
-    uint32_t rebuilds = Feed.rebuilds;
     if (!BeginFeedRead()) return false;
     EndFeedRead();
-    return Feed.rebuilds == rebuilds;
+    // Another read may have found the write first and had everything built
+    // again (any window's refresh, the kept trend rows' look): windows that
+    // keep rows of their own must read them again all the same.
+    bool appended = Feed.rebuilds == Feed.rebuildsAtLook;
+    Feed.rebuildsAtLook = Feed.rebuilds;
+    return appended;
 }
 
 bool OldRowCheckWaiting() { return Feed.db && Feed.check.waiting; }

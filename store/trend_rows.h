@@ -27,6 +27,13 @@ struct GrowingArray {
         data = static_cast<T*>(data ? DefaultAllocator.Reallocate(data, bytes) : DefaultAllocator.Allocate(bytes));
         capacity = room;
     }
+    // Room for exactly so many, for an array whose size is known.
+    void ReserveExactly(uint32_t wanted) {
+        if (wanted <= capacity) return;
+        uint32_t bytes = wanted * sizeof(T);
+        data = static_cast<T*>(data ? DefaultAllocator.Reallocate(data, bytes) : DefaultAllocator.Allocate(bytes));
+        capacity = wanted;
+    }
     void Push(const T& element) {
         if (count == capacity) Reserve(count + 1);
         data[count++] = element;

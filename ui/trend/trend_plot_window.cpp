@@ -34,7 +34,7 @@ TrendState* TrendStateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA
 
 TrendPicture TrendPictureOf(const TrendState& state) {
     return TrendPicture{&state.series, &state.columns, state.rows.data,
-                        Text(state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
+                        Text(state.loading ? kTextCounting : state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
 }
 
 void CreateTrendTooltip(HWND dialog, TrendState& state) {

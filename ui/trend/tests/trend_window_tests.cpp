@@ -178,6 +178,8 @@ protected:
         TrendOpening opening = {filter.data(), static_cast<uint32_t>(filter.size()), perOwn, nullptr, own, opponent};
         HWND trend = OpenTrendWindow(owner_, opening);
         windows_.push_back(trend);
+        // A long history is copied a slice at a time between messages.
+        EXPECT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 20000));
         return trend;
     }
     HWND Keep(HWND window) {

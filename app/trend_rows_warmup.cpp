@@ -1,0 +1,41 @@
+#include "app/trend_rows_warmup.h"
+
+#include "store/change_feed.h"
+#include "store/trend_rows_kept.h"
+
+namespace {
+
+// While reading: a slice of about 8 ms every tick, so the window answers
+// between them. Once complete: a look every second whether the rows went
+// (the look takes in what changed, a few microseconds when nothing did).
+const UINT kReadingTickMs = 10;
+const UINT kKeptTickMs = 1000;
+const double kSliceMs = 8;
+
+UINT TickMs;
+
+void SetTick(HWND mainWindow, UINT ms) {
+    if (TickMs == ms) return;
+    TickMs = ms;
+    SetTimer(mainWindow, kTrendRowsTimer, ms, nullptr);
+}
+
+}  // namespace
+
+void StartTrendRowsWarmup(HWND mainWindow) {
+    TickMs = 0;
+    SetTick(mainWindow, kReadingTickMs);
+}
+
+void StopTrendRowsWarmup(HWND mainWindow) {
+    KillTimer(mainWindow, kTrendRowsTimer);
+    TickMs = 0;
+}
+
+void OnTrendRowsTimer(HWND mainWindow) {
+    // Building every count again from the table is the next refresh's work,
+    // which says so in its caption; a look here would do it unannounced.
+    if (ChangeFeedBuildsAgain()) return;
+    KeptTrendStep step = KeepTrendRows(kSliceMs);
+    SetTick(mainWindow, step == KeptTrendRowsReading ? kReadingTickMs : kKeptTickMs);
+}
