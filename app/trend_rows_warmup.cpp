@@ -2,15 +2,16 @@
 
 #include "store/change_feed.h"
 #include "store/trend_rows_kept.h"
+#include "ui/common/slice_budget.h"
 
 namespace {
 
-// While reading: a slice of about 8 ms every tick, so the window answers
-// between them. Once complete: a look every second whether the rows went
-// (the look takes in what changed, a few microseconds when nothing did).
+// While reading: a slice every tick, short while messages wait, so the
+// windows answer between them. Once complete: a look every second whether
+// the rows went (the look takes in what changed, a few microseconds when
+// nothing did).
 const UINT kReadingTickMs = 10;
 const UINT kKeptTickMs = 1000;
-const double kSliceMs = 8;
 
 UINT TickMs;
 
@@ -36,6 +37,6 @@ void OnTrendRowsTimer(HWND mainWindow) {
     // Building every count again from the table is the next refresh's work,
     // which says so in its caption; a look here would do it unannounced.
     if (ChangeFeedBuildsAgain()) return;
-    KeptTrendStep step = KeepTrendRows(kSliceMs);
+    KeptTrendStep step = KeepTrendRows(SliceBudgetMs());
     SetTick(mainWindow, step == KeptTrendRowsReading ? kReadingTickMs : kKeptTickMs);
 }

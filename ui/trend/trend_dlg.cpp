@@ -25,6 +25,7 @@
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/shown_text.h"
+#include "ui/common/slice_budget.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
 #include "ui/trend/trend_columns.h"
@@ -153,18 +154,9 @@ void ReadAllRows(TrendState& state) {
 
 // ---- rows from the kept rows, a slice at a time ----------------------------
 
-// The dialog's own timer: the next slice of the copy.
+// The dialog's own timer: the next slice of the copy. Input and paints
+// come between slices, since a timer's message waits for them.
 const UINT_PTR kLoadTimer = 1;
-// A slice copies rows and extends the series for about this long; input
-// and paints come between slices, since a timer waits for them.
-const double kLoadSliceMs = 8;
-
-double MillisecondsSince(const LARGE_INTEGER& start) {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 bool OnlyTimes(const TrendState& state) {
     for (uint32_t i = 0; i < state.filter.count; ++i) {
@@ -202,9 +194,8 @@ void RestartCopy(HWND dialog, TrendState& state) {
 // they are not complete), then copied on; the figures are shown when the
 // last row is in.
 void ContinueLoading(HWND dialog, TrendState& state) {
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    KeptTrendStep step = KeepTrendRows(kLoadSliceMs);
+    double start = SliceClockMs();
+    KeptTrendStep step = KeepTrendRows(SliceBudgetMs());
     if (step == KeptTrendRowsNone || step == KeptTrendRowsLater) {
         // Not kept for this file, or the file cannot be read now (another
         // program locks it): the statements read the rows at once, and say
@@ -236,7 +227,7 @@ void ContinueLoading(HWND dialog, TrendState& state) {
         ExtendSeries(state.series, state.rows.data, known, state.rows.count);
         UpdateColumns(state.columns, state.series);
         state.nextKept = end;
-        if (MillisecondsSince(start) >= kLoadSliceMs) break;
+        if (SliceSpent(SliceClockMs() - start)) break;
     }
     if (state.nextKept >= to) EndLoading(dialog, state);
 }

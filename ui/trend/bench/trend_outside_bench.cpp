@@ -188,8 +188,8 @@ bool Measure(int n) {
                                "0 FROM trackrecord")) {
             break;
         }
-        won = ClampedTotal(db, "p1win / 2");
-        std::string now = FiguresStart(won, lost);
+        // The matchup of the appended row is well above zero: one win more.
+        std::string now = FiguresStart(++won, lost);
         double ms = Until([&] { return Starts(ItemText(trend, IDC_TREND_FIGURES), now); }, sent);
         if (ms < 0) break;
         appendMs.push_back(ms);
