@@ -94,17 +94,14 @@ void Drop(Phase phase) {
     LogRead.Finalize();
 }
 
-// Past a million rows the array grows by an eighth, not by doubling: the
-// kept rows of a long history stay close to their size.
 void MakeRoom() {
     GrowingArray<KeptRow>& rows = Kept.rows;
-    if (rows.count < rows.capacity) return;
-    if (rows.count < (1u << 20)) {
-        rows.Reserve(rows.count + 1);
-    } else {
-        rows.ReserveExactly(rows.count + rows.count / 8);
-    }
+    if (rows.count == rows.capacity) rows.Reserve(rows.count + 1);
 }
+
+// Room for the matches of a while once the read is complete, so that the
+// next ones do not copy millions of rows into a larger array at once.
+const uint32_t kRoomAfterRead = 4096;
 
 void Append(const KeptRow& row) {
     MakeRoom();
@@ -214,6 +211,7 @@ KeptTrendStep ReadSlice(double budgetMs) {
     EndMappedRead(Kept.db);
     if (rc == SQLITE_DONE) {
         Kept.phase = Complete;
+        Kept.rows.ReserveExactly(Kept.rows.count + kRoomAfterRead);
         step = KeptTrendRowsReady;
     } else if (rc != SQLITE_ROW) {
         Drop(Refused);

@@ -184,9 +184,12 @@ void RestartCopy(HWND dialog, TrendState& state) {
     ResetPoints(dialog, state);
     BuildColumns(state.columns, state.series, DataWidth(dialog));
     if (state.perOwnLimit > 0) return;
-    if (OnlyTimes(state)) state.rows.ReserveExactly(to - from);
+    // With room for the matches of a while: the first new one then does
+    // not copy millions of rows into a larger array.
+    const uint32_t kRoomForNewRows = 4096;
+    if (OnlyTimes(state)) state.rows.ReserveExactly(to - from + kRoomForNewRows);
     if (state.series.narrowing.own == kTrendEveryCharacter && state.series.narrowing.opponent == kTrendEveryCharacter) {
-        state.series.points.ReserveExactly(to - from);
+        state.series.points.ReserveExactly(to - from + kRoomForNewRows);
     }
 }
 
