@@ -328,9 +328,12 @@ void CopyNewestKeptTrendRows(const FilterCondition* items, uint32_t count, int p
     KeptTrendRange(items, count, &from, &to);
     int taken[kCharacterCount] = {};
     int full = 0;
+    // A character with fewer rows than the limit makes this a pass over
+    // every row: the own character is looked at before anything is unpacked.
     for (uint32_t i = to; i > from && full < kCharacterCount; --i) {
+        if (taken[Kept.rows.data[i - 1].bits & 15] >= perOwnLimit) continue;
         TrendRow row = Unpack(Kept.rows.data[i - 1]);
-        if (taken[row.own] >= perOwnLimit || !Passes(items, count, row)) continue;
+        if (!Passes(items, count, row)) continue;
         rows.Push(row);
         if (++taken[row.own] == perOwnLimit) ++full;
     }

@@ -196,9 +196,11 @@ void RestartCopy(HWND dialog, TrendState& state) {
 // One slice: the kept rows are brought up to the file (and read on while
 // they are not complete), then copied on; the figures are shown when the
 // last row is in.
-void ContinueLoading(HWND dialog, TrendState& state) {
+void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
     double start = SliceClockMs();
-    KeptTrendStep step = KeepTrendRows(SliceBudgetMs());
+    // The first slice runs inside the window's making, itself a pause of its own.
+    double budget = first ? kBusySliceMs : SliceBudgetMs();
+    KeptTrendStep step = KeepTrendRows(budget);
     if (step == KeptTrendRowsNone || step == KeptTrendRowsLater) {
         // Not kept for this file, or the file cannot be read now (another
         // program locks it): the statements read the rows at once, and say
@@ -230,7 +232,8 @@ void ContinueLoading(HWND dialog, TrendState& state) {
         ExtendSeries(state.series, state.rows.data, known, state.rows.count);
         UpdateColumns(state.columns, state.series);
         state.nextKept = end;
-        if (SliceSpent(SliceClockMs() - start)) break;
+        double spent = SliceClockMs() - start;
+        if (spent >= budget || SliceSpent(spent)) break;
     }
     if (state.nextKept >= to) EndLoading(dialog, state);
 }
@@ -259,7 +262,7 @@ void Reload(HWND dialog, TrendState& state) {
         SetItemShownText(dialog, IDC_TREND_FIGURES, kTextCounting);
         InvalidateRect(Plot(dialog), nullptr, FALSE);
     }
-    ContinueLoading(dialog, state);
+    ContinueLoading(dialog, state, true);
     if (state.loading && !wasLoading) SetTimer(dialog, kLoadTimer, 1, nullptr);
 }
 
