@@ -20,7 +20,9 @@
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
+#include "store/change_feed.h"
 #include "store/trackrecord_db.h"
+#include "store/trend_rows.h"
 #include "tests/support/fixture_database.h"
 #include "ui/common/database_switch.h"
 #include "ui/qib/detail_dlg.h"
@@ -29,6 +31,9 @@
 #include "ui/standard/standard_window.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
+#include "ui/trend/trend_series.h"
+#include "ui/trend/trend_state.h"
+#include "ui/trend/trend_text.h"
 #include "ui/trend/trend_window.h"
 
 using trend_fixture::FixtureRow;
@@ -252,6 +257,106 @@ TEST_F(TrendWindowTest, ManyRowsDrawOneStrokePerColumnFromLowestToHighest) {
                               rolling(column, 0.25f));
         }
         EXPECT_TRUE(spans) << "columns " << x << " and " << x + 1;
+    }
+}
+
+// The figures line and the rows of a window against the trend's statement
+// for the same filter, counted through the same series.
+void ExpectStatementsAnswer(HWND trend, const std::vector<FilterCondition>& filter, int width) {
+    TrendRowArray reference;
+    ASSERT_TRUE(QueryTrendRows(filter.data(), static_cast<uint32_t>(filter.size()), 0, reference));
+    TrendSeries series;
+    ResetSeries(series, width, TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
+    ExtendSeries(series, reference.data, 0, reference.count);
+    char figures[1024];
+    FormatTrendFigures(figures, SeriesFigures(series));
+    EXPECT_EQ(Figures(trend), figures);
+    const TrendState* state = TrendStateOf(trend);
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->rows.count, reference.count);
+    for (uint32_t i = 0; i < reference.count; ++i) {
+        ASSERT_EQ(state->rows.data[i].timestamp, reference.data[i].timestamp) << i;
+        ASSERT_EQ(state->rows.data[i].wins, reference.data[i].wins) << i;
+        ASSERT_EQ(state->rows.data[i].losses, reference.data[i].losses) << i;
+    }
+    EXPECT_EQ(state->series.points.count, series.points.count);
+}
+
+// A long history is copied into the window a slice at a time between
+// messages. Whatever happens meanwhile (this program's match, an undo of an
+// old row, another program's appended match or its deletion of an old
+// row), the window ends with the
+// statement's rows and figures, for every filter the kept rows answer.
+TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts) {
+    const int n = 100000;
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < n; ++i) {
+        rows.push_back((i * 7919) % 100 < 55 ? Won(1000000 + i * kSecond, i % 3, (i * 31) % 15)
+                                               : Lost(1000000 + i * kSecond, i % 3, (i * 31) % 15));
+    }
+    const struct {
+        const char* what;
+        std::vector<FilterCondition> filter;
+    } cases[] = {
+        {"every row", {}},
+        {"from a time on", {TicksCondition(TimeFrom, 1000000 + (n / 3) * kSecond)}},
+        {"an own character and a stretch of time",
+         {IdCondition(P1Id, 1), TicksCondition(TimeFrom, 1000000 + 1000 * kSecond),
+          TicksCondition(TimeTo, 1000000 + (n - 1000) * kSecond)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseRows(rows, ("long-" + std::to_string(&c - cases) + ".db").c_str());
+        TrendOpening opening = {c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, nullptr, -1, -1};
+        HWND trend = Keep(OpenTrendWindow(owner_, opening));
+        ASSERT_EQ(Figures(trend), "集計中…") << "the copy ended before anything could happen meanwhile";
+        int64_t newest = 1000000 + (n - 1) * kSecond;
+        const struct {
+            void (*change)(const std::string& path, int64_t& newest);
+        } meanwhile[] = {
+            {[](const std::string&, int64_t& newest) {
+                 BeginTransaction();
+                 ASSERT_TRUE(InsertRecord(testing_support::MakeRecord(newest += kSecond, "me", 1, 2, "Rival", 4, 0)));
+                 EndTransaction(false);
+                 NewMatchAnnounced();
+             }},
+            {[](const std::string&, int64_t&) {
+                 BeginTransaction();
+                 ASSERT_TRUE(DeleteRecord(1000000 + 2000 * kSecond));
+                 ASSERT_TRUE(DeleteRecord(1000000 + 2001 * kSecond));
+                 EndTransaction(false);
+                 AnnounceDataChange(kRowsRewritten);
+                 testing_support::ShellStandIn::Deliver();
+             }},
+            {[](const std::string& path, int64_t& newest) {
+                 ASSERT_TRUE(testing_support::ExecElsewhere(
+                     path, "INSERT INTO trackrecord VALUES (" + std::to_string(newest += kSecond) +
+                               ", 'me', 1, 0, 'Rival', 2, 2)"));
+                 // As the look for another program's write tells it.
+                 AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
+                 testing_support::ShellStandIn::Deliver();
+             }},
+            // On a long history found by the check of the old rows that follows the look.
+            {[](const std::string& path, int64_t&) {
+                 ASSERT_TRUE(testing_support::ExecElsewhere(
+                     path, "DELETE FROM trackrecord WHERE timestamp = " + std::to_string(1000000 + 10 * kSecond)));
+                 WPARAM told = TakeOutsideAppends() ? kRowsAdded : kRowsRewritten;
+                 for (int i = 0; i < 100000 && OldRowCheckWaiting(); ++i) {
+                     if (CheckOldRowStretch() == OldRowsChanged) told |= kRowsRewritten;
+                 }
+                 AnnounceDataChange(told);
+                 testing_support::ShellStandIn::Deliver();
+             }},
+        };
+        for (const auto& m : meanwhile) {
+            m.change(path_, newest);
+            // A slice or two of the copy between the changes.
+            MSG msg;
+            for (int i = 0; i < 2 && GetMessageA(&msg, nullptr, 0, 0) > 0; ++i) DispatchMessageA(&msg);
+        }
+        ASSERT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 30000));
+        ExpectStatementsAnswer(trend, c.filter, Chosen(trend, IDL_TREND_WIDTH));
+        DestroyWindow(trend);
     }
 }
 
