@@ -175,9 +175,11 @@ void ReverseOrder(T* items, uint32_t count) {
 }
 
 // The full statement, every row kept: for a table the timestamps cannot find.
+// The rows join those already taken, oldest first among themselves.
 void TakeWhole(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
+    uint32_t first = s.count;
     QueryHistory(items, count, limit, CollectRow, &s);
-    ReverseOrder(s.rows, s.count);
+    ReverseOrder(s.rows + first, s.count - first);
 }
 
 // The snapshot the running snapshot statement fills: it hands each timestamp
@@ -217,6 +219,7 @@ int CompareStamps(const void* a, const void* b) {
 // ORDER BY and LIMIT as QueryHistory, whose LIMIT also keeps SQLite from
 // moving the outer test into the inner statement, before the filter.
 void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
+    uint32_t first = s.count;
     LocalString clause;
     BuildWhereClause(items, count, clause);
     char* sql = limit >= 1 ? sqlite3_mprintf("SELECT count(*) FROM (SELECT timestamp FROM main.trackrecord %s ORDER BY "
@@ -233,7 +236,7 @@ void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count
     sqlite3_finalize(statement);
     sqlite3_free(sql);
     if (limit >= 1) {
-        ReverseOrder(s.stamps, s.count);
+        ReverseOrder(s.stamps + first, s.count - first);
         return;
     }
     for (uint32_t i = 1; i < s.count; ++i) {
@@ -245,7 +248,7 @@ void TakeStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count
 }
 
 // The rows are found again by their timestamps, the rowid of the table.
-void TakeByStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
+void BeginTakingByStamps(HistorySnapshot& s) {
     s.db = TrackrecordDb;
     HoldChangeLog(&s.hold);
     Prepare(s.db, "SELECT * FROM main.trackrecord WHERE timestamp = ?", &s.live);
@@ -253,7 +256,33 @@ void TakeByStamps(HistorySnapshot& s, const FilterCondition* items, uint32_t cou
             "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM temp.lmbv_changes "
             "WHERE change < 0 AND timestamp = ? AND seq > ? ORDER BY seq LIMIT 1",
             &s.removed);
-    TakeStamps(s, items, count, limit);
+}
+
+int CompareKeptRows(const void* a, const void* b) {
+    int64_t x = static_cast<const KeptRow*>(a)->timestamp, y = static_cast<const KeptRow*>(b)->timestamp;
+    return x < y ? -1 : x > y;
+}
+
+// The newest rows of each own character in turn, then all of them in time
+// order (the timestamp is the table's key, so no row comes twice).
+void TakeNewestOfEachOwn(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int perOwnLimit,
+                         bool byStamps) {
+    LocalArray<FilterCondition> filter;
+    for (uint32_t i = 0; i < count; ++i) AddCondition(filter, items[i]);
+    AddCondition(filter, IdCondition(P1Id, 0));
+    for (int own = 0; own < kCharacterCount; ++own) {
+        ConditionAt(filter, count).id = own;
+        if (byStamps) {
+            TakeStamps(s, filter.data, filter.count, perOwnLimit);
+        } else {
+            TakeWhole(s, filter.data, filter.count, perOwnLimit);
+        }
+    }
+    if (byStamps) {
+        qsort(s.stamps, s.count, sizeof(int64_t), CompareStamps);
+    } else {
+        qsort(s.rows, s.count, sizeof(KeptRow), CompareKeptRows);
+    }
 }
 
 // Reads, in one pass in timestamp order, every row the snapshot still reads
@@ -306,9 +335,9 @@ void Detach(HistorySnapshot& s) {
     s.db = nullptr;
 }
 
-}  // namespace
-
-HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit) {
+// limit: as TakeHistorySnapshot's; perOwnLimit above 0 takes the newest
+// that many of each own character instead.
+HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, int perOwnLimit) {
     HistorySnapshot* s = static_cast<HistorySnapshot*>(DefaultAllocator.Allocate(sizeof(HistorySnapshot)));
     ZeroFill(s, sizeof *s);
     s->next = OpenSnapshots;
@@ -318,14 +347,28 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
     // seen together with the rows.
     BeginMappedRead(TrackrecordDb);
     bool bracketed = sqlite3_exec(TrackrecordDb, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!TrackrecordIsOwnTable() || !ChangeFeedReady()) {
-        TakeWhole(*s, items, count, limit);
+    bool byStamps = TrackrecordIsOwnTable() && ChangeFeedReady();
+    if (byStamps) BeginTakingByStamps(*s);
+    if (perOwnLimit >= 1) {
+        TakeNewestOfEachOwn(*s, items, count, perOwnLimit, byStamps);
+    } else if (byStamps) {
+        TakeStamps(*s, items, count, limit);
     } else {
-        TakeByStamps(*s, items, count, limit);
+        TakeWhole(*s, items, count, limit);
     }
     if (bracketed) sqlite3_exec(TrackrecordDb, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
     EndMappedRead(TrackrecordDb);
     return s;
+}
+
+}  // namespace
+
+HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit) {
+    return Take(items, count, limit, 0);
+}
+
+HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit) {
+    return Take(items, count, 0, perOwnLimit);
 }
 
 void ReleaseHistorySnapshot(HistorySnapshot* snapshot) {

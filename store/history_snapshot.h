@@ -16,6 +16,11 @@ struct HistorySnapshot;
 // holds no rows; a statement that fails on the way keeps the rows it read
 // before the failure.
 HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit);
+// The rows a last-N period counts: for each own character, its newest
+// 'perOwnLimit' rows among those passing the filter (a row of an own
+// character outside 0..14 is in none), all of them oldest first. Below 1 it
+// is TakeHistorySnapshot without a limit.
+HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit);
 void ReleaseHistorySnapshot(HistorySnapshot* snapshot);
 
 uint32_t HistoryRowCount(const HistorySnapshot* snapshot);

@@ -12,16 +12,17 @@ struct Sums {
 };
 
 // Rows arrive newest first, so the first perOwnLimit of an own character are
-// its newest.
+// its newest. A row of an unknown opponent character is one of them, as the
+// last-N matrix and the page's match list take it, though it counts in no cell.
 void AddRow(const MatchRecord& row, void* context) {
     Sums& sums = *static_cast<Sums*>(context);
-    bool known = row.p1id >= 0 && row.p1id < kCharacterCount && row.p2id >= 0 && row.p2id < kCharacterCount;
-    if (!known) {
+    bool ownKnown = row.p1id >= 0 && row.p1id < kCharacterCount;
+    if (ownKnown && sums.perOwnLimit > 0 && sums.seen[row.p1id] >= sums.perOwnLimit) return;
+    if (ownKnown) sums.seen[row.p1id] += 1;
+    if (!ownKnown || row.p2id < 0 || row.p2id >= kCharacterCount) {
         sums.otherIds += 1;
         return;
     }
-    if (sums.perOwnLimit > 0 && sums.seen[row.p1id] >= sums.perOwnLimit) return;
-    sums.seen[row.p1id] += 1;
     sums.rows += 1;
     sums.wins[row.p1id][row.p2id] += row.p1win / 2;
     sums.losses[row.p1id][row.p2id] += row.p2win / 2;

@@ -400,6 +400,62 @@ TEST_F(KeptListsTest, AnIndexAnotherToolAddedChangesNoList) {
     EXPECT_EQ(ReferenceOpponents(), KeptOpponents());
 }
 
+// A last-N period's rows chosen here from all rows the filter passes
+// (oldest first): walking from the newest, each own character 0..14 keeps
+// its first n; a row of another id is in none.
+std::vector<std::string> NewestOfEachOwn(const std::vector<FilterCondition>& filter, int n) {
+    std::vector<std::string> all = ReferenceHistory(filter, 0), kept;
+    int seen[kCharacterCount] = {};
+    for (auto row = all.rbegin(); row != all.rend(); ++row) {
+        int own = atoi(row->substr(row->find('|', row->find('|') + 1) + 1).c_str());
+        if (own < 0 || own >= kCharacterCount || seen[own]++ >= n) continue;
+        kept.insert(kept.begin(), *row);
+    }
+    return kept;
+}
+
+// Own characters with more and with fewer rows than the limit, and rows of
+// an id outside 0..14, in the program's table and in one another tool made;
+// read at once, and again after the connection closed (when a snapshot
+// reads all it still needs in one pass in time order).
+TEST_F(KeptListsTest, ALastNSnapshotHoldsEachOwnCharactersNewestRows) {
+    const std::vector<FilterCondition> filters[] = {{}, {NameCondition(P2Name, "alice")}, {IdCondition(P2Id, 14)}};
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "another tool's table" : "the program's table");
+        path_ = dir_.File(foreign ? "foreign-last.db" : "last.db");
+        if (foreign) {
+            ASSERT_TRUE(ExecElsewhere(path_,
+                                      "CREATE TABLE trackrecord(timestamp INTEGER NOT NULL, p1name TEXT, p1id INTEGER "
+                                      "NOT NULL, p1win INTEGER NOT NULL, p2name TEXT COLLATE NOCASE, p2id INTEGER NOT "
+                                      "NULL, p2win INTEGER NOT NULL, PRIMARY KEY (timestamp))"));
+        }
+        ASSERT_TRUE(Switch(path_));
+        Random random = {foreign ? 313u : 31u};
+        InsertSome(random, 400);
+        std::vector<HistorySnapshot*> snapshots;
+        std::vector<std::vector<std::string>> expected;
+        for (const std::vector<FilterCondition>& filter : filters) {
+            for (int n : {1, 5, 30}) {
+                SCOPED_TRACE(std::to_string(filter.size()) + " conditions, n " + std::to_string(n));
+                snapshots.push_back(TakeRecentHistorySnapshot(filter.data(), static_cast<uint32_t>(filter.size()), n));
+                expected.push_back(NewestOfEachOwn(filter, n));
+                EXPECT_EQ(expected.back(), SnapshotRows(snapshots.back()));
+            }
+        }
+        // Without a limit: every row of the filter.
+        HistorySnapshot* all = TakeRecentHistorySnapshot(nullptr, 0, 0);
+        EXPECT_EQ(ReferenceHistory({}, 0), SnapshotRows(all));
+        ReleaseHistorySnapshot(all);
+        ASSERT_GT(expected[2].size(), 100u);
+        ASSERT_LT(expected[2].size(), ReferenceHistory({}, 0).size());
+        CloseTrackrecord();
+        for (size_t i = 0; i < snapshots.size(); ++i) {
+            EXPECT_EQ(expected[i], SnapshotRows(snapshots[i])) << "after the close, snapshot " << i;
+            ReleaseHistorySnapshot(snapshots[i]);
+        }
+    }
+}
+
 TEST_F(KeptListsTest, NothingIsWrittenIntoTheFile) {
     Random random = {5};
     InsertSome(random, 30);

@@ -8,6 +8,7 @@
 
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_text.h"
 
 namespace testing_support {
 
@@ -34,11 +35,8 @@ BOOL CALLBACK ListOwnBoxes(HWND window, LPARAM context) {
     return TRUE;
 }
 
-std::string Caption(HWND window) {
-    char text[256] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+// In UTF-8, so the failure message is readable on any code page.
+std::string Caption(HWND window) { return Utf8Of(WideWindowText(window)); }
 
 // Every button a box may offer, the most harmless first; the box takes the
 // first it has.
@@ -58,11 +56,11 @@ DWORD WINAPI Guard(void*) {
         for (HWND box : boxes) {
             // A test may have begun answering boxes since the look.
             if (InterlockedCompareExchange(&answering, 0, 0) != 0) break;
-            SeenMessageBox seen = ReadMessageBox(box);
+            std::string text = Utf8Of(WideItemText(box, 0xFFFF));
             std::string caption = Caption(box);
             // Told before the box closes, so it counts against the test that showed it.
             ADD_FAILURE() << "an unexpected message box was shown and closed: caption \"" << caption
-                          << "\", text \"" << seen.text << "\"";
+                          << "\", text \"" << text << "\"";
             Close(box);
         }
     }

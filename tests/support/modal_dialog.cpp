@@ -5,6 +5,7 @@
 
 #include "tests/support/message_box_guard.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_text.h"
 
 namespace testing_support {
 
@@ -47,11 +48,9 @@ bool Fits(HWND window, const Wanted& wanted) {
     if (wanted.ignored && std::find(wanted.ignored->begin(), wanted.ignored->end(), window) != wanted.ignored->end()) {
         return false;
     }
-    if (wanted.caption) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof text);
-        if (lstrcmpA(text, wanted.caption) != 0) return false;
-    }
+    // Read wide: the ANSI form gives the system's code page, which on an
+    // English Windows cannot hold a Japanese caption.
+    if (wanted.caption && WideWindowText(window) != WideOf(wanted.caption)) return false;
     return true;
 }
 
@@ -123,9 +122,9 @@ SeenMessageBox ReadMessageBox(HWND box) {
     SeenMessageBox seen;
     seen.shown = true;
     seen.owner = GetWindow(box, GW_OWNER);
-    char text[1024] = {};
-    GetDlgItemTextA(box, kMessageBoxText, text, sizeof text);
-    seen.text = text;
+    // Read wide and given as code page 932 whatever the system's, so that it
+    // compares with the program's texts on an English Windows too.
+    seen.text = SjisOf(WideItemText(box, kMessageBoxText));
     EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.icon));
     return seen;
 }

@@ -20,6 +20,9 @@ std::wstring OutsideCellText(HWND list, int row, int column);
 std::wstring OutsideColumnTitle(HWND list, int column);
 // Shift_JIS bytes (code page 932 whatever the system's) as UTF-16.
 std::wstring WideOf(const std::string& sjis);
+// And back as code page 932, the form the program's tables and the game's
+// names have, so a text read wide compares with them on any code page.
+std::string SjisOf(const std::wstring& text);
 // And back, for a readable failure message.
 std::string Utf8Of(const std::wstring& text);
 

@@ -94,6 +94,25 @@ void ShowColumnClickMenu(HWND list) {
     SendMessageW(GetParent(list), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
 }
 
+// A new count makes the list set its scroll bars again, and each set draws
+// the bar at once, before the rows are painted anyway: about 30 ms a count
+// under Wine, at every key of a search, where painting the whole list once
+// more costs about 15. Drawing is held off for the
+// call with the window's own redraw switch: the list's WM_SETREDRAW would set
+// the bars again when drawing comes back. That switch also drops what waited
+// to be painted, the header's sort arrow among it, so all of the list is
+// painted again afterwards.
+void SetListRowCount(HWND list, int count) {
+    if (!(GetWindowLongW(list, GWL_STYLE) & WS_VISIBLE)) {
+        SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+        return;
+    }
+    DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void WidenColumnToHold(HWND list, int column, const char* text) {
     Utf16Text wide(text);
     int needed = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.Get()))) +

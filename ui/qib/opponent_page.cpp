@@ -60,8 +60,8 @@ struct PageState {
     uint32_t pairs[kCharacterCount * kCharacterCount];  // own * 15 + opponent, as shown
     uint32_t pairCount;
     ListSort sort;
-    // The matches against the name in the period, newest first (for a last-N
-    // period the newest that many of them).
+    // The matches against the name in the period, newest first: for a last-N
+    // period the rows the pairs count, each own character's newest N.
     HistoryList history;
     char notesPath[MAX_PATH * 4];
     bool tellingNote;  // a message about the note is up
@@ -173,7 +173,7 @@ void Count(HWND dialog, PageState& state) {
     LocalArray<FilterCondition> rows;
     AddCondition(rows, NameCondition(P2Name, state.name));
     AppendFilter(rows, filter);
-    state.history.snapshot = TakeHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period));
+    state.history.snapshot = TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period));
     SortHistory(state.history.order, state.history.snapshot, order.column >= 0 ? order : ListSort{0, true});
     ShowHistoryRows(HistoryRows(dialog));
 }

@@ -99,8 +99,7 @@ void ClearSelection(HWND list) {
 void ShowRows(HWND dialog, TableState& state) {
     HWND list = List(dialog);
     ClearSelection(list);
-    SendMessageW(list, LVM_SETITEMCOUNT, state.rows.shownCount, 0);
-    InvalidateRect(list, nullptr, FALSE);
+    SetListRowCount(list, static_cast<int>(state.rows.shownCount));
     ShowCount(dialog, state.rows);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/qib/qib_dlg.h"
 
+#include <new>
+
 #include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/settings_keys.h"
@@ -23,6 +25,7 @@
 #include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
+#include "ui/common/window_state.h"
 #include "ui/common/window_title.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/detail_dlg.h"
@@ -78,15 +81,43 @@ const RecentRow kRecentRows[] = {
     {kTextQibLast100Row, Period::Last100},
 };
 
-// Only one Q-IB window exists at a time.
+// What one Q-IB window keeps, held behind its handle from WM_INITDIALOG to
+// WM_NCDESTROY.
 struct QibState {
     HMENU menu;
     Period period;
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
     ListSort sort;
+    StateLife life;
 };
-QibState Qib;
+const char kStateProperty[] = "lmbvQib";
+
+QibState* StateOf(HWND dialog) { return static_cast<QibState*>(GetPropA(dialog, kStateProperty)); }
+
+QibState* AttachState(HWND dialog) {
+    void* block = HeapNew(sizeof(QibState));
+    if (!block) return nullptr;
+    ZeroFill(block, sizeof(QibState));
+    QibState* state = new (block) QibState();
+    state->period = Period::All;
+    state->sort = {-1, false};
+    state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    SetPropA(dialog, kStateProperty, state);
+    return state;
+}
+
+// The window is gone; its state goes once no handler of it runs any more.
+void DetachState(HWND dialog, QibState& state) {
+    RemovePropA(dialog, kStateProperty);
+    state.life.ended = true;
+}
+
+void FreeState(QibState* state) {
+    state->customFilter.Clear();
+    state->~QibState();
+    HeapDelete(state);
+}
 
 // What a window made again at a change of language leaves for the next one
 // (the main window destroys it and makes the Q-IB window anew): its period
@@ -98,33 +129,35 @@ struct CarriedState {
 };
 CarriedState Carried = {false, Period::All, {&DefaultAllocator, nullptr, 0, 0}};
 
-void CarryState() {
+void CarryState(const QibState& state) {
     Carried.customFilter.Clear();
-    AppendFilter(Carried.customFilter, Qib.customFilter);
-    Carried.period = Qib.period;
+    AppendFilter(Carried.customFilter, state.customFilter);
+    Carried.period = state.period;
     Carried.held = true;
 }
 
-void TakeCarriedState() {
+void TakeCarriedState(QibState& state) {
     if (!Carried.held) return;
     Carried.held = false;
-    Qib.period = Carried.period;
-    AppendFilter(Qib.customFilter, Carried.customFilter);
+    state.period = Carried.period;
+    AppendFilter(state.customFilter, Carried.customFilter);
     Carried.customFilter.Clear();
 }
 
 HWND List(HWND dialog) { return GetDlgItem(dialog, IDC_QIB_LIST); }
 
 // The period's conditions; a fresh reading of the clock for today and yesterday.
-void AddQibPeriod(RecordFilter& filter) { AddPeriodConditions(Qib.period, Qib.customFilter, filter); }
+void AddQibPeriod(const QibState& state, RecordFilter& filter) {
+    AddPeriodConditions(state.period, state.customFilter, filter);
+}
 
 void WriteSummaryRow(HWND list, int row, WinLoss total) { WriteCountCells(list, row, total.wins, total.losses); }
 
 // Every query of one refresh, 1 + 18 x 15 statements, in the caller's
 // transaction. Cells written before a failure keep their new texts.
-bool QueryIntoList(HWND list) {
+bool QueryIntoList(HWND list, const QibState& state) {
     LocalArray<FilterCondition> period;
-    AddQibPeriod(period);
+    AddQibPeriod(state, period);
     if (!QueryMatchups(period.data, period.count)) return false;
     for (int own = 0; own < kCharacterCount; ++own) {
         WinLoss total = OwnCharacterTotal(own);
@@ -135,7 +168,7 @@ bool QueryIntoList(HWND list) {
     // The own character goes first, in the one slot changed between the queries.
     LocalArray<FilterCondition> recent;
     AddCondition(recent, IdCondition(P1Id, 0));
-    AddQibPeriod(recent);
+    AddQibPeriod(state, recent);
     for (int own = 0; own < kCharacterCount; ++own) {
         ConditionAt(recent, 0).id = own;
         if (!QueryRecentMatchups(recent.data, recent.count, RecentMatchCount(Period::Last30))) return false;
@@ -151,11 +184,11 @@ bool QueryIntoList(HWND list) {
     return true;
 }
 
-void Refresh(HWND dialog) {
+void Refresh(HWND dialog, const QibState& state) {
     ShowProgramTitle(dialog);
     ShowCountingMarkIfBuilding(dialog);
     BeginTransaction();
-    bool ok = QueryIntoList(List(dialog));
+    bool ok = QueryIntoList(List(dialog), state);
     EndTransaction(!ok);
     ShowProgramTitle(dialog);
     // The changed cells only invalidated themselves: one paint of them now.
@@ -164,7 +197,7 @@ void Refresh(HWND dialog) {
 }
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.
-void OpenMatchupDetail(HWND dialog) {
+void OpenMatchupDetail(HWND dialog, const QibState& state) {
     // The row's number is its character, wherever a sort has put it.
     int mark = ListRowNumber(List(dialog), static_cast<int>(SendMessageW(List(dialog), LVM_GETSELECTIONMARK, 0, 0)));
     if (mark < 0 || mark >= kCharacterCount) return;
@@ -172,12 +205,12 @@ void OpenMatchupDetail(HWND dialog) {
     if (!filter) return;
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, mark));
-    AddQibPeriod(*filter);
+    AddQibPeriod(state, *filter);
     OpenDetailWindow(dialog, filter);
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
-void UpdateUndoItems() { EnableUndoItems(Qib.menu, IDM_QIB_UNDO, IDM_QIB_REDO); }
+void UpdateUndoItems(const QibState& state) { EnableUndoItems(state.menu, IDM_QIB_UNDO, IDM_QIB_REDO); }
 
 void SetUpRows(HWND list) {
     AppendCharacterRows(list);
@@ -186,28 +219,30 @@ void SetUpRows(HWND list) {
     for (const RecentRow& row : kRecentRows) AppendListRow(list, Text(row.label));
 }
 
+// The state is made first and lives until WM_NCDESTROY, also when the window
+// has no system menu and stops short of everything else.
 INT_PTR OnInitDialog(HWND dialog) {
-    Qib.menu = GetSystemMenu(dialog, FALSE);
-    if (!Qib.menu) return FALSE;
-    Qib.period = Period::All;
-    Qib.sort = {-1, false};
-    Qib.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
-    TakeCarriedState();
-    InsertSystemMenuItems(Qib.menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu, Qib.period);
+    QibState* state = AttachState(dialog);
+    if (!state) return FALSE;
+    state->menu = GetSystemMenu(dialog, FALSE);
+    if (!state->menu) return FALSE;
+    TakeCarriedState(*state);
+    InsertSystemMenuItems(state->menu, kMenuItems, sizeof kMenuItems / sizeof kMenuItems[0], &kPeriodMenu,
+                          state->period);
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     SetUpRows(list);
     RestoreListFrame(dialog, list, INI_QIB_DISPLAY, SIZE{0, 0});
     FillWithList(dialog, list);
     JoinDataWindows(dialog);
-    Refresh(dialog);
+    Refresh(dialog, *state);
     return TRUE;
 }
 
-void OnSysCommand(HWND dialog, WPARAM command) {
+void OnSysCommand(HWND dialog, QibState& state, WPARAM command) {
     Period period;
     if (PeriodOfCommand(kPeriodMenu, static_cast<UINT>(command), &period)) {
-        ChoosePeriod(dialog, kPeriodMenu, period, Qib.period, Qib.customFilter);
+        ChoosePeriod(dialog, kPeriodMenu, period, state.period, state.customFilter);
         return;
     }
     switch (command) {
@@ -225,7 +260,7 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         RedoLastChange(dialog);
         break;
     case IDM_QIB_TREND:
-        OpenPeriodTrend(dialog, Qib.period, Qib.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
+        OpenPeriodTrend(dialog, state.period, state.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
         break;
     case IDM_QIB_OPPONENT_TABLE:
         OpenOpponentProfileTable(dialog);
@@ -237,25 +272,25 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
         break;
     case IDM_QIB_COPY_IMAGE:
-        CopyListPicture(dialog, List(dialog), PeriodLabel(Qib.period), nullptr);
+        CopyListPicture(dialog, List(dialog), PeriodLabel(state.period), nullptr);
         break;
     case IDM_QIB_SAVE_IMAGE:
-        SaveListPicture(dialog, List(dialog), PeriodLabel(Qib.period), nullptr);
+        SaveListPicture(dialog, List(dialog), PeriodLabel(state.period), nullptr);
         break;
     default:
         break;
     }
 }
 
-INT_PTR OnNotify(HWND dialog, NMHDR* header) {
+INT_PTR OnNotify(HWND dialog, QibState& state, NMHDR* header) {
     // Enter on a row opens it as a double-click does.
     if (header->idFrom == IDC_QIB_LIST && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
-        OpenMatchupDetail(dialog);
+        OpenMatchupDetail(dialog, state);
         return DialogReply(dialog, 1);
     }
     if (header->idFrom == IDC_QIB_LIST && header->code == LVN_COLUMNCLICK) {
-        Qib.sort = NextListSort(Qib.sort, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
-        SortRateList(header->hwndFrom, Qib.sort, kCharacterCount);
+        state.sort = NextListSort(state.sort, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        SortRateList(header->hwndFrom, state.sort, kCharacterCount);
         return DialogReply(dialog, 0);
     }
     if (header->idFrom == IDC_QIB_LIST && header->code == LVN_KEYDOWN) {
@@ -265,10 +300,10 @@ INT_PTR OnNotify(HWND dialog, NMHDR* header) {
     return DialogReply(dialog, ListDrawResult(header));
 }
 
-INT_PTR OnCommand(HWND dialog, WORD id) {
+INT_PTR OnCommand(HWND dialog, const QibState& state, WORD id) {
     // The dialog manager turns Enter into IDOK; IDCANCEL is ignored (Esc comes as a key, below).
     if (id == IDOK && GetFocus() == List(dialog)) {
-        OpenMatchupDetail(dialog);
+        OpenMatchupDetail(dialog, state);
     } else {
         SwitchToShortcutDatabase(dialog, id);
     }
@@ -278,24 +313,19 @@ INT_PTR OnCommand(HWND dialog, WORD id) {
 void OnDestroy(HWND dialog) {
     LeaveDataWindows(dialog);
     SaveListFrame(dialog, List(dialog), INI_QIB_DISPLAY);
-    Qib.customFilter.Clear();
 }
 
-}  // namespace
-
-INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OnMessage(HWND dialog, QibState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
     case WM_NOTIFY:
-        return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
+        return OnNotify(dialog, state, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam));
+        return OnCommand(dialog, state, LOWORD(wParam));
     case WM_SYSCOMMAND:
-        OnSysCommand(dialog, wParam);
+        OnSysCommand(dialog, state, wParam);
         return FALSE;
     case WM_NCRBUTTONDOWN:
-        if (wParam == HTCAPTION) UpdateUndoItems();
+        if (wParam == HTCAPTION) UpdateUndoItems(state);
         return FALSE;
     case WMU_KEYPREVIEW:
         // Esc hides the window as its close box does.
@@ -313,17 +343,33 @@ INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         LimitListFrame(dialog, reinterpret_cast<MINMAXINFO*>(lParam));
         return DialogReply(dialog, 0);
     case WMU_REFRESH:
-        Refresh(dialog);
+        Refresh(dialog, state);
         return FALSE;
     case WMU_REMAKE:
         // The main window makes the display window again; this one leaves
         // its period for the next to take.
-        CarryState();
+        CarryState(state);
         return FALSE;
     case WM_DESTROY:
         OnDestroy(dialog);
         return DialogReply(dialog, 0);
+    case WM_NCDESTROY:
+        DetachState(dialog, state);
+        return FALSE;
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+// The state is fetched once per message and handed to the handlers.
+INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog);
+    QibState* state = StateOf(dialog);
+    if (!state) return FALSE;
+    EnterHandler(state->life);
+    INT_PTR answer = OnMessage(dialog, *state, message, wParam, lParam);
+    if (LeaveHandler(state->life)) FreeState(state);
+    return answer;
 }

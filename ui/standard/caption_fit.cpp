@@ -13,24 +13,8 @@
 
 namespace {
 
-const int kSmallerFontCount = 3;
 // Tenths of the dialog font's height.
-const int kSmallerFontTenths[kSmallerFontCount] = {9, 8, 7};
-// Both label sets.
-const int kLabelCount = 2 * kRowLabelCount;
-
-struct FittedLabel {
-    const char* text;
-    HFONT font;
-};
-
-struct CaptionFonts {
-    HFONT dialogFont;
-    HFONT smaller[kSmallerFontCount];
-    FittedLabel fitted[kLabelCount];
-    int fittedCount;
-};
-CaptionFonts Fonts;
+const int kSmallerFontTenths[CaptionFonts::kSmallerCount] = {9, 8, 7};
 
 int ClientWidth(HWND window) {
     RECT client;
@@ -38,50 +22,50 @@ int ClientWidth(HWND window) {
     return client.right;
 }
 
-HFONT FontFor(HWND caption, const char* text) {
-    for (int i = 0; i < Fonts.fittedCount; ++i) {
-        if (Fonts.fitted[i].text == text) return Fonts.fitted[i].font;
+HFONT FontFor(CaptionFonts& fonts, HWND caption, const char* text) {
+    for (int i = 0; i < fonts.fittedCount; ++i) {
+        if (fonts.fitted[i].text == text) return fonts.fitted[i].font;
     }
     int room = ClientWidth(caption);
     HFONT kept = reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0));
-    HFONT chosen = Fonts.dialogFont;
+    HFONT chosen = fonts.dialogFont;
     SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
-    for (int i = 0; i < kSmallerFontCount && TextWidthIn(caption, text) > room && Fonts.smaller[i]; ++i) {
-        chosen = Fonts.smaller[i];
+    for (int i = 0; i < CaptionFonts::kSmallerCount && TextWidthIn(caption, text) > room && fonts.smaller[i]; ++i) {
+        chosen = fonts.smaller[i];
         SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), FALSE);
     }
     SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(kept), FALSE);
-    if (Fonts.fittedCount < kLabelCount) Fonts.fitted[Fonts.fittedCount++] = FittedLabel{text, chosen};
+    if (fonts.fittedCount < CaptionFonts::kLabelCount) fonts.fitted[fonts.fittedCount++] = {text, chosen};
     return chosen;
 }
 
 }  // namespace
 
-void MakeCaptionFonts(HWND dialog) {
-    RemoveCaptionFonts();
-    Fonts.dialogFont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+void MakeCaptionFonts(HWND dialog, CaptionFonts& fonts) {
+    RemoveCaptionFonts(fonts);
+    fonts.dialogFont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     LOGFONTW face;
-    if (!Fonts.dialogFont || !GetObjectW(Fonts.dialogFont, sizeof face, &face)) return;
+    if (!fonts.dialogFont || !GetObjectW(fonts.dialogFont, sizeof face, &face)) return;
     LONG height = face.lfHeight;
-    for (int i = 0; i < kSmallerFontCount; ++i) {
+    for (int i = 0; i < CaptionFonts::kSmallerCount; ++i) {
         face.lfHeight = height * kSmallerFontTenths[i] / 10;
         face.lfWidth = 0;
-        Fonts.smaller[i] = CreateFontIndirectW(&face);
+        fonts.smaller[i] = CreateFontIndirectW(&face);
     }
 }
 
-void RemoveCaptionFonts() {
-    for (HFONT& font : Fonts.smaller) {
+void RemoveCaptionFonts(CaptionFonts& fonts) {
+    for (HFONT& font : fonts.smaller) {
         if (font) DeleteObject(font);
         font = nullptr;
     }
-    Fonts.dialogFont = nullptr;
-    Fonts.fittedCount = 0;
+    fonts.dialogFont = nullptr;
+    fonts.fittedCount = 0;
 }
 
-void FitRowCaption(HWND caption, const char* text) {
-    if (!Fonts.dialogFont || !caption) return;
-    HFONT font = FontFor(caption, text);
+void FitRowCaption(CaptionFonts& fonts, HWND caption, const char* text) {
+    if (!fonts.dialogFont || !caption) return;
+    HFONT font = FontFor(fonts, caption, text);
     if (reinterpret_cast<HFONT>(SendMessageW(caption, WM_GETFONT, 0, 0)) == font) return;
     SendMessageW(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }

@@ -19,14 +19,16 @@ namespace {
 const char kEditProcProperty[] = "lmbvEditProc";
 const int kCountCellCount = 30;
 
+// The tab and the direction are the cell's window's.
 void Correct(HWND cell, int amount) {
-    if (StandardWindow.tabValue == 0) return;
+    const StandardWindowState* window = StandardWindowOf(GetParent(cell));
+    if (!window || window->tabValue == 0) return;
     int offset = GetDlgCtrlID(cell) - IDC_FIRST_CELL;
     int slot = offset / 2;
     bool lostCell = offset % 2 == 1;
-    int tabCharacter = StandardWindow.tabValue - 1;
-    int own = StandardWindow.ownDirection ? tabCharacter : kSlotToCharacter[slot];
-    int opponent = StandardWindow.ownDirection ? kSlotToCharacter[slot] : tabCharacter;
+    int tabCharacter = window->tabValue - 1;
+    int own = window->ownDirection ? tabCharacter : kSlotToCharacter[slot];
+    int opponent = window->ownDirection ? kSlotToCharacter[slot] : tabCharacter;
     // The won cell counts the own side's wins, the lost cell its losses.
     CorrectCount(GetParent(cell), own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0);
 }
@@ -47,7 +49,8 @@ const CellMenuItem kCellMenu[] = {
 void ShowCellMenu(HWND cell) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return;
-    UINT correction = StandardWindow.tabValue == 0 ? MF_GRAYED : MF_ENABLED;
+    const StandardWindowState* window = StandardWindowOf(GetParent(cell));
+    UINT correction = !window || window->tabValue == 0 ? MF_GRAYED : MF_ENABLED;
     for (const CellMenuItem& item : kCellMenu) {
         if (item.text == kTextCount) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <new>
 #include <shlwapi.h>
 
 #include "base/data_change.h"
@@ -34,11 +35,10 @@
 #include "ui/standard/standard_window.h"
 #include "ui/trend/trend_window.h"
 
-StandardWindowState StandardWindow;
-
 namespace {
 
 const int kTabCount = 16;
+const char kStateProperty[] = "lmbvStandard";
 
 const PeriodCommand kPeriodCommands[] = {
     {Period::All, IDM_PERIOD_ALL},
@@ -85,32 +85,32 @@ struct CarriedState {
 };
 CarriedState Carried = {false, Period::All, {&DefaultAllocator, nullptr, 0, 0}, true, 0};
 
-void CarryState(HWND dialog) {
+void CarryState(HWND dialog, const StandardWindowState& state) {
     Carried.customFilter.Clear();
-    AppendFilter(Carried.customFilter, StandardWindow.customFilter);
-    Carried.period = StandardWindow.period;
-    Carried.ownDirection = StandardWindow.ownDirection;
+    AppendFilter(Carried.customFilter, state.customFilter);
+    Carried.period = state.period;
+    Carried.ownDirection = state.ownDirection;
     Carried.tabPosition = TabCtrl_GetCurSel(GetDlgItem(dialog, IDC_TABS));
     Carried.held = true;
 }
 
 // Called once the new window has its menu and tabs; the carried state is
 // used once, by the window made right after.
-void TakeCarriedState(HWND tabs) {
+void TakeCarriedState(HWND tabs, StandardWindowState& state) {
     if (!Carried.held) return;
     Carried.held = false;
-    StandardWindow.period = Carried.period;
-    AppendFilter(StandardWindow.customFilter, Carried.customFilter);
+    state.period = Carried.period;
+    AppendFilter(state.customFilter, Carried.customFilter);
     Carried.customFilter.Clear();
-    StandardWindow.ownDirection = Carried.ownDirection;
-    CheckPeriodItem(StandardWindow.systemMenu, kPeriodMenu, StandardWindow.period);
+    state.ownDirection = Carried.ownDirection;
+    CheckPeriodItem(state.systemMenu, kPeriodMenu, state.period);
     if (Carried.tabPosition > 0 && Carried.tabPosition < TabCtrl_GetItemCount(tabs)) {
         TabCtrl_SetCurSel(tabs, Carried.tabPosition);
     }
 }
 
-void CheckSystemItem(UINT id, bool checked) {
-    CheckMenuItem(StandardWindow.systemMenu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+void CheckSystemItem(HMENU menu, UINT id, bool checked) {
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 int TabValueAt(HWND tabs, int position) {
@@ -183,48 +183,74 @@ void ShowMarks(HWND dialog) { EnumChildWindows(dialog, ShowMark, 0); }
 // The captions the template starts with (the opponent labels), in the
 // current language, so that a window whose first refresh fails shows them
 // too rather than the template's own texts.
-void ShowFirstCaptions(HWND dialog) {
+void ShowFirstCaptions(HWND dialog, CaptionFonts& fonts) {
     for (int row = 0; row < kRowLabelCount; ++row) {
         HWND caption = GetDlgItem(dialog, IDC_FIRST_CAPTION + row);
         SetShownText(caption, RowLabel(false, row));
-        FitRowCaption(caption, RowLabel(false, row));
+        FitRowCaption(fonts, caption, RowLabel(false, row));
     }
 }
 
-void ShowDirection(bool own) {
-    CheckSystemItem(IDM_DIR_OWN, own);
-    CheckSystemItem(IDM_DIR_OPPONENT, !own);
+void ShowDirection(HMENU menu, bool own) {
+    CheckSystemItem(menu, IDM_DIR_OWN, own);
+    CheckSystemItem(menu, IDM_DIR_OPPONENT, !own);
+}
+
+// The state is made here and lives until WM_NCDESTROY, also when the window
+// has no system menu and stops short of everything else.
+StandardWindowState* AttachState(HWND dialog) {
+    void* block = HeapNew(sizeof(StandardWindowState));
+    if (!block) return nullptr;
+    ZeroFill(block, sizeof(StandardWindowState));
+    StandardWindowState* state = new (block) StandardWindowState();
+    state->period = Period::All;
+    state->ownDirection = true;
+    state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    SetPropA(dialog, kStateProperty, state);
+    return state;
+}
+
+// The window is gone; its state goes once no handler of it runs any more.
+void DetachState(HWND dialog, StandardWindowState& state) {
+    RemovePropA(dialog, kStateProperty);
+    state.life.ended = true;
+}
+
+void FreeState(StandardWindowState* state) {
+    state->customFilter.Clear();
+    state->~StandardWindowState();
+    HeapDelete(state);
 }
 
 BOOL OnInitDialog(HWND dialog) {
     BuildRowLabels();
     ShowMarks(dialog);
-    StandardWindow.systemMenu = GetSystemMenu(dialog, FALSE);
-    if (!StandardWindow.systemMenu) return FALSE;
-    StandardWindow.period = Period::All;
-    StandardWindow.customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
-    InsertSystemMenuItems(StandardWindow.systemMenu, kSystemMenuItems,
-                          sizeof kSystemMenuItems / sizeof kSystemMenuItems[0], &kPeriodMenu, StandardWindow.period);
+    StandardWindowState* state = AttachState(dialog);
+    if (!state) return FALSE;
+    state->systemMenu = GetSystemMenu(dialog, FALSE);
+    if (!state->systemMenu) return FALSE;
+    InsertSystemMenuItems(state->systemMenu, kSystemMenuItems, sizeof kSystemMenuItems / sizeof kSystemMenuItems[0],
+                          &kPeriodMenu, state->period);
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
     BuildTabs(tabs);
-    InstallTabDragging(dialog);
+    InstallTabDragging(dialog, *state);
     InstallCountCells(dialog);
-    MakeCaptionFonts(dialog);
-    ShowFirstCaptions(dialog);
-    StandardWindow.ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
-    TakeCarriedState(tabs);
-    StandardWindow.tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
-    ShowDirection(StandardWindow.ownDirection);
+    MakeCaptionFonts(dialog, state->fonts);
+    ShowFirstCaptions(dialog, state->fonts);
+    state->ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
+    TakeCarriedState(tabs, *state);
+    state->tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
+    ShowDirection(state->systemMenu, state->ownDirection);
     MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY);
     JoinDataWindows(dialog);
-    return RefreshStandardWindow(dialog, StandardWindow.tabValue) ? TRUE : FALSE;
+    return RefreshStandardWindow(dialog, *state) ? TRUE : FALSE;
 }
 
-void OnDestroy(HWND dialog) {
+void OnDestroy(HWND dialog, StandardWindowState& state) {
     LeaveDataWindows(dialog);
-    RemoveTabDragging(dialog);
+    RemoveTabDragging(dialog, state);
     RemoveCountCells(dialog);
-    RemoveCaptionFonts();
+    RemoveCaptionFonts(state.fonts);
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
     int count = TabCtrl_GetItemCount(tabs);
     for (int n = 0; n < count; ++n) {
@@ -233,26 +259,25 @@ void OnDestroy(HWND dialog) {
         SettingsWriteInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
     }
     SavePosition(dialog, INI_DEFAULT_DISPLAY);
-    StandardWindow.tabValue = 0;
-    StandardWindow.customFilter.Clear();
+    state.tabValue = 0;
 }
 
-bool OnNotify(HWND dialog, const NMHDR* header) {
+bool OnNotify(HWND dialog, StandardWindowState& state, const NMHDR* header) {
     if (header->idFrom != IDC_TABS || header->code != static_cast<UINT>(TCN_SELCHANGE)) return false;
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
-    StandardWindow.tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
-    RefreshStandardWindow(dialog, StandardWindow.tabValue);
+    state.tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
+    RefreshStandardWindow(dialog, state);
     return true;
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
-void OnCaptionRightClick() { EnableUndoItems(StandardWindow.systemMenu, IDM_UNDO, IDM_REDO); }
+void OnCaptionRightClick(const StandardWindowState& state) { EnableUndoItems(state.systemMenu, IDM_UNDO, IDM_REDO); }
 
-void SelectDirection(HWND dialog, bool own) {
-    if (StandardWindow.ownDirection == own) return;
-    ShowDirection(own);
-    StandardWindow.ownDirection = own;
-    RefreshStandardWindow(dialog, StandardWindow.tabValue);
+void SelectDirection(HWND dialog, StandardWindowState& state, bool own) {
+    if (state.ownDirection == own) return;
+    ShowDirection(state.systemMenu, own);
+    state.ownDirection = own;
+    RefreshStandardWindow(dialog, state);
 }
 
 // The matrix of the last successful refresh, so the file shows what the window shows.
@@ -266,10 +291,10 @@ void ExportHtml(HWND dialog) {
 }
 
 // wParam is compared whole: these ids are the window's own, not SC_ values.
-void OnSysCommand(HWND dialog, WPARAM command) {
+void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
     Period period;
     if (PeriodOfCommand(kPeriodMenu, static_cast<UINT>(command), &period)) {
-        ChoosePeriod(dialog, kPeriodMenu, period, StandardWindow.period, StandardWindow.customFilter);
+        ChoosePeriod(dialog, kPeriodMenu, period, state.period, state.customFilter);
         return;
     }
     switch (command) {
@@ -282,16 +307,16 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     case IDM_COPY_IMAGE:
     case IDM_SAVE_IMAGE:
-        ShareStandardPicture(dialog, command == IDM_SAVE_IMAGE);
+        ShareStandardPicture(dialog, state, command == IDM_SAVE_IMAGE);
         break;
     case IDM_OPEN_PROFILE:
         ChooseAndSwitchDatabase(dialog);
         break;
     case IDM_DIR_OWN:
-        SelectDirection(dialog, true);
+        SelectDirection(dialog, state, true);
         break;
     case IDM_DIR_OPPONENT:
-        SelectDirection(dialog, false);
+        SelectDirection(dialog, state, false);
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
@@ -301,9 +326,8 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         RedoLastChange(dialog);
         break;
     case IDM_TREND:
-        OpenPeriodTrend(dialog, StandardWindow.period, StandardWindow.customFilter,
-                        TabOwnCharacter(StandardWindow.tabValue, StandardWindow.ownDirection),
-                        TabOpponentCharacter(StandardWindow.tabValue, StandardWindow.ownDirection));
+        OpenPeriodTrend(dialog, state.period, state.customFilter, TabOwnCharacter(state.tabValue, state.ownDirection),
+                        TabOpponentCharacter(state.tabValue, state.ownDirection));
         break;
     case IDM_OPPONENT_TABLE:
         OpenOpponentProfileTable(dialog);
@@ -330,22 +354,21 @@ bool OnKeyPreview(HWND dialog, const MSG* message) {
     return true;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OnMessage(HWND dialog, StandardWindowState& state, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
     case WM_DESTROY:
-        OnDestroy(dialog);
+        OnDestroy(dialog, state);
         return DialogReply(dialog, 0);
+    case WM_NCDESTROY:
+        DetachState(dialog, state);
+        return FALSE;
     case WM_NOTIFY:
-        return DialogReply(dialog, OnNotify(dialog, reinterpret_cast<const NMHDR*>(lParam)) ? 1 : 0);
+        return DialogReply(dialog, OnNotify(dialog, state, reinterpret_cast<const NMHDR*>(lParam)) ? 1 : 0);
     case WM_NCRBUTTONDOWN:
-        if (wParam == HTCAPTION) OnCaptionRightClick();
+        if (wParam == HTCAPTION) OnCaptionRightClick(state);
         return FALSE;
     case WM_SYSCOMMAND:
-        OnSysCommand(dialog, wParam);
+        OnSysCommand(dialog, state, wParam);
         return FALSE;
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam));
@@ -356,19 +379,36 @@ INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WMU_AFTERDPICHANGE:
         // The tabs and the captions' fonts from the new dialog font.
         SizeTabs(GetDlgItem(dialog, IDC_TABS));
-        MakeCaptionFonts(dialog);
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        MakeCaptionFonts(dialog, state.fonts);
+        RefreshStandardWindow(dialog, state);
         return FALSE;
     case WMU_KEYPREVIEW:
         return DialogReply(dialog, OnKeyPreview(dialog, reinterpret_cast<const MSG*>(lParam)) ? 1 : 0);
     case WMU_REFRESH:
-        RefreshStandardWindow(dialog, StandardWindow.tabValue);
+        RefreshStandardWindow(dialog, state);
         return FALSE;
     case WMU_REMAKE:
         // The main window makes the display window again; this one leaves
         // what it shows for the next to take.
-        CarryState(dialog);
+        CarryState(dialog, state);
         return FALSE;
     }
     return FALSE;
+}
+
+}  // namespace
+
+StandardWindowState* StandardWindowOf(HWND dialog) {
+    return dialog ? static_cast<StandardWindowState*>(GetPropA(dialog, kStateProperty)) : nullptr;
+}
+
+// The state is fetched once per message and handed to the handlers.
+INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog);
+    StandardWindowState* state = StandardWindowOf(dialog);
+    if (!state) return FALSE;
+    EnterHandler(state->life);
+    INT_PTR answer = OnMessage(dialog, *state, message, wParam, lParam);
+    if (LeaveHandler(state->life)) FreeState(state);
+    return answer;
 }

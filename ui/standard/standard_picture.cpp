@@ -36,7 +36,7 @@ void ShownBytes(HWND control, char* text, uint32_t capacity) {
 
 }  // namespace
 
-void ShareStandardPicture(HWND dialog, bool save) {
+void ShareStandardPicture(HWND dialog, const StandardWindowState& state, bool save) {
     static char texts[kRows][kColumnCount][128];
     const char* cells[kRows * kColumnCount];
     for (int slot = 0; slot < kRows; ++slot) {
@@ -59,9 +59,9 @@ void ShareStandardPicture(HWND dialog, bool save) {
     LocalString tab;
     SjisFromUtf16(wideTab, -1, &tab);
     char period[1000], caption[1000];
-    FormatText(period, Text(kTextPictureCaption), PeriodLabel(StandardWindow.period), tab.data ? tab.data : "");
+    FormatText(period, Text(kTextPictureCaption), PeriodLabel(state.period), tab.data ? tab.data : "");
     TablePictureCaption(period, caption);
-    TextId direction = StandardWindow.ownDirection ? kTextMenuOwnDirection : kTextMenuOpponentDirection;
+    TextId direction = state.ownDirection ? kTextMenuOwnDirection : kTextMenuOpponentDirection;
     ShareTablePicture(dialog, TablePictureOfTexts(caption, Text(direction), kColumns, kColumnCount, cells, kRows),
                       save);
 }

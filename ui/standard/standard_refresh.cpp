@@ -19,7 +19,7 @@
 
 namespace {
 
-bool QueryPeriod(Period period) {
+bool QueryPeriod(Period period, const RecordFilter& customFilter) {
     BeginTransaction();
     bool ok;
     int recent = RecentMatchCount(period);
@@ -27,7 +27,7 @@ bool QueryPeriod(Period period) {
         ok = QueryRecentMatchups(nullptr, 0, recent);
     } else {
         LocalArray<FilterCondition> filter;
-        AddPeriodConditions(period, StandardWindow.customFilter, filter);
+        AddPeriodConditions(period, customFilter, filter);
         ok = QueryMatchups(filter);
     }
     EndTransaction(!ok);
@@ -66,14 +66,15 @@ void MakeReadOnly(HWND dialog, int id) {
 
 }  // namespace
 
-bool RefreshStandardWindow(HWND dialog, int tabValue) {
+bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
-    if (!QueryPeriod(StandardWindow.period)) {
+    if (!QueryPeriod(state.period, state.customFilter)) {
         if (marked) ShowProgramTitle(dialog);
         return false;
     }
     ShowProgramTitle(dialog);
-    bool ownDirection = StandardWindow.ownDirection;
+    int tabValue = state.tabValue;
+    bool ownDirection = state.ownDirection;
     TextBatch cells(dialog);
     WinLoss total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {
@@ -91,7 +92,7 @@ bool RefreshStandardWindow(HWND dialog, int tabValue) {
     for (int row = 0; row < kRowLabelCount; ++row) {
         const char* label = RowLabel(withSet, row);
         cells.Set(IDC_FIRST_CAPTION + row, label);
-        FitRowCaption(GetDlgItem(dialog, IDC_FIRST_CAPTION + row), label);
+        FitRowCaption(state.fonts, GetDlgItem(dialog, IDC_FIRST_CAPTION + row), label);
     }
     return true;
 }

@@ -6,8 +6,34 @@
 
 #include "store/period.h"
 #include "store/record_filter.h"
+#include "ui/common/window_state.h"
+#include "ui/standard/row_labels.h"
 
-// One DefaultDlg exists at a time, so its state exists once.
+// The smaller sizes of the dialog's font for row captions too long for their
+// place, and the size chosen for each label once it was measured.
+struct CaptionFonts {
+    static const int kSmallerCount = 3;
+    // Both label sets.
+    static const int kLabelCount = 2 * kRowLabelCount;
+    struct Fitted {
+        const char* text;
+        HFONT font;
+    };
+    HFONT dialogFont;
+    HFONT smaller[kSmallerCount];
+    Fitted fitted[kLabelCount];
+    int fittedCount;
+};
+
+// A tab being dragged to another position.
+struct TabDrag {
+    bool active;
+    HCURSOR keptCursor;
+    int source;
+};
+
+// Everything one standard or Q-SR window keeps, held behind its handle from
+// WM_INITDIALOG to WM_NCDESTROY.
 struct StandardWindowState {
     // 0: the 全体 tab; 1..15: CharacterId + 1 of the selected character tab.
     int tabValue;
@@ -17,26 +43,34 @@ struct StandardWindowState {
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
     HMENU systemMenu;
+    CaptionFonts fonts;
+    TabDrag drag;
+    // The tab control's own procedure, which the dragging hands on to.
+    WNDPROC previousTabProc;
+    StateLife life;
 };
-extern StandardWindowState StandardWindow;
+
+// The window's state; null before its WM_INITDIALOG and after it is gone,
+// and for any window that is not a standard window.
+StandardWindowState* StandardWindowOf(HWND dialog);
 
 // Re-queries the matrix for the period and rewrites title, captions and cells;
 // false (display unchanged) when the query failed.
-bool RefreshStandardWindow(HWND dialog, int tabValue);
+bool RefreshStandardWindow(HWND dialog, StandardWindowState& state);
 
 // 画像をコピー (save false) and 画像を保存… (save true) of the system menu.
-void ShareStandardPicture(HWND dialog, bool save);
+void ShareStandardPicture(HWND dialog, const StandardWindowState& state, bool save);
 
 // Double-click corrections on the cells 2000..2029 and dragging of the tabs.
 void InstallCountCells(HWND dialog);
 void RemoveCountCells(HWND dialog);
-void InstallTabDragging(HWND dialog);
-void RemoveTabDragging(HWND dialog);
+void InstallTabDragging(HWND dialog, StandardWindowState& state);
+void RemoveTabDragging(HWND dialog, StandardWindowState& state);
 // Row captions too long for their place get a smaller size of the dialog's
 // font: the sizes are made with the window and removed with it.
-void MakeCaptionFonts(HWND dialog);
-void RemoveCaptionFonts();
+void MakeCaptionFonts(HWND dialog, CaptionFonts& fonts);
+void RemoveCaptionFonts(CaptionFonts& fonts);
 // The label is one of RowLabel's, which stay put while the window lives.
-void FitRowCaption(HWND caption, const char* label);
+void FitRowCaption(CaptionFonts& fonts, HWND caption, const char* label);
 // Selects the tab that many places on, round from the last to the first.
 void StepTab(HWND tabs, int step);

@@ -13,15 +13,7 @@
 
 namespace {
 
-WNDPROC PreviousTabProc;
 const int kTabsPerLine = 8;
-
-struct TabDrag {
-    bool active;
-    HCURSOR keptCursor;
-    int source;
-};
-TabDrag Drag;
 
 int TabAt(HWND tabs, LPARAM point) {
     TCHITTESTINFO hit;
@@ -55,15 +47,15 @@ void MoveTab(HWND tabs, int from, int to) {
     SendMessageW(tabs, TCM_INSERTITEMW, to, reinterpret_cast<LPARAM>(&item));
 }
 
-void OnMouseMove(HWND tabs, WPARAM keys, LPARAM point) {
+void OnMouseMove(HWND tabs, TabDrag& drag, WPARAM keys, LPARAM point) {
     // Only the left button, without Shift, Ctrl or another button, drags.
     if (keys != MK_LBUTTON) return;
     int position = TabAt(tabs, point);
-    if (!Drag.active) {
+    if (!drag.active) {
         if (position < 0) return;
-        Drag.keptCursor = SetCursor(LoadCursorA(nullptr, IDC_HAND));
-        Drag.active = true;
-        Drag.source = position;
+        drag.keptCursor = SetCursor(LoadCursorA(nullptr, IDC_HAND));
+        drag.active = true;
+        drag.source = position;
         SelectTab(tabs, position);
         SetCapture(tabs);
         return;
@@ -73,18 +65,18 @@ void OnMouseMove(HWND tabs, WPARAM keys, LPARAM point) {
         return;
     }
     SetCursor(LoadCursorA(nullptr, IDC_HAND));
-    if (position != Drag.source) {
-        MoveTab(tabs, Drag.source, position);
-        Drag.source = position;
+    if (position != drag.source) {
+        MoveTab(tabs, drag.source, position);
+        drag.source = position;
     }
 }
 
-void OnButtonUp() {
-    if (!Drag.active) return;
+void OnButtonUp(TabDrag& drag) {
+    if (!drag.active) return;
     ReleaseCapture();
-    SetCursor(Drag.keptCursor);
-    Drag.keptCursor = nullptr;
-    Drag.active = false;
+    SetCursor(drag.keptCursor);
+    drag.keptCursor = nullptr;
+    drag.active = false;
 }
 
 // Left and right step one tab; up and down one line of eight, staying in
@@ -108,11 +100,15 @@ bool OnKeyDown(HWND tabs, WPARAM key) {
     return true;
 }
 
+// The tabs' state is their window's, fetched once per message.
 LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) {
+    StandardWindowState* state = StandardWindowOf(GetParent(tabs));
+    if (!state || !state->previousTabProc) return DefWindowProcW(tabs, message, wParam, lParam);
+    WNDPROC previous = state->previousTabProc;
     switch (message) {
     case WM_LBUTTONDOWN: {
         int position = TabAt(tabs, lParam);
-        if (position < 0) return CallWindowProcW(PreviousTabProc, tabs, message, wParam, lParam);
+        if (position < 0) return CallWindowProcW(previous, tabs, message, wParam, lParam);
         SetFocus(tabs);
         SelectTab(tabs, position);
         return 0;
@@ -121,14 +117,14 @@ LRESULT CALLBACK TabProc(HWND tabs, UINT message, WPARAM wParam, LPARAM lParam) 
         if (OnKeyDown(tabs, wParam)) return 0;
         break;
     case WM_MOUSEMOVE:
-        OnMouseMove(tabs, wParam, lParam);
+        OnMouseMove(tabs, state->drag, wParam, lParam);
         return 0;
     case WM_LBUTTONUP:
-        OnButtonUp();
-        CallWindowProcW(PreviousTabProc, tabs, message, wParam, lParam);
+        OnButtonUp(state->drag);
+        CallWindowProcW(previous, tabs, message, wParam, lParam);
         return 0;
     }
-    return CallWindowProcW(PreviousTabProc, tabs, message, wParam, lParam);
+    return CallWindowProcW(previous, tabs, message, wParam, lParam);
 }
 
 }  // namespace
@@ -140,15 +136,15 @@ void StepTab(HWND tabs, int step) {
     SelectTab(tabs, ((current + step) % count + count) % count);
 }
 
-void InstallTabDragging(HWND dialog) {
+void InstallTabDragging(HWND dialog, StandardWindowState& state) {
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
-    PreviousTabProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabProc)));
+    state.previousTabProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(tabs, GWLP_WNDPROC));
+    SetWindowLongPtrW(tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TabProc));
 }
 
-void RemoveTabDragging(HWND dialog) {
-    if (!PreviousTabProc) return;
-    SetWindowLongPtrW(GetDlgItem(dialog, IDC_TABS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviousTabProc));
-    PreviousTabProc = nullptr;
-    Drag.active = false;
+void RemoveTabDragging(HWND dialog, StandardWindowState& state) {
+    if (!state.previousTabProc) return;
+    SetWindowLongPtrW(GetDlgItem(dialog, IDC_TABS), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state.previousTabProc));
+    state.previousTabProc = nullptr;
+    state.drag.active = false;
 }

@@ -17,6 +17,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_text.h"
 
 using namespace testing_support;
 
@@ -83,6 +84,8 @@ TEST(MessageBoxGuard, ClosesABoxNoTestAskedForAndFailsTheTestWithItsText) {
         {"yes and no, no cancel", MB_YESNO | MB_ICONWARNING, false},
         {"abort, retry, ignore", MB_ABORTRETRYIGNORE, false},
         {"retry and cancel, from another thread", MB_RETRYCANCEL, true},
+        // The program's boxes are wide: the failure tells their text on any code page.
+        {"表示の更新に失敗しました", MB_OK | MB_ICONERROR, false},
     };
     MessageRecorder owner;
     for (const Case& c : cases) {
@@ -94,10 +97,11 @@ TEST(MessageBoxGuard, ClosesABoxNoTestAskedForAndFailsTheTestWithItsText) {
             testing::ScopedFakeTestPartResultReporter reporter(
                 testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
             Backstop backstop;
+            std::wstring wide = WideOf(text);
             if (c.otherThread) {
-                std::thread([&] { MessageBoxA(nullptr, text.c_str(), "unasked", c.type); }).join();
+                std::thread([&] { MessageBoxW(nullptr, wide.c_str(), L"unasked", c.type); }).join();
             } else {
-                MessageBoxA(owner.window(), text.c_str(), "unasked", c.type);
+                MessageBoxW(owner.window(), wide.c_str(), L"unasked", c.type);
             }
             closedByBackstop = backstop.closedByBackstop();
         }
@@ -105,7 +109,7 @@ TEST(MessageBoxGuard, ClosesABoxNoTestAskedForAndFailsTheTestWithItsText) {
         ASSERT_EQ(failures.size(), 1) << "one failure for one box";
         const testing::TestPartResult& failure = failures.GetTestPartResult(0);
         EXPECT_EQ(failure.type(), testing::TestPartResult::kNonFatalFailure);
-        EXPECT_NE(std::string(failure.message()).find(text), std::string::npos) << failure.message();
+        EXPECT_NE(std::string(failure.message()).find(Utf8Of(WideOf(text))), std::string::npos) << failure.message();
         EXPECT_NE(std::string(failure.message()).find("unasked"), std::string::npos) << failure.message();
         EXPECT_TRUE(OpenBoxes().empty());
     }
@@ -218,4 +222,37 @@ TEST(SequenceIs, MatchesOnlyLineForLine) {
         EXPECT_EQ(static_cast<bool>(SequenceIs(seen, c.expected)), c.matches) << c.name;
     }
     EXPECT_TRUE(SequenceIs({}, {}));
+}
+
+// The program's boxes are wide windows with Japanese texts; what the driver
+// reads must be the same Shift_JIS bytes as the program's tables on an
+// English Windows too, where the system's code page cannot hold them.
+TEST(ModalDriver, ReadsABoxsTextAndCaptionAsShiftJisOnAnyCodePage) {
+    struct Case {
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {"確認", "プロファイルは他のプログラムが使用中（ロック中）です。"},
+        // 表 and ソ end in the byte of a backslash.
+        {"表ソ", "C:\\対戦記録\\表ソ\\x.db を開けませんでした。"},
+        {"plain", "nothing but ASCII"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        MessageRecorder owner;
+        HWND found = nullptr;
+        SeenMessageBox seen;
+        ModalDriver driver(owner.window());
+        driver.Run(
+            [&] { MessageBoxW(owner.window(), WideOf(c.text).c_str(), WideOf(c.caption).c_str(), MB_OK | MB_ICONWARNING); },
+            [&] {
+                found = driver.WaitForDialog(c.caption, 5000);
+                if (!found) return false;
+                seen = driver.TakeMessageBox();
+                return seen.shown;
+            });
+        EXPECT_NE(found, nullptr) << "the box was not found by its caption";
+        EXPECT_EQ(seen.text, c.text);
+        EXPECT_TRUE(seen.ShowsIcon(IDI_WARNING));
+    }
 }

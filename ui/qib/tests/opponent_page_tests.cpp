@@ -131,6 +131,32 @@ std::vector<std::string> ExpectedTimes(const std::string& path, const std::strin
     return times;
 }
 
+// The times, newest first as the list writes them, of the rows a statement selects.
+std::vector<std::string> TimesOf(const std::string& path, const std::string& sql, const std::string& name) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> times;
+    EXPECT_EQ(sqlite3_open_v2(Utf8Path(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+    sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        SYSTEMTIME t = LocalTimeOfTicks(sqlite3_column_int64(statement, 0));
+        char text[64];
+        wsprintfA(text, "%d/%02d/%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+        times.push_back(text);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return times;
+}
+
+// The rows of a last-N period against ?1 as a window function picks them:
+// each own character's newest n.
+std::string NewestOfEachOwn(int n) {
+    return "SELECT timestamp FROM (SELECT timestamp, row_number() OVER (PARTITION BY p1id ORDER BY timestamp DESC) "
+           "AS k FROM trackrecord WHERE p2name = ?1) WHERE k <= " + std::to_string(n);
+}
+
 // Today and yesterday, several pairs, a correction that takes a cell below
 // zero, and rows of other names (one differing only in case) that must not count.
 std::vector<Row> PageFixture() {
@@ -199,6 +225,42 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
     std::vector<std::string> times = ExpectedTimes(path, "rival", "");
     EXPECT_EQ(HistoryTimes(page), times);
     EXPECT_EQ(times.front().substr(11), "03:00:00");  // the new match on top
+}
+
+// A last-N period counts each own character's newest N matches against the
+// name, as the tables count N per own character; the match list holds the
+// very rows the pairs count, not the newest N of all. 霊夢 has 34 matches
+// against the name, パチュリー 4 newer ones, and 霊夢's matches against
+// another name are in none of them.
+TEST_F(OpponentPageTest, LastNPeriodsListTheRowsTheirPairsCount) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 34; ++i) {
+        bool won = i % 3 != 0 || i < 4;  // the four oldest are wins, which Last30 leaves out
+        rows.push_back({DayTicks(2, 1, i / 60, i % 60), 0, won ? 2 : 1, i % 2 ? 3 : 7, won ? 0 : 2, "rival"});
+    }
+    for (int i = 0; i < 4; ++i) rows.push_back({DayTicks(1, 1, 0, i), 4, i % 2 ? 2 : 0, 3, i % 2 ? 0 : 2, "rival"});
+    for (int i = 0; i < 10; ++i) rows.push_back({DayTicks(0, 1, 0, i), 0, 2, 3, 0, "other"});
+    std::string path = UseDatabase(rows);
+    ASSERT_TRUE(OpenQib());
+    HWND page = OpenPage("rival");
+    ASSERT_TRUE(page);
+    const struct {
+        int index;  // in the period list
+        int n;
+    } cases[] = {{1, 30}, {2, 50}, {3, 100}, {1, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, c.index, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        std::string where = "AND timestamp IN (" + NewestOfEachOwn(c.n) + ")";
+        std::string totals;
+        EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", where, &totals));
+        EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+        std::vector<std::string> times = TimesOf(path, NewestOfEachOwn(c.n) + " ORDER BY timestamp DESC", "rival");
+        EXPECT_EQ(HistoryTimes(page), times);
+        EXPECT_EQ(times.size(), c.n == 30 ? 34u : 38u);
+    }
 }
 
 // The note goes into "<database>.notes", comes back when the page opens

@@ -136,6 +136,55 @@ TEST_F(OpponentTableTest, SearchHoldsThroughSortAndRefresh) {
     EXPECT_EQ(Names(table), (std::vector<std::string>{"RYU", "ryuji", "ryo"}));
 }
 
+// Each key leaves the whole list, its header and its scroll bar to be
+// painted again, with the scroll bar there exactly when the rows need one and
+// its range the rows shown; a sort does the same. The list was painted
+// before every step, so nothing of an earlier step is left waiting.
+TEST_F(OpponentTableTest, EveryNarrowingIsPaintedWithItsScrollBar) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 90; ++i) names.push_back((i % 3 ? "many" : "few") + std::to_string(i));
+    UseDatabase(NamedRows(names));
+    ASSERT_TRUE(OpenQib());
+    HWND table = OpenTable();
+    ASSERT_TRUE(table);
+    HWND list = List(table);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(perPage, 2);
+    ASSERT_LT(perPage, 30);
+    const struct {
+        const char* search;  // null: a click on the name column's header
+        size_t shown;
+    } steps[] = {{"many", 60}, {"few1", 0}, {"few", 30}, {"few8", 0}, {"few7", 0}, {nullptr, 0}, {"", 90}, {"zz", 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.search ? step.search : "sort");
+        size_t expected = step.search ? Oracle(names, step.search).size() : static_cast<size_t>(RowCount(list));
+        if (step.shown) ASSERT_EQ(expected, step.shown);
+        RedrawWindow(table, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT pending;
+        ASSERT_FALSE(GetUpdateRect(list, &pending, FALSE));
+        if (step.search) {
+            Search(table, step.search);
+        } else {
+            ClickHeader(table, 0);
+        }
+        EXPECT_TRUE(IsWindowVisible(list));
+        EXPECT_EQ(RowCount(list), static_cast<int>(expected));
+        RECT client;
+        GetClientRect(list, &client);
+        ASSERT_TRUE(GetUpdateRect(list, &pending, FALSE));
+        EXPECT_TRUE(EqualRect(&pending, &client));
+        EXPECT_TRUE(GetUpdateRect(header, &pending, FALSE));
+        bool scrolls = (GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) != 0;
+        EXPECT_EQ(scrolls, static_cast<int>(expected) > perPage);
+        if (scrolls) {
+            SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+            ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+            EXPECT_EQ(info.nMax - info.nMin + 1, static_cast<int>(expected));
+        }
+    }
+}
+
 struct SortCase {
     int column;
     int clicks;

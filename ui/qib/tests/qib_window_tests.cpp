@@ -294,6 +294,31 @@ TEST_F(QibWindowTest, ChoosingTheCurrentPeriodAgainRequeries) {
     EXPECT_EQ(Figures(list(), 4), "46|36|10|78%|(70%)");
 }
 
+// Each Q-IB window keeps its own period: one made beside it, given another
+// period and destroyed again, leaves the first showing its own.
+TEST_F(QibWindowTest, ASecondWindowLeavesTheFirstWindowsPeriodAlone) {
+    UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
+    ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    HWND second = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+    ASSERT_TRUE(second);
+    HWND secondList = GetDlgItem(second, IDC_QIB_LIST);
+    EXPECT_EQ(Figures(secondList, 4), "50|35|15|70%|(67%)") << "a new window starts at all matches";
+    SysCommand(second, IDM_QIB_PERIOD_YESTERDAY);
+    std::string yesterday = Figures(secondList, 4);
+    ASSERT_NE(yesterday, "45|35|10|78%|(67%)");
+
+    SendMessageA(qib_, WMU_REFRESH, 0, 0);
+    EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    SendMessageA(second, WMU_REFRESH, 0, 0);
+    EXPECT_EQ(Figures(secondList, 4), yesterday);
+    DestroyWindow(second);
+    SendMessageA(qib_, WMU_REFRESH, 0, 0);
+    EXPECT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
+    EXPECT_EQ(MenuState(GetSystemMenu(qib_, FALSE), IDM_QIB_PERIOD_TODAY), static_cast<UINT>(MF_CHECKED));
+}
+
 // A change of language makes the window again: the next window shows the
 // period the old one showed, and one made after that starts at all matches.
 TEST_F(QibWindowTest, AWindowMadeAgainAtALanguageSwitchKeepsItsPeriodOnce) {

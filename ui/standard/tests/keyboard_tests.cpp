@@ -88,7 +88,8 @@ TEST_F(TabKeyTest, ArrowsAndCtrlTabSelectTheCharacterTab) {
         for (const auto& key : c.keys) PressKey(key.first, key.second);
         EXPECT_EQ(Selected(), c.selected) << c.name;
         // The window shows the selected tab: the default arrangement holds value n at tab n.
-        EXPECT_EQ(StandardWindow.tabValue, c.selected) << c.name;
+        ASSERT_NE(StandardWindowOf(dialog_), nullptr) << c.name;
+        EXPECT_EQ(StandardWindowOf(dialog_)->tabValue, c.selected) << c.name;
         EXPECT_EQ(GetFocus(), focus) << c.name;
     }
 }
