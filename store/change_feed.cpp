@@ -100,7 +100,9 @@ struct FeedState {
     bool inRead;
     Baseline baseline;
     uint32_t rebuilds;  // times every follower was told to forget
-    uint32_t rebuildsAtLook;  // as the last TakeOutsideAppends left them
+    // Another program's write that made everything be built again, found by
+    // a read other than the look that tells the windows (TakeOutsideAppends).
+    bool outsideRewriteUntold;
     FixedArray<Stretch> stretches;  // of the baseline; empty when not known
     OldRowCheck check;
     ChangeLogHold* holds;
@@ -487,7 +489,10 @@ bool Sync() {
     if (!TakeLoggedChanges()) return false;
     if (MarkCurrent(Feed.version, version)) return true;
     SetMark(Feed.version, version);
-    if (Feed.baseline.pending || !TakeAppendedRows()) Feed.overflowed = true;
+    if (Feed.baseline.pending || !TakeAppendedRows()) {
+        Feed.overflowed = true;
+        Feed.outsideRewriteUntold = true;
+    }
     return TakeLoggedChanges();
 }
 
@@ -603,15 +608,20 @@ void EndBaselineRide(bool stepped) {
 }
 
 bool TakeOutsideAppends() {
-    // Before the first read of the table nothing is kept that appends could join.
-    if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
+    // Before the first read of the table nothing is kept that appends could
+    // join; the windows read again, which tells them whatever was found.
+    if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) {
+        Feed.outsideRewriteUntold = false;
+        return false;
+    }
+    uint32_t rebuilds = Feed.rebuilds;
     if (!BeginFeedRead()) return false;
     EndFeedRead();
     // Another read may have found the write first and had everything built
     // again (any window's refresh, the kept trend rows' look): windows that
     // keep rows of their own must read them again all the same.
-    bool appended = Feed.rebuilds == Feed.rebuildsAtLook;
-    Feed.rebuildsAtLook = Feed.rebuilds;
+    bool appended = Feed.rebuilds == rebuilds && !Feed.outsideRewriteUntold;
+    Feed.outsideRewriteUntold = false;
     return appended;
 }
 
