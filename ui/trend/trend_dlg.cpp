@@ -258,6 +258,7 @@ void Reload(HWND dialog, TrendState& state) {
     ResetPoints(dialog, state);
     BuildColumns(state.columns, state.series, DataWidth(dialog));
     if (!wasLoading) {
+        HideTrendTip(dialog, state);
         ShowCaption(dialog, state);
         SetItemShownText(dialog, IDC_TREND_FIGURES, kTextCounting);
         InvalidateRect(Plot(dialog), nullptr, FALSE);

@@ -64,3 +64,5 @@ TrendPicture TrendPictureOf(const TrendState& state);
 // The plot's window class (the template names it) and its hover tip.
 void RegisterTrendPlotClass();
 void CreateTrendTooltip(HWND dialog, TrendState& state);
+// Takes the hover tip away (the rows it told of are being read again).
+void HideTrendTip(HWND dialog, TrendState& state);

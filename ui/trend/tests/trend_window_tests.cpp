@@ -310,6 +310,15 @@ TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts)
         TrendOpening opening = {c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, nullptr, -1, -1};
         HWND trend = Keep(OpenTrendWindow(owner_, opening));
         ASSERT_EQ(Figures(trend), "集計中…") << "the copy ended before anything could happen meanwhile";
+        // Meanwhile the plot draws no line of the part copied so far.
+        Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
+        RECT area = TrendDataArea(image.width, image.height);
+        for (int y = area.top; y < area.bottom; y += 3) {
+            for (int x = area.left; x < area.right; x += 3) {
+                ASSERT_NE(image.At(x, y), kTrendRollingColour) << x << "," << y;
+                ASSERT_NE(image.At(x, y), kTrendCumulativeColour) << x << "," << y;
+            }
+        }
         int64_t newest = 1000000 + (n - 1) * kSecond;
         const struct {
             void (*change)(const std::string& path, int64_t& newest);
@@ -357,6 +366,23 @@ TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts)
         ASSERT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 30000));
         ExpectStatementsAnswer(trend, c.filter, Chosen(trend, IDL_TREND_WIDTH));
         DestroyWindow(trend);
+    }
+}
+
+// While rows are still being copied the plot shows the counting mark and
+// no line: the part copied so far would read as the whole history.
+TEST(TrendPictureTest, WhileRowsAreCopiedNothingOfThemIsDrawn) {
+    TrendState state;
+    const TrendRow rows[] = {{100, 1, 0, 0, 1, 0}, {200, 0, 1, 0, 1, 0}, {300, 1, 0, 0, 2, 0}};
+    for (const TrendRow& row : rows) state.rows.Push(row);
+    ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
+    BuildColumns(state.columns, state.series, 10);
+    for (bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "copying" : "copied");
+        state.loading = loading;
+        TrendPicture picture = TrendPictureOf(state);
+        EXPECT_EQ(picture.columns->points, loading ? 0u : 3u);
+        EXPECT_EQ(std::string(picture.emptyText), std::string(loading ? "集計中…" : "この条件の対戦はありません"));
     }
 }
 
