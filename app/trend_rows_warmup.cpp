@@ -34,9 +34,10 @@ void StopTrendRowsWarmup(HWND mainWindow) {
 }
 
 void OnTrendRowsTimer(HWND mainWindow) {
-    // Building every count again from the table is the next refresh's work,
-    // which says so in its caption; a look here would do it unannounced.
-    if (ChangeFeedBuildsAgain()) return;
+    // The counts come first: while they are built again from the table (at
+    // the open, after another program's rewrite), the windows wait for them,
+    // and this read would only slow that build down.
+    if (ChangeFeedBuildsAgain() || DerivedBuildWaiting()) return;
     KeptTrendStep step = KeepTrendRows(SliceBudgetMs());
     SetTick(mainWindow, step == KeptTrendRowsReading ? kReadingTickMs : kKeptTickMs);
 }
