@@ -127,9 +127,6 @@ struct FeedState {
     bool inRead;
     Baseline baseline;
     uint32_t rebuilds;  // times every follower was told to forget
-    // Another program's write that made everything be built again, found by
-    // a read other than the look that tells the windows (TakeOutsideAppends).
-    bool outsideRewriteUntold;
     FixedArray<Stretch> stretches;  // of the baseline; empty when not known
     OldRowCheck check;
     BaselineBuild build;
@@ -602,10 +599,7 @@ bool Sync() {
     if (!TakeLoggedChanges()) return false;
     if (MarkCurrent(Feed.version, version)) return true;
     SetMark(Feed.version, version);
-    if (Feed.baseline.pending || !TakeAppendedRows()) {
-        Feed.overflowed = true;
-        Feed.outsideRewriteUntold = true;
-    }
+    if (Feed.baseline.pending || !TakeAppendedRows()) Feed.overflowed = true;
     return TakeLoggedChanges();
 }
 
@@ -730,22 +724,13 @@ void EndBaselineRide(bool stepped) {
 }
 
 bool TakeOutsideAppends() {
-    // Before the first read of the table nothing is kept that appends could
-    // join. A build under way starts again at the next read, which finds the
-    // write; the windows read again, which tells them whatever was found.
-    if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) {
-        Feed.outsideRewriteUntold = false;
-        return false;
-    }
+    // Before the first read of the table nothing is kept that appends could join.
+    // A build under way starts again at the next read, which finds the write.
+    if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
     uint32_t rebuilds = Feed.rebuilds;
     if (!BeginFeedRead()) return false;
     EndFeedRead();
-    // Another read may have found the write first and had everything built
-    // again (any window's refresh, the kept trend rows' look): windows that
-    // keep rows of their own must read them again all the same.
-    bool appended = Feed.rebuilds == rebuilds && !Feed.outsideRewriteUntold;
-    Feed.outsideRewriteUntold = false;
-    return appended;
+    return Feed.rebuilds == rebuilds;
 }
 
 bool OldRowCheckWaiting() { return Feed.db && Feed.check.waiting; }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "store/change_feed.h"
 #include "store/record_filter.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
@@ -327,33 +326,6 @@ TEST_F(KeptTrendRowsTest, RowsAfterATimeStartWhereTheStatementStarts) {
         CopyKeptTrendRows(nullptr, 0, FirstKeptTrendRowAfter(after), KeptTrendRowCount(), kept);
         ASSERT_TRUE(QueryTrendRowsAfter(nullptr, 0, after, reference));
         EXPECT_EQ(Texts(kept), Texts(reference));
-    }
-}
-
-// The look that finds another program's write tells the windows whether
-// they may only add rows; when the kept rows' own look found the write
-// first and everything was built again, the windows still hear that.
-TEST_F(KeptTrendRowsTest, AChangeOfOldRowsFoundByTheirLookFirstIsStillToldAsARewrite) {
-    const struct {
-        const char* what;
-        const char* sql;
-        bool appended;
-    } cases[] = {
-        {"another program appends", "INSERT INTO trackrecord SELECT max(timestamp) + 1, 'x', 1, 2, 'y', 2, 0 FROM trackrecord",
-         true},
-        {"another program deletes an old row",
-         "DELETE FROM trackrecord WHERE timestamp = (SELECT min(timestamp) FROM trackrecord)", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        UseFile("look-" + std::to_string(&c - cases) + ".db");
-        WriteHistory(21, 300);
-        EXPECT_EQ(Kept(), Reference());
-        TakeOutsideAppends();
-        ASSERT_TRUE(ExecElsewhere(path_, c.sql));
-        KeepTrendRows(0);
-        EXPECT_EQ(TakeOutsideAppends(), c.appended);
-        EXPECT_EQ(Kept(), Reference());
     }
 }
 

@@ -369,6 +369,28 @@ TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts)
     }
 }
 
+// Another program's change of old rows may be found first by another read
+// (another window's refresh, the kept rows' own look); the look that tells
+// the windows then finds nothing more than appended rows. The window still
+// reads its rows again, since the rows it copied from are no longer those.
+TEST_F(TrendWindowTest, AnOldRowChangedElsewhereAndFoundByAnotherReadIsStillReadAgain) {
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back(i % 3 ? Won(1000000 + i * kSecond) : Lost(1000000 + i * kSecond));
+    UseRows(rows);
+    HWND trend = Open();
+    ASSERT_TRUE(testing_support::ExecElsewhere(path_, "DELETE FROM trackrecord WHERE timestamp = " +
+                                                          std::to_string(1000000 + 20 * kSecond) +
+                                                          ";INSERT INTO trackrecord VALUES (" +
+                                                          std::to_string(1000000 + 500 * kSecond) +
+                                                          ", 'me', 0, 2, 'Rival', 0, 0)"));
+    ASSERT_TRUE(BeginFeedRead());
+    EndFeedRead();
+    AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
+    testing_support::ShellStandIn::Deliver();
+    ASSERT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 20000));
+    ExpectStatementsAnswer(trend, {}, Chosen(trend, IDL_TREND_WIDTH));
+}
+
 // While rows are still being copied the plot shows the counting mark and
 // no line: the part copied so far would read as the whole history.
 TEST(TrendPictureTest, WhileRowsAreCopiedNothingOfThemIsDrawn) {
