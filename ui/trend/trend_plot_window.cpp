@@ -32,10 +32,13 @@ TrendState* DetachTrendState(HWND dialog) {
 
 TrendState* TrendStateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA(dialog, kStateProperty)); }
 
+// While rows are still being copied, no line of the part copied so far:
+// its dates and rates would read as the whole history's. (At namespace
+// scope: a local static with a destructor would bring the thread library's
+// guards into the program.)
+const TrendColumns kNothingYet = {};
+
 TrendPicture TrendPictureOf(const TrendState& state) {
-    // While rows are still being copied, no line of the part copied so far:
-    // its dates and rates would read as the whole history's.
-    static const TrendColumns kNothingYet = {};
     if (state.loading) return TrendPicture{&state.series, &kNothingYet, state.rows.data, Text(kTextCounting)};
     return TrendPicture{&state.series, &state.columns, state.rows.data,
                         Text(state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
