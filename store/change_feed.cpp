@@ -790,15 +790,17 @@ OldRowCheckStep CheckOldRowStretch() {
     return step;
 }
 
-bool DerivedBuildWaiting() {
+bool DerivedAnswersWaiting() {
     if (!Feed.db) return false;
-    if (Feed.build.running || Feed.overflowed) return true;
+    if (Feed.overflowed) return true;
     for (int i = 0; i < FollowerCount; ++i) {
         const ChangeFollower* f = Followers[i];
         if (f->building && f->building(f->context)) return true;
     }
     return false;
 }
+
+bool DerivedBuildWaiting() { return Feed.db && (Feed.build.running || DerivedAnswersWaiting()); }
 
 DerivedBuildStep BuildDerivedSlice() {
     if (!DerivedBuildWaiting()) return DerivedBuilt;

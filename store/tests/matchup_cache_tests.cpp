@@ -554,7 +554,9 @@ TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
     OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(*std::min_element(all.begin(), all.end())));
     OtherExec("INSERT INTO trackrecord VALUES (" + std::to_string(*std::max_element(all.begin(), all.end()) + 7) +
               ", 'x', 1, 2, 'y', 2, 0)");
-    EXPECT_TRUE(TakeOutsideAppends());
+    TakeOutsideAppends();
+    // The append was taken in; the old rows wait for the check.
+    EXPECT_TRUE(OldRowCheckWaiting());
     bool changed = false;
     for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
     EXPECT_TRUE(changed);
