@@ -108,8 +108,9 @@ const uint32_t kFreshStretches = 16;
 // that no read holds the window for a pass over a large table. The rows
 // above 'through' are read; this connection's changes of those rows join
 // the baseline as they are logged, changes below are read with their
-// stretch. Another program's write during the build starts it again: what
-// it did to rows already read could not be told from the baseline.
+// stretch. Another program's write during the build starts it again (and
+// every follower's with it): what it did to rows already read could not be
+// told from the baseline. The followers build once it is whole.
 struct BaselineBuild {
     bool running;
     bool burstDone;  // the read that started it read its first rows
@@ -805,14 +806,20 @@ bool DerivedBuildWaiting() { return Feed.db && (Feed.build.running || DerivedAns
 DerivedBuildStep BuildDerivedSlice() {
     if (!DerivedBuildWaiting()) return DerivedBuilt;
     if (!BeginFeedRead()) return DerivedBuildLater;
-    // What the windows show first: the followers' sums; the baseline only
-    // finds another program's changes.
-    bool built = false;
-    for (int i = 0; i < FollowerCount && !built; ++i) {
-        const ChangeFollower* f = Followers[i];
-        if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+    // The baseline first: until it is whole, another program's write starts
+    // everything again, which costs only its own stretches then; once it
+    // is, that program's appends are taken in at once while the followers
+    // build (their sums read from its rows, so the check of the old rows
+    // finds whatever else it changed).
+    if (Feed.build.running) {
+        BuildNextStretch();
+    } else {
+        bool built = false;
+        for (int i = 0; i < FollowerCount && !built; ++i) {
+            const ChangeFollower* f = Followers[i];
+            if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+        }
     }
-    if (!built && Feed.build.running) BuildNextStretch();
     EndFeedRead();
     return DerivedBuildWaiting() ? DerivedToBuild : DerivedBuilt;
 }
