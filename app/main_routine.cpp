@@ -1,4 +1,5 @@
 #include "app/main_routine.h"
+#include "store/store.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -84,7 +85,7 @@ int RunSingleInstance() {
     int result = -1;
     if (RegisterMainWindowClass() &&
         CreateWindowExW(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr)) {
+                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &ProgramStore())) {
         RunMessageLoop();
         result = 0;
     }

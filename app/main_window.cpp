@@ -67,6 +67,10 @@ void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The store the main routine handed over at creation: the database the
+// program records into, for the whole run.
+Store* MainStore;
+
 // Whether lmv.ini named the start database (else it is Default.db).
 bool StartDatabaseConfigured;
 
@@ -76,7 +80,7 @@ bool StartDatabaseConfigured;
 void NameStartDatabase() {
     char profile[kPathBufferSize];
     StartDatabaseConfigured = StartDatabasePath(profile);
-    SetDatabasePath(profile);
+    SetDatabasePath(profile, *MainStore);
 }
 
 // Set while the start shows that another program keeps the database
@@ -94,11 +98,11 @@ BOOL CALLBACK FindStartMessage(HWND candidate, LPARAM context) {
 }
 
 void RetryStartOpen(HWND window) {
-    if (!StartOpenRetrying || TrackrecordDb) return;
+    if (!StartOpenRetrying || MainStore->db) return;
     // Inside a message loop of the start: no waiting for the lock here.
-    DWORD previous = SetBusyWait(0);
-    bool opened = OpenTrackrecord();
-    SetBusyWait(previous);
+    DWORD previous = SetBusyWait(0, *MainStore);
+    bool opened = OpenTrackrecord(*MainStore);
+    SetBusyWait(previous, *MainStore);
     if (!opened) return;
     HWND box = window;
     EnumThreadWindows(GetCurrentThreadId(), FindStartMessage, reinterpret_cast<LPARAM>(&box));
@@ -110,7 +114,7 @@ void RetryStartOpen(HWND window) {
 // already runs: matches ending meanwhile wait in the queue.
 bool OpenStartDatabase(HWND window) {
     char profile[kPathBufferSize];
-    lstrcpynA(profile, GetDatabasePath(), sizeof profile);
+    lstrcpynA(profile, GetDatabasePath(*MainStore), sizeof profile);
     // A configured file that is missing is never made anew: after a move it
     // would hide the user's records behind an empty database.
     bool mayCreate = !StartDatabaseConfigured;
@@ -118,7 +122,7 @@ bool OpenStartDatabase(HWND window) {
         bool missing = !DatabaseFileExists(profile);
         OpenFailure failure = OpenRefused;
         if (!missing || mayCreate) {
-            failure = OpenTrackrecord().failure;
+            failure = OpenTrackrecord(*MainStore).failure;
             if (failure == OpenSucceeded) break;
         }
         StartOpenRetrying = !missing && failure == OpenBusy;
@@ -133,7 +137,7 @@ bool OpenStartDatabase(HWND window) {
         }
         StartOpenRetrying = false;
         // The lock went while the message showed.
-        if (TrackrecordDb) break;
+        if (MainStore->db) break;
         if (takeBeside) {
             lstrcpynA(profile, beside, sizeof profile);
         } else {
@@ -146,9 +150,9 @@ bool OpenStartDatabase(HWND window) {
             // The dialog asked before a new file is made.
             mayCreate = true;
         }
-        SetDatabasePath(profile);
+        SetDatabasePath(profile, *MainStore);
     }
-    WarnIfDatabaseReadOnly(window);
+    WarnIfDatabaseReadOnly(window, *MainStore);
     return true;
 }
 
@@ -173,6 +177,11 @@ bool ReadDisplayMode(HWND window, int* mode) {
     char text[1000];
     ShowMessage(window, FormatText(text, Text(kTextBadMode), *mode), nullptr, MB_ICONERROR);
     return false;
+}
+
+// A main window made without a store (a test's) records into the program's.
+void TakeStore(const CREATESTRUCTW* creation) {
+    MainStore = creation->lpCreateParams ? static_cast<Store*>(creation->lpCreateParams) : &ProgramStore();
 }
 
 LRESULT OnCreate(HWND window) {
@@ -223,7 +232,7 @@ void TakeDown(HWND window) {
         SetDisplayWindow(nullptr);
     }
     if (SettingsRead) {
-        SettingsWritePath(INI_GENERAL, INI_PROFILE, GetDatabasePath());
+        SettingsWritePath(INI_GENERAL, INI_PROFILE, GetDatabasePath(*MainStore));
         SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
         SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings();
@@ -240,7 +249,7 @@ void TakeDown(HWND window) {
     TakeWaitingMatchEnds();
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
-    CloseTrackrecord();
+    CloseTrackrecord(*MainStore);
 }
 
 // Not every platform destroys a window whose creation was refused with a
@@ -386,7 +395,7 @@ void OnTimer(HWND window, UINT_PTR timer) {
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
     if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
-    SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
+    SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
     RefreshTrayDayRecord();
@@ -399,7 +408,8 @@ bool CreateDisplayWindow(int mode) {
     if (mode < 0 || mode >= kDisplayKindCount) return false;
     const DisplayKind& kind = kDisplayKinds[mode];
     SetDisplayWindow(
-        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(kind.dialogId), nullptr, kind.procedure, 0));
+        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(kind.dialogId), nullptr, kind.procedure,
+                           reinterpret_cast<LPARAM>(MainStore)));
     if (!DisplayWindow) return false;
     SetDisplayIcons(DisplayWindow);
     return true;
@@ -445,6 +455,7 @@ void ShowDisplayWindow() {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
+        TakeStore(reinterpret_cast<const CREATESTRUCTW*>(lParam));
         return OnCreateOrTakeDown(window);
     case WM_DESTROY:
         TakeDown(window);

@@ -3,11 +3,23 @@
 #include "base/base.h"
 #include "base/settings.h"
 #include "store/record_journal.h"
-#include "store/trackrecord_db.h"
+#include "store/store.h"
 #include "ui/shortcuts/shortcut_entry.h"
 #include "ui/standard/row_labels.h"
 
 namespace {
+
+// The program's one store: its connection, the file's path and what is kept
+// with them, for the whole run.
+Store TheStore;
+
+void DestroyProgramStore() { DestroyStore(TheStore); }
+
+void ConstructProgramStore() {
+    ConstructStore(TheStore);
+    UseProgramStore(TheStore);
+    RegisterExit(DestroyProgramStore);
+}
 
 typedef void (*Constructor)();
 
@@ -18,7 +30,7 @@ const Constructor kConstructors[] = {
     ConstructDefaultAllocator,
     ConstructSettingsPaths,
     ConstructCorrectionJournal,
-    ConstructDatabasePath,
+    ConstructProgramStore,
     ConstructRowLabels,
     ConstructShortcutList,
     nullptr,
