@@ -16,6 +16,7 @@
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
 #include "app/tray_status.h"
+#include "app/trend_rows_warmup.h"
 #include "game/game_events.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -218,6 +219,7 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     UseWindowSettings(Settings);
     if (!CreateDisplayWindow(mode)) return -1;
     StartOutsideWriteWatch(window);
+    StartTrendRowsWarmup(window);
 
     LoadShortcutSettings(*Settings);
     SettingsRead = true;
@@ -243,6 +245,7 @@ void TakeDown(HWND window) {
     }
     StopPendingRetry(window);
     StopOutsideWriteWatch(window);
+    StopTrendRowsWarmup(window);
     RemoveTrayIcon();
     TrayMenu = nullptr;
     TrayMenuResource.Reset();
@@ -394,6 +397,10 @@ void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite();
+        return;
+    }
+    if (timer == kTrendRowsTimer) {
+        OnTrendRowsTimer(window);
         return;
     }
     if (timer != kPendingRetryTimer) return;

@@ -795,7 +795,7 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         // (seconds on a large one) instead of adding what came.
         for (bool first = true;
              ok && st.consumed < sizes[f] &&
-             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= ChunkBytes / kShortestLine));
+             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= PendingChunkMostMatches()));
              first = false) {
             if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
                 ok = false;
@@ -856,6 +856,8 @@ RetryOutcome RetryPendingMatches(int* written) {
     }
     return outcome == RetryNothingQueued && savedAny ? RetrySaved : outcome;
 }
+
+uint32_t PendingChunkMostMatches() { return ChunkBytes / kShortestLine; }
 
 int SetAsideLines() { return SetAsideTotal; }
 

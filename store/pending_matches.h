@@ -43,6 +43,11 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more);
 // The same until the whole queue is taken or a slice fails.
 RetryOutcome RetryPendingMatches(int* written);
 
+// The most matches one chunk of a queue can hold. A slice always takes at
+// least one chunk, so the change log needs that much room before a slice
+// (or the next refresh builds every count again from the whole table).
+uint32_t PendingChunkMostMatches();
+
 // Lines set aside since the program started, and the ".bad" file that took
 // the last of them (system code page); false when none was set aside.
 int SetAsideLines();

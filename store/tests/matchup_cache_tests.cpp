@@ -509,6 +509,15 @@ protected:
             }
             default: break;
         }
+        // Once the feed's baseline is whole, another program's append while
+        // the sums build is taken in at once.
+        if (!appendedWhileSumsBuild_ && LeftOutRowCount() >= 0 && DerivedBuildWaiting()) {
+            appendedWhileSumsBuild_ = true;
+            std::vector<int64_t> stamps = StampsOf(-1);
+            int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+            used_.insert(newest + 3);
+            InsertElsewhere(newest + 3, OwnCharacter(), Pick(kCharacterCount), 0, 2);
+        }
         if (step == outsideAppendAt) {
             std::vector<int64_t> stamps = StampsOf(-1);
             int64_t newest = *std::max_element(stamps.begin(), stamps.end());
@@ -544,6 +553,7 @@ protected:
 
     int building_ = 0;
     int answered_ = 0;
+    bool appendedWhileSumsBuild_ = false;
 };
 
 TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
@@ -554,6 +564,7 @@ TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
     // Some answers waited, and some came before the build was over.
     EXPECT_GT(building_, 0);
     EXPECT_GT(answered_, 0);
+    EXPECT_TRUE(appendedWhileSumsBuild_);
 
     // Another program changes an old row and appends: the check finds the
     // change, and the build from the table starts again, slice by slice.
@@ -561,13 +572,17 @@ TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
     OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(*std::min_element(all.begin(), all.end())));
     OtherExec("INSERT INTO trackrecord VALUES (" + std::to_string(*std::max_element(all.begin(), all.end()) + 7) +
               ", 'x', 1, 2, 'y', 2, 0)");
-    EXPECT_TRUE(TakeOutsideAppends());
+    TakeOutsideAppends();
+    // The append was taken in; the old rows wait for the check.
+    EXPECT_TRUE(OldRowCheckWaiting());
     bool changed = false;
     for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
     EXPECT_TRUE(changed);
     building_ = 0;
+    appendedWhileSumsBuild_ = false;
     BuildBetweenWrites("after another program's change", 7, -1);
     EXPECT_GT(building_, 0);
+    EXPECT_TRUE(appendedWhileSumsBuild_);
     CheckEverythingBuilt("after the build that followed another program's change");
 }
 

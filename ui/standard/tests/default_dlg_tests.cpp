@@ -338,6 +338,14 @@ TEST_F(StandardWindowTest, WhileTheCountsAreBuiltInSlicesTheWindowKeepsItsCounts
     EXPECT_EQ(Title(), title);
     std::string after = Row(SlotOf(kReimu));
     EXPECT_EQ(after.substr(0, after.find('/')), "307");
+    // A window made while the counts build shows the program's title with the mark.
+    Close();
+    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(CountsStillBuilding());
+    std::wstring caption = testing_support::WideWindowText(dialog_);
+    EXPECT_TRUE(Marked(caption));
+    EXPECT_EQ(SjisOfWide(caption.c_str()).substr(0, title.size()), title);
     SetOldRowCheckSizes(0, 0);
     SetDerivedBuildSizes(0, 0);
 }
