@@ -16,6 +16,7 @@
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
 #include "app/tray_status.h"
+#include "app/trend_rows_warmup.h"
 #include "game/game_events.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -119,8 +120,12 @@ bool OpenStartDatabase(HWND window) {
     bool mayCreate = !StartDatabaseConfigured;
     for (;;) {
         bool missing = !DatabaseFileExists(profile);
-        if ((!missing || mayCreate) && OpenTrackrecord()) break;
-        StartOpenRetrying = !missing && LastOpenFailure() == OpenBusy;
+        OpenFailure failure = OpenRefused;
+        if (!missing || mayCreate) {
+            failure = OpenTrackrecord().failure;
+            if (failure == OpenSucceeded) break;
+        }
+        StartOpenRetrying = !missing && failure == OpenBusy;
         SchedulePendingRetry(window, StartOpenRetrying);
         char beside[kPathBufferSize];
         bool takeBeside = false;
@@ -128,7 +133,7 @@ bool OpenStartDatabase(HWND window) {
             takeBeside = OfferFileBesideProgram(window, profile, beside);
         } else {
             ShowDatabaseProblem(window, profile,
-                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile));
+                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile, failure));
         }
         StartOpenRetrying = false;
         // The lock went while the message showed.
@@ -209,6 +214,7 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     UseWindowSettings(Settings);
     if (!CreateDisplayWindow(mode)) return -1;
     StartOutsideWriteWatch(window);
+    StartTrendRowsWarmup(window);
 
     LoadShortcutSettings(*Settings);
     SettingsRead = true;
@@ -234,6 +240,7 @@ void TakeDown(HWND window) {
     }
     StopPendingRetry(window);
     StopOutsideWriteWatch(window);
+    StopTrendRowsWarmup(window);
     RemoveTrayIcon();
     TrayMenu = nullptr;
     TrayMenuResource.Reset();
@@ -385,6 +392,10 @@ void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite();
+        return;
+    }
+    if (timer == kTrendRowsTimer) {
+        OnTrendRowsTimer(window);
         return;
     }
     if (timer != kPendingRetryTimer) return;

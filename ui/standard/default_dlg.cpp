@@ -202,6 +202,8 @@ void ShowDirection(HMENU menu, bool own) {
 StandardWindowState* AttachState(HWND dialog) {
     void* block = HeapNew(sizeof(StandardWindowState));
     if (!block) return nullptr;
+    // Zeros too for the matrix: until a refresh succeeds the cells show no
+    // counts, and neither does an export.
     ZeroFill(block, sizeof(StandardWindowState));
     StandardWindowState* state = new (block) StandardWindowState();
     state->period = Period::All;
@@ -281,13 +283,14 @@ void SelectDirection(HWND dialog, StandardWindowState& state, bool own) {
     RefreshStandardWindow(dialog, state);
 }
 
-// The matrix of the last successful refresh, so the file shows what the window shows.
-void ExportHtml(HWND dialog) {
+// The matrix this window's cells were written from, so the file shows what
+// the window shows, whatever another window counted since.
+void ExportHtml(HWND dialog, const StandardWindowState& state) {
     char path[kPathBufferSize] = "";
     char filter[256];
     MakeFileFilter(kTextHtmlFilter, "*.html", filter, sizeof filter);
     if (AskFileName(dialog, true, filter, "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
-        if (!ExportMatrixHtml(path)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
+        if (!ExportMatrixHtml(path, state.matrix)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
     }
 }
 
@@ -304,7 +307,7 @@ void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
         ShowWindow(dialog, SW_HIDE);
         break;
     case IDM_EXPORT_HTML:
-        ExportHtml(dialog);
+        ExportHtml(dialog, state);
         break;
     case IDM_COPY_IMAGE:
     case IDM_SAVE_IMAGE:
