@@ -1,5 +1,6 @@
 #include "app/outside_write_watch.h"
 
+#include "app/left_out_notice.h"
 #include "base/data_change.h"
 #include "store/change_feed.h"
 #include "store/outside_writes.h"
@@ -32,12 +33,26 @@ bool MessageWaiting() {
     return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_HOTKEY)) != 0;
 }
 
+bool BudgetSpent(const LARGE_INTEGER& start) {
+    double spent = MillisecondsSince(start);
+    return spent >= kOldRowCheckIdleBudgetMs || (spent >= kOldRowCheckBudgetMs && MessageWaiting());
+}
+
+// A build first (what the windows wait for), then the check.
 void CheckSomeOldRows() {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    while (OldRowCheckWaiting()) {
-        double spent = MillisecondsSince(start);
-        if (spent >= kOldRowCheckIdleBudgetMs || (spent >= kOldRowCheckBudgetMs && MessageWaiting())) break;
+    bool wasBuilding = DerivedBuildWaiting();
+    while (DerivedBuildWaiting() && !BudgetSpent(start)) {
+        if (BuildDerivedSlice() == DerivedBuildLater) break;
+    }
+    // The windows kept their counts with the mark while it went on; rows no
+    // count includes are known only now.
+    if (wasBuilding && !DerivedBuildWaiting()) {
+        AnnounceDataChange(kRowsAdded);
+        UpdateLeftOutNotice();
+    }
+    while (OldRowCheckWaiting() && !DerivedBuildWaiting() && !BudgetSpent(start)) {
         OldRowCheckStep step = CheckOldRowStretch();
         if (step == OldRowsChanged) AnnounceDataChange(kRowsRewritten);
         if (step == OldRowCheckLater) break;
@@ -65,6 +80,6 @@ bool LookForOutsideWrite() {
     bool found = OutsideWriteSinceLastLook();
     if (found) AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
     CheckSomeOldRows();
-    SetTick(OldRowCheckWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
+    SetTick(OldRowCheckWaiting() || DerivedBuildWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
     return found;
 }

@@ -7,7 +7,6 @@
 #include "store/history_snapshot.h"
 #include "store/mapped_read.h"
 #include "store/matchup_cache.h"
-#include "store/opponent_sums.h"
 #include "store/outside_writes.h"
 #include "store/pending_matches.h"
 
@@ -211,9 +210,12 @@ bool OpenTrackrecord() {
     LastError = SQLITE_OK;
     WaitShared = false;
     // Matches that waited for this file since it was last open go in now
-    // (a large queue its first slice), before the sums are made from the table.
+    // (a large queue its first slice). Nothing is read whole here: the
+    // change feed's first read builds a small table's baseline at once and
+    // only starts a large one's, which goes on a slice at a time; the
+    // opponent sums are built when first asked for.
     if (CurrentWritable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr);
-    BuildOpponentSums();
+    if (BeginFeedRead()) EndFeedRead();
     return true;
 }
 

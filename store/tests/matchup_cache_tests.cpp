@@ -437,6 +437,141 @@ INSTANTIATE_TEST_SUITE_P(Histories, MatchupCacheTest,
                                     (info.param.byStretch ? "ByStretch" : "");
                          });
 
+// The sums built a slice at a time (slices of 16 rows, one slice read at
+// once), from the open on and again after another program's change of old
+// rows, with this program's matches, deletes and corrections and another
+// program's appends and changes between the slices: every answer the kept
+// sums give while the build goes on is the statements' answer, and after it
+// every filter answers.
+class SlicedBuildTest : public MatchupCacheTest {
+protected:
+    void SetUp() override {
+        MatchupCacheTest::SetUp();
+        SetDerivedBuildSizes(16, 1);
+        SetOldRowCheckSizes(16, 1);
+    }
+    void TearDown() override {
+        SetDerivedBuildSizes(0, 0);
+        MatchupCacheTest::TearDown();
+    }
+
+    // The filters of the open windows: the whole matrix, a day, a name.
+    std::vector<Filter> Shown() {
+        std::vector<Filter> periods = Periods();
+        return {periods[0], periods[1], periods[7]};
+    }
+
+    // Asks as the windows do; an answer still building is no answer.
+    void AskDuringTheBuild(const std::string& what) {
+        for (const Filter& f : Shown()) {
+            for (int limit : {0, 30}) {
+                MatchupMatrix cached;
+                CacheAnswer answer = limit == 0
+                                         ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
+                                         : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+                EXPECT_EQ(CountsStillBuilding(), answer == CacheBuilding);
+                if (answer == CacheBuilding) {
+                    building_ += 1;
+                    EXPECT_TRUE(DerivedBuildWaiting()) << what << ": building with nothing to build";
+                    continue;
+                }
+                answered_ += 1;
+                Compare(what + (limit ? " last 30" : " matrix"), ScanOutcome(f, limit), answer, cached);
+            }
+        }
+    }
+
+    // Between slices: this program's writes now and then, another
+    // program's at the steps given.
+    void WriteBetweenSlices(int step, int outsideAppendAt, int outsideChangeAt) {
+        switch (step % 5) {
+            case 1: ASSERT_TRUE(Insert(OwnRecord())); break;
+            case 3: {
+                std::vector<int64_t> stamps = StampsOf(-1);
+                BeginTransaction();
+                ASSERT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))]));
+                EndTransaction(false);
+                break;
+            }
+            case 4: {
+                MatchRecord correction = MakeRecord(FreshTimestamp(), "", OwnCharacter(), Pick(2) ? -2 : 2, "",
+                                                    Pick(kCharacterCount), 0);
+                ASSERT_TRUE(Insert(correction));
+                PushCorrection(correction);
+                break;
+            }
+            default: break;
+        }
+        if (step == outsideAppendAt) {
+            std::vector<int64_t> stamps = StampsOf(-1);
+            int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+            used_.insert(newest + 1);
+            InsertElsewhere(newest + 1, OwnCharacter(), Pick(kCharacterCount), 2, 0);
+        }
+        if (step == outsideChangeAt) {
+            std::vector<int64_t> stamps = StampsOf(-1);
+            OtherExec("UPDATE trackrecord SET p2name = 'O''K', p1win = -2 WHERE timestamp = " +
+                      std::to_string(stamps[Pick(static_cast<int>(stamps.size()))]));
+        }
+    }
+
+    // Every filter, with the program's own sizes: a filter not asked for
+    // before is built whole by the read that asks on a table this small.
+    void CheckEverythingBuilt(const std::string& step) {
+        SetDerivedBuildSizes(0, 0);
+        CheckEverything(step);
+        SetDerivedBuildSizes(16, 1);
+    }
+
+    // Slices until the build is done, asking before each one.
+    void BuildBetweenWrites(const std::string& what, int outsideAppendAt, int outsideChangeAt) {
+        int step = 0;
+        for (; step < 5000 && DerivedBuildWaiting(); ++step) {
+            AskDuringTheBuild(what + ", step " + std::to_string(step));
+            if (HasFailure()) return;
+            WriteBetweenSlices(step, outsideAppendAt, outsideChangeAt);
+            ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+        }
+        EXPECT_FALSE(DerivedBuildWaiting()) << what << ": the build never ended";
+    }
+
+    int building_ = 0;
+    int answered_ = 0;
+};
+
+TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
+    BuildHistory(300);
+    ASSERT_TRUE(Switch(path_));
+    BuildBetweenWrites("from the open", 12, 30);
+    CheckEverythingBuilt("after the build from the open");
+    // Some answers waited, and some came before the build was over.
+    EXPECT_GT(building_, 0);
+    EXPECT_GT(answered_, 0);
+
+    // Another program changes an old row and appends: the check finds the
+    // change, and the build from the table starts again, slice by slice.
+    std::vector<int64_t> all = StampsOf(-1);
+    OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(*std::min_element(all.begin(), all.end())));
+    OtherExec("INSERT INTO trackrecord VALUES (" + std::to_string(*std::max_element(all.begin(), all.end()) + 7) +
+              ", 'x', 1, 2, 'y', 2, 0)");
+    EXPECT_TRUE(TakeOutsideAppends());
+    bool changed = false;
+    for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
+    EXPECT_TRUE(changed);
+    building_ = 0;
+    BuildBetweenWrites("after another program's change", 7, -1);
+    EXPECT_GT(building_, 0);
+    CheckEverythingBuilt("after the build that followed another program's change");
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, SlicedBuildTest,
+                         ::testing::Values(Seed{7, false, false, true}, Seed{8, true, false, true},
+                                           Seed{9, false, true, true}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.oddIds ? "OddIds" : "") +
+                                    (info.param.irregular ? "RealRounds" : "");
+                         });
+
 // The kept sums, where they answer, against the statements.
 void ExpectSameAsStatements(const Filter& f, int limit) {
     MatchupMatrix cached;

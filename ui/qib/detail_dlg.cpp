@@ -7,6 +7,7 @@
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
+#include "store/matchup_cache.h"
 #include "store/matchup_sums.h"
 #include "store/period.h"
 #include "store/queries.h"
@@ -115,7 +116,8 @@ void Refresh(HWND dialog) {
     RecordFilter* filter = WindowFilter(dialog);
     bool ok = filter && QueryIntoList(List(dialog), *filter);
     EndTransaction(!ok);
-    if (!ok) ShowRefreshFailure(dialog);
+    // Counts still being built come with the change feed's word when done.
+    if (!ok && !CountsStillBuilding()) ShowRefreshFailure(dialog);
 }
 
 

@@ -190,10 +190,11 @@ void Refresh(HWND dialog, const QibState& state) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog), state);
     EndTransaction(!ok);
-    ShowProgramTitle(dialog);
+    bool building = !ok && KeepCountsWhileBuilding(dialog);
+    if (!building) ShowProgramTitle(dialog);
     // The changed cells only invalidated themselves: one paint of them now.
     UpdateWindow(List(dialog));
-    if (!ok) ShowRefreshFailure(dialog);
+    if (!ok && !building) ShowRefreshFailure(dialog);
 }
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.

@@ -69,6 +69,7 @@ void MakeReadOnly(HWND dialog, int id) {
 bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
     if (!QueryPeriod(state.period, state.customFilter)) {
+        if (KeepCountsWhileBuilding(dialog)) return true;
         if (marked) ShowProgramTitle(dialog);
         return false;
     }

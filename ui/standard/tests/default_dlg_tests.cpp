@@ -15,13 +15,16 @@
 #include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
+#include "store/change_feed.h"
 #include "store/local_time.h"
+#include "store/matchup_cache.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/caption_log.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
+#include "tests/support/wide_text.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
@@ -303,6 +306,37 @@ TEST_F(StandardWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCoun
         EXPECT_EQ(Title(), title);
         EXPECT_EQ(Row(SlotOf(kReimu)).substr(0, Row(SlotOf(kReimu)).find('/')), std::to_string(won));
     }
+}
+
+// On a large table the counts are built a slice at a time (here: slices of
+// 16 rows, one slice read at once) after the file is opened: each refresh
+// meanwhile keeps the counts the window shows, with the mark in the caption;
+// once the build is done the new counts come with the plain title.
+TEST_F(StandardWindowTest, WhileTheCountsAreBuiltInSlicesTheWindowKeepsItsCountsWithTheMark) {
+    AddMatches(kReimu, kMarisa, 300, 200);
+    ASSERT_TRUE(Open());
+    ShowWindow(dialog_, SW_SHOWNOACTIVATE);
+    std::string title = Title();
+    std::string before = Row(SlotOf(kReimu));
+    ASSERT_EQ(before.substr(0, before.find('/')), "300");
+    AddMatches(kReimu, kMarisa, 7, 0);
+    SetDerivedBuildSizes(16, 1);
+    SetOldRowCheckSizes(16, 1);
+    ASSERT_TRUE(OpenTrackrecord());
+    int refreshes = 0;
+    for (; refreshes < 1000; ++refreshes) {
+        SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+        if (!CountsStillBuilding()) break;
+        EXPECT_EQ(Row(SlotOf(kReimu)), before);
+        EXPECT_TRUE(Marked(testing_support::WideWindowText(dialog_))) << ShownSjis(dialog_);
+        ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+    }
+    EXPECT_GT(refreshes, 3) << "the counts were not built in slices";
+    EXPECT_EQ(Title(), title);
+    std::string after = Row(SlotOf(kReimu));
+    EXPECT_EQ(after.substr(0, after.find('/')), "307");
+    SetOldRowCheckSizes(0, 0);
+    SetDerivedBuildSizes(0, 0);
 }
 
 namespace {
