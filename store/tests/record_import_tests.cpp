@@ -435,19 +435,11 @@ TEST_F(StoreTest, ARedoWhoseRowsWereTakenMeanwhileFailsAndStaysOnTheJournal) {
 
 // --- the CSV logs -------------------------------------------------------
 
+// The logs are written as the program writes them beside itself, with the
+// test's folder as the program's.
 class LogImportTest : public StoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        saved_ = AppDirectory.data;
-        AppDirectory.Assign(dir_.path().c_str());
-    }
-    void TearDown() override {
-        AppDirectory.Assign(saved_.c_str());
-        StoreTest::TearDown();
-    }
     std::string LogFolder() { return dir_.File("Log\\record"); }
-    std::string saved_;
 };
 
 TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
@@ -460,7 +452,7 @@ TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
     };
     for (const MatchRecord& r : written) {
         ASSERT_TRUE(Insert(r));
-        AppendCsvLog(r);
+        AppendCsvLog(dir_.path().c_str(), r);
     }
     std::vector<FixtureRow> stored = Rows(ReadRowsElsewhere(path_));
     // Into an empty file: each at the start of its second, or the next free millisecond.

@@ -29,6 +29,7 @@
 #include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
+#include "ui/common/window_settings.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
@@ -155,7 +156,7 @@ void BuildTabs(HWND tabs) {
     for (int n = 0; n < kTabCount; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
-        int v = static_cast<int>(IniReadInt(SettingsPath, INI_TAB_ARRANGEMENT, key, n));
+        int v = static_cast<int>(WindowSettingInt(INI_TAB_ARRANGEMENT, key, n));
         if (v < 1) {
             item.pszText = const_cast<wchar_t*>(WideText(kTextTabAll));
             item.lParam = 0;
@@ -237,7 +238,7 @@ BOOL OnInitDialog(HWND dialog) {
     InstallCountCells(dialog);
     MakeCaptionFonts(dialog, state->fonts);
     ShowFirstCaptions(dialog, state->fonts);
-    state->ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
+    state->ownDirection = WindowSettingInt(INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     TakeCarriedState(tabs, *state);
     state->tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
     ShowDirection(state->systemMenu, state->ownDirection);
@@ -256,7 +257,7 @@ void OnDestroy(HWND dialog, StandardWindowState& state) {
     for (int n = 0; n < count; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
-        SettingsWriteInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
+        WriteWindowSettingInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
     }
     SavePosition(dialog, INI_DEFAULT_DISPLAY);
     state.tabValue = 0;

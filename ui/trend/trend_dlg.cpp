@@ -26,6 +26,7 @@
 #include "ui/common/shown_text.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
+#include "ui/common/window_settings.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_image.h"
 #include "ui/trend/trend_plot.h"
@@ -215,7 +216,7 @@ void Layout(HWND dialog, TrendState& state, int width, int height) {
 }
 
 int SavedWidth() {
-    int n = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_TREND_N, 30));
+    int n = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_TREND_N, 30));
     for (int width : kWidths) {
         if (n == width) return n;
     }
@@ -226,12 +227,12 @@ int SavedWidth() {
 // both values are saved.
 void ApplySavedFrame(HWND dialog) {
     MoveToSavedPosition(dialog, INI_TREND_DISPLAY);
-    int w = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
-    int h = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
+    int w = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
+    int h = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
     if (w == kNoPosition || h == kNoPosition) return;
     // A size saved at another DPI keeps its layout at this one.
     UINT dpi = WindowDpi(dialog);
-    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_DPI, 96));
+    int savedDpi = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_DPI, 96));
     if (savedDpi > 0 && static_cast<UINT>(savedDpi) != dpi) {
         w = MulDiv(w, static_cast<int>(dpi), savedDpi);
         h = MulDiv(h, static_cast<int>(dpi), savedDpi);
@@ -245,10 +246,10 @@ void SaveFrame(HWND dialog) {
     SavePosition(dialog, INI_TREND_DISPLAY);
     RECT frame;
     GetWindowRect(dialog, &frame);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
 }
 
 // ---- messages ----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "store/history_snapshot.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
 #include "tests/support/message_recorder.h"
@@ -416,12 +417,11 @@ namespace {
 // comes from nor goes to another test.
 class OwnSettings {
 public:
-    OwnSettings() : saved_(SettingsPath.data) { SettingsPath.Assign(dir_.File("lmv.ini").c_str()); }
-    ~OwnSettings() { SettingsPath.Assign(saved_.c_str()); }
+    OwnSettings() { settings_.Use(dir_.File("lmv.ini")); }
 
 private:
     TempDir dir_;
-    std::string saved_;
+    testing_support::OwnWindowSettings settings_;
 };
 
 void ClickHeader(HWND window, int column) {

@@ -147,15 +147,15 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
     UseDatabase({});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.x ? c.x : "-") + "," + (c.y ? c.y : "-"));
-        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
+        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, settings_.settings().file.data);
         ASSERT_TRUE(OpenQib());
         RECT made;
         GetWindowRect(qib_, &made);
         DestroyWindow(qib_);
         qib_ = nullptr;
-        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
-        if (c.x) SettingsWriteString(INI_QIB_DISPLAY, INI_X, c.x);
-        if (c.y) SettingsWriteString(INI_QIB_DISPLAY, INI_Y, c.y);
+        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, settings_.settings().file.data);
+        if (c.x) SettingsWriteString(settings_.settings(), INI_QIB_DISPLAY, INI_X, c.x);
+        if (c.y) SettingsWriteString(settings_.settings(), INI_QIB_DISPLAY, INI_Y, c.y);
         ASSERT_TRUE(OpenQib());
         RECT frame;
         GetWindowRect(qib_, &frame);
@@ -171,8 +171,8 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
         SetWindowPos(qib_, nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         DestroyWindow(qib_);
         qib_ = nullptr;
-        EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_X, 0)), 12);
-        EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_Y, 0)), 34);
+        EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_QIB_DISPLAY, INI_X, 0)), 12);
+        EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_QIB_DISPLAY, INI_Y, 0)), 34);
     }
 }
 

@@ -327,7 +327,7 @@ TEST_F(TrendWindowTest, SettingsKeepFrameAndWidth) {
         int value;
     } saved[] = {{INI_X, 30}, {INI_Y, 40}, {INI_WIDTH, 700}, {INI_HEIGHT, 520}, {INI_TREND_N, 50}};
     for (const auto& s : saved) {
-        EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, s.key, -1)), s.value) << s.key;
+        EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_TREND_DISPLAY, s.key, -1)), s.value) << s.key;
     }
     HWND again = Open();
     RECT frame;
@@ -344,7 +344,7 @@ TEST_F(TrendWindowTest, SettingsKeepFrameAndWidth) {
     DestroyWindow(again);
 
     // A width the list does not offer reads as 30.
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, 77);
+    SettingsWriteInt(settings_.settings(), INI_TREND_DISPLAY, INI_TREND_N, 77);
     EXPECT_EQ(Chosen(Open(), IDL_TREND_WIDTH), 30);
 }
 
