@@ -108,8 +108,9 @@ const uint32_t kFreshStretches = 16;
 // that no read holds the window for a pass over a large table. The rows
 // above 'through' are read; this connection's changes of those rows join
 // the baseline as they are logged, changes below are read with their
-// stretch. Another program's write during the build starts it again: what
-// it did to rows already read could not be told from the baseline.
+// stretch. Another program's write during the build starts it again (and
+// every follower's with it): what it did to rows already read could not be
+// told from the baseline. The followers build once it is whole.
 struct BaselineBuild {
     bool running;
     bool burstDone;  // the read that started it read its first rows
@@ -667,7 +668,7 @@ void DetachChangeFeed() {
     Feed.holds = holds;
 }
 
-bool ChangeFeedReady() { return Feed.db && Feed.db == TrackrecordDb; }
+bool ChangeFeedReady() { return Feed.db && Feed.db == ProgramStore().db; }
 
 bool ChangeFeedBuildsAgain() {
     // A build already under way has its followers say whether their answers wait.
@@ -675,7 +676,7 @@ bool ChangeFeedBuildsAgain() {
 }
 
 bool BeginFeedRead() {
-    if (!Feed.db || Feed.db != TrackrecordDb || Feed.inRead) return false;
+    if (!Feed.db || Feed.db != ProgramStore().db || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
     if (sqlite3_txn_state(Feed.db, "main") == SQLITE_TXN_WRITE) return false;
     if (!StepOnce(OpenRead, SQLITE_DONE)) return false;
@@ -790,9 +791,9 @@ OldRowCheckStep CheckOldRowStretch() {
     return step;
 }
 
-bool DerivedBuildWaiting() {
+bool DerivedAnswersWaiting() {
     if (!Feed.db) return false;
-    if (Feed.build.running || Feed.overflowed) return true;
+    if (Feed.overflowed) return true;
     for (int i = 0; i < FollowerCount; ++i) {
         const ChangeFollower* f = Followers[i];
         if (f->building && f->building(f->context)) return true;
@@ -800,17 +801,25 @@ bool DerivedBuildWaiting() {
     return false;
 }
 
+bool DerivedBuildWaiting() { return Feed.db && (Feed.build.running || DerivedAnswersWaiting()); }
+
 DerivedBuildStep BuildDerivedSlice() {
     if (!DerivedBuildWaiting()) return DerivedBuilt;
     if (!BeginFeedRead()) return DerivedBuildLater;
-    // What the windows show first: the followers' sums; the baseline only
-    // finds another program's changes.
-    bool built = false;
-    for (int i = 0; i < FollowerCount && !built; ++i) {
-        const ChangeFollower* f = Followers[i];
-        if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+    // The baseline first: until it is whole, another program's write starts
+    // everything again, which costs only its own stretches then; once it
+    // is, that program's appends are taken in at once while the followers
+    // build (their sums read from its rows, so the check of the old rows
+    // finds whatever else it changed).
+    if (Feed.build.running) {
+        BuildNextStretch();
+    } else {
+        bool built = false;
+        for (int i = 0; i < FollowerCount && !built; ++i) {
+            const ChangeFollower* f = Followers[i];
+            if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+        }
     }
-    if (!built && Feed.build.running) BuildNextStretch();
     EndFeedRead();
     return DerivedBuildWaiting() ? DerivedToBuild : DerivedBuilt;
 }

@@ -106,6 +106,9 @@ OldRowCheckStep CheckOldRowStretch();
 // milliseconds each) between messages. Until a follower's build is done it
 // gives no answer: the windows keep what they show.
 bool DerivedBuildWaiting();
+// The part of it the windows wait for: a follower's build (the baseline's
+// own goes on after, and only serves to find another program's changes).
+bool DerivedAnswersWaiting();
 enum DerivedBuildStep {
     DerivedBuilt,       // nothing (more) to build
     DerivedToBuild,     // call again

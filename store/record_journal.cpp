@@ -39,53 +39,62 @@ void DropLast(FixedArray<T>& stack) {
     stack.count -= 1;
 }
 
-bool DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
+WriteResult DeleteRow(const MatchRecord& record, Store& store) { return DeleteRecord(record.timestamp, store); }
+WriteResult InsertRow(const MatchRecord& record, Store& store) { return InsertRecord(record, store); }
 
 const uint32_t kProgressEvery = 4096;
 
-bool GoOn(const ImportProgress* progress, uint32_t done, uint32_t total) {
-    return !progress || done % kProgressEvery != 0 || progress->report(progress->context, done, total);
+// A cancel is answered as SQLite answers an interrupted statement.
+WriteResult GoOn(const ImportProgress* progress, uint32_t done, uint32_t total) {
+    bool on = !progress || done % kProgressEvery != 0 || progress->report(progress->context, done, total);
+    return on ? kWriteDone : WriteResult{SQLITE_INTERRUPT};
 }
 
-bool DeleteRows(const ImportedRows& rows, const ImportProgress* progress) {
+WriteResult DeleteRows(const ImportedRows& rows, const ImportProgress* progress, Store& store) {
     PreparedDelete statement;
-    if (!statement.Open()) return false;
-    bool ok = true;
-    for (uint32_t i = 0; ok && i < rows.count; ++i) {
-        ok = GoOn(progress, i, rows.count) && statement.Delete(rows.data[i].timestamp);
+    WriteResult result = statement.Open(store);
+    if (!result) return result;
+    for (uint32_t i = 0; result && i < rows.count; ++i) {
+        result = GoOn(progress, i, rows.count);
+        if (result) result = statement.Delete(rows.data[i].timestamp);
     }
     statement.Close();
-    return ok;
+    return result;
 }
 
 // A redo fails as a whole when any row's timestamp has been taken meanwhile.
-bool InsertRows(const ImportedRows& rows, const ImportProgress* progress) {
+WriteResult InsertRows(const ImportedRows& rows, const ImportProgress* progress, Store& store) {
     PreparedInsert statement;
-    if (!statement.Open()) return false;
-    bool ok = true;
-    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = GoOn(progress, i, rows.count) && statement.Insert(rows.data[i]);
+    WriteResult result = statement.Open(store);
+    if (!result) return result;
+    for (uint32_t i = 0; result && i < rows.count; ++i) {
+        result = GoOn(progress, i, rows.count);
+        if (result) result = statement.Insert(rows.data[i]);
+    }
     statement.Close();
-    return ok;
+    return result;
 }
 
 // Applies the newest record of one stack to the database in a transaction
 // of its own and moves it to the other stack only when that was committed.
 // A redo inserts the record with the timestamp it was first made with, so a
 // later undo finds the row again.
-bool MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
-                FixedArray<ImportedRows*>& toImports, bool (*apply)(const MatchRecord& record),
-                bool (*applyRows)(const ImportedRows& rows, const ImportProgress* progress),
-                const ImportProgress* progress) {
-    if (from.count == 0) return false;
-    BeginTransaction();
+WriteResult MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
+                       FixedArray<ImportedRows*>& toImports,
+                       WriteResult (*apply)(const MatchRecord& record, Store& store),
+                       WriteResult (*applyRows)(const ImportedRows& rows, const ImportProgress* progress, Store& store),
+                       const ImportProgress* progress, Store& store) {
+    if (from.count == 0) return kNothingToMove;
+    BeginTransaction(store);
     MatchRecord record = from.At(from.count - 1);
     ImportedRows* rows = fromImports.At(fromImports.count - 1);
-    if (!EndWrite(rows ? applyRows(*rows, progress) : apply(record))) return false;
+    WriteResult written = EndWrite(rows ? applyRows(*rows, progress, store) : apply(record, store), store);
+    if (!written) return written;
     to.Push(record);
     toImports.Push(rows);
     DropLast(from);
     DropLast(fromImports);
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -95,7 +104,8 @@ void ConstructCorrectionJournal() {
     RegisterExit(ClearRedo);
 }
 
-bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds,
+                             Store& store) {
     MatchRecord record;
     ZeroFill(&record, sizeof record);
     record.timestamp = CurrentLocalTicks();
@@ -103,10 +113,10 @@ bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t 
     record.p1win = ownRounds;
     record.p2id = opponent;
     record.p2win = opponentRounds;
-    BeginTransaction();
-    if (!EndWrite(InsertRecord(record))) return false;
-    PushCorrection(record);
-    return true;
+    BeginTransaction(store);
+    WriteResult written = EndWrite(InsertRecord(record, store), store);
+    if (written) PushCorrection(record);
+    return written;
 }
 
 void PushCorrection(const MatchRecord& record) {
@@ -151,15 +161,15 @@ void PushImport(ImportedRows& rows) {
 bool UndoIsImport() { return UndoImports.count != 0 && UndoImports.data[UndoImports.count - 1] != nullptr; }
 bool RedoIsImport() { return RedoImports.count != 0 && RedoImports.data[RedoImports.count - 1] != nullptr; }
 
-bool UndoCorrection() { return UndoCorrection(nullptr); }
-bool RedoCorrection() { return RedoCorrection(nullptr); }
+WriteResult UndoCorrection(Store& store) { return UndoCorrection(nullptr, store); }
+WriteResult RedoCorrection(Store& store) { return RedoCorrection(nullptr, store); }
 
-bool UndoCorrection(const ImportProgress* progress) {
-    return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows, progress);
+WriteResult UndoCorrection(const ImportProgress* progress, Store& store) {
+    return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows, progress, store);
 }
 
-bool RedoCorrection(const ImportProgress* progress) {
-    return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRecord, InsertRows, progress);
+WriteResult RedoCorrection(const ImportProgress* progress, Store& store) {
+    return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRow, InsertRows, progress, store);
 }
 
 void ClearJournal() {

@@ -324,7 +324,9 @@ TEST_F(ChangeFeedTest, ABaselineBuiltAStretchAtATimeIsTheFileWhateverCameBetween
                   ScalarElsewhere(path_, "SELECT count(*) FROM trackrecord WHERE NOT (" COUNTED_ROW_SQL ")"));
         // An append afterwards: taken in, and the old rows are found as kept.
         ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (40000, 'x', 4, 2, 'y', 5, 0)"));
-        EXPECT_TRUE(TakeOutsideAppends());
+        Heard.clear();
+        TakeOutsideAppends();
+        EXPECT_EQ(Joined(Heard), "+40000");
         EXPECT_EQ(CheckOldRowsThrough(), OldRowsAsKept);
         // A change of the oldest row is found by the second step (the check
         // goes from both ends), one of a row in the middle by the end.
@@ -333,7 +335,9 @@ TEST_F(ChangeFeedTest, ABaselineBuiltAStretchAtATimeIsTheFileWhateverCameBetween
                                                  ", 'x', 4, 2, 'y', 5, 0);"
                                                  "UPDATE trackrecord SET p2name = 'who' WHERE timestamp = " +
                                                  std::to_string(t)));
-            EXPECT_TRUE(TakeOutsideAppends());
+            Heard.clear();
+            TakeOutsideAppends();
+            EXPECT_EQ(Joined(Heard), "+" + std::to_string(40000 + t));
             int found = 0;
             for (int i = 1; i < 1000 && OldRowCheckWaiting() && !found; ++i) {
                 if (CheckOldRowStretch() == OldRowsChanged) found = i;

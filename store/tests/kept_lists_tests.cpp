@@ -533,8 +533,9 @@ TEST_F(KeptListsTest, ASnapshotKeepsItsRowsWhenTheFileIsSwitchedOrClosed) {
     EXPECT_EQ(allRows, SnapshotRows(all));
     // Every kept structure is in use on the old file at the switch.
     ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
-    QueryMatchups(nullptr, 0);
-    QueryRecentMatchups(nullptr, 0, 30);
+    MatchupMatrix matrix;
+    QueryMatchupMatrix(nullptr, 0, matrix);
+    QueryRecentMatchupMatrix(nullptr, 0, 30, matrix);
     ASSERT_TRUE(Switch(dir_.File("second.db")));
     // The old connection is closed for certain: nothing keeps its file open.
     EXPECT_TRUE(DeleteFileA(path_.c_str())) << GetLastError();

@@ -46,13 +46,24 @@ int64_t FirstTickOfToday() {
     return LocalTicks(t);
 }
 
-// The published matrix, as the windows read it.
-MatchupMatrix Published() {
-    MatchupMatrix m;
-    for (int i = 0; i < kCharacterCount; ++i) {
-        for (int k = 0; k < kCharacterCount; ++k) m.cells[i][k] = {MatchupCount(i, k, 0), MatchupCount(i, k, 1)};
-    }
-    return m;
+// The matrix the statements over the table give; it means something only when ok.
+struct Scanned {
+    bool ok;
+    MatchupMatrix matrix;
+};
+
+Scanned Scan(const Filter& f, int limit) {
+    Scanned scanned;
+    scanned.ok = limit == 0 ? ScanMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), scanned.matrix)
+                            : ScanRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, scanned.matrix);
+    return scanned;
+}
+
+// Cell [2][3]'s wins as the windows' front door answers.
+int32_t QueriedWinsOfTwoAgainstThree() {
+    MatchupMatrix matrix;
+    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    return matrix.cells[2][3].wins;
 }
 
 std::string Describe(const MatchupMatrix& a, const MatchupMatrix& b) {
@@ -236,11 +247,10 @@ protected:
         }
     }
 
-    // The matrix is what the statements published; it means something only when they succeeded.
+    // The matrix is what the statements gave; it means something only when they succeeded.
     Outcome ScanOutcome(const Filter& f, int limit) {
-        bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                             : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
-        return {ok, Published()};
+        Scanned scanned = Scan(f, limit);
+        return {scanned.ok, scanned.matrix};
     }
 
     void CheckOne(const std::string& what, const Filter& f, int limit) {
@@ -279,19 +289,16 @@ protected:
                 }
             }
         }
-        // The front door publishes what the statements publish, and after a
-        // failure keeps what was published before.
+        // The front door gives what the statements give, and fails where they fail.
         for (const Filter& f : {periods[0], periods[1]}) {
             for (int limit : {0, 100}) {
                 Outcome reference = ScanOutcome(f, limit);
-                // Own character 5 meets none of the odd rows.
-                const FilterCondition five = IdCondition(P1Id, 5);
-                ASSERT_TRUE(ScanMatchups(&five, 1));
-                MatchupMatrix before = Published();
-                bool ok = limit == 0 ? QueryMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                                     : QueryRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+                MatchupMatrix matrix;
+                bool ok = limit == 0
+                              ? QueryMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), matrix)
+                              : QueryRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, matrix);
                 EXPECT_EQ(ok, reference.ok);
-                EXPECT_EQ(Describe(Published(), ok ? reference.matrix : before), "");
+                if (ok && reference.ok) EXPECT_EQ(Describe(matrix, reference.matrix), "");
             }
         }
     }
@@ -502,6 +509,15 @@ protected:
             }
             default: break;
         }
+        // Once the feed's baseline is whole, another program's append while
+        // the sums build is taken in at once.
+        if (!appendedWhileSumsBuild_ && LeftOutRowCount() >= 0 && DerivedBuildWaiting()) {
+            appendedWhileSumsBuild_ = true;
+            std::vector<int64_t> stamps = StampsOf(-1);
+            int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+            used_.insert(newest + 3);
+            InsertElsewhere(newest + 3, OwnCharacter(), Pick(kCharacterCount), 0, 2);
+        }
         if (step == outsideAppendAt) {
             std::vector<int64_t> stamps = StampsOf(-1);
             int64_t newest = *std::max_element(stamps.begin(), stamps.end());
@@ -537,6 +553,7 @@ protected:
 
     int building_ = 0;
     int answered_ = 0;
+    bool appendedWhileSumsBuild_ = false;
 };
 
 TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
@@ -547,6 +564,7 @@ TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
     // Some answers waited, and some came before the build was over.
     EXPECT_GT(building_, 0);
     EXPECT_GT(answered_, 0);
+    EXPECT_TRUE(appendedWhileSumsBuild_);
 
     // Another program changes an old row and appends: the check finds the
     // change, and the build from the table starts again, slice by slice.
@@ -554,13 +572,17 @@ TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
     OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(*std::min_element(all.begin(), all.end())));
     OtherExec("INSERT INTO trackrecord VALUES (" + std::to_string(*std::max_element(all.begin(), all.end()) + 7) +
               ", 'x', 1, 2, 'y', 2, 0)");
-    EXPECT_TRUE(TakeOutsideAppends());
+    TakeOutsideAppends();
+    // The append was taken in; the old rows wait for the check.
+    EXPECT_TRUE(OldRowCheckWaiting());
     bool changed = false;
     for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
     EXPECT_TRUE(changed);
     building_ = 0;
+    appendedWhileSumsBuild_ = false;
     BuildBetweenWrites("after another program's change", 7, -1);
     EXPECT_GT(building_, 0);
+    EXPECT_TRUE(appendedWhileSumsBuild_);
     CheckEverythingBuilt("after the build that followed another program's change");
 }
 
@@ -578,11 +600,10 @@ void ExpectSameAsStatements(const Filter& f, int limit) {
     CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
                                     : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
     ASSERT_NE(answer, CacheCannot);
-    bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                         : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
-    EXPECT_EQ(answer == CacheFilled, ok);
-    if (ok) {
-        EXPECT_EQ(Describe(cached, Published()), "");
+    Scanned scanned = Scan(f, limit);
+    EXPECT_EQ(answer == CacheFilled, scanned.ok);
+    if (scanned.ok) {
+        EXPECT_EQ(Describe(cached, scanned.matrix), "");
     }
 }
 
@@ -615,13 +636,11 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     ExpectSameAsStatements({}, 0);
     BeginTransaction();
     ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 2, 2, "", 3, 0)));
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 2);
     EndTransaction(true);
     ExpectSameAsStatements({}, 0);
     ExpectSameAsStatements({}, 30);
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(MatchupCount(2, 3, 0), 1);
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 1);
 }
 
 // However many rows this program writes between two refreshes, and whether
@@ -707,7 +726,7 @@ TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
 // The largest map SQLite may use for the file now: 0 when it maps none.
 sqlite3_int64 MapLimit() {
     sqlite3_int64 limit = -1;
-    sqlite3_file_control(TrackrecordDb, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+    sqlite3_file_control(ProgramStore().db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
     return limit;
 }
 
@@ -716,13 +735,12 @@ sqlite3_int64 MapLimit() {
 TEST_F(KeptRowsTest, ReadingTheTableForTheSumsLeavesTheFileUnmapped) {
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
     BeginTransaction();
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 1);
     EXPECT_EQ(MapLimit(), 0);
     EndTransaction(false);
     ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (20000, '', 2, 2, '', 3, 0)"));
     BeginTransaction();
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 2);
     EXPECT_EQ(MapLimit(), 0);
     EndTransaction(false);
     EXPECT_EQ(MapLimit(), 0);

@@ -333,14 +333,17 @@ TEST_F(StoreTest, TheUndoAndRedoOfAnImportReportTheirRowsAndACancelLeavesEveryth
 void ExpectKeptSumsAsTheStatements(const std::string& step) {
     SCOPED_TRACE(step);
     for (int limit : {0, 30}) {
-        ASSERT_TRUE(limit ? QueryRecentMatchups(nullptr, 0, limit) : QueryMatchups(nullptr, 0));
-        std::vector<int> kept;
-        for (int i = 0; i < kCharacterCount; ++i)
-            for (int k = 0; k < kCharacterCount; ++k) kept.push_back(MatchupCount(i, k, 0) * 1000 + MatchupCount(i, k, 1));
-        ASSERT_TRUE(limit ? ScanRecentMatchups(nullptr, 0, limit) : ScanMatchups(nullptr, 0));
-        std::vector<int> scanned;
-        for (int i = 0; i < kCharacterCount; ++i)
-            for (int k = 0; k < kCharacterCount; ++k) scanned.push_back(MatchupCount(i, k, 0) * 1000 + MatchupCount(i, k, 1));
+        MatchupMatrix queried, statements;
+        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, queried) : QueryMatchupMatrix(nullptr, 0, queried));
+        ASSERT_TRUE(limit ? ScanRecentMatchupMatrix(nullptr, 0, limit, statements)
+                          : ScanMatchupMatrix(nullptr, 0, statements));
+        std::vector<int> kept, scanned;
+        for (int i = 0; i < kCharacterCount; ++i) {
+            for (int k = 0; k < kCharacterCount; ++k) {
+                kept.push_back(queried.cells[i][k].wins * 1000 + queried.cells[i][k].losses);
+                scanned.push_back(statements.cells[i][k].wins * 1000 + statements.cells[i][k].losses);
+            }
+        }
         EXPECT_EQ(kept, scanned) << "limit " << limit;
     }
     struct Sums {
@@ -354,7 +357,7 @@ void ExpectKeptSumsAsTheStatements(const std::string& step) {
     std::sort(table.begin(), table.end());
     std::vector<std::string> expected;
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(TrackrecordDb,
+    ASSERT_EQ(sqlite3_prepare_v2(ProgramStore().db,
                                  "SELECT p2name, sum(p1win/2), sum(p2win/2) FROM trackrecord GROUP BY p2name", -1, &s,
                                  nullptr),
               SQLITE_OK);

@@ -93,9 +93,10 @@ void SetCaption(HWND dialog, const RecordFilter& filter) {
 }
 
 bool QueryIntoList(HWND list, const RecordFilter& filter) {
-    if (!QueryMatchups(filter.data, filter.count)) return false;
+    MatchupMatrix matrix;
+    if (!QueryMatchupMatrix(filter, matrix)) return false;
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
-        WinLoss total = OpponentTotal(opponent);
+        WinLoss total = OpponentTotal(matrix, opponent);
         WriteCountCells(list, opponent, total.wins, total.losses);
     }
     // The opponent goes first, in the one slot changed between the queries.
@@ -104,8 +105,8 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
     AppendFilter(recent, filter);
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        if (!QueryRecentMatchups(recent.data, recent.count, RecentMatchCount(Period::Last30))) return false;
-        WinLoss total = OpponentTotal(opponent);
+        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix)) return false;
+        WinLoss total = OpponentTotal(matrix, opponent);
         WriteRecentRateCell(list, opponent, total.wins, total.losses);
     }
     return true;
@@ -124,7 +125,7 @@ void Refresh(HWND dialog) {
 void Correct(HWND dialog, int opponent, bool wins, int delta) {
     if (opponent < 0 || opponent >= kCharacterCount) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta);
+    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta, ProgramStore());
 }
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
@@ -218,10 +219,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
-        UndoLastChange(dialog);
+        UndoLastChange(dialog, ProgramStore());
         break;
     case IDM_DETAIL_REDO:
-        RedoLastChange(dialog);
+        RedoLastChange(dialog, ProgramStore());
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);

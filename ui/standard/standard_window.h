@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "store/period.h"
+#include "store/queries.h"
 #include "store/record_filter.h"
+#include "store/store.h"
 #include "ui/common/window_state.h"
 #include "ui/standard/row_labels.h"
 
@@ -35,6 +37,8 @@ struct TabDrag {
 // Everything one standard or Q-SR window keeps, held behind its handle from
 // WM_INITDIALOG to WM_NCDESTROY.
 struct StandardWindowState {
+    // The store the window counts from, handed over at its creation.
+    Store* store;
     // 0: the 全体 tab; 1..15: CharacterId + 1 of the selected character tab.
     int tabValue;
     // true: 自分別 (tabs select the own character); false: 相手別.
@@ -43,6 +47,9 @@ struct StandardWindowState {
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
     HMENU systemMenu;
+    // The counts of the last refresh that succeeded, which the cells show:
+    // the HTML export writes these, so the page is what this window shows.
+    MatchupMatrix matrix;
     CaptionFonts fonts;
     TabDrag drag;
     // The tab control's own procedure, which the dragging hands on to.

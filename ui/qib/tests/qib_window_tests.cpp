@@ -12,11 +12,14 @@
 #include "base/settings_keys.h"
 #include "base/texts.h"
 #include "base/window_messages.h"
+#include "store/change_feed.h"
+#include "store/matchup_cache.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/caption_log.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/list_view.h"
+#include "tests/support/wide_text.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/shortcuts/shortcuts.h"
 
@@ -377,6 +380,41 @@ TEST_F(QibWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCountsAre
     }
 }
 
+// On a large table the counts are built a slice at a time (here: slices of
+// 16 rows, one slice read at once) after the file is opened: each refresh
+// meanwhile keeps the figures the list shows, with the mark in the caption
+// and no failure told; once the build is done the new figures come with the
+// plain title.
+TEST_F(QibWindowTest, WhileTheCountsAreBuiltInSlicesTheListKeepsItsFiguresWithTheMark) {
+    std::vector<qib_fixture::Row> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({DayTicks(0, 1, 0, 0) + i * 10000, 4, 2, 0, 0, "you"});
+    std::string path = UseDatabase(rows);
+    ASSERT_TRUE(OpenQib());
+    std::string title = qib_fixture::WindowText(qib_);
+    std::string before = Figures(list(), 4);
+    ASSERT_TRUE(ExecElsewhere(path, "INSERT INTO trackrecord VALUES (" + std::to_string(DayTicks(0, 2, 0, 0)) +
+                                        ", 'me', 4, 2, 'you', 0, 0)"));
+    SetDerivedBuildSizes(16, 1);
+    SetOldRowCheckSizes(16, 1);
+    ASSERT_TRUE(OpenTrackrecord());
+    const std::wstring mark = WideText(kTextCounting);
+    int refreshes = 0;
+    for (; refreshes < 1000; ++refreshes) {
+        // A failure box would be closed and reported by the tests' guard.
+        SendMessageA(qib_, WMU_REFRESH, 0, 0);
+        if (!CountsStillBuilding()) break;
+        EXPECT_EQ(Figures(list(), 4), before);
+        EXPECT_NE(WideWindowText(qib_).find(mark), std::wstring::npos);
+        ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+    }
+    EXPECT_GT(refreshes, 3) << "the counts were not built in slices";
+    EXPECT_EQ(qib_fixture::WindowText(qib_), title);
+    EXPECT_NE(Figures(list(), 4), before);
+    EXPECT_EQ(Figures(list(), 4).substr(0, Figures(list(), 4).find('|')), "301");
+    SetDerivedBuildSizes(0, 0);
+    SetOldRowCheckSizes(0, 0);
+}
+
 TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {
     UseDatabase({}, "My Record.v2.db");
     ASSERT_TRUE(OpenQib());
@@ -500,9 +538,9 @@ TEST_F(QibWindowTest, ARefreshAfterAMatchIsOneTransactionThatReadsNoRowOfTheTabl
     ASSERT_TRUE(InsertRecord(match));
     EndTransaction(false);
     std::vector<std::string> statements;
-    sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_STMT, TraceStatement, &statements);
+    sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_STMT, TraceStatement, &statements);
     SendMessageA(qib_, 0x8002, 0, 0);
-    sqlite3_trace_v2(TrackrecordDb, 0, nullptr, nullptr);
+    sqlite3_trace_v2(ProgramStore().db, 0, nullptr, nullptr);
     ASSERT_GE(statements.size(), 2u);
     EXPECT_EQ(statements.front(), "BEGIN");
     EXPECT_EQ(statements.back(), "COMMIT");

@@ -5,12 +5,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <regex>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/program_instance.h"
 #include "base/settings_keys.h"
 #include "base/texts.h"
 #include "base/window_messages.h"
@@ -25,6 +27,7 @@
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/wide_text.h"
+#include "ui/qib/qib_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
@@ -335,6 +338,14 @@ TEST_F(StandardWindowTest, WhileTheCountsAreBuiltInSlicesTheWindowKeepsItsCounts
     EXPECT_EQ(Title(), title);
     std::string after = Row(SlotOf(kReimu));
     EXPECT_EQ(after.substr(0, after.find('/')), "307");
+    // A window made while the counts build shows the program's title with the mark.
+    Close();
+    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(CountsStillBuilding());
+    std::wstring caption = testing_support::WideWindowText(dialog_);
+    EXPECT_TRUE(Marked(caption));
+    EXPECT_EQ(SjisOfWide(caption.c_str()).substr(0, title.size()), title);
     SetOldRowCheckSizes(0, 0);
     SetDerivedBuildSizes(0, 0);
 }
@@ -613,7 +624,7 @@ TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurr
     RebuildShortcuts(nullptr, 0);
 }
 
-TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
+TEST_F(StandardWindowTest, HtmlExportWritesTheShownMatrixToTheChosenFile) {
     AddMatches(kReimu, kSakuya, 2, 1);
     ASSERT_TRUE(Open());
     std::string target = dir_.File("matrix.html");
@@ -628,6 +639,78 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
     std::string html = ReadFileBytes(target);
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
 }
+
+namespace {
+
+// What happens between the window's last refresh and its export.
+struct ExportAfterCase {
+    const char* name;
+    // Another window counts another period: its counts are not this window's.
+    bool otherWindowCounts;
+    // This window's next refresh fails: it keeps showing what it showed.
+    bool ownRefreshFails;
+};
+
+void PrintTo(const ExportAfterCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class ExportAfterTest : public StandardWindowTest, public ::testing::WithParamInterface<ExportAfterCase> {
+protected:
+    // The page's grand total as "wins/losses".
+    std::string ExportedTotal() {
+        std::string target = dir_.File("shown.html");
+        DeleteFileA(target.c_str());
+        testing_support::ModalDriver driver(dialog_);
+        driver.Run([&] { SysCommand(IDM_EXPORT_HTML); },
+                   [&] {
+                       HWND files = driver.WaitForDialog(nullptr, 20000);
+                       if (!files) return false;
+                       testing_support::AnswerFileDialog(files, target);
+                       return testing_support::WaitUntilClosed(files, 20000);
+                   });
+        std::string html = ReadFileBytes(target);
+        std::smatch m;
+        // "合計" in Shift_JIS, then the two counts of the grand total.
+        std::regex total("rowspan=\"2\">\x8d\x87\x8c\x76</TH><TD>(-?\\d+)</TD><TD>(-?\\d+)</TD>");
+        if (!std::regex_search(html, m, total)) return "no total in: " + html.substr(0, 200);
+        return m[1].str() + "/" + m[2].str();
+    }
+};
+
+// The page holds the counts this window shows for the period it shows,
+// whatever another window counted since and even when its own last refresh
+// failed.
+TEST_P(ExportAfterTest, TheExportWritesWhatThisWindowShows) {
+    const ExportAfterCase& c = GetParam();
+    // Long ago: 霊夢 against 咲夜 2:1. Today: one loss against 魔理沙.
+    AddMatches(kReimu, kSakuya, 2, 1);
+    AddMatch(CurrentLocalTicks(), kReimu, kMarisa, 0, 2);
+    ASSERT_TRUE(Open());
+    SysCommand(IDM_PERIOD_TODAY);
+    const std::string shown = Row(15);
+    ASSERT_EQ(shown, "0/1/0.00%");
+    HWND other = nullptr;
+    if (c.otherWindowCounts) {
+        other = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+        ASSERT_NE(other, nullptr);
+    }
+    if (c.ownRefreshFails) {
+        ASSERT_TRUE(testing_support::ExecElsewhere(db_, "DROP TABLE trackrecord"));
+        SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+        ASSERT_EQ(Row(15), shown) << "a failed refresh keeps the cells";
+    }
+    EXPECT_EQ(ExportedTotal() + "/0.00%", shown);
+    if (other) DestroyWindow(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportAfterTest,
+                         ::testing::Values(ExportAfterCase{"AnotherWindowCountedSince", true, false},
+                                           ExportAfterCase{"ItsOwnRefreshFailed", false, true},
+                                           ExportAfterCase{"BothOfThem", true, true}),
+                         [](const ::testing::TestParamInfo<ExportAfterCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A page that cannot be written is told where the user asked for it,
 // instead of a silence that looks like success.
