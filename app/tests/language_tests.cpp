@@ -20,7 +20,6 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
-#include "tests/support/wide_texts.h"
 #include "tests/support/wide_text.h"
 #include "store/pending_matches.h"
 #include "ui/browsers/browsers.h"

@@ -19,7 +19,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
-#include "tests/support/wide_reads.h"
+#include "tests/support/wide_text.h"
 #include "ui/browsers/custom_period_dialog.h"
 #include "ui/browsers/history_filter_dialog.h"
 #include "ui/browsers/tests/history_database.h"

@@ -12,7 +12,7 @@
 
 #include "base/texts.h"
 #include "tests/support/test_support.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
 #include "ui/common/list_window.h"

@@ -9,7 +9,7 @@
 
 #include "base/program_title.h"
 #include "store/trackrecord_db.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/common/window_title.h"
 
 using namespace testing_support;

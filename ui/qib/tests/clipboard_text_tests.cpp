@@ -8,7 +8,7 @@
 #include "base/texts.h"
 #include "tests/support/list_view.h"
 #include "tests/support/test_support.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/qib/clipboard_text.h"
 #include "ui/qib/tests/qib_fixture.h"
 

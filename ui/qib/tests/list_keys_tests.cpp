@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/list_view.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/qib/tests/qib_fixture.h"
 
 using namespace testing_support;

@@ -21,7 +21,7 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_fit.h"
-#include "tests/support/wide_reads.h"
+#include "tests/support/wide_text.h"
 #include "ui/records/backup_list_dialog.h"
 #include "ui/records/import_dialogs.h"
 #include "ui/records/import_progress.h"

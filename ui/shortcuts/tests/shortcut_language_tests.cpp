@@ -21,7 +21,7 @@
 #include "res/resource.h"
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/shortcuts/key_name.h"
 #include "ui/shortcuts/shortcut_dialogs.h"
 #include "ui/shortcuts/shortcuts.h"

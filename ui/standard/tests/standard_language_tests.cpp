@@ -14,7 +14,7 @@
 #include "store/local_time.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/text_fit.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/standard/tests/standard_fixture.h"
 
 using namespace testing_support;

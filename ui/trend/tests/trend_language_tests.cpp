@@ -20,7 +20,7 @@
 #include "base/window_messages.h"
 #include "store/record_filter.h"
 #include "ui/common/period_menu.h"
-#include "tests/support/wide_texts.h"
+#include "tests/support/wide_text.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
