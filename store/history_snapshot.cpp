@@ -371,6 +371,17 @@ HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_
     return Take(items, count, 0, perOwnLimit);
 }
 
+HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count) {
+    if (!TrackrecordDb || !TrackrecordIsOwnTable() || !ChangeFeedReady()) return nullptr;
+    HistorySnapshot* s = static_cast<HistorySnapshot*>(DefaultAllocator.Allocate(sizeof(HistorySnapshot)));
+    ZeroFill(s, sizeof *s);
+    s->next = OpenSnapshots;
+    OpenSnapshots = s;
+    BeginTakingByStamps(*s);
+    for (uint32_t i = 0; i < count; ++i) PushStamp(*s, stamps[i]);
+    return s;
+}
+
 void ReleaseHistorySnapshot(HistorySnapshot* snapshot) {
     if (!snapshot) return;
     for (HistorySnapshot** link = &OpenSnapshots; *link; link = &(*link)->next) {

@@ -21,6 +21,10 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
 // character outside 0..14 is in none), all of them oldest first. Below 1 it
 // is TakeHistorySnapshot without a limit.
 HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit);
+// The rows of the given timestamps (oldest first, rows of the current table
+// read just before by this connection). Null without a connection, or on a
+// table another tool made, whose rows the timestamps may not find.
+HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count);
 void ReleaseHistorySnapshot(HistorySnapshot* snapshot);
 
 uint32_t HistoryRowCount(const HistorySnapshot* snapshot);
