@@ -7,7 +7,8 @@
 // and timed until the page has counted it. Beside every figure, the longest
 // time the program's window took to answer meanwhile (a WM_NULL sent every
 // 10 ms from a thread of the bench's). A full scan of the table by another
-// connection is the floor.
+// connection is the floor. Last, five matches against the name appended by
+// another client, each timed until the page shows it.
 //
 //   opponent_page_outside_bench.exe [N ...]     default 1000000 5000000
 //
@@ -16,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,9 +142,35 @@ bool Measure(int rows) {
         periodMs[i] = (BenchSeconds() - start) * 1000;
         periodPause[i] = probe.TakeLongest();
     }
+    // Matches against the name appended by another client, each after the
+    // newest, until the page's totals show it (period All).
+    std::vector<double> appends;
+    double appendPause = 0;
+    int64_t newest = testing_support::ScalarElsewhere(db, "SELECT max(timestamp) FROM trackrecord");
+    for (int i = 0; i < 5; ++i) {
+        char before[256] = "";
+        GetDlgItemTextA(page, IDC_PAGE_TOTALS, before, sizeof before);
+        probe.TakeLongest();
+        start = BenchSeconds();
+        newest += 600000000;
+        testing_support::ExecElsewhere(db, "INSERT INTO trackrecord VALUES(" + std::to_string(newest) +
+                                               ", 'Player', 0, 2, '" + kName + "', 3, 0)");
+        WaitFor(
+            [&] {
+                GetDlgItemTextA(page, IDC_PAGE_TOTALS, totals, sizeof totals);
+                return std::string(totals) != before;
+            },
+            300000);
+        appends.push_back((BenchSeconds() - start) * 1000);
+        double pause = probe.TakeLongest();
+        if (pause > appendPause) appendPause = pause;
+        Sleep(200);
+    }
+    std::sort(appends.begin(), appends.end());
     probe.Stop();
-    BenchPrint("%9d  %8.0f  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)\n", rows, floorMs, openMs,
-               openPause, periodMs[0], periodPause[0], periodMs[1], periodPause[1], periodMs[2], periodPause[2]);
+    BenchPrint("%9d  %8.0f  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)\n", rows, floorMs,
+               openMs, openPause, periodMs[0], periodPause[0], periodMs[1], periodPause[1], periodMs[2], periodPause[2],
+               appends[appends.size() / 2], appendPause);
     program.Quit();
     return true;
 }
@@ -156,8 +184,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {1000000, 5000000};
     BenchPrint("An opponent's page, from outside (ms; in brackets the window's longest wait for an answer)\n");
-    BenchPrint("     rows  scan      open            today           last 30         all\n");
-    BenchPrint("           (floor)\n");
+    BenchPrint("     rows  scan      open            today           last 30         all             a match appended\n");
+    BenchPrint("           (floor)                                                                   by another client\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
     BenchPrint("end\n");
