@@ -48,6 +48,11 @@ void Publish(const Sums& sums, OpponentMatchups& matchups) {
     matchups.otherIds = sums.otherIds;
 }
 
+// 24 MB of rows at most: a name met more often than this is counted by the
+// statements, so that one opponent page never holds a large part of a
+// 32-bit address space.
+const uint32_t kMostKeptMatches = 1000000;
+
 void Append(OpponentMatches& matches, const MatchRecord& record) {
     if (matches.count == matches.capacity) {
         uint32_t capacity = matches.capacity ? matches.capacity * 2 : 256;
@@ -75,6 +80,10 @@ bool ReadAfter(const char* name, int64_t after, OpponentMatches& matches) {
     }
     int rc = SQLITE_DONE;
     while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (matches.count >= kMostKeptMatches) {
+            ok = false;
+            break;
+        }
         MatchRecord record;
         HistoryRecordFromStatement(statement, 0, record);
         Append(matches, record);
@@ -98,6 +107,7 @@ bool ReadOpponentMatches(const char* name, OpponentMatches& matches) {
     BeginMappedRead(TrackrecordDb);
     bool ok = ReadAfter(name, INT64_MIN, matches);
     EndMappedRead(TrackrecordDb);
+    if (!ok) FreeOpponentMatches(matches);
     matches.kept = ok;
     return ok;
 }
@@ -105,7 +115,7 @@ bool ReadOpponentMatches(const char* name, OpponentMatches& matches) {
 bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches) {
     if (!matches.kept || !TrackrecordDb) return false;
     int64_t newest = matches.count ? matches.rows[matches.count - 1].timestamp : INT64_MIN;
-    matches.kept = ReadAfter(name, newest, matches);
+    if (!ReadAfter(name, newest, matches)) FreeOpponentMatches(matches);
     return matches.kept;
 }
 

@@ -40,9 +40,9 @@ struct OpponentMatches {
 
 void FreeOpponentMatches(OpponentMatches& matches);
 // Every row against the name, in one pass. Not kept (false) without a
-// connection, when the statement fails, or on a table another tool made,
-// whose rows the timestamps may not order or find: such a table is counted
-// by QueryOpponentMatchups.
+// connection, when the statement fails, for a name of more than a million
+// rows, or on a table another tool made, whose rows the timestamps may not
+// order or find: those are counted by QueryOpponentMatchups.
 bool ReadOpponentMatches(const char* name, OpponentMatches& matches);
 // After new matches at the end of the table: the rows against the name after
 // the newest kept. False (and not kept) when the read fails.
