@@ -22,8 +22,8 @@ int32_t AttemptedDay = -1;
 char AttemptedPath[kPathBufferSize];
 
 // At least the copy just made stays; a value that is no count keeps the default.
-int KeptCount(const char* key, int defaultCount, int least) {
-    int count = static_cast<int>(IniReadInt(SettingsPath, INI_BACKUP, key, defaultCount));
+int KeptCount(const ProgramSettings& settings, const char* key, int defaultCount, int least) {
+    int count = static_cast<int>(SettingsReadInt(settings, INI_BACKUP, key, defaultCount));
     if (count < least || count > 1000) return defaultCount;
     return count;
 }
@@ -35,7 +35,7 @@ void ReportFailure() {
 
 }  // namespace
 
-void StartBackupIfDue(HWND mainWindow) {
+void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings) {
     if (BackupInProgress() || !TrackrecordDb) return;
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -44,7 +44,7 @@ void StartBackupIfDue(HWND mainWindow) {
     if (today == AttemptedDay && SamePathText(path, AttemptedPath)) return;
     AttemptedDay = today;
     lstrcpynA(AttemptedPath, path, sizeof AttemptedPath);
-    if (IniReadInt(SettingsPath, INI_BACKUP, INI_BACKUP_ENABLED, 1) == 0) return;
+    if (SettingsReadInt(settings, INI_BACKUP, INI_BACKUP_ENABLED, 1) == 0) return;
     if (!BackupDueOn(path, today)) return;
     if (!StartBackup(today)) {
         ReportFailure();
@@ -53,14 +53,14 @@ void StartBackupIfDue(HWND mainWindow) {
     SetTimer(mainWindow, kBackupTimer, kStepIntervalMs, nullptr);
 }
 
-void OnBackupTimer(HWND mainWindow) {
+void OnBackupTimer(HWND mainWindow, const ProgramSettings& settings) {
     switch (StepBackup(kPagesPerStep)) {
     case BackupCopying:
     case BackupFlushing:
         return;
     case BackupFinished:
-        RotateBackups(GetDatabasePath(), KeptCount(INI_BACKUP_KEEP_DAILY, kDefaultKeepDaily, 1),
-                      KeptCount(INI_BACKUP_KEEP_WEEKLY, kDefaultKeepWeekly, 0));
+        RotateBackups(GetDatabasePath(), KeptCount(settings, INI_BACKUP_KEEP_DAILY, kDefaultKeepDaily, 1),
+                      KeptCount(settings, INI_BACKUP_KEEP_WEEKLY, kDefaultKeepWeekly, 0));
         break;
     case BackupFailed:
         ReportFailure();

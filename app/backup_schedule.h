@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
+
 const UINT_PTR kBackupTimer = 2;
 
 // Begins the copy when one is due for the current database today.
-void StartBackupIfDue(HWND mainWindow);
+void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings);
 // The timer's tick: the next pages, and at the end the rotation of old copies.
-void OnBackupTimer(HWND mainWindow);
+void OnBackupTimer(HWND mainWindow, const ProgramSettings& settings);

@@ -202,18 +202,18 @@ bool RemakeOpenWindows(HWND mainWindow) {
 
 }  // namespace
 
-void TakeStartLanguage() {
+void TakeStartLanguage(const ProgramSettings& settings) {
     char key[8];
-    IniReadString(SettingsPath, INI_GENERAL, INI_LANGUAGE, "", key, sizeof key);
+    SettingsReadString(settings, INI_GENERAL, INI_LANGUAGE, "", key, sizeof key);
     Language language;
     StartLanguageToWrite = !LanguageFromKey(key, &language);
     if (StartLanguageToWrite) language = LanguageOfWindowsUser();
     SetLanguage(language);
 }
 
-void KeepStartLanguage() {
+void KeepStartLanguage(const ProgramSettings& settings) {
     if (!StartLanguageToWrite) return;
-    SettingsWriteString(INI_GENERAL, INI_LANGUAGE, LanguageKey(CurrentLanguage()));
+    SettingsWriteString(settings, INI_GENERAL, INI_LANGUAGE, LanguageKey(CurrentLanguage()));
     StartLanguageToWrite = false;
 }
 
@@ -232,10 +232,10 @@ void EnableLanguageItems(HMENU trayMenu, HWND mainWindow) {
     EnableMenuItem(trayMenu, IDM_LANGUAGE_ENGLISH, MF_BYCOMMAND | state);
 }
 
-bool SwitchLanguage(HWND mainWindow, Language language) {
+bool SwitchLanguage(HWND mainWindow, const ProgramSettings& settings, Language language) {
     if (language == CurrentLanguage() || DialogWaitsForAnswer(mainWindow)) return false;
     SetLanguage(language);
-    SettingsWriteString(INI_GENERAL, INI_LANGUAGE, LanguageKey(language));
+    SettingsWriteString(settings, INI_GENERAL, INI_LANGUAGE, LanguageKey(language));
     StartLanguageToWrite = false;
     ApplyTrayMenuTexts(TrayMenuHandle());
     // Without a display window the program has nothing to show: it ends, as

@@ -6,15 +6,16 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
 #include "base/texts.h"
 
 // [General] Language, or the user's Windows display language when the key
 // is absent or holds no language; made current before any window is made.
-void TakeStartLanguage();
+void TakeStartLanguage(const ProgramSettings& settings);
 // Writes the language the start took when lmv.ini did not hold it; called
 // with the other settings at the end (a first start writes nothing while it
 // runs, and a refused start nothing at all).
-void KeepStartLanguage();
+void KeepStartLanguage(const ProgramSettings& settings);
 
 // The tray menu's texts in the current language and the language items' marks.
 void ApplyTrayMenuTexts(HMENU trayMenu);
@@ -26,4 +27,4 @@ void EnableLanguageItems(HMENU trayMenu, HWND mainWindow);
 // to lmv.ini at once, and every open window made again. False, changing
 // nothing, when it is the current language already or a dialog waits for
 // an answer.
-bool SwitchLanguage(HWND mainWindow, Language language);
+bool SwitchLanguage(HWND mainWindow, const ProgramSettings& settings, Language language);

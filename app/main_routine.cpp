@@ -70,7 +70,7 @@ void ShowRunningCopy() {
 // The mutex is tested before the main window exists: a second instance must
 // not open the database, add a tray icon or start a watcher, since it would
 // leave without taking any of it down again; nor may it write a file.
-int RunSingleInstance() {
+int RunSingleInstance(ProgramSettings* settings) {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
@@ -79,12 +79,12 @@ int RunSingleInstance() {
     }
     char perUser[kPathBufferSize];
     PerUserFolder(perUser, sizeof perUser);
-    ChooseDataFolder(perUser);
-    OutputDebugStringA(SettingsPath.data);
+    ChooseDataFolder(settings, perUser);
+    OutputDebugStringA(settings->file.data);
     int result = -1;
     if (RegisterMainWindowClass() &&
         CreateWindowExW(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr)) {
+                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), settings)) {
         RunMessageLoop();
         result = 0;
     }
@@ -98,15 +98,18 @@ int RunSingleInstance() {
 }  // namespace
 
 int MainRoutine() {
+    // Outlives the main window, which hands it on to everything that reads
+    // or writes a setting.
+    ProgramSettings settings;
     // The program's text, paths included, is Shift_JIS on every system.
     LocalString folder;
     ProgramFileFolder(ProgramInstance(), &folder);
-    SetProgramDirectory(folder.data);
+    SetProgramFolder(&settings, folder.data);
 
     // The dialogs hold tab, list-view, date, hot-key and up-down controls;
     // their classes must be registered before the first dialog is made.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
                                                           ICC_DATE_CLASSES | ICC_HOTKEY_CLASS | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    return RunSingleInstance();
+    return RunSingleInstance(&settings);
 }

@@ -16,6 +16,7 @@
 #include "base/window_messages.h"
 #include "app/tray_icon.h"
 #include "app/tray_status.h"
+#include "app/trend_rows_warmup.h"
 #include "game/game_events.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -28,6 +29,7 @@
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/shown_text.h"
+#include "ui/common/window_settings.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/records/backup_list_dialog.h"
 #include "ui/records/import_dialogs.h"
@@ -36,6 +38,8 @@
 
 namespace {
 
+// The program's settings, given at the creation; null before it and after the end.
+const ProgramSettings* Settings;
 int DisplayMode;
 HWND DisplayWindow;
 // The loaded menu resource, destroyed with the window; TrayMenu is its first submenu.
@@ -75,7 +79,7 @@ bool StartDatabaseConfigured;
 // asking the user something waits in that database's queue.
 void NameStartDatabase() {
     char profile[kPathBufferSize];
-    StartDatabaseConfigured = StartDatabasePath(profile);
+    StartDatabaseConfigured = StartDatabasePath(*Settings, profile);
     SetDatabasePath(profile);
 }
 
@@ -116,16 +120,20 @@ bool OpenStartDatabase(HWND window) {
     bool mayCreate = !StartDatabaseConfigured;
     for (;;) {
         bool missing = !DatabaseFileExists(profile);
-        if ((!missing || mayCreate) && OpenTrackrecord()) break;
-        StartOpenRetrying = !missing && LastOpenFailure() == OpenBusy;
+        OpenFailure failure = OpenRefused;
+        if (!missing || mayCreate) {
+            failure = OpenTrackrecord().failure;
+            if (failure == OpenSucceeded) break;
+        }
+        StartOpenRetrying = !missing && failure == OpenBusy;
         SchedulePendingRetry(window, StartOpenRetrying);
         char beside[kPathBufferSize];
         bool takeBeside = false;
-        if (missing && !mayCreate && FileBesideProgram(profile, beside)) {
+        if (missing && !mayCreate && FileBesideProgram(*Settings, profile, beside)) {
             takeBeside = OfferFileBesideProgram(window, profile, beside);
         } else {
             ShowDatabaseProblem(window, profile,
-                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile));
+                                missing && !mayCreate ? ProblemNotFound : ProblemAfterFailedOpen(profile, failure));
         }
         StartOpenRetrying = false;
         // The lock went while the message showed.
@@ -138,7 +146,7 @@ bool OpenStartDatabase(HWND window) {
             char name[kPathBufferSize];
             lstrcpynA(name, FileNamePart(profile), sizeof name);
             lstrcpynA(profile, name, sizeof profile);
-            if (!ChooseDatabaseFile(window, profile, AppDirectory.data)) return false;
+            if (!ChooseDatabaseFile(window, profile, Settings->programFolder.data)) return false;
             // The dialog asked before a new file is made.
             mayCreate = true;
         }
@@ -164,24 +172,26 @@ bool LoadTrayMenu() {
 // A Mode the program has no window for ends the start: the user is told
 // which setting to mend, instead of a program that ends without a word.
 bool ReadDisplayMode(HWND window, int* mode) {
-    *mode = static_cast<int>(IniReadInt(SettingsPath, INI_GENERAL, INI_MODE, 0));
+    *mode = static_cast<int>(SettingsReadInt(*Settings, INI_GENERAL, INI_MODE, 0));
     if (*mode >= 0 && *mode < kDisplayKindCount) return true;
     char text[1000];
     ShowMessage(window, FormatText(text, Text(kTextBadMode), *mode), nullptr, MB_ICONERROR);
     return false;
 }
 
-LRESULT OnCreate(HWND window) {
+LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
+    if (!settings) return -1;
+    Settings = settings;
     // Before anything the user could see.
-    TakeStartLanguage();
+    TakeStartLanguage(*Settings);
     int mode;
     if (!ReadDisplayMode(window, &mode)) return -1;
-    bool firstStart = IsFirstStart();
+    bool firstStart = IsFirstStart(*Settings);
     // Recording starts before anything can ask the user a question: every
     // message of the start runs a message loop, in which the watcher's
     // events and the queue's retries are handled as at any other time.
     // Queues that cannot lie beside their database go where the program writes.
-    SetPendingFallbackFolder(DataDirectory.data);
+    SetPendingFallbackFolder(Settings->dataFolder.data);
     NameStartDatabase();
     // Every writer's announcement of a change comes here and goes on to the open windows.
     SetDataChangeListener(window);
@@ -189,24 +199,26 @@ LRESULT OnCreate(HWND window) {
     if (!AddTrayIcon(window)) return -1;
     SetTrayGameState(false, false);
     if (!LoadTrayMenu()) return -1;
-    SetLimiterOn(IniReadInt(SettingsPath, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
+    SetLimiterOn(SettingsReadInt(*Settings, INI_GENERAL, INI_TCGLIMIT, 0) != 0);
     if (LimiterIsOn()) SetMenuCheck(IDM_LIMITER, true);
     char shacho[kShachoBufferSize];
-    IniReadString(SettingsPath, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
+    SettingsReadString(*Settings, INI_CSV_SECTION, INI_CSV_KEY, "", shacho, sizeof shacho);
     SetCsvLogOn(lstrcmpiA(shacho, "Piyo") == 0);
-    if (!StartGameWatcher(window)) return -1;
+    if (!StartGameWatcher(window, LoadSwrAddressProfile(Settings->programFolder.data))) return -1;
     SchedulePendingRetry(window);
 
     if (!OpenStartDatabase(window)) return -1;
     UpdatePendingNotice();
     RefreshTrayDayRecord();
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
+    UseWindowSettings(Settings);
     if (!CreateDisplayWindow(mode)) return -1;
     StartOutsideWriteWatch(window);
+    StartTrendRowsWarmup(window);
 
-    LoadShortcutSettings();
+    LoadShortcutSettings(*Settings);
     SettingsRead = true;
-    StartBackupIfDue(window);
+    StartBackupIfDue(window, *Settings);
     PostStartNotices(window, firstStart);
     return 0;
 }
@@ -219,30 +231,33 @@ void TakeDown(HWND window) {
         SetDisplayWindow(nullptr);
     }
     if (SettingsRead) {
-        SettingsWritePath(INI_GENERAL, INI_PROFILE, GetDatabasePath());
-        SettingsWriteInt(INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
-        SettingsWriteInt(INI_GENERAL, INI_MODE, DisplayMode);
-        SaveShortcutSettings();
-        KeepStartLanguage();
+        SettingsWritePath(*Settings, INI_GENERAL, INI_PROFILE, GetDatabasePath());
+        SettingsWriteInt(*Settings, INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
+        SettingsWriteInt(*Settings, INI_GENERAL, INI_MODE, DisplayMode);
+        SaveShortcutSettings(*Settings);
+        KeepStartLanguage(*Settings);
         SettingsRead = false;
     }
     StopPendingRetry(window);
     StopOutsideWriteWatch(window);
+    StopTrendRowsWarmup(window);
     RemoveTrayIcon();
     TrayMenu = nullptr;
     TrayMenuResource.Reset();
     StopGameWatcher();
     // An end whose message was still on its way is stored (or queued) now.
-    TakeWaitingMatchEnds();
+    if (Settings) TakeWaitingMatchEnds(*Settings);
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     CloseTrackrecord();
+    UseWindowSettings(nullptr);
+    Settings = nullptr;
 }
 
 // Not every platform destroys a window whose creation was refused with a
 // WM_DESTROY, so a refused creation takes itself down at once.
-LRESULT OnCreateOrTakeDown(HWND window) {
-    LRESULT result = OnCreate(window);
+LRESULT OnCreateOrTakeDown(HWND window, const CREATESTRUCTW* creation) {
+    LRESULT result = OnCreate(window, static_cast<const ProgramSettings*>(creation->lpCreateParams));
     if (result == -1) TakeDown(window);
     return result;
 }
@@ -285,7 +300,7 @@ void OnCommand(HWND window, WORD command) {
         RefreshAfterImport(ImportFromDatabaseFile(window));
         break;
     case IDM_IMPORT_CSV:
-        RefreshAfterImport(ImportFromCsvLogs(window));
+        RefreshAfterImport(ImportFromCsvLogs(window, Settings->programFolder.data));
         break;
     case IDM_RESTORE_BACKUP:
         RefreshAfterImport(RestoreFromBackup(window));
@@ -325,7 +340,7 @@ void OnCommand(HWND window, WORD command) {
         break;
     case IDM_LANGUAGE_JAPANESE:
     case IDM_LANGUAGE_ENGLISH:
-        if (SwitchLanguage(window, command == IDM_LANGUAGE_ENGLISH ? Language::English : Language::Japanese)) {
+        if (SwitchLanguage(window, *Settings, command == IDM_LANGUAGE_ENGLISH ? Language::English : Language::Japanese)) {
             TellTrayState();
         }
         break;
@@ -360,23 +375,27 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
         SetTrayGameState(GameAttached, NoAutoCount);
     } else if (LOWORD(wParam) == 1) {
         // Nobody is at a window when a match ends: a lost log line is told by a balloon.
-        if (OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam)) > 0) {
+        if (OnGameValueEvent(*Settings, HIWORD(wParam), static_cast<int>(lParam)) > 0) {
             ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
         if (HIWORD(wParam) == BattleMode) {
             UpdatePendingNotice();
             SchedulePendingRetry(window);
-            StartBackupIfDue(window);
+            StartBackupIfDue(window, *Settings);
             RefreshTrayDayRecord();
         }
     }
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
-    if (timer == kBackupTimer) OnBackupTimer(window);
+    if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite();
+        return;
+    }
+    if (timer == kTrendRowsTimer) {
+        OnTrendRowsTimer(window);
         return;
     }
     if (timer != kPendingRetryTimer) return;
@@ -441,7 +460,7 @@ void ShowDisplayWindow() {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        return OnCreateOrTakeDown(window);
+        return OnCreateOrTakeDown(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
     case WM_DESTROY:
         TakeDown(window);
         PostQuitMessage(0);
@@ -462,7 +481,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (reinterpret_cast<HMENU>(wParam) == TrayMenu) SetMenuCheck(IDM_STARTUP, StartsWithWindows());
         return 0;
     case WMU_STARTNOTICES:
-        ShowStartNotices(window, wParam);
+        ShowStartNotices(window, *Settings, wParam);
         return 0;
     case WMU_DATACHANGE:
         DeliverDataChanges();

@@ -21,4 +21,6 @@ HWND RemakeDisplayWindow();
 void AdoptDisplayWindow(HWND made);
 void ShowDisplayWindow();
 
+// The creation parameter is the program's ProgramSettings, which must
+// outlive the window; without it the creation is refused.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "app/outside_write_watch.h"
 
+#include "app/left_out_notice.h"
 #include "base/data_change.h"
 #include "store/change_feed.h"
 #include "store/outside_writes.h"
@@ -24,20 +25,37 @@ double MillisecondsSince(const LARGE_INTEGER& start) {
 
 // Stretches until the budget is spent; the windows read again when another
 // program turns out to have changed old rows.
-// Anything waiting for the thread but a timer (input, a posted or sent
-// message, a paint) ends the tick once its short budget is spent; with
-// nothing waiting it may go on to the longer one. Timers are left out: this
-// one's own next tick is always due by then.
-bool MessageWaiting() {
-    return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT | QS_HOTKEY)) != 0;
+// Input or a paint waiting for the thread ends the tick once the short
+// budget is spent; a posted or sent message (another program asking the
+// window for a text) after the middle one; with nothing waiting it may go
+// on to the longest. Timers are left out: this one's own next tick is
+// always due by then.
+bool BudgetSpent(const LARGE_INTEGER& start) {
+    double spent = MillisecondsSince(start);
+    if (spent >= kOldRowCheckIdleBudgetMs) return true;
+    if (spent < kOldRowCheckBudgetMs) return false;
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_HOTKEY)) != 0) return true;
+    return spent >= kOldRowCheckMessageBudgetMs && HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0;
 }
 
+// A build first (what the windows wait for), then the check.
 void CheckSomeOldRows() {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
-    while (OldRowCheckWaiting()) {
-        double spent = MillisecondsSince(start);
-        if (spent >= kOldRowCheckIdleBudgetMs || (spent >= kOldRowCheckBudgetMs && MessageWaiting())) break;
+    bool answersWaited = DerivedAnswersWaiting();
+    bool wasBuilding = DerivedBuildWaiting();
+    while (DerivedBuildWaiting() && !BudgetSpent(start)) {
+        if (BuildDerivedSlice() == DerivedBuildLater) break;
+        // The windows kept their counts with the mark: they read again as
+        // soon as the sums are there, before the baseline is done.
+        if (answersWaited && !DerivedAnswersWaiting()) {
+            AnnounceDataChange(kRowsAdded);
+            answersWaited = false;
+        }
+    }
+    // Rows no count includes are known once the baseline is.
+    if (wasBuilding && !DerivedBuildWaiting()) UpdateLeftOutNotice();
+    while (OldRowCheckWaiting() && !DerivedBuildWaiting() && !BudgetSpent(start)) {
         OldRowCheckStep step = CheckOldRowStretch();
         if (step == OldRowsChanged) AnnounceDataChange(kRowsRewritten);
         if (step == OldRowCheckLater) break;
@@ -49,7 +67,8 @@ void CheckSomeOldRows() {
 void StartOutsideWriteWatch(HWND mainWindow) {
     WatchWindow = mainWindow;
     TickMs = 0;
-    SetTick(kOutsideWriteLookMs);
+    // A large file's sums are still being built from the open on.
+    SetTick(DerivedBuildWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
 }
 
 void StopOutsideWriteWatch(HWND mainWindow) {
@@ -65,6 +84,6 @@ bool LookForOutsideWrite() {
     bool found = OutsideWriteSinceLastLook();
     if (found) AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
     CheckSomeOldRows();
-    SetTick(OldRowCheckWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
+    SetTick(OldRowCheckWaiting() || DerivedBuildWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
     return found;
 }

@@ -2,8 +2,10 @@
 // of the main window looks at the file's data version four times a second,
 // a few microseconds a look, and tells the windows when it moved. While the
 // change feed still has old rows to check after another program's append,
-// the same timer ticks every few milliseconds and checks a few stretches of
-// them each tick, so the window answers between the ticks.
+// or sums to build from the table (after the open, or after another
+// program changed old rows), the same timer ticks every few milliseconds and
+// does a few stretches or slices each tick, so the window answers between
+// the ticks.
 #pragma once
 
 #include <windows.h>
@@ -12,9 +14,10 @@
 const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
 const UINT kOldRowCheckTickMs = 10;
-// The longest a tick checks stretches (one is about 1.5 ms) while messages
-// wait, and while none does.
+// The longest a tick checks or builds (a stretch or slice is about 1.5 ms)
+// while input waits, while another message does, and while none does.
 const int kOldRowCheckBudgetMs = 8;
+const int kOldRowCheckMessageBudgetMs = 20;
 const int kOldRowCheckIdleBudgetMs = 40;
 
 void StartOutsideWriteWatch(HWND mainWindow);

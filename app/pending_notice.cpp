@@ -8,6 +8,7 @@
 #include "app/left_out_notice.h"
 #include "app/tray_icon.h"
 #include "base/texts.h"
+#include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
 
@@ -30,8 +31,14 @@ int SetAsideSeen;
 bool SliceLeft;
 // Work of one retry tick, so the program answers between slices of a large
 // queue; the next slice comes as soon as no other message waits.
-const DWORD kRetrySliceMs = 40;
+const DWORD kRetrySliceMs = 20;
 const UINT kNextSliceMs = 10;
+// Rows taken from the queue that the windows were not told of yet. Through
+// a large queue they are told when the change log has no room left for the
+// next slice's first chunk (a few thousand rows), and at the end: a refresh
+// costs about the same for one slice's rows as for several, so telling
+// after every slice made either the slices long or the refreshes many.
+int UntoldRows;
 
 TextId FailureText(int sqliteResult) {
     switch (sqliteResult & 0xFF) {
@@ -75,7 +82,7 @@ void UpdatePendingNotice() {
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
         SavedInEpisode = 0;
-        int why = TrackrecordWritable() ? LastWriteError() : SQLITE_READONLY;
+        int why = TrackrecordWritable() ? QueueWaitReason() : SQLITE_READONLY;
         FormatText(line, Text(kTextBalloonPending), Text(FailureText(why)));
         ShowTrayBalloon(Text(kTextBalloonNotSavedTitle), line, true);
         balloonShown = true;
@@ -112,7 +119,10 @@ bool RetryPendingOnTimer() {
     written = SavedFromQueue() - savedBefore;
     FailedRetries = outcome == RetryFailed ? FailedRetries + 1 : 0;
     UpdatePendingNotice();
-    return written > 0;
+    UntoldRows += written;
+    bool tell = UntoldRows > 0 && (!SliceLeft || ChangeLogRoom() < PendingChunkMostMatches());
+    if (tell) UntoldRows = 0;
+    return tell;
 }
 
 void SchedulePendingRetry(HWND window, bool openWaits) {

@@ -13,7 +13,9 @@ void UpdatePendingNotice();
 // The retry on the main window's timer: writes what waits without waiting
 // for a lock (the window must not freeze while another program holds one),
 // then updates the notice. A database that could only be opened for reading
-// is opened again once its file can be written. True when rows were added.
+// is opened again once its file can be written. True when rows were added
+// that the windows are to be told of now (through a large queue, not after
+// every slice: see UntoldRows).
 bool RetryPendingOnTimer();
 
 const UINT_PTR kPendingRetryTimer = 1;

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
+
 // Fills out (kPathBufferSize bytes); true when lmv.ini named the file, false
 // for Default.db. Where the program's folder cannot be written, a new
 // Default.db goes to the data folder, but one already beside the program
 // (its records) is still the one used.
-bool StartDatabasePath(char* out);
+bool StartDatabasePath(const ProgramSettings& settings, char* out);
 // The file of path's name in the program's folder, when that is another
 // file than path and exists (the folder was moved).
-bool FileBesideProgram(const char* path, char* out);
+bool FileBesideProgram(const ProgramSettings& settings, const char* path, char* out);

@@ -9,23 +9,23 @@
 
 namespace {
 
-void TellWhereFilesGo(HWND mainWindow) {
+void TellWhereFilesGo(HWND mainWindow, const ProgramSettings& settings) {
     LocalString text(Text(kTextFolderNotWritable));
     text.Append("\r\n");
-    text.Append(AppDirectory.data);
+    text.Append(settings.programFolder.data);
     text.Append("\r\n\r\n");
     text.Append(Text(kTextFilesGoTo));
     text.Append("\r\n");
-    text.Append(DataDirectory.data);
+    text.Append(settings.dataFolder.data);
     text.Append("\r\n\r\n");
     text.Append(Text(kTextMoveToKeepBeside));
     ShowMessage(mainWindow, text.data, nullptr, MB_ICONINFORMATION);
 }
 
-void TellNothingIsSaved(HWND mainWindow) {
+void TellNothingIsSaved(HWND mainWindow, const ProgramSettings& settings) {
     LocalString text(Text(kTextNowhereWritable));
     text.Append("\r\n");
-    text.Append(AppDirectory.data);
+    text.Append(settings.programFolder.data);
     text.Append("\r\n\r\n");
     text.Append(Text(kTextNothingSaved));
     ShowMessage(mainWindow, text.data, nullptr, MB_ICONWARNING);
@@ -33,9 +33,9 @@ void TellNothingIsSaved(HWND mainWindow) {
 
 }  // namespace
 
-bool IsFirstStart() {
+bool IsFirstStart(const ProgramSettings& settings) {
     char profile[8];
-    IniReadString(SettingsPath, INI_GENERAL, INI_PROFILE, "?", profile, sizeof profile);
+    SettingsReadString(settings, INI_GENERAL, INI_PROFILE, "?", profile, sizeof profile);
     return lstrcmpA(profile, "?") == 0;
 }
 
@@ -43,13 +43,12 @@ void PostStartNotices(HWND mainWindow, bool firstStart) {
     PostMessageA(mainWindow, WMU_STARTNOTICES, firstStart ? 1 : 0, 0);
 }
 
-void ShowStartNotices(HWND mainWindow, WPARAM firstStart) {
+void ShowStartNotices(HWND mainWindow, const ProgramSettings& settings, WPARAM firstStart) {
     // A balloon the start already showed (matches that could not be saved)
     // matters more, and a new one would replace it; it points at the icon too.
     if (firstStart && !TrayBalloonShown()) {
         ShowTrayBalloon(kTextBalloonFirstStartTitle, kTextBalloonFirstStart, false);
     }
-    DataFolderChoice choice = CurrentDataFolderChoice();
-    if (choice == DataPerUserFirst) TellWhereFilesGo(mainWindow);
-    if (choice == DataNowhere) TellNothingIsSaved(mainWindow);
+    if (settings.dataChoice == DataPerUserFirst) TellWhereFilesGo(mainWindow, settings);
+    if (settings.dataChoice == DataNowhere) TellNothingIsSaved(mainWindow, settings);
 }

@@ -6,11 +6,12 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
 #include "base/window_messages.h"
 
 // True before anything was ever saved: lmv.ini holds no Profile yet.
-bool IsFirstStart();
+bool IsFirstStart(const ProgramSettings& settings);
 // Shown after the creation, from the message loop, so that the recording
 // runs while the user reads.
 void PostStartNotices(HWND mainWindow, bool firstStart);
-void ShowStartNotices(HWND mainWindow, WPARAM wParam);
+void ShowStartNotices(HWND mainWindow, const ProgramSettings& settings, WPARAM wParam);

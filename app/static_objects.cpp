@@ -1,7 +1,6 @@
 #include "app/static_objects.h"
 
 #include "base/base.h"
-#include "base/settings.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "ui/shortcuts/shortcut_entry.h"
@@ -16,7 +15,6 @@ typedef void (*Constructor)();
 // exit functions run in the same order.
 const Constructor kConstructors[] = {
     ConstructDefaultAllocator,
-    ConstructSettingsPaths,
     ConstructCorrectionJournal,
     ConstructDatabasePath,
     ConstructRowLabels,

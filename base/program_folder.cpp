@@ -40,18 +40,17 @@ bool IsAbsolute(const char* path) {
     return path[0] == '\\' || path[0] == '/' || (path[0] != '\0' && path[1] == ':');
 }
 
-void PointSettingsAt(const char* folder) {
-    DataDirectory.Assign(folder);
-    LocalString settings(folder);
-    settings.AppendPath("lmv.ini");
-    SettingsPath.Assign(settings.data);
+void PointSettingsAt(ProgramSettings* settings, const char* folder) {
+    settings->dataFolder.Assign(folder);
+    settings->file.Assign(folder);
+    settings->file.AppendPath("lmv.ini");
 }
 
 }  // namespace
 
-void StoredPathForm(const char* path, char* out, DWORD size) {
+void StoredPathForm(const char* programFolder, const char* path, char* out, DWORD size) {
     wchar_t wide[kWideChars], folder[kWideChars];
-    if (Widen(path, wide) && Widen(AppDirectory.data, folder)) {
+    if (Widen(path, wide) && Widen(programFolder, folder)) {
         int folderLength = lstrlenW(folder);
         // The drive's root ("C:\") as the program's folder keeps its backslash.
         if (folderLength > 0 && folder[folderLength - 1] == L'\\') --folderLength;
@@ -68,12 +67,12 @@ void StoredPathForm(const char* path, char* out, DWORD size) {
     lstrcpynA(out, path, size);
 }
 
-void ResolveStoredPath(const char* stored, char* out, DWORD size) {
+void ResolveStoredPath(const char* programFolder, const char* stored, char* out, DWORD size) {
     if (stored[0] == '\0' || IsAbsolute(stored)) {
         lstrcpynA(out, stored, size);
         return;
     }
-    LocalString full(AppDirectory.data);
+    LocalString full(programFolder);
     full.AppendPath(stored);
     lstrcpynA(out, full.data, size);
 }
@@ -90,39 +89,33 @@ bool FolderTakesFiles(const char* folder) {
 }
 
 namespace {
-DataFolderChoice Choice = DataBesideProgram;
-DataFolderChoice Choose(const char* perUserFolder);
-}  // namespace
 
-DataFolderChoice ChooseDataFolder(const char* perUserFolder) {
-    Choice = Choose(perUserFolder);
-    return Choice;
-}
-
-DataFolderChoice CurrentDataFolderChoice() { return Choice; }
-
-namespace {
-
-DataFolderChoice Choose(const char* perUserFolder) {
-    PointSettingsAt(AppDirectory.data);
-    if (FolderTakesFiles(AppDirectory.data)) return DataBesideProgram;
+DataFolderChoice Choose(ProgramSettings* settings, const char* perUserFolder) {
+    const char* programFolder = settings->programFolder.data;
+    PointSettingsAt(settings, programFolder);
+    if (FolderTakesFiles(programFolder)) return DataBesideProgram;
     if (perUserFolder[0] == '\0') return DataNowhere;
     FilePath folder;
     if (folder.Assign(perUserFolder)) CreateDirectoryW(folder.Get(), nullptr);
     if (!FolderTakesFiles(perUserFolder)) return DataNowhere;
     FilePath besideProgram;
-    besideProgram.Assign(SettingsPath.data);
-    PointSettingsAt(perUserFolder);
-    FilePath settings;
-    if (!settings.Assign(SettingsPath.data)) return DataNowhere;
-    if (GetFileAttributesW(settings.Get()) != INVALID_FILE_ATTRIBUTES) return DataPerUser;
+    besideProgram.Assign(settings->file.data);
+    PointSettingsAt(settings, perUserFolder);
+    FilePath file;
+    if (!file.Assign(settings->file.data)) return DataNowhere;
+    if (GetFileAttributesW(file.Get()) != INVALID_FILE_ATTRIBUTES) return DataPerUser;
     // The file itself marks that the user was told; it starts as a copy of
     // the settings beside the program, or empty.
-    if (besideProgram.Empty() || !CopyFileW(besideProgram.Get(), settings.Get(), TRUE)) {
-        HANDLE file = CreateFileW(settings.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (besideProgram.Empty() || !CopyFileW(besideProgram.Get(), file.Get(), TRUE)) {
+        HANDLE made = CreateFileW(file.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
     }
     return DataPerUserFirst;
 }
 
 }  // namespace
+
+DataFolderChoice ChooseDataFolder(ProgramSettings* settings, const char* perUserFolder) {
+    settings->dataChoice = Choose(settings, perUserFolder);
+    return settings->dataChoice;
+}

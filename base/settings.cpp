@@ -7,33 +7,11 @@
 #include "base/settings_keys.h"
 #include "base/sjis_text.h"
 
-OwnedString AppDirectory;
-OwnedString SettingsPath;
-OwnedString DataDirectory;
-
-namespace {
-
-void DestroyAppDirectory() { AppDirectory.Destroy(); }
-void DestroySettingsPath() { SettingsPath.Destroy(); }
-void DestroyDataDirectory() { DataDirectory.Destroy(); }
-
-}  // namespace
-
-void ConstructSettingsPaths() {
-    AppDirectory.Construct();
-    RegisterExit(DestroyAppDirectory);
-    SettingsPath.Construct();
-    RegisterExit(DestroySettingsPath);
-    DataDirectory.Construct();
-    RegisterExit(DestroyDataDirectory);
-}
-
-void SetProgramDirectory(const char* directory) {
-    AppDirectory.Assign(directory);
-    LocalString settings(directory);
-    settings.AppendPath("lmv.ini");
-    SettingsPath.Assign(settings.data);
-    DataDirectory.Assign(directory);
+void SetProgramFolder(ProgramSettings* settings, const char* directory) {
+    settings->programFolder.Assign(directory);
+    settings->dataFolder.Assign(directory);
+    settings->file.Assign(directory);
+    settings->file.AppendPath("lmv.ini");
 }
 
 namespace {
@@ -97,9 +75,18 @@ UINT IniReadInt(const OwnedString& path, const char* section, const char* key, i
     return ProfileInteger(wide.Get());
 }
 
-void SettingsWriteString(const char* section, const char* key, const char* text) {
+void SettingsReadString(const ProgramSettings& settings, const char* section, const char* key,
+                        const char* defaultText, char* buffer, DWORD size) {
+    IniReadString(settings.file, section, key, defaultText, buffer, size);
+}
+
+UINT SettingsReadInt(const ProgramSettings& settings, const char* section, const char* key, int defaultValue) {
+    return IniReadInt(settings.file, section, key, defaultValue);
+}
+
+void SettingsWriteString(const ProgramSettings& settings, const char* section, const char* key, const char* text) {
     FilePath file;
-    if (!section || !file.Assign(SettingsPath.data)) return;
+    if (!section || !file.Assign(settings.file.data)) return;
     IniFile ini;
     ini.Load(file);
     Utf16Text wideSection(section), wideKey(key), wideText(text);
@@ -108,20 +95,21 @@ void SettingsWriteString(const char* section, const char* key, const char* text)
     if (ini.Set(wideSection.Get(), key ? wideKey.Get() : nullptr, text ? wideText.Get() : nullptr)) ini.Save(file);
 }
 
-void IniReadPath(const char* section, const char* key, char* buffer, DWORD size) {
+void SettingsReadPath(const ProgramSettings& settings, const char* section, const char* key, char* buffer,
+                      DWORD size) {
     char stored[kPathBufferSize];
-    IniReadString(SettingsPath, section, key, "", stored, sizeof stored);
-    ResolveStoredPath(stored, buffer, size);
+    SettingsReadString(settings, section, key, "", stored, sizeof stored);
+    ResolveStoredPath(settings.programFolder.data, stored, buffer, size);
 }
 
-void SettingsWritePath(const char* section, const char* key, const char* path) {
+void SettingsWritePath(const ProgramSettings& settings, const char* section, const char* key, const char* path) {
     char stored[kPathBufferSize];
-    StoredPathForm(path, stored, sizeof stored);
-    SettingsWriteString(section, key, stored);
+    StoredPathForm(settings.programFolder.data, path, stored, sizeof stored);
+    SettingsWriteString(settings, section, key, stored);
 }
 
-void SettingsWriteInt(const char* section, const char* key, int value) {
+void SettingsWriteInt(const ProgramSettings& settings, const char* section, const char* key, int value) {
     char text[16];
     wnsprintfA(text, sizeof text, "%d", value);
-    SettingsWriteString(section, key, text);
+    SettingsWriteString(settings, section, key, text);
 }

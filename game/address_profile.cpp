@@ -2,8 +2,6 @@
 
 #include "base/settings.h"
 
-SwrAddressProfile SwrProfile;
-
 namespace {
 
 struct AddressKey {
@@ -33,14 +31,15 @@ const AddressKey kAddressKeys[] = {
 
 }  // namespace
 
-void LoadSwrAddressProfile() {
-    LocalString path(AppDirectory.data);
+SwrAddressProfile LoadSwrAddressProfile(const char* programFolder) {
+    SwrAddressProfile profile = {};
+    LocalString path(programFolder);
     path.AppendPath("SwrAddr.ini");
-    IniReadString(path, "SwrName", "SWR_WINDOW_CLASS", "th105_106", SwrProfile.windowClass,
-                  sizeof SwrProfile.windowClass);
-    IniReadString(path, "SwrName", "SWR_WINDOW_TEXT", "東方緋想天 Ver1.06", SwrProfile.windowText,
-                  sizeof SwrProfile.windowText);
+    IniReadString(path, "SwrName", "SWR_WINDOW_CLASS", "th105_106", profile.windowClass, sizeof profile.windowClass);
+    IniReadString(path, "SwrName", "SWR_WINDOW_TEXT", "東方緋想天 Ver1.06", profile.windowText,
+                  sizeof profile.windowText);
     for (const AddressKey& k : kAddressKeys) {
-        SwrProfile.*k.field = IniReadInt(path, "SwrAddress", k.key, static_cast<int>(k.defaultValue));
+        profile.*k.field = IniReadInt(path, "SwrAddress", k.key, static_cast<int>(k.defaultValue));
     }
+    return profile;
 }

@@ -1,7 +1,7 @@
 // Where the game's values lie in its memory and how its main window is
 // found: SwrAddr.ini beside the program, every key with the default of game
-// version 1.06. Loaded once on the main thread before the watcher starts;
-// both threads only read it afterwards, so it needs no lock.
+// version 1.06. Loaded by the shell at start and handed to the watcher,
+// which keeps its own copy, so no thread reads another's.
 #pragma once
 
 #include <stdint.h>
@@ -30,8 +30,6 @@ struct SwrAddressProfile {
     uint32_t winCntOfs;    // rounds won, one byte
 };
 
-extern SwrAddressProfile SwrProfile;
-
-// Fills SwrProfile from AppDirectory\SwrAddr.ini; a missing file or key
-// gives that value's default. The file is never written.
-void LoadSwrAddressProfile();
+// The profile of programFolder\SwrAddr.ini; a missing file or key gives
+// that value's default. The file is never written.
+SwrAddressProfile LoadSwrAddressProfile(const char* programFolder);

@@ -1,6 +1,7 @@
 #include "game/csv_log.h"
 
-#include "base/settings.h"
+#include "base/base.h"
+#include "base/file_path.h"
 #include "store/local_time.h"
 #include "store/trackrecord_db.h"
 
@@ -26,23 +27,23 @@ void QuoteField(const char (&name)[36], char (&out)[2 * 36 + 1]) {
 
 }  // namespace
 
-bool AppendCsvLog(const MatchRecord& record) {
+bool AppendCsvLog(const char* programFolder, const MatchRecord& record) {
     // The line names the moment the match was stamped, not the moment it is
     // written, so a line read back finds its row in that very second even
     // when the write came after a second (or a day) had turned.
     SYSTEMTIME stamped = LocalTimeOfTicks(record.timestamp);
     if (stamped.wYear == 0) GetLocalTime(&stamped);
-    return AppendCsvLogAt(record, stamped);
+    return AppendCsvLogAt(programFolder, record, stamped);
 }
 
-bool AppendCsvLogAt(const MatchRecord& record, const SYSTEMTIME& now) {
+bool AppendCsvLogAt(const char* programFolder, const MatchRecord& record, const SYSTEMTIME& now) {
     // The folder is named by the database's file title; its characters are
     // cut in code page 932, whatever the system's.
     char baseName[1100];
     FileTitleOf(GetDatabasePath(), baseName, sizeof baseName);
 
     FilePath path;
-    if (!path.Assign(AppDirectory.data) || !path.Append("Log") || !EnsureDirectory(path)) return false;
+    if (!path.Assign(programFolder) || !path.Append("Log") || !EnsureDirectory(path)) return false;
     if (!path.Append(baseName) || !EnsureDirectory(path)) return false;
     char fileName[1000];
     if (!path.Append(FormatText(fileName, "%04d%02d%02d.csv", now.wYear, now.wMonth, now.wDay))) return false;

@@ -23,30 +23,30 @@ bool CountedWhenSeen(const MatchEnd& end) {
     return seenBeforeChange ? !CountingOn : CountingOn;
 }
 
-int OnBattleMode(uint32_t value) {
+int OnBattleMode(const ProgramSettings& settings, uint32_t value) {
     if (value != kBattleModeMatchEnd) return 0;
-    return TakeWaitingMatchEnds();
+    return TakeWaitingMatchEnds(settings);
 }
 
 }  // namespace
 
-int TakeWaitingMatchEnds() {
+int TakeWaitingMatchEnds(const ProgramSettings& settings) {
     int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
         bool record = CountedWhenSeen(end);
         if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
-        if (end.seenAtAttach && IsRememberedMatchEnd(end)) continue;
-        if (record && Swr_OnKO(end).csvLineLost) ++csvLinesLost;
+        if (end.seenAtAttach && IsRememberedMatchEnd(settings, end)) continue;
+        if (record && Swr_OnKO(end, settings).csvLineLost) ++csvLinesLost;
         // After the match is safe: a crash in between may record a result
         // screen twice at the next start, but never loses it.
-        RememberMatchEnd(end);
+        RememberMatchEnd(settings, end);
     }
     return csvLinesLost;
 }
 
-int OnGameValueEvent(int selector, int value) {
-    return selector == BattleMode ? OnBattleMode(static_cast<uint32_t>(value)) : 0;
+int OnGameValueEvent(const ProgramSettings& settings, int selector, int value) {
+    return selector == BattleMode ? OnBattleMode(settings, static_cast<uint32_t>(value)) : 0;
 }
 
 void SetMatchCounting(bool on) {

@@ -1,12 +1,11 @@
 #include "game/game_reader.h"
 
-#include "game/address_profile.h"
-
 namespace {
 
 // Exclusive for attach and detach, shared for reads.
 SRWLOCK ProcessLock = SRWLOCK_INIT;
 HANDLE GameProcess;
+SwrAddressProfile Profile;
 char NameBuffer[kProfileNameBytes];
 
 // The offsets in an address-list entry and a destination record are the
@@ -37,16 +36,16 @@ uint32_t ReadThrough(uint32_t pointerAddress, uint32_t offset) {
 uint32_t ReadWins(uint32_t characterOffset) {
     uint32_t character;
     uint32_t battleManager;
-    if (!Read(SwrProfile.pBattleMgr, &battleManager, sizeof battleManager)) return kGameReadFailed;
+    if (!Read(Profile.pBattleMgr, &battleManager, sizeof battleManager)) return kGameReadFailed;
     if (!Read(battleManager + characterOffset, &character, sizeof character)) return kGameReadFailed;
     unsigned char wins;
-    return Read(character + SwrProfile.winCntOfs, &wins, 1) ? wins : kGameReadFailed;
+    return Read(character + Profile.winCntOfs, &wins, 1) ? wins : kGameReadFailed;
 }
 
 uint32_t ReadPeerAddress() {
     uint32_t net, entry, endMark;
-    if (!Read(SwrProfile.pNetObject, &net, sizeof net)) return kGameReadFailed;
-    if (!Read(net + SwrProfile.adrBegOfs, &entry, sizeof entry)) return kGameReadFailed;
+    if (!Read(Profile.pNetObject, &net, sizeof net)) return kGameReadFailed;
+    if (!Read(net + Profile.adrBegOfs, &entry, sizeof entry)) return kGameReadFailed;
     if (!Read(entry + kEntryEndMarkOfs, &endMark, sizeof endMark)) return kGameReadFailed;
     if (endMark == kGameReadFailed) return kGameReadFailed;
     return Read32(entry + kEntryAddressOfs);
@@ -55,34 +54,37 @@ uint32_t ReadPeerAddress() {
 // Never fails on its own: without a destination the peer address stands in.
 uint32_t ReadTargetAddress() {
     uint32_t net, family, address;
-    if (Read(SwrProfile.pNetObject, &net, sizeof net) &&
-        Read(net + SwrProfile.toAddrOfs, &family, sizeof family) && family != 0 &&
-        Read(net + SwrProfile.toAddrOfs + kRecordAddressOfs, &address, sizeof address)) {
+    if (Read(Profile.pNetObject, &net, sizeof net) &&
+        Read(net + Profile.toAddrOfs, &family, sizeof family) && family != 0 &&
+        Read(net + Profile.toAddrOfs + kRecordAddressOfs, &address, sizeof address)) {
         return address;
     }
     return ReadPeerAddress();
 }
 
-uint32_t ReadName(uint32_t nameOffset) {
+bool ReadNameInto(uint32_t nameOffset, char (&out)[kProfileNameBytes]) {
     uint32_t net;
-    if (!Read(SwrProfile.pNetObject, &net, sizeof net)) return kGameReadFailed;
-    if (!Read(net + nameOffset, NameBuffer, sizeof NameBuffer)) return kGameReadFailed;
+    return Read(Profile.pNetObject, &net, sizeof net) && Read(net + nameOffset, out, sizeof out);
+}
+
+uint32_t ReadName(uint32_t nameOffset) {
+    if (!ReadNameInto(nameOffset, NameBuffer)) return kGameReadFailed;
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(NameBuffer));
 }
 
 uint32_t ReadLocked(uint32_t selector) {
     switch (selector) {
-    case SceneId: return Read32(SwrProfile.sceneId);
-    case CommMode: return Read32(SwrProfile.commMode);
-    case BattleMode: return ReadThrough(SwrProfile.pBattleMgr, SwrProfile.btlModeOfs);
-    case LeftCharId: return Read32(SwrProfile.lCharId);
-    case RightCharId: return Read32(SwrProfile.rCharId);
-    case LeftWins: return ReadWins(SwrProfile.lCharOfs);
-    case RightWins: return ReadWins(SwrProfile.rCharOfs);
+    case SceneId: return Read32(Profile.sceneId);
+    case CommMode: return Read32(Profile.commMode);
+    case BattleMode: return ReadThrough(Profile.pBattleMgr, Profile.btlModeOfs);
+    case LeftCharId: return Read32(Profile.lCharId);
+    case RightCharId: return Read32(Profile.rCharId);
+    case LeftWins: return ReadWins(Profile.lCharOfs);
+    case RightWins: return ReadWins(Profile.rCharOfs);
     case PeerAddress: return ReadPeerAddress();
     case TargetAddress: return ReadTargetAddress();
-    case LeftProfileName: return ReadName(SwrProfile.lProfOfs);
-    case RightProfileName: return ReadName(SwrProfile.rProfOfs);
+    case LeftProfileName: return ReadName(Profile.lProfOfs);
+    case RightProfileName: return ReadName(Profile.rProfOfs);
     default: return kGameReadFailed;
     }
 }
@@ -96,10 +98,21 @@ uint32_t ReadGameValue(uint32_t selector) {
     return value;
 }
 
-void AttachGameProcess(HANDLE process) {
+bool ReadGameName(uint32_t selector, char (&out)[kProfileNameBytes]) {
+    if (selector != LeftProfileName && selector != RightProfileName) return false;
+    char name[kProfileNameBytes];
+    AcquireSRWLockShared(&ProcessLock);
+    bool read = GameProcess && ReadNameInto(selector == LeftProfileName ? Profile.lProfOfs : Profile.rProfOfs, name);
+    ReleaseSRWLockShared(&ProcessLock);
+    if (read) memcpy(out, name, sizeof out);
+    return read;
+}
+
+void AttachGameProcess(HANDLE process, const SwrAddressProfile& profile) {
     AcquireSRWLockExclusive(&ProcessLock);
     if (GameProcess && GameProcess != process) CloseHandle(GameProcess);
     GameProcess = process;
+    Profile = profile;
     ReleaseSRWLockExclusive(&ProcessLock);
 }
 

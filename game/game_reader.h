@@ -1,11 +1,14 @@
 // Reads one value of the running game out of its process memory, following
-// the pointer chain of a GameValue selector through SwrProfile. Every read
+// the pointer chain of a GameValue selector through the address profile the
+// game was attached with. Every read
 // goes to the game afresh; -1 (0xFFFFFFFF) means a read along the chain
 // failed, and a value that is itself 0xFFFFFFFF cannot be told from that.
 #pragma once
 
 #include <windows.h>
 #include <stdint.h>
+
+#include "game/address_profile.h"
 
 enum GameValue : uint32_t {
     SceneId = 0,
@@ -31,13 +34,20 @@ const uint32_t kProfileNameBytes = 32;
 // 11 give the address of the reader's one 32-byte name buffer, which the
 // next name read overwrites and which need not hold a terminator.
 uint32_t ReadGameValue(uint32_t selector);
+// Selector 10 or 11 read into the caller's buffer, so that no other read can
+// overwrite it first; false when a read along the chain failed (out is then
+// left as it was).
+bool ReadGameName(uint32_t selector, char (&out)[kProfileNameBytes]);
 
 // The attached game process, shared by the watcher (which sets and closes
 // it) and the main thread (which reads through it when a match ends). A read
 // holds the handle for its whole chain, so detaching waits for a read in
 // progress and a later read fails with -1 instead of meeting a closed or
 // reused handle.
-// Takes ownership of the handle; a handle attached before is closed.
-void AttachGameProcess(HANDLE process);
+// The handle and the profile are one module's because both threads reach
+// them: the lock makes a detach wait for a read in progress.
+// Takes ownership of the handle; a handle attached before is closed. Reads
+// go through a copy of the profile.
+void AttachGameProcess(HANDLE process, const SwrAddressProfile& profile);
 // Closes the attached handle, if any.
 void DetachGameProcess();

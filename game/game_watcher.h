@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "game/address_profile.h"
 #include "game/match_snapshot.h"
 
 // wParam of WMU_GAMEEVENT: low word the kind, high word its detail.
@@ -19,9 +20,10 @@ enum GameEventKind : WORD {
 // waiting for its end, nothing more.
 const DWORD kGameProcessAccess = PROCESS_VM_READ | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
 
-// Main thread: loads SwrAddr.ini, then starts the thread with the events
-// going to target. True when the thread was created.
-bool StartGameWatcher(HWND target);
+// Main thread: starts the thread with the events going to target; it finds
+// and reads the game by its own copy of the profile. True when the thread
+// was created.
+bool StartGameWatcher(HWND target, const SwrAddressProfile& profile);
 // Main thread: ends the thread (WM_QUIT to its queue, an empty APC to cut
 // its sleep short) and waits for it. Does nothing when none was started.
 // The game process handle stays as it is.

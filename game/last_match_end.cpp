@@ -40,18 +40,18 @@ void Describe(const MatchEnd& end, char (&text)[kTextBytes]) {
 
 }  // namespace
 
-bool IsRememberedMatchEnd(const MatchEnd& end) {
-    if (SettingsPath.length == 0) return false;
+bool IsRememberedMatchEnd(const ProgramSettings& settings, const MatchEnd& end) {
+    if (settings.file.length == 0) return false;
     char stored[kTextBytes], now[kTextBytes];
-    IniReadString(SettingsPath, kSection, kKey, "", stored, sizeof stored);
+    SettingsReadString(settings, kSection, kKey, "", stored, sizeof stored);
     Describe(end, now);
     return lstrcmpA(stored, now) == 0;
 }
 
-void RememberMatchEnd(const MatchEnd& end) {
+void RememberMatchEnd(const ProgramSettings& settings, const MatchEnd& end) {
     // Without a settings file the platform would write into win.ini.
-    if (SettingsPath.length == 0) return;
+    if (settings.file.length == 0) return;
     char text[kTextBytes];
     Describe(end, text);
-    SettingsWriteString(kSection, kKey, text);
+    SettingsWriteString(settings, kSection, kKey, text);
 }

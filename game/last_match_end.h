@@ -3,9 +3,10 @@
 // shows that result, the program finds the same screen and takes nothing.
 #pragma once
 
+#include "base/settings.h"
 #include "game/game_watcher.h"
 
 // True when the end is the one last taken: the same run of the game (its
 // process id and creation time) showing the same result.
-bool IsRememberedMatchEnd(const MatchEnd& end);
-void RememberMatchEnd(const MatchEnd& end);
+bool IsRememberedMatchEnd(const ProgramSettings& settings, const MatchEnd& end);
+void RememberMatchEnd(const ProgramSettings& settings, const MatchEnd& end);

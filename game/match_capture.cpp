@@ -67,7 +67,7 @@ bool LimiterIsOn() { return LimiterOn; }
 void SetCsvLogOn(bool on) { CsvLogOn = on; }
 
 
-CaptureOutcome Swr_OnKO(const MatchEnd& end) {
+CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings) {
     const MatchSnapshot& result = end.result;
     uint32_t mode = result.commMode;
     if (mode == kModeNotRecorded) return {};
@@ -101,6 +101,6 @@ CaptureOutcome Swr_OnKO(const MatchEnd& end) {
     bool ok = SaveMatch(record) == MatchStored;
     SetBusyWait(previousWait);
     if (ok) AnnounceDataChange(kRowsAdded);
-    bool csvLineLost = CsvLogOn && !AppendCsvLog(record);
+    bool csvLineLost = CsvLogOn && !AppendCsvLog(settings.programFolder.data, record);
     return {ok, csvLineLost};
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "base/settings.h"
 #include "game/game_watcher.h"
 
 const uint32_t kConsecutiveMatchLimit = 3;
@@ -29,5 +30,5 @@ struct CaptureOutcome {
 
 // Records the match of this end, stamped with the time the watcher saw it;
 // all false when the match is not recorded at all (mode 6, the limiter,
-// values out of range).
-CaptureOutcome Swr_OnKO(const MatchEnd& end);
+// values out of range). The CSV log goes below the program's folder.
+CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings);

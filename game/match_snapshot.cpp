@@ -11,12 +11,11 @@ const uint32_t kBattleModeMatchEnd = 4;
 const int kMaxPasses = 8;
 const uint32_t kStoredNameBytes = 31;
 
-// Copies a profile name out of the reader's buffer before the next name read
-// overwrites it.
+// A name as a row holds it: at most 31 bytes, zeros after its end.
 void CopyProfileName(uint32_t selector, char (&out)[36]) {
-    uint32_t at = ReadGameValue(selector);
-    if (at == kGameReadFailed) return;
-    memcpy(out, reinterpret_cast<const char*>(static_cast<uintptr_t>(at)), kStoredNameBytes);
+    char name[kProfileNameBytes];
+    if (!ReadGameName(selector, name)) return;
+    memcpy(out, name, kStoredNameBytes);
     out[kStoredNameBytes] = '\0';
     // Bytes after the terminator are not part of the name, and must not make
     // two passes of one name differ.

@@ -27,6 +27,14 @@ const int64_t kStretchRows = 4096;
 const int64_t kOldRowsCheckedAtOnce = 32768;
 int64_t StretchRows = kStretchRows;
 int64_t OldRowsCheckedAtOnce = kOldRowsCheckedAtOnce;
+// A build from the table reads this many rows inside the read that starts
+// it (a small table is built whole there, as the windows ask); the rest
+// goes a slice at a time between messages. The kept sums read slices of
+// this many rows.
+const int64_t kBuiltAtOnce = 32768;
+const int64_t kSliceRows = 4096;
+int64_t BuiltAtOnce = kBuiltAtOnce;
+int64_t SliceRows = kSliceRows;
 
 // AUTOINCREMENT keeps sequence numbers rising after the log is trimmed. The
 // index finds a removed row for a history snapshot.
@@ -63,6 +71,7 @@ struct Baseline {
     bool pending;  // not read yet: the first pass of this read gives it
     int64_t rows;
     int64_t newest;  // INT64_MIN for an empty table
+    int64_t oldest;  // of the rows a pass read; INT64_MAX for none
     uint64_t print;
     int64_t leftOut;
 };
@@ -81,7 +90,12 @@ struct Stretch {
 struct OldRowCheck {
     bool waiting;
     bool again;
+    // The stretches of [low, next] are still to be checked in this pass,
+    // from both ends in turn: an undo elsewhere changes the newest rows, a
+    // clean-up of old history the oldest.
     uint32_t next;
+    uint32_t low;
+    bool fromOldest;
     // A write found during the pass: its newest stretches are checked
     // before the pass goes on, newest first from freshNext.
     uint32_t freshLeft;
@@ -89,6 +103,20 @@ struct OldRowCheck {
 };
 // So many of the newest stretches are checked at once after each write.
 const uint32_t kFreshStretches = 16;
+
+// The baseline read from the table a stretch at a time, newest first, so
+// that no read holds the window for a pass over a large table. The rows
+// above 'through' are read; this connection's changes of those rows join
+// the baseline as they are logged, changes below are read with their
+// stretch. Another program's write during the build starts it again (and
+// every follower's with it): what it did to rows already read could not be
+// told from the baseline. The followers build once it is whole.
+struct BaselineBuild {
+    bool running;
+    bool burstDone;  // the read that started it read its first rows
+    int64_t through;
+    FixedArray<Stretch> newestFirst;
+};
 
 struct FeedState {
     sqlite3* db;
@@ -102,6 +130,7 @@ struct FeedState {
     uint32_t rebuilds;  // times every follower was told to forget
     FixedArray<Stretch> stretches;  // of the baseline; empty when not known
     OldRowCheck check;
+    BaselineBuild build;
     ChangeLogHold* holds;
 };
 FeedState Feed;
@@ -112,6 +141,7 @@ enum FeedStatement {
     NewestSeq,
     NewestStamp,
     SumBetween,
+    SumNewest,
     LoggedRows,
     CountAfter,
     CopyAfter,
@@ -126,6 +156,8 @@ const char* const kFeedSql[kFeedStatements] = {
     "SELECT ifnull(max(timestamp), -9223372036854775807 - 1) FROM main.trackrecord",
     "SELECT lmbv_print(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) FROM main.trackrecord "
     "WHERE timestamp >= ? AND timestamp <= ?",
+    "SELECT lmbv_print(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) FROM (SELECT timestamp, p1name, p1id, "
+    "p1win, p2name, p2id, p2win FROM main.trackrecord WHERE timestamp <= ? ORDER BY timestamp DESC LIMIT ?)",
     "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win, change FROM temp.lmbv_changes "
     "WHERE seq > ? AND seq <= ? ORDER BY seq",
     "SELECT count(*) FROM main.trackrecord WHERE timestamp > ?",
@@ -265,6 +297,7 @@ void PrintStep(sqlite3_context*, int, sqlite3_value** values) {
     Summing->print += print;
     if (!Counts(values)) Summing->leftOut += 1;
     if (stamp > Summing->newest) Summing->newest = stamp;
+    if (stamp < Summing->oldest) Summing->oldest = stamp;
 }
 
 void PrintFinal(sqlite3_context* context) { sqlite3_result_int(context, 0); }
@@ -285,11 +318,13 @@ void Listening(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_int(context, 1);
 }
 
-// One pass over the rows of [from, through].
-bool SumRows(int64_t from, int64_t through, Baseline& out) {
+// One pass over the rows of [from, through], or (SumNewest) over the
+// newest 'through' rows not above 'from'.
+bool SumRows(int64_t from, int64_t through, Baseline& out, FeedStatement which = SumBetween) {
     ZeroFill(&out, sizeof out);
     out.newest = INT64_MIN;
-    sqlite3_stmt* s = Use(SumBetween);
+    out.oldest = INT64_MAX;
+    sqlite3_stmt* s = Use(which);
     if (!s) return false;
     sqlite3_bind_int64(s, 1, from);
     sqlite3_bind_int64(s, 2, through);
@@ -344,6 +379,19 @@ void TakeIntoStretch(int sign, int64_t stamp, uint64_t print) {
     AddToStretch(stretches.At(StretchOf(stamp)), sign, print);
 }
 
+// During a build: the stretch read already that holds the row. The newest
+// stretch (first) takes every row above the newest, however many.
+void TakeIntoBuiltStretch(int sign, int64_t stamp, uint64_t print) {
+    FixedArray<Stretch>& built = Feed.build.newestFirst;
+    for (uint32_t i = 0; i < built.count; ++i) {
+        int64_t from = i + 1 < built.count ? built.data[i + 1].last + 1 : Feed.build.through + 1;
+        if (stamp >= from) {
+            AddToStretch(built.data[i], sign, print);
+            return;
+        }
+    }
+}
+
 // Whether the rows of one stretch are, in the file now, the rows the feed
 // knows of; rows after the newest known one (appended and not taken yet)
 // are no part of it.
@@ -372,11 +420,18 @@ bool TakeIntoBaseline(int64_t after, int64_t through) {
         for (int i = 0; i < 7; ++i) values[i] = sqlite3_column_value(s, i);
         int sign = sqlite3_column_int(s, 7) > 0 ? 1 : -1;
         int64_t stamp = sqlite3_column_int64(s, 0);
-        uint64_t print = RowPrint(values);
-        TakeIntoStretch(sign, stamp, print);
-        b.rows += sign;
-        b.print += sign > 0 ? print : 0 - print;
-        if (!Counts(values)) b.leftOut += sign;
+        // A row the build has not read yet is read as it is then.
+        if (!Feed.build.running || stamp > Feed.build.through) {
+            uint64_t print = RowPrint(values);
+            if (Feed.build.running) {
+                TakeIntoBuiltStretch(sign, stamp, print);
+            } else {
+                TakeIntoStretch(sign, stamp, print);
+            }
+            b.rows += sign;
+            b.print += sign > 0 ? print : 0 - print;
+            if (!Counts(values)) b.leftOut += sign;
+        }
         if (sign > 0 && stamp > b.newest) b.newest = stamp;
         if (sign < 0 && stamp == b.newest) newestGone = true;
     }
@@ -421,6 +476,8 @@ void WantOldRowCheck() {
     check.waiting = true;
     check.again = false;
     check.next = Feed.stretches.count - 1;
+    check.low = 0;
+    check.fromOldest = false;
 }
 
 // Another program wrote. The rows it added after the newest one known here
@@ -441,12 +498,68 @@ bool TakeAppendedRows() {
     return appended == 0 || StepOnce(CopyAfter, SQLITE_DONE, Feed.baseline.newest);
 }
 
-// Everything derived goes; the baseline is read from the table as it is.
+// The next stretch of a build, the newest not read yet; the build ends
+// with a stretch of fewer rows than asked for. False when it could not be
+// read: the build stays where it was.
+bool BuildNextStretch() {
+    BaselineBuild& build = Feed.build;
+    Baseline part;
+    if (!SumRows(build.through, StretchRows, part, SumNewest)) return false;
+    build.newestFirst.Push(Stretch{build.through, part.rows, part.print});
+    Baseline& b = Feed.baseline;
+    b.rows += part.rows;
+    b.print += part.print;
+    b.leftOut += part.leftOut;
+    if (part.rows >= StretchRows && part.oldest > INT64_MIN) {
+        build.through = part.oldest - 1;
+        return true;
+    }
+    // The oldest stretch reaches down to the first possible timestamp, the
+    // newest up to the last: the stretches go oldest first from now on.
+    Feed.stretches.Clear();
+    Feed.stretches.allocator = &DefaultAllocator;
+    for (uint32_t i = build.newestFirst.count; i > 0; --i) Feed.stretches.Push(build.newestFirst.data[i - 1]);
+    Feed.stretches.data[Feed.stretches.count - 1].last = INT64_MAX;
+    build.newestFirst.Clear();
+    build.running = false;
+    b.known = true;
+    return true;
+}
+
+void StartBaselineBuild() {
+    BaselineBuild& build = Feed.build;
+    build.newestFirst.Clear();
+    build.newestFirst.allocator = &DefaultAllocator;
+    build.running = true;
+    build.burstDone = false;
+    build.through = INT64_MAX;
+    Feed.stretches.Clear();
+    ZeroFill(&Feed.baseline, sizeof Feed.baseline);
+    Feed.baseline.oldest = INT64_MAX;
+    if (!ReadValue(NewestStamp, 0, Feed.baseline.newest)) Feed.baseline.newest = INT64_MIN;
+}
+
+// As many stretches as a read builds at once.
+void BuildBurst() {
+    BaselineBuild& build = Feed.build;
+    if (!build.running || build.burstDone) return;
+    build.burstDone = true;
+    for (int64_t read = 0; build.running && read < BuiltAtOnce; read += StretchRows) {
+        if (!BuildNextStretch()) return;
+    }
+}
+
+// Everything derived goes; the baseline is read from the table as it is:
+// a stretch at a time where the timestamps order the rows, else in one pass.
 void Rebuild(int64_t newestSeq) {
     ForgetAll();
     Feed.rebuilds += 1;
     ZeroFill(&Feed.check, sizeof Feed.check);
-    ReadBaseline();
+    if (Feed.timestampIsKey) {
+        StartBaselineBuild();
+    } else {
+        ReadBaseline();
+    }
     Feed.appliedSeq = newestSeq;
     Feed.overflowed = false;
     Feed.pendingLogged = 0;
@@ -458,15 +571,16 @@ bool TakeLoggedChanges() {
     int64_t newest = 0;
     if (!ReadValue(NewestSeq, 0, newest)) return false;
     bool pending = Feed.baseline.pending;
-    if (Feed.overflowed || (!Feed.baseline.known && !pending)) {
+    bool running = Feed.build.running;
+    if (Feed.overflowed || (!Feed.baseline.known && !pending && !running)) {
         Rebuild(newest);
-        return Feed.baseline.known;
+        return Feed.baseline.known || Feed.build.running;
     }
     if (newest <= Feed.appliedSeq) return true;
     // A baseline still to be read will see these rows in the table itself.
     if (!pending && !TakeIntoBaseline(Feed.appliedSeq, newest)) {
         Rebuild(newest);
-        return Feed.baseline.known;
+        return Feed.baseline.known || Feed.build.running;
     }
     for (int i = 0; i < FollowerCount; ++i) {
         const ChangeFollower* f = Followers[i];
@@ -526,19 +640,26 @@ bool AttachChangeFeed(sqlite3* db) {
     }
     Feed.db = db;
     Feed.timestampIsKey = TimestampIsKey(db);
-    // The baseline is read by the first feed read (the open's own build of
-    // the opponent sums takes it along); another program's write before
-    // that makes the read build everything, the baseline with it.
+    // Where the timestamps order the rows, the baseline is built a stretch
+    // at a time from the first read on, so the open reads nothing whole;
+    // otherwise the first feed read gives it (a follower's pass over the
+    // whole table takes it along). Another program's write before the
+    // first read makes that read build everything, the baseline with it.
     int64_t version = 0;
     if (ReadValue(ReadVersion, 0, version)) SetMark(Feed.version, version);
-    Feed.baseline.pending = true;
     Feed.stretches.allocator = &DefaultAllocator;
+    if (Feed.timestampIsKey) {
+        StartBaselineBuild();
+    } else {
+        Feed.baseline.pending = true;
+    }
     return true;
 }
 
 void DetachChangeFeed() {
     ForgetAll();
     Feed.stretches.Clear();
+    Feed.build.newestFirst.Clear();
     for (Statement& statement : FeedStatements) statement.Finalize();
     if (Feed.db) sqlite3_exec(Feed.db, kDetachSql, nullptr, nullptr, nullptr);
     ChangeLogHold* holds = Feed.holds;
@@ -550,7 +671,8 @@ void DetachChangeFeed() {
 bool ChangeFeedReady() { return Feed.db && Feed.db == TrackrecordDb; }
 
 bool ChangeFeedBuildsAgain() {
-    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending));
+    // A build already under way has its followers say whether their answers wait.
+    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending && !Feed.build.running));
 }
 
 bool BeginFeedRead() {
@@ -562,6 +684,7 @@ bool BeginFeedRead() {
         StepOnce(CloseRead, SQLITE_DONE);
         return false;
     }
+    BuildBurst();
     Feed.inRead = true;
     return true;
 }
@@ -603,6 +726,7 @@ void EndBaselineRide(bool stepped) {
 
 bool TakeOutsideAppends() {
     // Before the first read of the table nothing is kept that appends could join.
+    // A build under way starts again at the next read, which finds the write.
     if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
     uint32_t rebuilds = Feed.rebuilds;
     if (!BeginFeedRead()) return false;
@@ -640,24 +764,72 @@ OldRowCheckStep CheckOldRowStretch() {
     } else if (check.next >= Feed.stretches.count) {
         check.next = Feed.stretches.count - 1;
         step = OldRowsToCheck;
-    } else if (!StretchAsKept(check.next, asKept)) {
+    } else if (!StretchAsKept(check.fromOldest ? check.low : check.next, asKept)) {
         step = OldRowCheckLater;
     } else if (!asKept) {
         Feed.overflowed = true;
         ZeroFill(&check, sizeof check);
         step = OldRowsChanged;
-    } else if (check.next > 0) {
-        check.next -= 1;
+    } else if (check.low < check.next) {
+        if (check.fromOldest) {
+            check.low += 1;
+        } else {
+            check.next -= 1;
+        }
+        check.fromOldest = !check.fromOldest;
         step = OldRowsToCheck;
     } else if (check.again) {
         check.again = false;
         check.next = Feed.stretches.count - 1;
+        check.low = 0;
+        check.fromOldest = false;
         step = OldRowsToCheck;
     } else {
         check.waiting = false;
     }
     EndFeedRead();
     return step;
+}
+
+bool DerivedAnswersWaiting() {
+    if (!Feed.db) return false;
+    if (Feed.overflowed) return true;
+    for (int i = 0; i < FollowerCount; ++i) {
+        const ChangeFollower* f = Followers[i];
+        if (f->building && f->building(f->context)) return true;
+    }
+    return false;
+}
+
+bool DerivedBuildWaiting() { return Feed.db && (Feed.build.running || DerivedAnswersWaiting()); }
+
+DerivedBuildStep BuildDerivedSlice() {
+    if (!DerivedBuildWaiting()) return DerivedBuilt;
+    if (!BeginFeedRead()) return DerivedBuildLater;
+    // The baseline first: until it is whole, another program's write starts
+    // everything again, which costs only its own stretches then; once it
+    // is, that program's appends are taken in at once while the followers
+    // build (their sums read from its rows, so the check of the old rows
+    // finds whatever else it changed).
+    if (Feed.build.running) {
+        BuildNextStretch();
+    } else {
+        bool built = false;
+        for (int i = 0; i < FollowerCount && !built; ++i) {
+            const ChangeFollower* f = Followers[i];
+            if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+        }
+    }
+    EndFeedRead();
+    return DerivedBuildWaiting() ? DerivedToBuild : DerivedBuilt;
+}
+
+int64_t DerivedSliceRows() { return SliceRows; }
+int64_t DerivedRowsBuiltAtOnce() { return BuiltAtOnce; }
+
+void SetDerivedBuildSizes(int64_t sliceRows, int64_t builtAtOnce) {
+    SliceRows = sliceRows > 0 ? sliceRows : kSliceRows;
+    BuiltAtOnce = builtAtOnce > 0 ? builtAtOnce : kBuiltAtOnce;
 }
 
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce) {

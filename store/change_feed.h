@@ -35,6 +35,11 @@ struct ChangeFollower {
     // again from the table the next time it is read.
     void (*forget)(void* context);
     void* context;
+    // For a follower that builds what it keeps a slice at a time (both or
+    // neither): whether a build of it is under way, and one slice of it,
+    // inside a feed read (false when it could not: it then stops building).
+    bool (*building)(void* context);
+    bool (*buildSlice)(void* context, sqlite3* db);
 };
 
 // Followers live as long as the program; at most a handful.
@@ -50,9 +55,10 @@ void DetachChangeFeed();
 
 // True when the feed watches the current connection.
 bool ChangeFeedReady();
-// True when the next read of derived data builds everything again from the
-// whole table (another program changed old rows, or this program wrote more
-// than the log keeps): a read that takes as long as passes over the table.
+// True when the next read of derived data starts to build everything again
+// from the whole table (another program changed old rows, or this program
+// wrote more than the log keeps): on a small table that read builds it
+// whole; on a large one the build goes on a slice at a time after it.
 bool ChangeFeedBuildsAgain();
 
 // A read of derived data: brings every follower up to the file as it is
@@ -93,6 +99,28 @@ enum OldRowCheckStep {
                      // is built again at the next read, the windows must read again
 };
 OldRowCheckStep CheckOldRowStretch();
+// A build from the table (at the open, after another program changed old
+// rows, or after more own writes than the log keeps) reads a few slices in
+// the read that starts it, which builds a small table whole; on a large one
+// the rest waits, and the caller runs it a slice at a time (a few
+// milliseconds each) between messages. Until a follower's build is done it
+// gives no answer: the windows keep what they show.
+bool DerivedBuildWaiting();
+// The part of it the windows wait for: a follower's build (the baseline's
+// own goes on after, and only serves to find another program's changes).
+bool DerivedAnswersWaiting();
+enum DerivedBuildStep {
+    DerivedBuilt,       // nothing (more) to build
+    DerivedToBuild,     // call again
+    DerivedBuildLater,  // the file cannot be read now: later
+};
+DerivedBuildStep BuildDerivedSlice();
+// Rows a follower reads per slice, and rows read in the read that starts a
+// build; SetDerivedBuildSizes(0, 0) restores the program's own (4,096 and 32,768).
+int64_t DerivedSliceRows();
+int64_t DerivedRowsBuiltAtOnce();
+void SetDerivedBuildSizes(int64_t sliceRows, int64_t builtAtOnce);
+
 // Stretch size and the largest table checked at once, for tests; 0 restores
 // the program's own (4,096 and 32,768 rows). Stretches are made as the table
 // is read whole, so a new size holds from the next such read (an open).

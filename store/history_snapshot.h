@@ -25,6 +25,20 @@ HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_
 // read just before by this connection). Null without a connection, or on a
 // table another tool made, whose rows the timestamps may not find.
 HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count);
+// The same snapshot, of which only the oldest rows are found now: as many as
+// a pass over the table finds in about budgetMs. Without a limit on a table
+// of the program's own the rest come with ContinueHistorySnapshot, from the
+// oldest on, so the rows found so far are always the first rows of the
+// whole snapshot; rows this connection inserts or deletes meanwhile leave
+// the snapshot as it was when it was started. (Another program's writes
+// meanwhile show as far as the pass has not yet gone past them.)
+HistorySnapshot* StartHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, double budgetMs);
+// Finds more rows for about budgetMs; true once every row is found.
+bool ContinueHistorySnapshot(HistorySnapshot* snapshot, double budgetMs);
+void FinishHistorySnapshot(HistorySnapshot* snapshot);
+bool HistorySnapshotComplete(const HistorySnapshot* snapshot);
+// Tests: at most this many rows looked at per slice; 0 restores the time alone.
+void SetHistorySliceRows(uint32_t rows);
 void ReleaseHistorySnapshot(HistorySnapshot* snapshot);
 
 uint32_t HistoryRowCount(const HistorySnapshot* snapshot);
@@ -33,6 +47,19 @@ int64_t HistoryTimestampAt(const HistorySnapshot* snapshot, uint32_t index);
 // row another program deleted before it was read: record then holds only
 // its timestamp.
 bool HistoryRowAt(HistorySnapshot* snapshot, uint32_t index, MatchRecord& record);
+
+// One column of every row of a snapshot, in the snapshot's order, read a
+// slice at a time (the snapshot is first found whole). The visitor gets each
+// row's index and a record holding its timestamp and that column (1 p1name
+// ... 6 p2win), as HistoryRowAt would give them, or null for a row another
+// program deleted before it was read. One pass per snapshot at a time.
+typedef void (*HistoryValueVisitor)(uint32_t index, const MatchRecord* record, void* context);
+struct HistoryColumnPass;
+HistoryColumnPass* StartHistoryColumnPass(HistorySnapshot* snapshot, int column, HistoryValueVisitor visit,
+                                          void* context);
+// Hands rows on for about budgetMs; true once every row has been handed.
+bool ContinueHistoryColumnPass(HistoryColumnPass* pass, double budgetMs);
+void EndHistoryColumnPass(HistoryColumnPass* pass);
 
 // Called just before the current connection closes: every snapshot taken on
 // it reads the rows it has not kept yet.

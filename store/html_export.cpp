@@ -27,7 +27,7 @@ void WriteRate(FileWriter& out, int32_t wins, int32_t losses, const char* tail) 
 
 }  // namespace
 
-bool ExportMatrixHtml(const char* path) {
+bool ExportMatrixHtml(const char* path, const MatchupMatrix& matrix) {
     FilePath file;
     FileWriter out;
     if (!file.Assign(path) || out.Open(file, CREATE_ALWAYS) != S_OK) return false;
@@ -46,18 +46,20 @@ bool ExportMatrixHtml(const char* path) {
     for (int r = 0; r < kCharacterCount; ++r) {
         out.Print("<TR><TH rowspan=\"2\">%s</TH>", CharacterShortNameIn(Language::Japanese, r));
         for (int c = 0; c < kCharacterCount; ++c) {
-            out.Print("<TD>%d</TD>", MatchupCount(r, c, 0));
-            out.Print("<TD>%d</TD>", MatchupCount(r, c, 1));
+            out.Print("<TD>%d</TD>", matrix.cells[r][c].wins);
+            out.Print("<TD>%d</TD>", matrix.cells[r][c].losses);
         }
-        WinLoss row = OwnCharacterTotal(r);
+        WinLoss row = OwnCharacterTotal(matrix, r);
         out.Print("<TD>%d</TD>", row.wins);
         out.Print("<TD>%d</TD>", row.losses);
         WriteText(out, "</TR><TR>");
-        for (int c = 0; c < kCharacterCount; ++c) WriteRate(out, MatchupCount(r, c, 0), MatchupCount(r, c, 1), "");
+        for (int c = 0; c < kCharacterCount; ++c) {
+            WriteRate(out, matrix.cells[r][c].wins, matrix.cells[r][c].losses, "");
+        }
         WriteRate(out, row.wins, row.losses, "</TR>");
     }
 
-    WinLoss total = MatrixTotal();
+    WinLoss total = MatrixTotal(matrix);
     out.Print("<TR><TD colspan=\"%d\"></TD><TH colspan=\"2\" rowspan=\"2\">%s</TH>", kGrandTotalPad,
               TextIn(Language::Japanese, kTextHtmlTotal));
     out.Print("<TD>%d</TD><TD>%d</TD></TR>", total.wins, total.losses);

@@ -49,6 +49,12 @@ struct OddPair {
 struct FilterSums {
     char clause[kClauseSize];
     uint32_t lastUse;
+    // Built newest first a slice at a time: the rows above 'through' are
+    // counted, logged changes of rows below are left to their slice. The
+    // set answers once complete.
+    bool complete;
+    bool burstDone;  // the read that asked for it first read its first slices
+    int64_t through;
     // Rows whose numbers are not plain 32-bit integers: the statements'
     // arithmetic on them is not mirrored here, so such a set answers nothing.
     int64_t irregular;
@@ -180,10 +186,16 @@ bool Usable(const FilterSums& set) { return set.irregular == 0 && !set.oddOverfl
 
 // The set a build is filling; the aggregate below counts each row into it.
 FilterSums* building = nullptr;
+// Rows the slice read, and the oldest timestamp among them.
+int64_t SliceSeen;
+int64_t SliceOldest;
 
 void CountStep(sqlite3_context*, int, sqlite3_value** values) {
     CountedRow row;
     if (!building) return;
+    SliceSeen += 1;
+    int64_t stamp = sqlite3_value_int64(values[0]);
+    if (stamp < SliceOldest) SliceOldest = stamp;
     if (ReadCountedValues(values, row)) {
         CountRow(*building, row, 1);
     } else {
@@ -193,34 +205,64 @@ void CountStep(sqlite3_context*, int, sqlite3_value** values) {
 
 void CountFinal(sqlite3_context* context) { sqlite3_result_int(context, 0); }
 
-// One pass over the rows that pass the set's clause: for a period of days
-// that is a range of the table's key, for every row the whole table. The
-// rows go to the aggregate inside SQLite, which spares a return to the
-// caller per row; any order gives the same set, and newest first makes
-// every row after the kept ones cost no more than a comparison.
-bool BuildSet(FilterSums& set) {
+// Nothing counted: the set is built again from its newest row on.
+void ResetSet(FilterSums& set) {
     uint32_t keep = sizeof set.clause + sizeof set.lastUse;
     ZeroFill(reinterpret_cast<char*>(&set) + keep, sizeof set - keep);
+    set.through = INT64_MAX;
+}
+
+// The next slice of the set's build: the newest 'rows' rows not counted
+// yet that pass its clause (-1: all of them). For a period of days that is
+// a range of the table's key, for every row the whole table. The rows go to
+// the aggregate inside SQLite, which spares a return to the caller per row;
+// newest first makes every row after the kept ones cost no more than a
+// comparison. A slice with fewer rows than asked for ends the build.
+bool SliceSet(FilterSums& set, int64_t rows) {
     char* sql = sqlite3_mprintf(
         "SELECT lmbv_count(timestamp, p1id, p2id, p1win, p2win) FROM (SELECT timestamp, p1id, p2id, p1win, p2win "
-        "FROM trackrecord%s ORDER BY timestamp DESC)",
-        set.clause);
+        "FROM trackrecord%s%s timestamp <= %lld ORDER BY timestamp DESC LIMIT %lld)",
+        set.clause, set.clause[0] ? " AND" : " WHERE", static_cast<sqlite3_int64>(set.through),
+        static_cast<sqlite3_int64>(rows));
     if (!sql) return false;
     BeginMappedRead(Cache.db);
     building = &set;
+    SliceSeen = 0;
+    SliceOldest = INT64_MAX;
     int rc = sqlite3_exec(Cache.db, sql, nullptr, nullptr, nullptr);
     building = nullptr;
     EndMappedRead(Cache.db);
     sqlite3_free(sql);
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK) return false;
+    if (rows < 0 || SliceSeen < rows || SliceOldest == INT64_MIN) {
+        set.complete = true;
+    } else {
+        set.through = SliceOldest - 1;
+    }
+    return true;
+}
+
+// The slices a read reads at once: a small table, or a short period, is
+// complete after them.
+bool BurstSet(FilterSums& set) {
+    if (set.complete || set.burstDone) return true;
+    set.burstDone = true;
+    int64_t slice = DerivedSliceRows();
+    for (int64_t read = 0; !set.complete && read < DerivedRowsBuiltAtOnce(); read += slice) {
+        if (!SliceSet(set, slice)) return false;
+    }
+    return true;
 }
 
 // Takes in the logged changes in (afterSeq, throughSeq] that pass the set's clause.
 bool ApplyChanges(FilterSums& set, int64_t afterSeq, int64_t throughSeq) {
+    // Rows the build has not reached are counted as they are when it does.
+    char reached[48] = "";
+    if (!set.complete) sqlite3_snprintf(sizeof reached, reached, " AND timestamp > %lld", static_cast<sqlite3_int64>(set.through));
     char* sql = sqlite3_mprintf(
-        "SELECT change, timestamp, p1id, p2id, p1win, p2win FROM %s%s%s seq > %lld AND seq <= %lld ORDER BY seq",
+        "SELECT change, timestamp, p1id, p2id, p1win, p2win FROM %s%s%s seq > %lld AND seq <= %lld%s ORDER BY seq",
         kChangeLogTable, set.clause, set.clause[0] ? " AND" : " WHERE", static_cast<sqlite3_int64>(afterSeq),
-        static_cast<sqlite3_int64>(throughSeq));
+        static_cast<sqlite3_int64>(throughSeq), reached);
     if (!sql) return false;
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(Cache.db, sql, -1, &s, nullptr);
@@ -266,10 +308,36 @@ bool TakeChanges(void*, sqlite3* db, int64_t afterSeq, int64_t throughSeq) {
     return true;
 }
 
-void ForgetSets(void*) { DropSets(); }
+// The sets the windows asked for are built again, a slice at a time.
+void ForgetSets(void*) {
+    for (int i = 0; i < kMaxSets; ++i) {
+        if (Cache.sets[i]) ResetSet(*Cache.sets[i]);
+    }
+}
 
-const ChangeFollower kFollower = {TakeChanges, ForgetSets, nullptr};
+// The most recently used set still building; null when none is.
+FilterSums* SetBuilding() {
+    FilterSums* newest = nullptr;
+    for (int i = 0; i < kMaxSets; ++i) {
+        FilterSums* set = Cache.sets[i];
+        if (set && !set->complete && (!newest || set->lastUse > newest->lastUse)) newest = set;
+    }
+    return newest;
+}
 
+bool AnySetBuilding(void*) { return Cache.db && Cache.db == TrackrecordDb && SetBuilding(); }
+
+bool BuildSetSlice(void*, sqlite3* db) {
+    FilterSums* set = SetBuilding();
+    if (!set || db != Cache.db) return false;
+    if (SliceSet(*set, DerivedSliceRows())) return true;
+    DropSet(set);
+    return false;
+}
+
+const ChangeFollower kFollower = {TakeChanges, ForgetSets, nullptr, AnySetBuilding, BuildSetSlice};
+
+// The set of a clause, kept or new; a new one is not built yet.
 FilterSums* SetFor(const char* clause) {
     Cache.clock += 1;
     int oldest = 0;
@@ -285,10 +353,7 @@ FilterSums* SetFor(const char* clause) {
     FilterSums* set = static_cast<FilterSums*>(HeapNew(sizeof(FilterSums)));
     if (!set) return nullptr;
     lstrcpynA(set->clause, clause, sizeof set->clause);
-    if (!BuildSet(*set)) {
-        HeapDelete(set);
-        return nullptr;
-    }
+    ResetSet(*set);
     set->lastUse = Cache.clock;
     Cache.sets[oldest] = set;
     return set;
@@ -356,12 +421,24 @@ void StoreCell(MatchupMatrix& matrix, int own, int opponent, int64_t wins, int64
     matrix.cells[own][opponent].losses = ClampedCount(SumAsCount(losses));
 }
 
-FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids) {
+// The set of the filter, complete, or why not: CacheBuilding while its
+// build goes on, CacheCannot when it cannot answer at all.
+FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids, CacheAnswer& why) {
+    why = CacheCannot;
     char clause[kClauseSize];
     if (!SplitFilter(items, count, ids, clause)) return nullptr;
     if (!Cache.db || Cache.db != TrackrecordDb) return nullptr;
     FilterSums* set = SetFor(clause);
-    return set && Usable(*set) ? set : nullptr;
+    if (!set) return nullptr;
+    if (!BurstSet(*set)) {
+        DropSet(set);
+        return nullptr;
+    }
+    if (!set->complete) {
+        why = CacheBuilding;
+        return nullptr;
+    }
+    return Usable(*set) ? set : nullptr;
 }
 
 // The newest 'limit' rows of one own character (and opponent, when the
@@ -446,8 +523,9 @@ namespace {
 CacheAnswer ReadMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
     ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
-    FilterSums* set = ReadySet(items, count, ids);
-    if (!set) return CacheCannot;
+    CacheAnswer why;
+    FilterSums* set = ReadySet(items, count, ids, why);
+    if (!set) return why;
     if (ids.none) return CacheFilled;
     for (int i = 0; i < set->oddCount; ++i) {
         if (set->odd[i].rows > 0 && Passes(ids, set->odd[i].own, set->odd[i].opponent)) return CacheFailed;
@@ -464,8 +542,9 @@ CacheAnswer ReadMatchups(const FilterCondition* items, uint32_t count, MatchupMa
 CacheAnswer ReadRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
     ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
-    FilterSums* set = ReadySet(items, count, ids);
-    if (!set) return CacheCannot;
+    CacheAnswer why;
+    FilterSums* set = ReadySet(items, count, ids, why);
+    if (!set) return why;
     if (limit < 1 || static_cast<uint32_t>(limit) > (ids.opponent < 0 ? kOwnKeep : kPairKeep)) return CacheCannot;
     bool missing = false;
     CacheAnswer answer = FillRecent(*set, ids, limit, missing, matrix);
@@ -473,13 +552,26 @@ CacheAnswer ReadRecentMatchups(const FilterCondition* items, uint32_t count, int
     // Undos took away more kept rows than there was room for: read the
     // set's rows again, which keeps as many as there is room for.
     ZeroFill(&matrix, sizeof matrix);
-    if (!BuildSet(*set)) {
+    ResetSet(*set);
+    if (!BurstSet(*set)) {
         DropSet(set);
         return CacheCannot;
     }
+    if (!set->complete) return CacheBuilding;
     if (!Usable(*set)) return CacheCannot;
     answer = FillRecent(*set, ids, limit, missing, matrix);
     return missing ? CacheCannot : answer;
+}
+
+}  // namespace
+
+namespace {
+
+CacheAnswer LastAnswer = CacheCannot;
+
+CacheAnswer Told(CacheAnswer answer) {
+    LastAnswer = answer;
+    return answer;
 }
 
 }  // namespace
@@ -488,19 +580,21 @@ CacheAnswer ReadRecentMatchups(const FilterCondition* items, uint32_t count, int
 CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
     if (!BeginFeedRead()) {
         ZeroFill(&matrix, sizeof matrix);
-        return CacheCannot;
+        return Told(CacheCannot);
     }
     CacheAnswer answer = ReadMatchups(items, count, matrix);
     EndFeedRead();
-    return answer;
+    return Told(answer);
 }
 
 CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
     if (!BeginFeedRead()) {
         ZeroFill(&matrix, sizeof matrix);
-        return CacheCannot;
+        return Told(CacheCannot);
     }
     CacheAnswer answer = ReadRecentMatchups(items, count, limit, matrix);
     EndFeedRead();
-    return answer;
+    return Told(answer);
 }
+
+bool CountsStillBuilding() { return LastAnswer == CacheBuilding; }

@@ -21,12 +21,19 @@ enum CacheAnswer {
     CacheFilled,  // the matrix holds the answer
     CacheFailed,  // the statements would fail (a row with an id outside the characters)
     CacheCannot,  // no answer from derived data: read the table
+    CacheBuilding,  // the sums are being built a slice at a time: no answer yet
 };
 
 // Both clear and fill the matrix as the statements over the table would
 // fill their working copy; the caller publishes it.
 CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
 CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+
+// True when the last of the two above found its sums still being built
+// (another program changed old rows, the file was just opened, a new filter
+// on a large table): the matrix is not filled, and the change feed's build
+// announces when it is done.
+bool CountsStillBuilding();
 
 // Bytes of memory the kept sums hold now.
 uint32_t MatchupCacheBytes();

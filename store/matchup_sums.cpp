@@ -3,34 +3,6 @@
 #include "base/match_record.h"
 #include "store/queries.h"
 
-WinLoss OwnCharacterTotal(int own) {
-    WinLoss total = {0, 0};
-    for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
-        total.wins += MatchupCount(own, opponent, 0);
-        total.losses += MatchupCount(own, opponent, 1);
-    }
-    return total;
-}
-
-WinLoss OpponentTotal(int opponent) {
-    WinLoss total = {0, 0};
-    for (int own = 0; own < kCharacterCount; ++own) {
-        total.wins += MatchupCount(own, opponent, 0);
-        total.losses += MatchupCount(own, opponent, 1);
-    }
-    return total;
-}
-
-WinLoss MatrixTotal() {
-    WinLoss total = {0, 0};
-    for (int own = 0; own < kCharacterCount; ++own) {
-        WinLoss row = OwnCharacterTotal(own);
-        total.wins += row.wins;
-        total.losses += row.losses;
-    }
-    return total;
-}
-
 WinLoss OwnCharacterTotal(const MatchupMatrix& matrix, int own) {
     WinLoss total = {0, 0};
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {

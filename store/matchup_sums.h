@@ -1,4 +1,4 @@
-// Row and column sums of a matchup matrix, or of the published one.
+// Row and column sums of a matchup matrix.
 #pragma once
 
 struct MatchupMatrix;
@@ -9,13 +9,8 @@ struct WinLoss {
 };
 
 // One own character against every opponent.
-WinLoss OwnCharacterTotal(int own);
-// Every own character against one opponent.
-WinLoss OpponentTotal(int opponent);
-// The whole matrix.
-WinLoss MatrixTotal();
-
-// The same of a matrix given by value.
 WinLoss OwnCharacterTotal(const MatchupMatrix& matrix, int own);
+// Every own character against one opponent.
 WinLoss OpponentTotal(const MatchupMatrix& matrix, int opponent);
+// The whole matrix.
 WinLoss MatrixTotal(const MatchupMatrix& matrix);

@@ -8,8 +8,8 @@
 
 #include "store/queries.h"
 
-// Builds the sums for the current connection; the open does it so the first
-// table needs no pass. False (nothing kept, the reading falls back to the
+// Builds the sums for the current connection (the first read of them does it
+// when nothing is kept). False (nothing kept, the reading falls back to the
 // full statement) without a connection, on a file whose trackrecord was made
 // by another text, or when SQLite refuses.
 bool BuildOpponentSums();

@@ -22,6 +22,15 @@ const DWORD kSliceWithoutEndMs = 0xFFFFFFFFu;
 // After a match was stored, a short look at what waits, so the next end is not delayed.
 const DWORD kSliceAfterSaveMs = 20;
 int LostCount;
+// Why the last write of a waiting match failed: what the user is told when
+// matches start to wait.
+int WaitReason = SQLITE_OK;
+
+// True when the write was done; otherwise its failure is kept as the reason.
+bool Noted(WriteResult written) {
+    if (!written) WaitReason = written.code;
+    return static_cast<bool>(written);
+}
 
 const char kLineTag[] = "LMQ1";
 const int kMaxNameBytes = sizeof(MatchRecord::p1name) - 1;
@@ -571,7 +580,7 @@ struct StoredLookUp {
                                               "SELECT p1name = ?2 AND p1id = ?3 AND p1win = ?4 AND p2name = ?5 AND "
                                               "p2id = ?6 AND p2win = ?7 FROM trackrecord WHERE timestamp = ?1",
                                               -1, &statement, nullptr) != SQLITE_OK) {
-            NoteWriteError(sqlite3_errcode(TrackrecordDb));
+            Noted(WriteResult{sqlite3_errcode(TrackrecordDb)});
             return StoredUnknown;
         }
         sqlite3_reset(statement);
@@ -580,7 +589,7 @@ struct StoredLookUp {
         StoredState state = StoredUnknown;
         if (rc == SQLITE_DONE) state = NotStored;
         if (rc == SQLITE_ROW) state = sqlite3_column_int(statement, 0) == 1 ? StoredSame : StoredOther;
-        if (state == StoredUnknown) NoteWriteError(sqlite3_errcode(TrackrecordDb));
+        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(TrackrecordDb)});
         sqlite3_reset(statement);
         return state;
     }
@@ -635,7 +644,7 @@ bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, 
         if (state == StoredUnknown) ok = false;
         if (state == StoredOther) line.setAside = true;
         if (state != NotStored) continue;
-        ok = InsertRecord(line.record);
+        ok = Noted(InsertRecord(line.record));
         if (ok) ++written;
     }
     // Each line grows by at most its line end.
@@ -786,7 +795,7 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         // (seconds on a large one) instead of adding what came.
         for (bool first = true;
              ok && st.consumed < sizes[f] &&
-             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= ChunkBytes / kShortestLine));
+             (first || (GetTickCount() - started < budgetMs && ChangeLogRoom() >= PendingChunkMostMatches()));
              first = false) {
             if (!ReadChunk(files[f], st.consumed, sizes[f], *chunk)) {
                 ok = false;
@@ -800,7 +809,8 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
             sqlite3_finalize(lookUp.statement);
             lookUp.statement = nullptr;
             // A chunk whose COMMIT failed sets nothing aside: it is read again.
-            if (!EndWrite(taken) || (aside.lines > 0 && !SetAside(st, files[f], sizes[f], aside))) {
+            bool committed = taken ? Noted(EndWrite(kWriteDone)) : EndWrite(false);
+            if (!committed || (aside.lines > 0 && !SetAside(st, files[f], sizes[f], aside))) {
                 ok = false;
                 break;
             }
@@ -847,6 +857,8 @@ RetryOutcome RetryPendingMatches(int* written) {
     return outcome == RetryNothingQueued && savedAny ? RetrySaved : outcome;
 }
 
+uint32_t PendingChunkMostMatches() { return ChunkBytes / kShortestLine; }
+
 int SetAsideLines() { return SetAsideTotal; }
 
 void SetPendingReadSizes(DWORD chunkBytes, uint32_t countBytesPerCall) {
@@ -863,7 +875,7 @@ int SavedFromQueue() { return SavedCount; }
 
 MatchSave SaveMatch(const MatchRecord& record) {
     BeginTransaction();
-    if (EndWrite(InsertRecord(record))) {
+    if (Noted(EndWrite(InsertRecord(record)))) {
         RetryPendingSlice(kSliceAfterSaveMs, nullptr, nullptr);
         return MatchStored;
     }
@@ -873,3 +885,5 @@ MatchSave SaveMatch(const MatchRecord& record) {
 }
 
 int LostMatches() { return LostCount; }
+
+int QueueWaitReason() { return WaitReason; }

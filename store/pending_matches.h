@@ -43,6 +43,11 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more);
 // The same until the whole queue is taken or a slice fails.
 RetryOutcome RetryPendingMatches(int* written);
 
+// The most matches one chunk of a queue can hold. A slice always takes at
+// least one chunk, so the change log needs that much room before a slice
+// (or the next refresh builds every count again from the whole table).
+uint32_t PendingChunkMostMatches();
+
 // Lines set aside since the program started, and the ".bad" file that took
 // the last of them (system code page); false when none was set aside.
 int SetAsideLines();
@@ -55,6 +60,10 @@ bool LastSetAsideFile(char* path, int bytes);
 int SavedFromQueue();
 // Matches that neither the database nor a queue took since the program started.
 int LostMatches();
+// SQLite's result of the last write of a match that failed (a match stored,
+// or one taken from the queue), so the user can be told why matches wait;
+// SQLITE_OK while none has failed.
+int QueueWaitReason();
 
 enum MatchSave { MatchStored, MatchQueued, MatchLost };
 // Writes one finished match in a transaction of its own; when the database

@@ -10,10 +10,6 @@
 
 namespace {
 
-// What the windows still read through MatchupCount: the last matrix a
-// Query or Scan computed as a whole.
-MatchupMatrix PublishedMatrix;
-
 int32_t ParseInt(const char* text) { return ParseStoredInt(text); }
 
 int MatrixRow(void* context, int columns, char** values, char**) {
@@ -107,40 +103,6 @@ bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int 
     }
     CacheAnswer answer = CachedRecentMatchups(items, count, limit, matrix);
     return answer == CacheCannot ? ScanRecentMatchupMatrix(items, count, limit, matrix) : answer == CacheFilled;
-}
-
-namespace {
-
-bool Publish(bool ok, const MatchupMatrix& matrix) {
-    if (ok) PublishedMatrix = matrix;
-    return ok;
-}
-
-}  // namespace
-
-bool ScanMatchups(const FilterCondition* items, uint32_t count) {
-    MatchupMatrix matrix;
-    return Publish(ScanMatchupMatrix(items, count, matrix), matrix);
-}
-
-bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
-    MatchupMatrix matrix;
-    return Publish(ScanRecentMatchupMatrix(items, count, limit, matrix), matrix);
-}
-
-bool QueryMatchups(const FilterCondition* items, uint32_t count) {
-    MatchupMatrix matrix;
-    return Publish(QueryMatchupMatrix(items, count, matrix), matrix);
-}
-
-bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit) {
-    MatchupMatrix matrix;
-    return Publish(QueryRecentMatchupMatrix(items, count, limit, matrix), matrix);
-}
-
-int32_t MatchupCount(int own, int opponent, int which) {
-    const MatchupCell& cell = PublishedMatrix.cells[own][opponent];
-    return which == 0 ? cell.wins : cell.losses;
 }
 
 bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context) {

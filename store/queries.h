@@ -17,33 +17,21 @@ struct MatchupMatrix {
     MatchupCell cells[kCharacterCount][kCharacterCount];
 };
 
-// The answers by value: the matrix the filter gives (cleared first), false
-// on any failure (the matrix then means nothing). Both answer from the sums
-// kept with the connection where they can, and give exactly what the
-// statements over the table (the Scan forms) give.
+// The matrix the filter gives (cleared first); false on any failure, and
+// the matrix then means nothing, so a caller keeps what it showed before.
+// Nothing is kept here: each window holds the matrix it shows. Both answer
+// from the sums kept with the connection where they can, and give exactly
+// what the statements over the table (the Scan forms) give.
 bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+// Counts only the 'limit' newest rows of each own character that pass the filter.
 bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+// The statements over the table itself: what every answer is measured
+// against, and what answers where the kept sums cannot.
 bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
 bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
 
-// The older forms the windows still use: each publishes what it computed
-// for MatchupCount, and only when it succeeded as a whole, so a failed
-// query leaves what the windows read untouched.
-// Both answer from the sums kept with the connection where they can, and
-// give exactly what the statements over the table below give.
-bool QueryMatchups(const FilterCondition* items, uint32_t count);
-// Counts only the 'limit' newest rows of each own character that pass the filter.
-bool QueryRecentMatchups(const FilterCondition* items, uint32_t count, int limit);
-// The statements over the table itself: what every answer is measured
-// against, and what answers where the kept sums cannot.
-bool ScanMatchups(const FilterCondition* items, uint32_t count);
-bool ScanRecentMatchups(const FilterCondition* items, uint32_t count, int limit);
-// which: 0 wins, 1 losses, of the published matrix.
-int32_t MatchupCount(int own, int opponent, int which);
-
-inline bool QueryMatchups(const RecordFilter& filter) { return QueryMatchups(filter.data, filter.count); }
-inline bool QueryRecentMatchups(const RecordFilter& filter, int limit) {
-    return QueryRecentMatchups(filter.data, filter.count, limit);
+inline bool QueryMatchupMatrix(const RecordFilter& filter, MatchupMatrix& matrix) {
+    return QueryMatchupMatrix(filter.data, filter.count, matrix);
 }
 
 // Receives each row as it arrives; the record is valid only during the call.

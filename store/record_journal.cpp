@@ -39,53 +39,60 @@ void DropLast(FixedArray<T>& stack) {
     stack.count -= 1;
 }
 
-bool DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
+WriteResult DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
 
 const uint32_t kProgressEvery = 4096;
 
-bool GoOn(const ImportProgress* progress, uint32_t done, uint32_t total) {
-    return !progress || done % kProgressEvery != 0 || progress->report(progress->context, done, total);
+// A cancel is answered as SQLite answers an interrupted statement.
+WriteResult GoOn(const ImportProgress* progress, uint32_t done, uint32_t total) {
+    bool on = !progress || done % kProgressEvery != 0 || progress->report(progress->context, done, total);
+    return on ? kWriteDone : WriteResult{SQLITE_INTERRUPT};
 }
 
-bool DeleteRows(const ImportedRows& rows, const ImportProgress* progress) {
+WriteResult DeleteRows(const ImportedRows& rows, const ImportProgress* progress) {
     PreparedDelete statement;
-    if (!statement.Open()) return false;
-    bool ok = true;
-    for (uint32_t i = 0; ok && i < rows.count; ++i) {
-        ok = GoOn(progress, i, rows.count) && statement.Delete(rows.data[i].timestamp);
+    WriteResult result = statement.Open();
+    if (!result) return result;
+    for (uint32_t i = 0; result && i < rows.count; ++i) {
+        result = GoOn(progress, i, rows.count);
+        if (result) result = statement.Delete(rows.data[i].timestamp);
     }
     statement.Close();
-    return ok;
+    return result;
 }
 
 // A redo fails as a whole when any row's timestamp has been taken meanwhile.
-bool InsertRows(const ImportedRows& rows, const ImportProgress* progress) {
+WriteResult InsertRows(const ImportedRows& rows, const ImportProgress* progress) {
     PreparedInsert statement;
-    if (!statement.Open()) return false;
-    bool ok = true;
-    for (uint32_t i = 0; ok && i < rows.count; ++i) ok = GoOn(progress, i, rows.count) && statement.Insert(rows.data[i]);
+    WriteResult result = statement.Open();
+    if (!result) return result;
+    for (uint32_t i = 0; result && i < rows.count; ++i) {
+        result = GoOn(progress, i, rows.count);
+        if (result) result = statement.Insert(rows.data[i]);
+    }
     statement.Close();
-    return ok;
+    return result;
 }
 
 // Applies the newest record of one stack to the database in a transaction
 // of its own and moves it to the other stack only when that was committed.
 // A redo inserts the record with the timestamp it was first made with, so a
 // later undo finds the row again.
-bool MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
-                FixedArray<ImportedRows*>& toImports, bool (*apply)(const MatchRecord& record),
-                bool (*applyRows)(const ImportedRows& rows, const ImportProgress* progress),
-                const ImportProgress* progress) {
-    if (from.count == 0) return false;
+WriteResult MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
+                       FixedArray<ImportedRows*>& toImports, WriteResult (*apply)(const MatchRecord& record),
+                       WriteResult (*applyRows)(const ImportedRows& rows, const ImportProgress* progress),
+                       const ImportProgress* progress) {
+    if (from.count == 0) return kNothingToMove;
     BeginTransaction();
     MatchRecord record = from.At(from.count - 1);
     ImportedRows* rows = fromImports.At(fromImports.count - 1);
-    if (!EndWrite(rows ? applyRows(*rows, progress) : apply(record))) return false;
+    WriteResult written = EndWrite(rows ? applyRows(*rows, progress) : apply(record));
+    if (!written) return written;
     to.Push(record);
     toImports.Push(rows);
     DropLast(from);
     DropLast(fromImports);
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -95,7 +102,7 @@ void ConstructCorrectionJournal() {
     RegisterExit(ClearRedo);
 }
 
-bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
     MatchRecord record;
     ZeroFill(&record, sizeof record);
     record.timestamp = CurrentLocalTicks();
@@ -104,9 +111,9 @@ bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t 
     record.p2id = opponent;
     record.p2win = opponentRounds;
     BeginTransaction();
-    if (!EndWrite(InsertRecord(record))) return false;
-    PushCorrection(record);
-    return true;
+    WriteResult written = EndWrite(InsertRecord(record));
+    if (written) PushCorrection(record);
+    return written;
 }
 
 void PushCorrection(const MatchRecord& record) {
@@ -151,14 +158,14 @@ void PushImport(ImportedRows& rows) {
 bool UndoIsImport() { return UndoImports.count != 0 && UndoImports.data[UndoImports.count - 1] != nullptr; }
 bool RedoIsImport() { return RedoImports.count != 0 && RedoImports.data[RedoImports.count - 1] != nullptr; }
 
-bool UndoCorrection() { return UndoCorrection(nullptr); }
-bool RedoCorrection() { return RedoCorrection(nullptr); }
+WriteResult UndoCorrection() { return UndoCorrection(nullptr); }
+WriteResult RedoCorrection() { return RedoCorrection(nullptr); }
 
-bool UndoCorrection(const ImportProgress* progress) {
+WriteResult UndoCorrection(const ImportProgress* progress) {
     return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows, progress);
 }
 
-bool RedoCorrection(const ImportProgress* progress) {
+WriteResult RedoCorrection(const ImportProgress* progress) {
     return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRecord, InsertRows, progress);
 }
 

@@ -11,9 +11,9 @@ void ConstructCorrectionJournal();
 
 // A correction of one matchup's count: a row stamped with the local time now,
 // +2 or -2 rounds on one side and 0 on the other, no names. Inserted in a
-// transaction of its own and then recorded on the journal; false, with
-// nothing stored and the journal unchanged, when the database refused it.
-bool InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds);
+// transaction of its own and then recorded on the journal; refused, with
+// nothing stored and the journal unchanged, when the database does not take it.
+WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds);
 
 // Records a correction that was just inserted; a new correction ends every redo.
 void PushCorrection(const MatchRecord& record);
@@ -40,14 +40,16 @@ void PushImport(ImportedRows& rows);
 bool UndoIsImport();
 bool RedoIsImport();
 
-// Each runs its own transaction; false (and both stacks unchanged) when
-// there is nothing to move or the database refused the delete or insert.
-bool UndoCorrection();
-bool RedoCorrection();
+// Each runs its own transaction; refused (and both stacks unchanged) when
+// there is nothing to move (kNothingToMove) or the database did not take the
+// delete or insert (SQLite's result).
+const WriteResult kNothingToMove = {SQLITE_EMPTY};
+WriteResult UndoCorrection();
+WriteResult RedoCorrection();
 // The same, reporting the rows of an import step as they go; a cancel rolls
-// the step back and leaves it where it was.
-bool UndoCorrection(const ImportProgress* progress);
-bool RedoCorrection(const ImportProgress* progress);
+// the step back and leaves it where it was (SQLITE_INTERRUPT).
+WriteResult UndoCorrection(const ImportProgress* progress);
+WriteResult RedoCorrection(const ImportProgress* progress);
 // Empties both stacks; they belong to the file that was current.
 void ClearJournal();
 bool CanUndo();

@@ -8,56 +8,54 @@ namespace {
 
 Statement Insert;
 
+// SQLite's own result for the failed step, so that a lock, a read-only file
+// and a full disk can be told apart.
+WriteResult Failed() { return WriteResult{sqlite3_errcode(TrackrecordDb)}; }
+
 }  // namespace
 
-bool InsertRecord(const MatchRecord& record) {
-    if (!TrackrecordDb) return false;
+WriteResult InsertRecord(const MatchRecord& record) {
+    if (!TrackrecordDb) return kNoConnection;
     StatementUse use(Insert.On(TrackrecordDb,
                                "insert into trackrecord (timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
                                "values (?, ?, ?, ?, ?, ?, ?);"));
-    if (!use) {
-        NoteWriteError(sqlite3_errcode(TrackrecordDb));
-        return false;
-    }
+    if (!use) return Failed();
     BindRecordValues(use.get(), record);
-    int rc = sqlite3_step(use.get());
-    if (rc != SQLITE_DONE) NoteWriteError(sqlite3_errcode(TrackrecordDb));
-    return rc == SQLITE_DONE;
+    return sqlite3_step(use.get()) == SQLITE_DONE ? kWriteDone : Failed();
 }
 
 void FinishRecordStatements() { Insert.Finalize(); }
 
-bool DeleteRecord(int64_t timestamp) {
-    if (!TrackrecordDb) return false;
+WriteResult DeleteRecord(int64_t timestamp) {
+    if (!TrackrecordDb) return kNoConnection;
     char* sql = sqlite3_mprintf("DELETE FROM trackrecord WHERE timestamp = %lld",
                                 static_cast<sqlite3_int64>(timestamp));
-    if (!sql) return false;
+    if (!sql) return WriteResult{SQLITE_NOMEM};
     int rc = sqlite3_exec(TrackrecordDb, sql, nullptr, nullptr, nullptr);
     sqlite3_free(sql);
-    if (rc != SQLITE_OK) NoteWriteError(rc);
-    return rc == SQLITE_OK;
+    return rc == SQLITE_OK ? kWriteDone : Failed();
 }
 
-bool PreparedInsert::Open() {
+WriteResult PreparedInsert::Open() {
     statement = nullptr;
-    if (!TrackrecordDb) return false;
+    if (!TrackrecordDb) return kNoConnection;
     if (sqlite3_prepare_v2(TrackrecordDb,
                            "insert into trackrecord (timestamp, p1name, p1id, p1win, p2name, p2id, p2win) "
                            "values (?, ?, ?, ?, ?, ?, ?);",
                            -1, &statement, nullptr) != SQLITE_OK) {
-        NoteWriteError(sqlite3_errcode(TrackrecordDb));
+        WriteResult failed = Failed();
         Close();
-        return false;
+        return failed;
     }
-    return true;
+    return kWriteDone;
 }
 
-bool PreparedInsert::Insert(const MatchRecord& record) {
+WriteResult PreparedInsert::Insert(const MatchRecord& record) {
     BindRecordValues(statement, record);
     int rc = sqlite3_step(statement);
+    WriteResult result = rc == SQLITE_DONE ? kWriteDone : Failed();
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) NoteWriteError(sqlite3_errcode(TrackrecordDb));
-    return rc == SQLITE_DONE;
+    return result;
 }
 
 void PreparedInsert::Close() {
@@ -65,24 +63,24 @@ void PreparedInsert::Close() {
     statement = nullptr;
 }
 
-bool PreparedDelete::Open() {
+WriteResult PreparedDelete::Open() {
     statement = nullptr;
-    if (!TrackrecordDb) return false;
+    if (!TrackrecordDb) return kNoConnection;
     if (sqlite3_prepare_v2(TrackrecordDb, "DELETE FROM trackrecord WHERE timestamp = ?", -1, &statement, nullptr) !=
         SQLITE_OK) {
-        NoteWriteError(sqlite3_errcode(TrackrecordDb));
+        WriteResult failed = Failed();
         Close();
-        return false;
+        return failed;
     }
-    return true;
+    return kWriteDone;
 }
 
-bool PreparedDelete::Delete(int64_t timestamp) {
+WriteResult PreparedDelete::Delete(int64_t timestamp) {
     sqlite3_bind_int64(statement, 1, timestamp);
     int rc = sqlite3_step(statement);
+    WriteResult result = rc == SQLITE_DONE ? kWriteDone : Failed();
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) NoteWriteError(sqlite3_errcode(TrackrecordDb));
-    return rc == SQLITE_DONE;
+    return result;
 }
 
 void PreparedDelete::Close() {

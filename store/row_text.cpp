@@ -66,3 +66,27 @@ void HistoryRecordFromStatement(sqlite3_stmt* statement, int first, MatchRecord&
     record.p2id = IntColumn(statement, first + 5);
     record.p2win = IntColumn(statement, first + 6);
 }
+
+namespace {
+
+int32_t IntValue(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+        sqlite3_int64 number = sqlite3_value_int64(value);
+        if (number >= INT32_MIN && number <= INT32_MAX) return static_cast<int32_t>(number);
+    }
+    return ParseStoredInt(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+}  // namespace
+
+void HistoryFieldFromValue(sqlite3_value* value, int column, MatchRecord& record) {
+    switch (column) {
+    case 1: CopyStoredName(record.p1name, reinterpret_cast<const char*>(sqlite3_value_text(value))); break;
+    case 2: record.p1id = IntValue(value); break;
+    case 3: record.p1win = IntValue(value); break;
+    case 4: CopyStoredName(record.p2name, reinterpret_cast<const char*>(sqlite3_value_text(value))); break;
+    case 5: record.p2id = IntValue(value); break;
+    case 6: record.p2win = IntValue(value); break;
+    default: break;
+    }
+}

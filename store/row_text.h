@@ -22,3 +22,6 @@ void OpponentRecordFromText(char** values, MatchRecord& record);
 // 'first' on: the very record HistoryRecordFromText makes of their text,
 // without printing the integers that text parsing would only read back.
 void HistoryRecordFromStatement(sqlite3_stmt* statement, int first, MatchRecord& record);
+// One column of them (1 p1name ... 6 p2win) from a function's argument, as
+// HistoryRecordFromStatement reads it.
+void HistoryFieldFromValue(sqlite3_value* value, int column, MatchRecord& record);

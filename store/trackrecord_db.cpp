@@ -7,7 +7,6 @@
 #include "store/history_snapshot.h"
 #include "store/mapped_read.h"
 #include "store/matchup_cache.h"
-#include "store/opponent_sums.h"
 #include "store/outside_writes.h"
 #include "store/pending_matches.h"
 
@@ -63,9 +62,7 @@ const char* GetDatabasePath() { return DatabasePathAnsi.data; }
 
 namespace {
 
-OpenFailure LastFailure = OpenRefused;
 bool CurrentWritable;
-int LastError = SQLITE_OK;
 DWORD BusyWaitMs = kDefaultBusyWaitMs;
 // What waits in the queue goes in at the open for this long; the rest on the
 // main window's retries, so a huge queue does not hold the open up.
@@ -158,19 +155,17 @@ void CloseConnection(sqlite3* db) {
     sqlite3_close_v2(db);
 }
 
-bool Refuse(sqlite3* db, OpenFailure why) {
+OpenResult Refuse(sqlite3* db, OpenFailure why) {
     sqlite3_close(db);
-    LastFailure = why;
-    return false;
+    return OpenResult{why};
 }
 
 }  // namespace
 
-bool OpenTrackrecord() {
-    LastFailure = OpenRefused;
+OpenResult OpenTrackrecord() {
     // An empty UTF-8 path would make SQLite open a private temporary
     // database, where every match would vanish at close.
-    if (DatabasePathUtf8.length == 0) return false;
+    if (DatabasePathUtf8.length == 0) return OpenResult{OpenRefused};
     // Whether the file is new is SQLite's own answer: an open that may not
     // create succeeds exactly when the file was there. A separate existence
     // check can disagree with SQLite (long paths, for one) and then mistake
@@ -194,8 +189,7 @@ bool OpenTrackrecord() {
         int rc = sqlite3_errcode(db);
         sqlite3_close(db);
         if (created) RemoveCreatedFile();
-        LastFailure = rc == SQLITE_BUSY ? OpenBusy : OpenRefused;
-        return false;
+        return OpenResult{rc == SQLITE_BUSY ? OpenBusy : OpenRefused};
     }
     if (sqlite3_exec(db, kTuningSql, nullptr, nullptr, nullptr) != SQLITE_OK) return Refuse(db, OpenRefused);
     // The old connection goes only now, so a failed switch keeps it current.
@@ -207,17 +201,16 @@ bool OpenTrackrecord() {
     AttachMatchupCache(db);
     // SQLite opens a file it may not write read-only without a word.
     CurrentWritable = sqlite3_db_readonly(db, "main") == 0;
-    LastFailure = OpenSucceeded;
-    LastError = SQLITE_OK;
     WaitShared = false;
     // Matches that waited for this file since it was last open go in now
-    // (a large queue its first slice), before the sums are made from the table.
+    // (a large queue its first slice). Nothing is read whole here: the
+    // change feed's first read builds a small table's baseline at once and
+    // only starts a large one's, which goes on a slice at a time; the
+    // opponent sums are built when first asked for.
     if (CurrentWritable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr);
-    BuildOpponentSums();
-    return true;
+    if (BeginFeedRead()) EndFeedRead();
+    return OpenResult{OpenSucceeded};
 }
-
-OpenFailure LastOpenFailure() { return LastFailure; }
 
 bool ReopenIfNowWritable() {
     if (!TrackrecordDb) return false;
@@ -246,9 +239,7 @@ bool BeginTransaction() {
     if (!TrackrecordDb) return false;
     WaitStart = GetTickCount();
     WaitShared = true;
-    int rc = sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) NoteWriteError(rc);
-    return rc == SQLITE_OK;
+    return sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 int EndTransaction(bool rollback) {
@@ -258,23 +249,22 @@ int EndTransaction(bool rollback) {
     // transaction open, holding its locks against every other program and
     // taking this program's next statements into it: it is rolled back here.
     if (rc != SQLITE_OK && !rollback) {
-        NoteWriteError(rc);
         if (!sqlite3_get_autocommit(TrackrecordDb)) sqlite3_exec(TrackrecordDb, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     WaitShared = false;
     return rc;
 }
 
-bool EndWrite(bool workSucceeded) {
-    if (!workSucceeded) {
+WriteResult EndWrite(WriteResult work) {
+    if (!work) {
         EndTransaction(true);
-        return false;
+        return work;
     }
-    return TrackrecordDb && EndTransaction(false) == SQLITE_OK;
+    if (!TrackrecordDb) return kNoConnection;
+    return WriteResult{EndTransaction(false)};
 }
 
-void NoteWriteError(int sqliteResult) { LastError = sqliteResult; }
-int LastWriteError() { return LastError; }
+bool EndWrite(bool workSucceeded) { return static_cast<bool>(EndWrite(workSucceeded ? kWriteDone : kNoConnection)); }
 
 DWORD SetBusyWait(DWORD milliseconds) {
     DWORD previous = BusyWaitMs;

@@ -21,14 +21,22 @@ void ConstructDatabasePath();
 bool SetDatabasePath(const char* path);
 const char* GetDatabasePath();
 
+enum OpenFailure { OpenSucceeded, OpenRefused, OpenBusy };
+// What an open answers: true when it succeeded, and otherwise why not, for
+// the message the caller shows.
+struct OpenResult {
+    OpenFailure failure;
+    operator bool() const { return failure == OpenSucceeded; }
+};
+
 // Opens the file at the current path and makes it current. A new file, or an
 // existing file without any schema, is given the trackrecord table; a file
-// with trackrecord is used unchanged. Refuses (false, the previous connection
-// stays current) a file SQLite cannot read, one that holds other tables but
-// no trackrecord, or a trackrecord that lacks a column the insert names, so
-// matches are never written into a file that cannot take them; and a file
-// another program keeps locked beyond the wait (LastOpenFailure tells which).
-bool OpenTrackrecord();
+// with trackrecord is used unchanged. Refuses (OpenRefused; the previous
+// connection stays current) a file SQLite cannot read, one that holds other
+// tables but no trackrecord, or a trackrecord that lacks a column the insert
+// names, so matches are never written into a file that cannot take them;
+// and (OpenBusy) a file another program keeps locked beyond the wait.
+OpenResult OpenTrackrecord();
 void CloseTrackrecord();
 
 // A connection that SQLite could open only for reading is opened again when
@@ -36,28 +44,37 @@ void CloseTrackrecord();
 // medium was made writable). True when the connection is writable now.
 bool ReopenIfNowWritable();
 
-enum OpenFailure { OpenSucceeded, OpenRefused, OpenBusy };
-// Why the last OpenTrackrecord failed; OpenSucceeded after a success.
-OpenFailure LastOpenFailure();
 // False without a connection, or when SQLite could open the current file
 // for reading only (a read-only file or medium).
 bool TrackrecordWritable();
 
+// What a write answers: true when it was done, and otherwise SQLite's result
+// of the step that failed, for the message the caller shows (a lock, a
+// read-only file, a full disk). Without a connection: SQLITE_MISUSE.
+struct WriteResult {
+    int code;
+    operator bool() const { return code == SQLITE_OK; }
+};
+const WriteResult kWriteDone = {SQLITE_OK};
+const WriteResult kNoConnection = {SQLITE_MISUSE};
+
 // Both do nothing without a connection; EndTransaction then returns 0. A
 // failed COMMIT is followed by a ROLLBACK, so no transaction stays open; the
 // COMMIT's result is returned. A BEGIN that fails (one already open, no
-// memory) is noted as a write error and gives false.
+// memory) gives false.
 bool BeginTransaction();
 int EndTransaction(bool rollback);
 // Ends a write: commits when the work succeeded, else rolls back. True only
-// when the work is committed.
+// when the work is committed; the work's own failure, or the COMMIT's.
+WriteResult EndWrite(WriteResult work);
 bool EndWrite(bool workSucceeded);
 
-// Inserts one row; false without a connection or when the row is refused
-// (a timestamp that already exists, for one). Callers hold a transaction.
-bool InsertRecord(const MatchRecord& record);
+// Inserts one row; refused without a connection or when the database does
+// not take the row (a timestamp that already exists, for one). Callers hold
+// a transaction.
+WriteResult InsertRecord(const MatchRecord& record);
 // Deletes the row with this timestamp; a timestamp no row has is no error.
-bool DeleteRecord(int64_t timestamp);
+WriteResult DeleteRecord(int64_t timestamp);
 // The writers' statements, prepared once per connection, go before it closes.
 void FinishRecordStatements();
 
@@ -66,14 +83,14 @@ void FinishRecordStatements();
 // connection or when SQLite refuses the statement.
 struct PreparedInsert {
     sqlite3_stmt* statement;
-    bool Open();
-    bool Insert(const MatchRecord& record);
+    WriteResult Open();
+    WriteResult Insert(const MatchRecord& record);
     void Close();
 };
 struct PreparedDelete {
     sqlite3_stmt* statement;
-    bool Open();
-    bool Delete(int64_t timestamp);
+    WriteResult Open();
+    WriteResult Delete(int64_t timestamp);
     void Close();
 };
 
@@ -81,11 +98,6 @@ struct PreparedDelete {
 enum SchemaState { SchemaUnreadable, SchemaBusy, SchemaEmpty, SchemaForeign, SchemaTrackrecord };
 // SchemaTrackrecord only for a trackrecord holding every column the insert names.
 SchemaState InspectTrackrecordSchema(sqlite3* db);
-
-// The SQLite result of the last failed write (insert, delete or COMMIT)
-// since the open; SQLITE_OK when none failed.
-int LastWriteError();
-void NoteWriteError(int sqliteResult);
 
 // How long a statement waits for another program's lock before it gives up
 // with SQLITE_BUSY; a write transaction shares one such wait among all its

@@ -8,22 +8,33 @@
 #include "store/mapped_read.h"
 #include "store/row_count.h"
 #include "store/trackrecord_db.h"
+#include "store/trend_row_read.h"
 
 namespace {
-
-// The columns every trend statement selects, in the order ReadRows reads them.
-// The halving is SQL's, so odd or negative round counts in files written by
-// another program count exactly as in the tables' sums.
-// The names are looked at in C, by type and length only: comparing them in
-// SQL costs a third of the whole read of a long history.
-#define TREND_COLUMNS \
-    "timestamp, p1id, p2id, " COUNTED_WINS_SQL ", " COUNTED_LOSSES_SQL ", p1name, p2name, p1win, p2win"
 
 // NULL and '' are empty; a name stored as a number is not.
 bool EmptyName(sqlite3_stmt* statement, int column) {
     int type = sqlite3_column_type(statement, column);
     return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_column_bytes(statement, column) == 0);
 }
+
+}  // namespace
+
+bool ReadTrendRow(sqlite3_stmt* statement, TrendRow& row) {
+    int own = sqlite3_column_int(statement, 1);
+    int opponent = sqlite3_column_int(statement, 2);
+    if (own < 0 || own >= kCharacterCount || opponent < 0 || opponent >= kCharacterCount) return false;
+    row.timestamp = sqlite3_column_int64(statement, 0);
+    row.own = static_cast<uint8_t>(own);
+    row.opponent = static_cast<uint8_t>(opponent);
+    row.wins = sqlite3_column_int(statement, 3);
+    row.losses = sqlite3_column_int(statement, 4);
+    row.correction = IsCorrectionRow(EmptyName(statement, 5) && EmptyName(statement, 6),
+                                     sqlite3_column_int(statement, 7), sqlite3_column_int(statement, 8));
+    return true;
+}
+
+namespace {
 
 bool ReadRows(char* sql, TrendRowArray& rows) {
     if (!sql || !TrackrecordDb) {
@@ -39,21 +50,12 @@ bool ReadRows(char* sql, TrendRowArray& rows) {
     }
     bool ok = true;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        int own = sqlite3_column_int(statement, 1);
-        int opponent = sqlite3_column_int(statement, 2);
+        TrendRow row;
         // The clause lets only counted rows through.
-        if (own < 0 || own >= kCharacterCount || opponent < 0 || opponent >= kCharacterCount) {
+        if (!ReadTrendRow(statement, row)) {
             ok = false;
             break;
         }
-        TrendRow row;
-        row.timestamp = sqlite3_column_int64(statement, 0);
-        row.own = static_cast<uint8_t>(own);
-        row.opponent = static_cast<uint8_t>(opponent);
-        row.wins = sqlite3_column_int(statement, 3);
-        row.losses = sqlite3_column_int(statement, 4);
-        row.correction = IsCorrectionRow(EmptyName(statement, 5) && EmptyName(statement, 6),
-                                         sqlite3_column_int(statement, 7), sqlite3_column_int(statement, 8));
         rows.Push(row);
     }
     if (ok && rc != SQLITE_DONE) ok = false;

@@ -6,8 +6,11 @@
 #include "base/base.h"
 #include "store/record_filter.h"
 
-// An array that doubles its room, for row sets that can reach millions.
-// Plain records only; the buffer comes from DefaultAllocator.
+// An array that doubles its room, for row sets that can reach millions;
+// past a million elements it grows by an eighth, so that a long history's
+// array stays close to its size and a match more never copies it whole
+// into twice the room. Plain records only; the buffer comes from
+// DefaultAllocator.
 template <typename T>
 struct GrowingArray {
     T* data = nullptr;
@@ -22,10 +25,17 @@ struct GrowingArray {
     void Reserve(uint32_t wanted) {
         if (wanted <= capacity) return;
         uint32_t room = capacity < 64 ? 64 : capacity;
-        while (room < wanted) room *= 2;
+        while (room < wanted) room += room < (1u << 20) ? room : room / 8;
         uint32_t bytes = room * sizeof(T);
         data = static_cast<T*>(data ? DefaultAllocator.Reallocate(data, bytes) : DefaultAllocator.Allocate(bytes));
         capacity = room;
+    }
+    // Room for exactly so many, for an array whose size is known.
+    void ReserveExactly(uint32_t wanted) {
+        if (wanted <= capacity) return;
+        uint32_t bytes = wanted * sizeof(T);
+        data = static_cast<T*>(data ? DefaultAllocator.Reallocate(data, bytes) : DefaultAllocator.Allocate(bytes));
+        capacity = wanted;
     }
     void Push(const T& element) {
         if (count == capacity) Reserve(count + 1);

@@ -230,6 +230,7 @@ TEST(ProgramGameTest, MatchesEnding300MsApartOnAMillionRowsAreEachRecordedOnce) 
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(program.WaitForMainWindow(120000));
     HWND display = program.DisplayWindow();
+    ASSERT_TRUE(RunningProgram::WaitForCounts(display, kTotalWonCell));
     const int won = std::stoi(ItemText(display, kTotalWonCell));
     const int lost = std::stoi(ItemText(display, kTotalLostCell));
 

@@ -20,6 +20,7 @@
 #include "res/resource.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
@@ -138,7 +139,8 @@ LUMB_CHILD(MeasureEveryWindow) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
     InitCommonControlsEx(&controls);
     TempDir dir;
-    SettingsPath.Assign(dir.File("lmv.ini").c_str());
+    testing_support::OwnWindowSettings settings;
+    settings.Use(dir.File("lmv.ini"));
     std::string db = dir.File("scale.db");
     if (!WriteFixtureDatabase(db, Rows())) return 1001;
     SetDatabasePath(db.c_str());

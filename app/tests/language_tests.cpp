@@ -207,7 +207,7 @@ LUMB_CHILD(SwitchRemakesEveryWindowInPlace) {
     SendMessageW(window, WM_COMMAND, IDM_LANGUAGE_ENGLISH, 0);
     if (CurrentLanguage() != Language::English || !TrayMenuSpeaks(Language::English)) return 2;
     // Written at once, not only at the end.
-    if (ReadIni(SettingsPath.data, "General", "Language") != "en") return 16;
+    if (ReadIni(MainWindowSettings().file.data, "General", "Language") != "en") return 16;
     if (TipText().find(Text(kTextTipNoGame)) == std::string::npos) return 3;
     HWND newDisplay = CurrentDisplayWindow();
     if (!newDisplay || newDisplay == display || IsWindow(display)) return 4;

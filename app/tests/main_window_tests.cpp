@@ -60,7 +60,8 @@ DWORD WINAPI AnswerRefusalBox(void*) {
 }  // namespace
 
 LUMB_CHILD(CreateMainWindowIn) {
-    SetProgramDirectory(ChildArgument().c_str());
+    ProgramSettings settings;
+    SetProgramFolder(&settings, ChildArgument().c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DestroyAfterRefusal;
     windowClass.hInstance = ProgramInstance();
@@ -68,7 +69,7 @@ LUMB_CHILD(CreateMainWindowIn) {
     if (!RegisterClassA(&windowClass)) return 2;
     HANDLE answerer = CreateThread(nullptr, 0, AnswerRefusalBox, nullptr, 0, nullptr);
     HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &settings);
     WaitForSingleObject(answerer, INFINITE);
     DWORD noBox = 0;
     GetExitCodeThread(answerer, &noBox);

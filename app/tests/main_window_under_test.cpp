@@ -5,15 +5,28 @@
 #include "app/main_window.h"
 #include "app/tray_icon.h"
 
+namespace {
+
+ProgramSettings& TestSettings() {
+    // As the program's own, it outlives every main window made from it.
+    static ProgramSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+const ProgramSettings& MainWindowSettings() { return TestSettings(); }
+
 HWND MakeMainWindowIn(const std::string& folder) {
-    SetProgramDirectory(folder.c_str());
+    ProgramSettings& settings = TestSettings();
+    SetProgramFolder(&settings, folder.c_str());
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = "BrennartUnderTest";
     RegisterClassA(&windowClass);
     return CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), nullptr);
+                           CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &settings);
 }
 
 std::string TipText() {

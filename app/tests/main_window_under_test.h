@@ -6,8 +6,12 @@
 
 #include <string>
 
+#include "base/settings.h"
+
 // Null when the window could not be made.
 HWND MakeMainWindowIn(const std::string& folder);
+// The settings the window was made with.
+const ProgramSettings& MainWindowSettings();
 
 // The tray tip as the user reads it, in Shift_JIS bytes (the form the tests'
 // texts are written in), so that a tip is compared character for character.

@@ -13,12 +13,16 @@
 #include "app/tests/main_window_under_test.h"
 #include "app/pending_notice.h"
 #include "app/tray_icon.h"
+#include "base/window_messages.h"
+#include "res/resource.h"
+#include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "tests/support/test_support.h"
 
 using testing_support::ChildArgument;
 using testing_support::RunChild;
 using testing_support::TempDir;
+using testing_support::WriteFileBytes;
 
 namespace {
 
@@ -86,4 +90,62 @@ LUMB_CHILD(TipFollowsTheQueue) {
 TEST(PendingNoticeTest, TheTipCountsWaitingMatchesUntilTheyAreSaved) {
     TempDir dir;
     EXPECT_EQ(RunChild("TipFollowsTheQueue", dir.path()), 0u);
+}
+
+// A queue of many slices taken in through the main window's retry timer, as
+// at a start beside a large queue: the windows are told of the new rows
+// only now and then, yet the change log never runs past its room (past it,
+// the next refresh would build every count again from the whole table), and
+// once the queue is taken the display window shows every row.
+LUMB_CHILD(LargeQueueTellsTheWindowsWithinTheLogsRoom) {
+    std::string folder = ChildArgument();
+    HWND window = MakeMainWindowIn(folder);
+    if (!window) return 100;
+    HWND display = CurrentDisplayWindow();
+    if (!display) return 101;
+    // Small chunks, so that a slice takes what a large queue's slices take.
+    SetPendingReadSizes(4096, 4096);
+    const int kMatches = 12000;
+    const int64_t t = 128850000000000000LL;
+    std::string text;
+    for (int i = 0; i < kMatches; ++i) {
+        MatchRecord r = Match(t + i * 10000LL);
+        r.p1id = i % 15;
+        r.p2id = (i / 15) % 15;
+        // Every other match lost.
+        r.p1win = i % 2 == 0 ? 2 : 1;
+        r.p2win = i % 2 == 0 ? 1 : 2;
+        char line[256];
+        text.append(line, PendingLineText(r, line));
+    }
+    const std::string queue = folder + "\\Default.db.pending";
+    if (!WriteFileBytes(queue, text)) return 102;
+    int ticks = 0;
+    while (GetFileAttributesA(queue.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        if (++ticks > 20000) return 1;
+        SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+        // What the slice logged must still be what the refresh takes in as added rows.
+        if (ChangeFeedBuildsAgain()) return 2;
+        // The announcements only (the window's own timer stays in the queue,
+        // so every slice is one of these ticks).
+        MSG message;
+        while (PeekMessageA(&message, window, WMU_DATACHANGE, WMU_DATACHANGE, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    if (ticks < 3) return 3;
+    char won[16] = "", lost[16] = "";
+    GetDlgItemTextA(display, IDC_TOTAL_WON, won, sizeof won);
+    GetDlgItemTextA(display, IDC_TOTAL_LOST, lost, sizeof lost);
+    if (lstrcmpA(won, "6000") != 0 || lstrcmpA(lost, "6000") != 0) return 4;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((folder + "\\Default.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 103;
+    int rows = CountRows(db);
+    sqlite3_close(db);
+    if (rows != kMatches) return 5;
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(PendingNoticeTest, ALargeQueueTellsTheWindowsWithinTheChangeLogsRoomAndAtItsEnd) {
+    TempDir dir;
+    EXPECT_EQ(RunChild("LargeQueueTellsTheWindowsWithinTheLogsRoom", dir.path()), 0u);
 }

@@ -16,20 +16,10 @@ using testing_support::WriteFileBytes;
 
 namespace {
 
-// Keeps the program-wide paths of the test program as they were.
+// One settings object per test, as the program has one.
 class ProgramFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedApp_ = AppDirectory.data;
-        savedSettings_ = SettingsPath.data;
-        savedData_ = DataDirectory.data;
-    }
-    void TearDown() override {
-        AppDirectory.Assign(savedApp_.c_str());
-        SettingsPath.Assign(savedSettings_.c_str());
-        DataDirectory.Assign(savedData_.c_str());
-    }
-    std::string savedApp_, savedSettings_, savedData_;
+    ProgramSettings settings_;
 };
 
 std::string RawIni(const std::string& ini, const char* key) {
@@ -79,12 +69,12 @@ TEST_F(ProgramFolderTest, PathsInsideTheFolderAreStoredRelativeAndReadBackFull) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        SettingsPath.Assign(dir.File("lmv.ini").c_str());
-        AppDirectory.Assign(c.folder);
-        SettingsWritePath("General", "Profile", c.path.c_str());
+        settings_.file.Assign(dir.File("lmv.ini").c_str());
+        settings_.programFolder.Assign(c.folder);
+        SettingsWritePath(settings_, "General", "Profile", c.path.c_str());
         EXPECT_EQ(RawIni(dir.File("lmv.ini"), "Profile"), c.stored);
         char read[2048];
-        IniReadPath("General", "Profile", read, 1025);
+        SettingsReadPath(settings_, "General", "Profile", read, 1025);
         EXPECT_EQ(std::string(read), c.readBack);
     }
 }
@@ -105,11 +95,11 @@ TEST_F(ProgramFolderTest, StoredFormsOfOlderFilesAndOfAMovedFolderAreRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         TempDir dir;
-        SettingsPath.Assign(dir.File("lmv.ini").c_str());
+        settings_.file.Assign(dir.File("lmv.ini").c_str());
         ASSERT_TRUE(WriteFileBytes(dir.File("lmv.ini"), std::string("[General]\r\nProfile=") + c.stored + "\r\n"));
-        AppDirectory.Assign(c.folder);
+        settings_.programFolder.Assign(c.folder);
         char read[2048];
-        IniReadPath("General", "Profile", read, 1025);
+        SettingsReadPath(settings_, "General", "Profile", read, 1025);
         EXPECT_STREQ(read, c.full);
     }
 }
@@ -124,27 +114,32 @@ TEST_F(ProgramFolderTest, AFolderThatTakesNoFilesSendsTheSettingsToThePerUserFol
     EXPECT_FALSE(FolderTakesFiles(blocked.c_str()));
     EXPECT_TRUE(FolderTakesFiles(dir.path().c_str()));
 
-    SetProgramDirectory(blocked.c_str());
-    EXPECT_EQ(ChooseDataFolder(perUser.c_str()), DataPerUserFirst);
-    EXPECT_EQ(std::string(DataDirectory.data), perUser);
-    EXPECT_EQ(std::string(SettingsPath.data), perUser + "\\lmv.ini");
+    SetProgramFolder(&settings_, blocked.c_str());
+    EXPECT_EQ(ChooseDataFolder(&settings_, perUser.c_str()), DataPerUserFirst);
+    EXPECT_EQ(settings_.dataChoice, DataPerUserFirst);
+    EXPECT_EQ(std::string(settings_.dataFolder.data), perUser);
+    EXPECT_EQ(std::string(settings_.file.data), perUser + "\\lmv.ini");
+    EXPECT_EQ(std::string(settings_.programFolder.data), blocked) << "the program's folder stays where it is";
     EXPECT_TRUE(FileExists(perUser + "\\lmv.ini")) << "the file marks that the user was told";
-    EXPECT_EQ(ChooseDataFolder(perUser.c_str()), DataPerUser) << "told only once";
-    EXPECT_EQ(CurrentDataFolderChoice(), DataPerUser);
+    EXPECT_EQ(ChooseDataFolder(&settings_, perUser.c_str()), DataPerUser) << "told only once";
+    EXPECT_EQ(settings_.dataChoice, DataPerUser);
 
     // A folder that takes files keeps everything beside the program, and no probe file is left.
-    SetProgramDirectory(dir.path().c_str());
-    EXPECT_EQ(ChooseDataFolder(perUser.c_str()), DataBesideProgram);
-    EXPECT_EQ(std::string(SettingsPath.data), dir.File("lmv.ini"));
+    SetProgramFolder(&settings_, dir.path().c_str());
+    EXPECT_EQ(ChooseDataFolder(&settings_, perUser.c_str()), DataBesideProgram);
+    EXPECT_EQ(settings_.dataChoice, DataBesideProgram);
+    EXPECT_EQ(std::string(settings_.file.data), dir.File("lmv.ini"));
+    EXPECT_EQ(std::string(settings_.dataFolder.data), dir.path());
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(dir.File("~lmv*").c_str(), &found);
     EXPECT_EQ(search, INVALID_HANDLE_VALUE);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
     // Neither folder takes files: the settings stay where they were looked for.
-    SetProgramDirectory(blocked.c_str());
-    EXPECT_EQ(ChooseDataFolder((blocked + "\\below").c_str()), DataNowhere);
-    EXPECT_EQ(std::string(SettingsPath.data), blocked + "\\lmv.ini");
+    SetProgramFolder(&settings_, blocked.c_str());
+    EXPECT_EQ(ChooseDataFolder(&settings_, (blocked + "\\below").c_str()), DataNowhere);
+    EXPECT_EQ(settings_.dataChoice, DataNowhere);
+    EXPECT_EQ(std::string(settings_.file.data), blocked + "\\lmv.ini");
 }
 
 TEST_F(ProgramFolderTest, ThePerUserSettingsStartAsACopyOfTheOnesBesideTheProgram) {
@@ -154,16 +149,16 @@ TEST_F(ProgramFolderTest, ThePerUserSettingsStartAsACopyOfTheOnesBesideTheProgra
     const std::string settings = "[General]\r\nMode=2\r\nProfile=Mine.db\r\n";
     ASSERT_TRUE(WriteFileBytes(program + "\\lmv.ini", settings));
     const std::string perUser = dir.File("PerUser");
-    SetProgramDirectory(program.c_str());
+    SetProgramFolder(&settings_, program.c_str());
     {
         testing_support::SealedFolder seal(program);
         ASSERT_TRUE(seal.sealed());
         EXPECT_FALSE(FolderTakesFiles(program.c_str()));
-        EXPECT_EQ(ChooseDataFolder(perUser.c_str()), DataPerUserFirst);
+        EXPECT_EQ(ChooseDataFolder(&settings_, perUser.c_str()), DataPerUserFirst);
         EXPECT_EQ(ReadFileBytes(perUser + "\\lmv.ini"), settings);
         // Later starts keep what the per-user copy became.
         ASSERT_TRUE(WriteFileBytes(perUser + "\\lmv.ini", "[General]\r\nMode=1\r\n"));
-        EXPECT_EQ(ChooseDataFolder(perUser.c_str()), DataPerUser);
+        EXPECT_EQ(ChooseDataFolder(&settings_, perUser.c_str()), DataPerUser);
         EXPECT_EQ(ReadFileBytes(perUser + "\\lmv.ini"), "[General]\r\nMode=1\r\n");
     }
     EXPECT_EQ(ReadFileBytes(program + "\\lmv.ini"), settings);

@@ -12,35 +12,33 @@ using testing_support::WriteFileBytes;
 
 namespace {
 
-// Points SettingsPath at a file of a fresh folder for one test.
+// Settings whose file lies in a fresh folder, one per test.
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = SettingsPath.data;
         path_ = dir_.File("lmv.ini");
-        SettingsPath.Assign(path_.c_str());
+        settings_.file.Assign(path_.c_str());
     }
-    void TearDown() override { SettingsPath.Assign(saved_.c_str()); }
     std::string ReadText(const char* section, const char* key, const char* def, DWORD size = 1025) {
         char buf[2048];
-        IniReadString(SettingsPath, section, key, def, buf, size);
+        SettingsReadString(settings_, section, key, def, buf, size);
         return buf;
     }
     TempDir dir_;
     std::string path_;
-    std::string saved_;
+    ProgramSettings settings_;
 };
 
 }  // namespace
 
 TEST_F(SettingsFileTest, MissingFileAndMissingKeyGiveTheDefault) {
     EXPECT_EQ(ReadText("General", "Profile", ""), "");
-    EXPECT_EQ(IniReadInt(SettingsPath, "General", "Mode", 0), 0u);
-    EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, "DefaultDlg.Display", "X", static_cast<int>(0x80000000u))),
+    EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 0), 0u);
+    EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_, "DefaultDlg.Display", "X", static_cast<int>(0x80000000u))),
               static_cast<int>(0x80000000u));
-    SettingsWriteInt("General", "Mode", 2);
-    EXPECT_EQ(IniReadInt(SettingsPath, "General", "tcgLimit", 0), 0u);
-    EXPECT_EQ(IniReadInt(SettingsPath, "DefaultDlg.Tab.Arrangement", "7", 7), 7u);
+    SettingsWriteInt(settings_, "General", "Mode", 2);
+    EXPECT_EQ(SettingsReadInt(settings_, "General", "tcgLimit", 0), 0u);
+    EXPECT_EQ(SettingsReadInt(settings_, "DefaultDlg.Tab.Arrangement", "7", 7), 7u);
 }
 
 struct IntCase {
@@ -52,9 +50,9 @@ class SettingsIntTest : public SettingsFileTest, public ::testing::WithParamInte
 
 TEST_P(SettingsIntTest, IntegersAreWrittenInDecimalAndReadBack) {
     const IntCase& c = GetParam();
-    SettingsWriteInt("DefaultDlg.Display", "X", c.value);
+    SettingsWriteInt(settings_, "DefaultDlg.Display", "X", c.value);
     EXPECT_EQ(ReadText("DefaultDlg.Display", "X", ""), c.stored);
-    EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, "DefaultDlg.Display", "X", 5)), c.value);
+    EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_, "DefaultDlg.Display", "X", 5)), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsIntTest,
@@ -64,25 +62,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsIntTest,
 
 TEST_F(SettingsFileTest, TextIsKeptByteForByteInShiftJis) {
     const char* path = "C:\\対戦表\\ソフト\\戦績.db";  // 表 and ソ end in 0x5C
-    SettingsWriteString("Shortcut", "Path0", path);
+    SettingsWriteString(settings_, "Shortcut", "Path0", path);
     EXPECT_EQ(ReadText("Shortcut", "Path0", ""), path);
     std::string file = ReadFileBytes(path_);
     EXPECT_NE(file.find(std::string("Path0=") + path), std::string::npos) << file;
 }
 
 TEST_F(SettingsFileTest, TextIsCutToItsBuffer) {
-    SettingsWriteString("Gxxxxo", "Shacho", "PiyoPiyoPiyo");
+    SettingsWriteString(settings_, "Gxxxxo", "Shacho", "PiyoPiyoPiyo");
     EXPECT_EQ(ReadText("Gxxxxo", "Shacho", "", 8), "PiyoPiy");
     EXPECT_EQ(ReadText("Gxxxxo", "Shacho", "", 5), "Piyo");
 }
 
 TEST_F(SettingsFileTest, NullTextDeletesTheKeyOnly) {
-    SettingsWriteInt("Shortcut", "Key0", 0x0841);
-    SettingsWriteString("Shortcut", "Path0", "C:\\a.db");
-    SettingsWriteInt("Shortcut", "Key1", 0x0842);
-    SettingsWriteString("Shortcut", "Key1", nullptr);
-    EXPECT_EQ(IniReadInt(SettingsPath, "Shortcut", "Key1", 0), 0u);
-    EXPECT_EQ(IniReadInt(SettingsPath, "Shortcut", "Key0", 0), 0x0841u);
+    SettingsWriteInt(settings_, "Shortcut", "Key0", 0x0841);
+    SettingsWriteString(settings_, "Shortcut", "Path0", "C:\\a.db");
+    SettingsWriteInt(settings_, "Shortcut", "Key1", 0x0842);
+    SettingsWriteString(settings_, "Shortcut", "Key1", nullptr);
+    EXPECT_EQ(SettingsReadInt(settings_, "Shortcut", "Key1", 0), 0u);
+    EXPECT_EQ(SettingsReadInt(settings_, "Shortcut", "Key0", 0), 0x0841u);
     EXPECT_EQ(ReadText("Shortcut", "Path0", ""), "C:\\a.db");
     EXPECT_EQ(ReadFileBytes(path_).find("Key1"), std::string::npos);
 }
@@ -90,18 +88,17 @@ TEST_F(SettingsFileTest, NullTextDeletesTheKeyOnly) {
 TEST_F(SettingsFileTest, AHandWrittenFileIsRead) {
     ASSERT_TRUE(WriteFileBytes(path_, "[General]\r\nProfile=D:\\x\\y.db\r\nMode=1\r\ntcgLimit=7\r\n"));
     EXPECT_EQ(ReadText("General", "Profile", ""), "D:\\x\\y.db");
-    EXPECT_EQ(IniReadInt(SettingsPath, "General", "Mode", 0), 1u);
-    EXPECT_EQ(IniReadInt(SettingsPath, "General", "tcgLimit", 0), 7u);
+    EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 0), 1u);
+    EXPECT_EQ(SettingsReadInt(settings_, "General", "tcgLimit", 0), 7u);
 }
 
 TEST_F(SettingsFileTest, AFailedWriteIsSilent) {
-    SettingsPath.Assign(dir_.File("no such folder\\lmv.ini").c_str());
-    SettingsWriteInt("General", "Mode", 1);
-    EXPECT_EQ(IniReadInt(SettingsPath, "General", "Mode", 9), 9u);
+    settings_.file.Assign(dir_.File("no such folder\\lmv.ini").c_str());
+    SettingsWriteInt(settings_, "General", "Mode", 1);
+    EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 9), 9u);
 }
 
 TEST(ProgramDirectoryTest, TheSettingsFileIsLmvIniInThatFolder) {
-    const std::string savedDirectory = AppDirectory.data, savedSettings = SettingsPath.data;
     const struct {
         const char* directory;
         const char* settings;
@@ -112,12 +109,12 @@ TEST(ProgramDirectoryTest, TheSettingsFileIsLmvIniInThatFolder) {
         {"C:\\\x95\x5C", "C:\\\x95\x5C\\lmv.ini"},
     };
     for (const auto& c : cases) {
-        SetProgramDirectory(c.directory);
-        EXPECT_STREQ(AppDirectory.data, c.directory);
-        EXPECT_STREQ(SettingsPath.data, c.settings);
+        ProgramSettings settings;
+        SetProgramFolder(&settings, c.directory);
+        EXPECT_STREQ(settings.programFolder.data, c.directory);
+        EXPECT_STREQ(settings.dataFolder.data, c.directory);
+        EXPECT_STREQ(settings.file.data, c.settings);
     }
-    AppDirectory.Assign(savedDirectory.c_str());
-    SettingsPath.Assign(savedSettings.c_str());
 }
 
 namespace {
@@ -186,7 +183,7 @@ TEST_F(SettingsLayoutTest, WritesTheBytesThePlatformWritesOnAJapaneseSystem) {
         SCOPED_TRACE(c.name);
         DeleteFileA(path_.c_str());
         if (c.before) ASSERT_TRUE(WriteFileBytes(path_, c.before));
-        for (const Write& w : c.writes) SettingsWriteString(w.section, w.key, w.text);
+        for (const Write& w : c.writes) SettingsWriteString(settings_, w.section, w.key, w.text);
         std::string written = testing_support::FileExists(path_) ? ReadFileBytes(path_) : "<none>";
         EXPECT_EQ(written, c.after ? c.after : "<none>");
         // Where the platform itself converts through code page 932, it is the reference.
@@ -200,7 +197,7 @@ TEST_F(SettingsLayoutTest, WritesTheBytesThePlatformWritesOnAJapaneseSystem) {
 TEST_F(SettingsLayoutTest, AnUnchangedValueLeavesTheFileAlone) {
     const char* text = "[General]\r\n\r\nMode=1\r\n";
     ASSERT_TRUE(WriteFileBytes(path_, text));
-    SettingsWriteInt("General", "Mode", 1);
+    SettingsWriteInt(settings_, "General", "Mode", 1);
     EXPECT_EQ(ReadFileBytes(path_), text);
 }
 
@@ -243,7 +240,7 @@ TEST_F(SettingsLayoutTest, IntegersAreParsedAsThePlatformParsesThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         ASSERT_TRUE(WriteFileBytes(path_, std::string("[SwrAddress]\r\nValue=") + c.stored + "\r\n"));
-        int read = static_cast<int>(IniReadInt(SettingsPath, "SwrAddress", "Value", 5));
+        int read = static_cast<int>(SettingsReadInt(settings_, "SwrAddress", "Value", 5));
         EXPECT_EQ(read, c.expected);
         if (GetACP() == 932) {
             EXPECT_EQ(read, static_cast<int>(GetPrivateProfileIntA("SwrAddress", "Value", 5, path_.c_str())));
@@ -255,7 +252,7 @@ TEST_F(SettingsLayoutTest, AFileSavedWithAByteOrderMarkKeepsItsForm) {
     // 表 as UTF-8 (E8 A1 A8) behind the mark.
     ASSERT_TRUE(WriteFileBytes(path_, "\xEF\xBB\xBF[General]\r\nProfile=C:\\\xE8\xA1\xA8.db\r\n"));
     EXPECT_EQ(ReadText("General", "Profile", ""), "C:\\\x95\x5c.db");
-    SettingsWriteInt("General", "Mode", 1);
+    SettingsWriteInt(settings_, "General", "Mode", 1);
     EXPECT_EQ(ReadFileBytes(path_), "\xEF\xBB\xBF[General]\r\nProfile=C:\\\xE8\xA1\xA8.db\r\nMode=1\r\n");
 }
 
@@ -268,10 +265,10 @@ TEST_F(SettingsLayoutTest, ASettingsFileDeeperThanMaxPathIsWrittenAndRead) {
     }
     const std::string ini = deep + "\\lmv.ini";
     ASSERT_GT(ini.size(), static_cast<size_t>(MAX_PATH));
-    SettingsPath.Assign(ini.c_str());
-    SettingsWriteString("General", "Profile", kJapanesePath);
-    SettingsWriteInt("General", "Mode", 2);
+    settings_.file.Assign(ini.c_str());
+    SettingsWriteString(settings_, "General", "Profile", kJapanesePath);
+    SettingsWriteInt(settings_, "General", "Mode", 2);
     EXPECT_EQ(ReadFileBytes(ini), std::string("[General]\r\nProfile=") + kJapanesePath + "\r\nMode=2\r\n");
     EXPECT_EQ(ReadText("General", "Profile", ""), kJapanesePath);
-    EXPECT_EQ(IniReadInt(SettingsPath, "General", "Mode", 0), 2u);
+    EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 0), 2u);
 }

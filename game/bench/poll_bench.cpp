@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
     }
     // An empty folder: the default addresses, as most players have them.
     TempDir folder;
-    AppDirectory.Assign(folder.path().c_str());
-    LoadSwrAddressProfile();
+    SwrAddressProfile profile = LoadSwrAddressProfile(folder.path().c_str());
     SimGame game;
     if (!game.Start("--title \"" + SimGame::UniqueTitle() + "\"")) {
         printf("the simulated game did not start (%s)\n", SimGame::ProgramPath().c_str());
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
         printf("cannot open the simulated game's process\n");
         return 1;
     }
-    AttachGameProcess(process);
+    AttachGameProcess(process, profile);
     // A figure of failed reads would be worth nothing: the game must answer first.
     if (!Send(game, "set scene 13") || ReadGameValue(SceneId) != 13) {
         printf("the reader does not see the simulated game\n");

@@ -14,17 +14,15 @@ using testing_support::WriteFileBytes;
 // Loads the profile from a SwrAddr.ini with the given contents (none: no file).
 class ProfileFile : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = AppDirectory.data; AppDirectory.Assign(folder_.path().c_str()); }
-    void TearDown() override { AppDirectory.Assign(saved_.c_str()); }
     void Load(const char* contents) {
         if (contents) {
             ASSERT_TRUE(WriteFileBytes(folder_.File("SwrAddr.ini"), contents));
         }
-        memset(&SwrProfile, 0xCC, sizeof SwrProfile);
-        LoadSwrAddressProfile();
+        memset(&profile_, 0xCC, sizeof profile_);
+        profile_ = LoadSwrAddressProfile(folder_.path().c_str());
     }
     TempDir folder_;
-    std::string saved_;
+    SwrAddressProfile profile_;
 };
 
 struct AddressDefault {
@@ -57,17 +55,17 @@ const char kDefaultTitle[] = "\x93\x8C\x95\xFB\x94\xEA\x91\x7A\x93\x56 Ver1.06";
 
 TEST_F(ProfileFile, WithoutTheFileEveryValueIsThatOfVersion106) {
     Load(nullptr);
-    EXPECT_STREQ(SwrProfile.windowClass, "th105_106");
-    EXPECT_STREQ(SwrProfile.windowText, kDefaultTitle);
-    for (const AddressDefault& d : kDefaults) EXPECT_EQ(SwrProfile.*d.field, d.value) << d.key;
+    EXPECT_STREQ(profile_.windowClass, "th105_106");
+    EXPECT_STREQ(profile_.windowText, kDefaultTitle);
+    for (const AddressDefault& d : kDefaults) EXPECT_EQ(profile_.*d.field, d.value) << d.key;
     EXPECT_FALSE(testing_support::FileExists(folder_.File("SwrAddr.ini"))) << "the profile is never written";
 }
 
 TEST_F(ProfileFile, OnlyTheTitleSetLeavesEverythingElseAtItsDefault) {
     Load("[SwrName]\r\nSWR_WINDOW_TEXT=\x93\x8C\x95\xFB Test\r\n");
-    EXPECT_STREQ(SwrProfile.windowText, "\x93\x8C\x95\xFB Test");
-    EXPECT_STREQ(SwrProfile.windowClass, "th105_106");
-    for (const AddressDefault& d : kDefaults) EXPECT_EQ(SwrProfile.*d.field, d.value) << d.key;
+    EXPECT_STREQ(profile_.windowText, "\x93\x8C\x95\xFB Test");
+    EXPECT_STREQ(profile_.windowClass, "th105_106");
+    for (const AddressDefault& d : kDefaults) EXPECT_EQ(profile_.*d.field, d.value) << d.key;
 }
 
 TEST_F(ProfileFile, EachAddressKeyIsReadOnItsOwn) {
@@ -76,7 +74,7 @@ TEST_F(ProfileFile, EachAddressKeyIsReadOnItsOwn) {
         Load(file.c_str());
         for (const AddressDefault& d : kDefaults) {
             uint32_t expected = &d == &kDefaults[i] ? 1000 + i : d.value;
-            EXPECT_EQ(SwrProfile.*d.field, expected) << "file sets " << kDefaults[i].key << ", checking " << d.key;
+            EXPECT_EQ(profile_.*d.field, expected) << "file sets " << kDefaults[i].key << ", checking " << d.key;
         }
     }
 }
@@ -89,11 +87,11 @@ TEST_F(ProfileFile, TextsAndNumbersAsTheIniReaderGivesThem) {
                        "\r\n[SwrAddress]\r\nSWR_ADDR_SCENEID=abc\r\nSWR_ADDR_COMMMODE=7234300\r\n"
                        "SWR_ADDR_LCHARID=12xyz\r\n";
     Load(file.c_str());
-    EXPECT_EQ(std::string(SwrProfile.windowClass), longClass.substr(0, 255));
-    EXPECT_EQ(SwrProfile.sceneId, 0u);
-    EXPECT_EQ(SwrProfile.commMode, 7234300u);
-    EXPECT_EQ(SwrProfile.lCharId, 12u);
-    EXPECT_STREQ(SwrProfile.windowText, kDefaultTitle);
+    EXPECT_EQ(std::string(profile_.windowClass), longClass.substr(0, 255));
+    EXPECT_EQ(profile_.sceneId, 0u);
+    EXPECT_EQ(profile_.commMode, 7234300u);
+    EXPECT_EQ(profile_.lCharId, 12u);
+    EXPECT_STREQ(profile_.windowText, kDefaultTitle);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // A simulated game attached to this process's reader, as the watcher would
-// attach it, with the default address profile (AppDirectory points at an
-// empty folder, so SwrAddr.ini is missing).
+// attach it, with the default address profile (loaded from an empty folder,
+// so SwrAddr.ini is missing).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "base/settings.h"
 #include "game/address_profile.h"
 #include "game/game_reader.h"
 #include "game/game_watcher.h"
@@ -15,20 +14,15 @@
 class AttachedGame : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedDirectory_ = AppDirectory.data;
-        AppDirectory.Assign(folder_.path().c_str());
-        LoadSwrAddressProfile();
+        profile_ = LoadSwrAddressProfile(folder_.path().c_str());
         // A title of its own: no other test's watcher may take this game.
         title_ = testing_support::SimGame::UniqueTitle();
         ASSERT_TRUE(game_.Start("--title \"" + title_ + "\""));
-        HANDLE process = OpenProcess(kGameProcessAccess, FALSE, game_.pid());
-        ASSERT_NE(process, nullptr);
-        AttachGameProcess(process);
+        process_ = OpenProcess(kGameProcessAccess, FALSE, game_.pid());
+        ASSERT_NE(process_, nullptr);
+        AttachGameProcess(process_, profile_);
     }
-    void TearDown() override {
-        DetachGameProcess();
-        AppDirectory.Assign(savedDirectory_.c_str());
-    }
+    void TearDown() override { DetachGameProcess(); }
     // Sends a command the test relies on.
     void Game(const std::string& line) {
         std::string reply;
@@ -37,6 +31,8 @@ protected:
 
     testing_support::TempDir folder_;
     testing_support::SimGame game_;
-    std::string savedDirectory_;
+    SwrAddressProfile profile_;
+    // Owned by the reader once attached; attached again, it reads by another profile.
+    HANDLE process_ = nullptr;
     std::string title_;
 };

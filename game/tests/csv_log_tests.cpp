@@ -64,29 +64,30 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
     return rows;
 }
 
-// The log goes under AppDirectory, named after the current database file.
+// The log goes under the program's folder, named after the current database file.
 class CsvLog : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = AppDirectory.data;
-        AppDirectory.Assign(folder_.path().c_str());
+        program_ = folder_.path();
         UseDatabase(folder_.File("Default.db"));
     }
-    void TearDown() override { AppDirectory.Assign(saved_.c_str()); }
+    bool Append(const MatchRecord& record, const SYSTEMTIME& now) {
+        return AppendCsvLogAt(program_.c_str(), record, now);
+    }
     void UseDatabase(const std::string& path) { SetDatabasePath(path.c_str()); }
     std::string LogFile(const std::string& base, const std::string& day) {
         return folder_.File("Log\\" + base + "\\" + day + ".csv");
     }
 
     TempDir folder_;
-    std::string saved_;
+    std::string program_;
 };
 
 TEST_F(CsvLog, OneLineInTheFileOfTheDay) {
-    AppendCsvLogAt(MakeRecord(1, "Alice", 3, 2, "Bob", 7, 0), At(2009, 3, 5, 9, 5, 7));
+    Append(MakeRecord(1, "Alice", 3, 2, "Bob", 7, 0), At(2009, 3, 5, 9, 5, 7));
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20090305")), "\"09:05:07\",\"Alice\",3,2,\"Bob\",7,0\r\n");
     // The next match goes at the end; what was there stays.
-    AppendCsvLogAt(MakeRecord(2, "\x97\xEC\x96\xB2", 0, 1, "", 14, 2), At(2009, 3, 5, 23, 59, 59));
+    Append(MakeRecord(2, "\x97\xEC\x96\xB2", 0, 1, "", 14, 2), At(2009, 3, 5, 23, 59, 59));
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20090305")),
               "\"09:05:07\",\"Alice\",3,2,\"Bob\",7,0\r\n"
               "\"23:59:59\",\"\x97\xEC\x96\xB2\",0,1,\"\",14,2\r\n");
@@ -107,7 +108,7 @@ TEST_F(CsvLog, NamesWithQuotesAndCommasKeepTheirColumns) {
     int minute = 0;
     std::string expected;
     for (const auto& c : kCases) {
-        AppendCsvLogAt(MakeRecord(1, c.name, 1, 2, c.name, 2, 1), At(2010, 1, 2, 3, minute++, 5));
+        Append(MakeRecord(1, c.name, 1, 2, c.name, 2, 1), At(2010, 1, 2, 3, minute++, 5));
         std::string text = ReadFileBytes(LogFile("Default", "20100102"));
         std::vector<std::vector<std::string>> rows = ParseCsv(text);
         ASSERT_EQ(rows.size(), static_cast<size_t>(minute)) << c.name;
@@ -130,7 +131,7 @@ TEST_F(CsvLog, TheDayAndTheTimeComeFromOneClockReading) {
     // goes to the new day's file with the new day's time.
     MatchRecord late = MakeRecord(0, "a", 1, 2, "b", 2, 0);
     late.timestamp = LocalTicks(At(2011, 12, 31, 23, 59, 59));
-    AppendCsvLogAt(late, At(2012, 1, 1, 0, 0, 0));
+    Append(late, At(2012, 1, 1, 0, 0, 0));
     EXPECT_FALSE(testing_support::FileExists(LogFile("Default", "20111231")));
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20120101")), "\"00:00:00\",\"a\",1,2,\"b\",2,0\r\n");
 }
@@ -150,7 +151,7 @@ TEST_F(CsvLog, EachDatabaseHasItsOwnDirectory) {
     };
     for (const auto& c : kCases) {
         UseDatabase(c.database);
-        AppendCsvLogAt(MakeRecord(1, "p", 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3));
+        Append(MakeRecord(1, "p", 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3));
         EXPECT_EQ(ReadFileBytes(LogFile(c.directory, "20090305")), "\"01:02:03\",\"p\",1,2,\"q\",2,1\r\n")
             << c.database;
     }
@@ -161,11 +162,11 @@ TEST_F(CsvLog, EachDatabaseHasItsOwnDirectory) {
 TEST_F(CsvLog, ALogBesideAProgramInAFolderNamedInJapanese) {
     const std::string program = folder_.File("対戦記録");
     ASSERT_TRUE(testing_support::MakeFolder(program));
-    AppDirectory.Assign(program.c_str());
+    program_ = program;
     UseDatabase(program + "\\表ソ.db");
     // 〜 (81 60), ① (87 40), 髙 (FB FC), half-width ｱ (B1) and 表 (95 5C).
     const char* name = "\x81\x60\x87\x40\xFB\xFC\xB1\x95\x5C";
-    ASSERT_TRUE(AppendCsvLogAt(MakeRecord(1, name, 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3)));
+    ASSERT_TRUE(Append(MakeRecord(1, name, 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3)));
     EXPECT_EQ(ReadFileBytes(program + "\\Log\\表ソ\\20090305.csv"),
               std::string("\"01:02:03\",\"") + name + "\",1,2,\"q\",2,1\r\n");
 }
@@ -177,7 +178,7 @@ TEST_F(CsvLog, ALogDeeperThanMaxPathIsWritten) {
     UseDatabase(folder_.File(base + ".db"));
     std::string file = LogFile(base, "20090305");
     ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
-    EXPECT_TRUE(AppendCsvLogAt(MakeRecord(1, "p", 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3)));
+    EXPECT_TRUE(Append(MakeRecord(1, "p", 1, 2, "q", 2, 1), At(2009, 3, 5, 1, 2, 3)));
     FilePath path;
     ASSERT_TRUE(path.Assign(file.c_str()));
     HANDLE read = CreateFileW(path.Get(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -202,17 +203,17 @@ TEST_F(CsvLog, ALineThatCannotBeWrittenIsReportedAndChangesNothing) {
     ASSERT_TRUE(CreateDirectoryA(folder_.File("Log\\Default").c_str(), nullptr));
     HANDLE held = CreateFileA(LogFile("Default", "20090305").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 3)));
+    EXPECT_FALSE(Append(r, At(2009, 3, 5, 1, 2, 3)));
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20090305")), "");
     // A file where the database's directory should be.
     UseDatabase(folder_.File("Blocked.db"));
     ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("Log\\Blocked"), "x"));
-    EXPECT_FALSE(AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 3)));
+    EXPECT_FALSE(Append(r, At(2009, 3, 5, 1, 2, 3)));
     EXPECT_EQ(ReadFileBytes(folder_.File("Log\\Blocked")), "x");
     // Once the file is free again, lines are written.
     UseDatabase(folder_.File("Default.db"));
-    EXPECT_TRUE(AppendCsvLogAt(r, At(2009, 3, 5, 1, 2, 4)));
+    EXPECT_TRUE(Append(r, At(2009, 3, 5, 1, 2, 4)));
     EXPECT_EQ(ReadFileBytes(LogFile("Default", "20090305")), "\"01:02:04\",\"p\",1,2,\"q\",2,1\r\n");
 }
 

@@ -89,18 +89,19 @@ TEST_F(GameReader, TargetAddressFallsBackToThePeerAddress) {
         uint32_t toAddrOfs;
         uint32_t expected;
     } kCases[] = {
-        {"destination present", "set targetfamily 2", SwrProfile.toAddrOfs, 0x55667788},
-        {"destination field 0", "set targetfamily 0", SwrProfile.toAddrOfs, 0x11223344},
+        {"destination present", "set targetfamily 2", profile_.toAddrOfs, 0x55667788},
+        {"destination field 0", "set targetfamily 0", profile_.toAddrOfs, 0x11223344},
         {"destination unreadable", "set targetfamily 2", 0x7FFF0000, 0x11223344},
         {"peer list ended too", "set peerend -1", 0x7FFF0000, kFailed},
     };
-    uint32_t savedOffset = SwrProfile.toAddrOfs;
     for (const auto& c : kCases) {
         Game(c.setup);
-        SwrProfile.toAddrOfs = c.toAddrOfs;
+        SwrAddressProfile profile = profile_;
+        profile.toAddrOfs = c.toAddrOfs;
+        AttachGameProcess(process_, profile);
         EXPECT_EQ(ReadGameValue(TargetAddress), c.expected) << c.why;
-        SwrProfile.toAddrOfs = savedOffset;
     }
+    AttachGameProcess(process_, profile_);
 }
 
 TEST_F(GameReader, AnEndedAddressListGivesMinusOne) {
@@ -128,6 +129,39 @@ TEST_F(GameReader, NamesShareOneBufferOfThirtyTwoBytes) {
     EXPECT_EQ(NameAt(second), std::string("\x83\x7D\x83\x8A\x83\x54") + std::string(26, '\0'));
 }
 
+// The match capture reads both names in one pass: each lands in a buffer of
+// its own, which a later read cannot overwrite.
+TEST_F(GameReader, NamesAreReadIntoTheCallersBuffers) {
+    const std::string left = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    const std::string right = std::string("\x83\x7D\x83\x8A\x83\x54") + std::string(26, '\0');
+    Game("set lname " + left);
+    Game("set rname \x83\x7D\x83\x8A\x83\x54");
+    char leftName[kProfileNameBytes], rightName[kProfileNameBytes];
+    ASSERT_TRUE(ReadGameName(LeftProfileName, leftName));
+    ASSERT_TRUE(ReadGameName(RightProfileName, rightName));
+    EXPECT_EQ(std::string(leftName, sizeof leftName), left);
+    EXPECT_EQ(std::string(rightName, sizeof rightName), right);
+
+    // A selector that is no name, or a chain that fails, leaves the buffer as it was.
+    const struct {
+        const char* why;
+        const char* setup;
+        uint32_t selector;
+    } kCases[] = {
+        {"scene", "set scene 13", SceneId},
+        {"selector 9", "set scene 13", 9},
+        {"no network object", "set netobj 0", LeftProfileName},
+        {"no network object, right", "set netobj 0", RightProfileName},
+    };
+    for (const auto& c : kCases) {
+        Game(c.setup);
+        char kept[kProfileNameBytes];
+        memset(kept, 'k', sizeof kept);
+        EXPECT_FALSE(ReadGameName(c.selector, kept)) << c.why;
+        EXPECT_EQ(std::string(kept, sizeof kept), std::string(kProfileNameBytes, 'k')) << c.why;
+    }
+}
+
 TEST_F(GameReader, EveryReadFailsWithoutAGame) {
     Game("set scene 13");
     ASSERT_EQ(ReadGameValue(SceneId), 13u);
@@ -144,14 +178,18 @@ TEST_F(GameReader, AddressesComeFromTheProfile) {
     ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"),
                                                 "[SwrAddress]\r\nSWR_ADDR_SCENEID=7234284\r\n"
                                                 "SWR_ADDR_BTLMODEOFS=144\r\n"));
-    LoadSwrAddressProfile();
+    AttachGameProcess(process_, LoadSwrAddressProfile(folder_.path().c_str()));
     Game("set comm 6");
     Game("set battle 4");
     Game("poke 0x720090 11");  // battle manager + 144 in the game's own layout
     EXPECT_EQ(ReadGameValue(SceneId), 6u);
     EXPECT_EQ(ReadGameValue(BattleMode), 11u);
+    // The reader keeps the profile it was given: the file is read only when loaded.
     DeleteFileA(folder_.File("SwrAddr.ini").c_str());
-    LoadSwrAddressProfile();
+    Game("set scene 9");
+    EXPECT_EQ(ReadGameValue(SceneId), 6u);
+    AttachGameProcess(process_, profile_);
+    EXPECT_EQ(ReadGameValue(SceneId), 9u);
 }
 
 }  // namespace

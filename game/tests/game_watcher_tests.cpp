@@ -53,8 +53,6 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 class Watcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = AppDirectory.data;
-        AppDirectory.Assign(folder_.path().c_str());
         title_ = SimGame::UniqueTitle();
         WriteProfile("[SwrName]\r\nSWR_WINDOW_TEXT=" + title_ + "\r\n");
         WNDCLASSA wc = {};
@@ -71,11 +69,12 @@ protected:
         DetachGameProcess();
         Received = nullptr;
         DestroyWindow(sink_);
-        AppDirectory.Assign(saved_.c_str());
     }
     void WriteProfile(const std::string& text) {
         ASSERT_TRUE(testing_support::WriteFileBytes(folder_.File("SwrAddr.ini"), text));
     }
+    // The profile the shell would hand the watcher at its start.
+    SwrAddressProfile Profile() const { return LoadSwrAddressProfile(folder_.path().c_str()); }
     std::string TitleArgument() const { return "--title \"" + title_ + "\""; }
     void Game(SimGame& game, const std::string& line) {
         std::string reply;
@@ -95,7 +94,7 @@ protected:
     void StartAttached(SimGame& game) {
         ASSERT_TRUE(game.Start(TitleArgument()));
         Game(game, "set targetfamily 2");
-        ASSERT_TRUE(StartGameWatcher(sink_));
+        ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
         ASSERT_TRUE(WaitForEvent(kAttached));
         Barrier(game);
     }
@@ -116,7 +115,6 @@ protected:
     }
 
     TempDir folder_;
-    std::string saved_;
     std::string title_;
     HWND sink_ = nullptr;
     std::vector<Event> events_;
@@ -130,7 +128,7 @@ TEST_F(Watcher, AttachPostsTheLinkThenOneEventPerNonZeroValue) {
                              "set targetfamily 2", "set target 0x0200007F"}) {
         Game(game, line);
     }
-    ASSERT_TRUE(StartGameWatcher(sink_));
+    ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
     ASSERT_TRUE(WaitForEvent(Value(TargetAddress, 0x0200007F)));
     Barrier(game);
     const std::vector<Event> expected = {
@@ -173,7 +171,7 @@ TEST_F(Watcher, TheGamesEndDetachesOnceAndTheNextGameAttaches) {
     {
         SimGame first;
         ASSERT_TRUE(first.Start(TitleArgument()));
-        ASSERT_TRUE(StartGameWatcher(sink_));
+        ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
         ASSERT_TRUE(WaitForEvent(kAttached));
         Game(first, "set scene 3");
         ASSERT_TRUE(WaitForEvent(Value(SceneId, 3)));
@@ -225,7 +223,7 @@ TEST_F(Watcher, StopEndsTheThreadWhileTheGameRuns) {
 TEST_F(Watcher, StopRightAfterStartEnds) {
     // The thread may not have its message queue yet when the stop comes.
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(StartGameWatcher(sink_));
+        ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
         DWORD took = 0;
         ASSERT_TRUE(StopWithin(10000, &took)) << "round " << i;
     }
@@ -240,7 +238,7 @@ TEST_F(Watcher, OpensTheGameWithNoMoreThanReadAndWaitRights) {
     ASSERT_EQ(all, nullptr) << "the fixture must refuse full access";
     Game(game, "set targetfamily 2");
     Game(game, "set scene 13");
-    ASSERT_TRUE(StartGameWatcher(sink_));
+    ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
     ASSERT_TRUE(WaitForEvent(Value(SceneId, 13)));
     EXPECT_EQ(events_.front(), kAttached);
     EXPECT_EQ(ReadGameValue(SceneId), 13u);
@@ -253,7 +251,7 @@ TEST_F(Watcher, AGameThatCannotBeOpenedPostsNothingUntilItCan) {
     ASSERT_TRUE(game.Start(TitleArgument()));
     Game(game, "access 0");
     Game(game, "set targetfamily 2");
-    ASSERT_TRUE(StartGameWatcher(sink_));
+    ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
     // About ten ticks with the window found and OpenProcess refused: no
     // event at all may arrive (a flapping watcher posts one every tick).
     EXPECT_FALSE(WaitFor([&] { return !events_.empty(); }, 1000)) << events_.front();
@@ -279,7 +277,7 @@ TEST_F(Watcher, FindsTheWindowByTheProfilesClassAndTitle) {
         events_.clear();
         SimGame game;
         ASSERT_TRUE(game.Start(c.gameArguments)) << c.why;
-        ASSERT_TRUE(StartGameWatcher(sink_));
+        ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
         EXPECT_TRUE(WaitForEvent(kAttached)) << c.why;
         StopGameWatcher();
         DetachGameProcess();
@@ -294,7 +292,7 @@ TEST_F(Watcher, FindsTheWindowByTheProfilesClassAndTitle) {
     ASSERT_TRUE(mine.Start(TitleArgument()));
     Game(mine, "set scene 21");
     Game(other, "set scene 22");
-    ASSERT_TRUE(StartGameWatcher(sink_));
+    ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
     EXPECT_TRUE(WaitForEvent(Value(SceneId, 21)));
 }
 
@@ -312,7 +310,7 @@ TEST_F(Watcher, FindsAGameWhoseTitleIsShownInItsCharacters) {
     HWND game = CreateWindowExW(0, L"th105_106", L"\u6771\u65b9\u7dcb\u60f3\u5929 Ver1.06", WS_POPUP, 0, 0, 10, 10,
                                 nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(StartGameWatcher(sink_));
+    ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
     EXPECT_TRUE(WaitForEvent(kAttached));
     StopGameWatcher();
     DetachGameProcess();
@@ -343,7 +341,7 @@ TEST_F(Watcher, AReadOnTheMainThreadMeetsOnlyTheAttachedGame) {
     DecoyPid = decoy.pid();
     StopOpening = 0;
     HANDLE opener = CreateThread(nullptr, 0, OpenDecoyAgainAndAgain, nullptr, 0, nullptr);
-    ASSERT_TRUE(StartGameWatcher(sink_));
+    ASSERT_TRUE(StartGameWatcher(sink_, Profile()));
     int reads = 0, attachedReads = 0;
     bool onlyGameValues = true;
     const int kGames = 8;

@@ -44,6 +44,11 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
                << r.p2win << "}";
 }
 
+// The settings the shell would hand the capture: the program's folder is
+// the test's, which takes the CSV log; no settings file, so no end is
+// remembered from one test to the next. Read by the stand-in main windows.
+const ProgramSettings* CaptureSettings;
+
 // A fresh database and CSV log folder, a display window that records what
 // the capture posts it, and the limiter and log switches off.
 class MatchCapture : public AttachedGame {
@@ -51,6 +56,8 @@ protected:
     void SetUp() override {
         AttachedGame::SetUp();
         if (HasFatalFailure()) return;
+        settings_.programFolder.Assign(folder_.path().c_str());
+        CaptureSettings = &settings_;
         database_ = folder_.File("Default.db");
         SetDatabasePath(database_.c_str());
         ASSERT_TRUE(OpenTrackrecord());
@@ -66,8 +73,11 @@ protected:
         SetDataChangeListener(nullptr);
         SetCsvLogOn(false);
         SetLimiterOn(false);
+        CaptureSettings = nullptr;
         AttachedGame::TearDown();
     }
+    // The watcher's profile, from the folder's SwrAddr.ini as the shell loads it.
+    SwrAddressProfile Profile() const { return LoadSwrAddressProfile(folder_.path().c_str()); }
     // The match's end with the result the game shows now, as the watcher
     // hands it over; a new millisecond each time, since the timestamp is the
     // row's key.
@@ -76,7 +86,7 @@ protected:
         MatchEnd end = {};
         ReadGamePass(nullptr, &end.result);
         end.seenAt = CurrentLocalTicks();
-        outcome_ = Swr_OnKO(end);
+        outcome_ = Swr_OnKO(end, settings_);
         lastTicks_ = end.seenAt;
     }
     // One notice of new rows per stored match (delivered before the next
@@ -119,6 +129,7 @@ protected:
     }
 
     std::string database_;
+    ProgramSettings settings_;
     testing_support::MessageRecorder display_{0, HWND_MESSAGE};
     int64_t lastTicks_ = 0;
     // What the last KnockOut came to.
@@ -292,7 +303,7 @@ protected:
         ASSERT_NE(main_, nullptr);
         Game("set battle 1");
         WatchedBattleMode = -1;
-        ASSERT_TRUE(StartGameWatcher(main_));
+        ASSERT_TRUE(StartGameWatcher(main_, Profile()));
         ASSERT_TRUE(Seen(1));
     }
     void TearDown() override {
@@ -321,7 +332,7 @@ protected:
     }
     void Announce(int selector, int value) {
         ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
-        OnGameValueEvent(selector, value);
+        OnGameValueEvent(settings_, selector, value);
         lastTicks_ = CurrentLocalTicks();
     }
 
@@ -455,7 +466,7 @@ TEST_F(MatchCapture, WritesFourDebugLinesPerCapturedMatch) {
 // The watcher's events go where the main window would route them.
 LRESULT CALLBACK MainStandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WMU_GAMEEVENT) {
-        if (LOWORD(wParam) == ValueChanged) OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+        if (LOWORD(wParam) == ValueChanged) OnGameValueEvent(*CaptureSettings, HIWORD(wParam), static_cast<int>(lParam));
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -475,7 +486,7 @@ TEST_F(MatchCapture, MatchesPlayedInTheGameBecomeRowsAndCsvLines) {
     // The game already shows the end of a match when the watcher starts:
     // the first poll posts battle mode 4 and that match counts.
     Game("match play=0 comm=3 lchar=5 rchar=6 lwins=1 rwins=2 lname=Early rname=Bird");
-    ASSERT_TRUE(StartGameWatcher(main));
+    ASSERT_TRUE(StartGameWatcher(main, Profile()));
     // Each match's notice is delivered before the next match ends.
     auto stored = [&](size_t matches) { return Rows().size() == matches && display_.recorded().size() == matches; };
     EXPECT_TRUE(WaitFor([&] { return stored(1); }, 20000));
@@ -505,7 +516,7 @@ LRESULT CALLBACK RoutingMainProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (LOWORD(wParam) == ValueChanged) {
             if (HIWORD(wParam) == BattleMode && HandledBattleModes) HandledBattleModes->push_back(static_cast<int>(lParam));
             if (HIWORD(wParam) == TargetAddress) HandledTarget = static_cast<int>(lParam);
-            OnGameValueEvent(HIWORD(wParam), static_cast<int>(lParam));
+            OnGameValueEvent(*CaptureSettings, HIWORD(wParam), static_cast<int>(lParam));
         }
         return 0;
     }
@@ -530,7 +541,7 @@ protected:
         ASSERT_NE(main_, nullptr);
         HandledBattleModes = &battleModes_;
         Game("set battle 1");
-        ASSERT_TRUE(StartGameWatcher(main_));
+        ASSERT_TRUE(StartGameWatcher(main_, Profile()));
         ASSERT_TRUE(Handled(1));
     }
     void TearDown() override {
@@ -691,7 +702,7 @@ TEST_F(PlayedGame, AnEndWhoseMessageIsNeverHandledIsTakenWhenTheWatcherStops) {
         30000));
     StopGameWatcher();
     EXPECT_TRUE(Rows().empty());
-    TakeWaitingMatchEnds();
+    TakeWaitingMatchEnds(settings_);
     EXPECT_EQ(Rows(), std::vector<Row>{kAliceBob});
 }
 

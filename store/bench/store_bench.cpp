@@ -163,12 +163,14 @@ void OneInsert() {
 
 // Which queries a refresh runs: the program's, or the statements over the table.
 struct Queries {
-    bool (*matchups)(const FilterCondition* items, uint32_t count);
-    bool (*recent)(const FilterCondition* items, uint32_t count, int limit);
+    bool (*matchups)(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+    bool (*recent)(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
 };
-const Queries kProgram = {QueryMatchups, QueryRecentMatchups};
-const Queries kStatements = {ScanMatchups, ScanRecentMatchups};
+const Queries kProgram = {QueryMatchupMatrix, QueryRecentMatchupMatrix};
+const Queries kStatements = {ScanMatchupMatrix, ScanRecentMatchupMatrix};
 const Queries* use = &kProgram;
+// What a window would show; each refresh writes its answers here.
+MatchupMatrix shown;
 
 // The custom period of the refreshes that time one.
 LocalArray<FilterCondition> customFilter;
@@ -179,11 +181,11 @@ void StandardRefresh(Period period) {
     bool ok;
     int recent = RecentMatchCount(period);
     if (recent > 0) {
-        ok = use->recent(nullptr, 0, recent);
+        ok = use->recent(nullptr, 0, recent, shown);
     } else {
         LocalArray<FilterCondition> filter;
         AddPeriodConditions(period, customFilter, filter);
-        ok = use->matchups(filter.data, filter.count);
+        ok = use->matchups(filter.data, filter.count, shown);
     }
     EndTransaction(!ok);
 }
@@ -199,16 +201,16 @@ void QibRefresh(Period period) {
     BeginTransaction();
     LocalArray<FilterCondition> periodFilter;
     AddPeriodConditions(period, customFilter, periodFilter);
-    bool ok = use->matchups(periodFilter.data, periodFilter.count);
+    bool ok = use->matchups(periodFilter.data, periodFilter.count, shown);
     LocalArray<FilterCondition> own;
     AddCondition(own, IdCondition(P1Id, 0));
     AddPeriodConditions(period, customFilter, own);
     for (int c = 0; ok && c < kCharacterCount; ++c) {
         ConditionAt(own, 0).id = c;
-        ok = use->recent(own.data, own.count, RecentMatchCount(Period::Last30));
+        ok = use->recent(own.data, own.count, RecentMatchCount(Period::Last30), shown);
     }
     for (Period recent : {Period::Last30, Period::Last50, Period::Last100}) {
-        ok = ok && use->recent(nullptr, 0, RecentMatchCount(recent));
+        ok = ok && use->recent(nullptr, 0, RecentMatchCount(recent), shown);
     }
     EndTransaction(!ok);
 }
@@ -222,13 +224,13 @@ void DetailRefresh(Period period) {
     LocalArray<FilterCondition> filter;
     AddCondition(filter, IdCondition(P1Id, 0));
     AddPeriodConditions(period, customFilter, filter);
-    bool ok = use->matchups(filter.data, filter.count);
+    bool ok = use->matchups(filter.data, filter.count, shown);
     LocalArray<FilterCondition> recent;
     AddCondition(recent, IdCondition(P2Id, 0));
     AppendFilter(recent, filter);
     for (int opponent = 0; ok && opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        ok = use->recent(recent.data, recent.count, RecentMatchCount(Period::Last30));
+        ok = use->recent(recent.data, recent.count, RecentMatchCount(Period::Last30), shown);
     }
     EndTransaction(!ok);
 }
@@ -341,9 +343,9 @@ struct Measure {
 
 const Measure kMeasures[] = {
     {"insert transaction (1 match)", OneInsert},
-    {"standard refresh All (QueryMatchups)", StandardAll},
+    {"standard refresh All (QueryMatchupMatrix)", StandardAll},
     {"standard refresh Last30 (15 statements)", StandardLast30},
-    {"standard refresh Today (QueryMatchups)", StandardToday},
+    {"standard refresh Today (QueryMatchupMatrix)", StandardToday},
     {"Q-IB refresh All (1 + 18 x 15 statements)", QibAll},
     {"Q-IB refresh Today (1 + 18 x 15 statements)", QibToday},
     {"QueryHistory, no limit", History},

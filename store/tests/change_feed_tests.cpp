@@ -273,6 +273,84 @@ TEST_F(ChangeFeedTest, TheCheckOfTheOldRowsFindsAChangeWhereverAndWheneverItCame
     SetOldRowCheckSizes(0, 0);
 }
 
+// A hundred rows written by another program, opened with stretches of
+// eight rows and one read at once: the baseline is built a stretch at a
+// time, newest first, with this program's writes (and another program's
+// append) between the steps, above and below where the build has got to.
+// What it ends with must be the file itself: another program's append
+// afterwards is taken in with no alarm, its change of any old row is found.
+TEST_F(ChangeFeedTest, ABaselineBuiltAStretchAtATimeIsTheFileWhateverCameBetweenItsSteps) {
+    const struct {
+        const char* what;
+        int atStep;
+        void (*write)(const std::string& path);
+    } cases[] = {
+        {"this program records a match", 2, [](const std::string&) { InsertOwn(MakeRecord(20000, "me", 0, 2, "you", 1, 1)); }},
+        {"this program deletes a row already read", 3, [](const std::string&) { DeleteOwn(9800); }},
+        {"this program deletes a row not read yet", 3, [](const std::string&) { DeleteOwn(1500); }},
+        {"this program adds a row among those not read yet", 2,
+         [](const std::string&) { InsertOwn(MakeRecord(3050, "me", 15, 2, "you", 1, 0)); }},
+        {"this program adds a row among those already read", 4,
+         [](const std::string&) { InsertOwn(MakeRecord(9950, "me", 3, 0, "you", 99, 2)); }},
+        {"this program deletes the newest row", 1, [](const std::string&) { DeleteOwn(10000); }},
+        {"another program appends while the build goes on", 3,
+         [](const std::string& p) { ASSERT_TRUE(ExecElsewhere(p, "INSERT INTO trackrecord VALUES (30000, 'x', 4, 2, 'y', 5, 0)")); }},
+        {"another program changes a row already read", 3,
+         [](const std::string& p) { ASSERT_TRUE(ExecElsewhere(p, "UPDATE trackrecord SET p1win = 0 WHERE timestamp = 9900")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        path_ = dir_.File("built-" + std::to_string(&c - cases) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        std::string rows = "BEGIN;";
+        for (int i = 1; i <= 100; ++i) {
+            rows += "INSERT INTO trackrecord VALUES (" + std::to_string(i * 100) + ", 'me', " + std::to_string(i % 16) +
+                    ", 2, 'you', 1, " + std::to_string(i % 3) + ");";
+        }
+        ASSERT_TRUE(ExecElsewhere(path_, rows + "COMMIT;"));
+        SetOldRowCheckSizes(8, 1);
+        SetDerivedBuildSizes(8, 1);
+        ASSERT_TRUE(Switch(path_));
+        Sync();
+        int steps = 0;
+        for (; steps < 1000 && DerivedBuildWaiting(); ++steps) {
+            if (steps == c.atStep) c.write(path_);
+            ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+            if (steps < 5) EXPECT_EQ(LeftOutRowCount(), -1) << "known before the build ended, step " << steps;
+        }
+        EXPECT_GT(steps, 10) << "built in fewer steps than it has stretches";
+        EXPECT_FALSE(DerivedBuildWaiting());
+        EXPECT_EQ(LeftOutRowCount(),
+                  ScalarElsewhere(path_, "SELECT count(*) FROM trackrecord WHERE NOT (" COUNTED_ROW_SQL ")"));
+        // An append afterwards: taken in, and the old rows are found as kept.
+        ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (40000, 'x', 4, 2, 'y', 5, 0)"));
+        Heard.clear();
+        TakeOutsideAppends();
+        EXPECT_EQ(Joined(Heard), "+40000");
+        EXPECT_EQ(CheckOldRowsThrough(), OldRowsAsKept);
+        // A change of the oldest row is found by the second step (the check
+        // goes from both ends), one of a row in the middle by the end.
+        for (int64_t t : {100, 5000}) {
+            ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (" + std::to_string(40000 + t) +
+                                                 ", 'x', 4, 2, 'y', 5, 0);"
+                                                 "UPDATE trackrecord SET p2name = 'who' WHERE timestamp = " +
+                                                 std::to_string(t)));
+            Heard.clear();
+            TakeOutsideAppends();
+            EXPECT_EQ(Joined(Heard), "+" + std::to_string(40000 + t));
+            int found = 0;
+            for (int i = 1; i < 1000 && OldRowCheckWaiting() && !found; ++i) {
+                if (CheckOldRowStretch() == OldRowsChanged) found = i;
+            }
+            EXPECT_GT(found, 0) << "row " << t;
+            if (t == 100) EXPECT_LE(found, 2);
+            for (int i = 0; i < 1000 && DerivedBuildWaiting(); ++i) BuildDerivedSlice();
+        }
+        SetOldRowCheckSizes(0, 0);
+        SetDerivedBuildSizes(0, 0);
+    }
+}
+
 TEST_F(ChangeFeedTest, CountsTheRowsNoCountIncludesThroughEveryKindOfWrite) {
     const struct {
         const char* what;

@@ -100,8 +100,9 @@ protected:
     }
     std::string Export() {
         std::string out = dir_.File("table.html");
-        EXPECT_TRUE(QueryMatchups(nullptr, 0));
-        EXPECT_TRUE(ExportMatrixHtml(out.c_str()));
+        MatchupMatrix matrix;
+        EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+        EXPECT_TRUE(ExportMatrixHtml(out.c_str(), matrix));
         return ReadFileBytes(out);
     }
     int64_t next_ = 0;
@@ -197,8 +198,9 @@ TEST_F(HtmlExportTest, WritesAPageDeeperThanMaxPath) {
     }
     std::string page = deep + "\\table.html";
     ASSERT_GT(page.size(), static_cast<size_t>(MAX_PATH));
-    EXPECT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_TRUE(ExportMatrixHtml(page.c_str()));
+    MatchupMatrix matrix;
+    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    EXPECT_TRUE(ExportMatrixHtml(page.c_str(), matrix));
     ASSERT_TRUE(folder.Append("table.html"));
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(folder.Get(), GetFileExInfoStandard, &data)) << "no page";
@@ -210,18 +212,20 @@ TEST_F(HtmlExportTest, WritesAPageDeeperThanMaxPath) {
 TEST_F(HtmlExportTest, ReplacesAnExistingFileAndReportsWhereNoFileCanBeMade) {
     std::string out = dir_.File("table.html");
     ASSERT_TRUE(WriteFileBytes(out, std::string(40000, '#')));
-    EXPECT_TRUE(ExportMatrixHtml(out.c_str()));
+    MatchupMatrix matrix;
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    EXPECT_TRUE(ExportMatrixHtml(out.c_str(), matrix));
     std::string html = ReadFileBytes(out);
     EXPECT_EQ(html.find('#'), std::string::npos);
     EXPECT_EQ(html.substr(html.size() - 22), "</TABLE></BODY></HTML>");
 
     std::string nowhere = dir_.File("missing\\table.html");
-    EXPECT_FALSE(ExportMatrixHtml(nowhere.c_str()));
+    EXPECT_FALSE(ExportMatrixHtml(nowhere.c_str(), matrix));
     EXPECT_FALSE(FileExists(nowhere));
     // A file another program holds without sharing, as a browser showing it may.
     HANDLE held = CreateFileA(out.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(ExportMatrixHtml(out.c_str()));
+    EXPECT_FALSE(ExportMatrixHtml(out.c_str(), matrix));
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(out), html) << "the held file keeps what it had";
 }
@@ -233,14 +237,15 @@ TEST_F(HtmlExportTest, ThePageIsTheSameInEitherLanguageWhereverItIsWritten) {
     AddGames(0, 10, 3, 1);
     ASSERT_TRUE(testing_support::MakeFolder(dir_.File("対戦記録")));
     ASSERT_TRUE(testing_support::MakeFolder(dir_.File("対戦記録\\表ソ")));
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    MatchupMatrix matrix;
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
     const Language saved = CurrentLanguage();
     std::string pages[2];
     const Language languages[2] = {Language::Japanese, Language::English};
     for (int i = 0; i < 2; ++i) {
         SetLanguage(languages[i]);
         std::string out = dir_.File(i == 0 ? "対戦記録\\表ソ\\表.html" : "対戦記録\\表ソ\\ソ.html");
-        EXPECT_TRUE(ExportMatrixHtml(out.c_str()));
+        EXPECT_TRUE(ExportMatrixHtml(out.c_str(), matrix));
         pages[i] = ReadFileBytes(out);
     }
     SetLanguage(saved);

@@ -533,8 +533,9 @@ TEST_F(KeptListsTest, ASnapshotKeepsItsRowsWhenTheFileIsSwitchedOrClosed) {
     EXPECT_EQ(allRows, SnapshotRows(all));
     // Every kept structure is in use on the old file at the switch.
     ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
-    QueryMatchups(nullptr, 0);
-    QueryRecentMatchups(nullptr, 0, 30);
+    MatchupMatrix matrix;
+    QueryMatchupMatrix(nullptr, 0, matrix);
+    QueryRecentMatchupMatrix(nullptr, 0, 30, matrix);
     ASSERT_TRUE(Switch(dir_.File("second.db")));
     // The old connection is closed for certain: nothing keeps its file open.
     EXPECT_TRUE(DeleteFileA(path_.c_str())) << GetLastError();
@@ -566,4 +567,142 @@ TEST_F(KeptListsTest, ARowAnotherProgramDeletedBeforeItWasReadShowsOnlyItsTime) 
     MatchRecord record;
     EXPECT_FALSE(HistoryRowAt(snapshot, 2, record));
     ReleaseHistorySnapshot(snapshot);
+}
+
+// A snapshot found a slice at a time: between its slices this program
+// inserts, deletes, corrects, undoes, redoes and rolls back, also among the
+// rows the pass has not reached yet. What it has found is always the first
+// rows of what the full statement listed when it was started, and at the end
+// all of them; a switch of file in the middle finishes it first.
+TEST_F(KeptListsTest, ASnapshotFoundInSlicesListsWhatTheFullStatementListedAtItsStart) {
+    SetHistorySliceRows(7);
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        path_ = dir_.File("sliced-" + std::to_string(seed) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        ClearJournal();
+        Random random = {seed * 7919u};
+        InsertSome(random, 150);
+        struct Gathering {
+            std::string name;
+            HistorySnapshot* snapshot;
+            std::vector<std::string> expected;
+        };
+        std::vector<Gathering> open;
+        for (const HistoryCase& c : HistoryCases()) {
+            HistorySnapshot* snapshot =
+                StartHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, 1000);
+            open.push_back({c.name, snapshot, ReferenceHistory(c.filter, 0)});
+        }
+        ASSERT_FALSE(HistorySnapshotComplete(open[0].snapshot)) << "150 rows take more than one slice of 7";
+        std::vector<std::string> steps;
+        for (int round = 0; round < 60; ++round) {
+            bool all = true;
+            for (const Gathering& g : open) {
+                bool done = ContinueHistorySnapshot(g.snapshot, 1000);
+                std::vector<std::string> found = SnapshotRows(g.snapshot);
+                ASSERT_LE(found.size(), g.expected.size()) << g.name;
+                ASSERT_EQ(std::vector<std::string>(g.expected.begin(), g.expected.begin() + found.size()), found)
+                    << g.name << " after " << ::testing::PrintToString(steps);
+                all = all && done;
+            }
+            if (all) break;
+            steps.push_back(RandomStep(random, false));
+            if (random.OneIn(3)) steps.push_back(RandomStep(random, false));
+        }
+        for (const Gathering& g : open) {
+            EXPECT_TRUE(HistorySnapshotComplete(g.snapshot)) << g.name;
+            EXPECT_EQ(g.expected, SnapshotRows(g.snapshot)) << g.name << " after " << ::testing::PrintToString(steps);
+            ReleaseHistorySnapshot(g.snapshot);
+        }
+        // Left in the middle when the file is switched.
+        HistorySnapshot* pending = StartHistorySnapshot(nullptr, 0, 0, 1000);
+        std::vector<std::string> expected = ReferenceHistory({}, 0);
+        ASSERT_FALSE(HistorySnapshotComplete(pending));
+        RandomStep(random, false);
+        ASSERT_TRUE(Switch(dir_.File("after-" + std::to_string(seed) + ".db")));
+        EXPECT_TRUE(HistorySnapshotComplete(pending));
+        EXPECT_EQ(expected, SnapshotRows(pending));
+        ReleaseHistorySnapshot(pending);
+    }
+    SetHistorySliceRows(0);
+}
+
+namespace {
+
+struct ColumnSeen {
+    int column;
+    std::vector<std::string> values;
+};
+
+std::string FieldText(const MatchRecord* record, int column) {
+    if (!record) return "gone";
+    switch (column) {
+        case 1: return record->p1name;
+        case 2: return std::to_string(record->p1id);
+        case 3: return std::to_string(record->p1win);
+        case 4: return record->p2name;
+        case 5: return std::to_string(record->p2id);
+        default: return std::to_string(record->p2win);
+    }
+}
+
+void SeeValue(uint32_t index, const MatchRecord* record, void* context) {
+    ColumnSeen& seen = *static_cast<ColumnSeen*>(context);
+    if (seen.values.size() != index) {
+        seen.values.push_back("out of order at " + std::to_string(index));
+        return;
+    }
+    seen.values.push_back((record ? std::to_string(record->timestamp) + " " : "") + FieldText(record, seen.column));
+}
+
+}  // namespace
+
+// A pass over one column hands every row of the snapshot in its order, with
+// the value HistoryRowAt gives: rows this program deleted since as they
+// were, a row another program deleted as gone. Between its slices this
+// program writes, and once the file is switched, so that the rest comes
+// from the rows kept in memory.
+TEST_F(KeptListsTest, AColumnPassHandsEachRowAsTheSnapshotListsIt) {
+    SetHistorySliceRows(9);
+    for (int column = 1; column <= 6; ++column) {
+        for (bool switchInTheMiddle : {false, true}) {
+            SCOPED_TRACE("column " + std::to_string(column) + (switchInTheMiddle ? ", switched" : ""));
+            path_ = dir_.File("pass-" + std::to_string(column) + (switchInTheMiddle ? "s" : "") + ".db");
+            ASSERT_TRUE(Switch(path_));
+            ClearJournal();
+            Random random = {static_cast<uint32_t>(column * 104729 + switchInTheMiddle)};
+            InsertSome(random, 120);
+            HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+            // Gone before anyone read it.
+            ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord WHERE rowid = (SELECT rowid FROM trackrecord "
+                                             "ORDER BY rowid LIMIT 1 OFFSET 30)"));
+            std::vector<std::string> expected;
+            for (uint32_t i = 0; i < HistoryRowCount(snapshot); ++i) {
+                MatchRecord record;
+                bool read = HistoryRowAt(snapshot, i, record);
+                expected.push_back((read ? std::to_string(record.timestamp) + " " : "") +
+                                   FieldText(read ? &record : nullptr, column));
+            }
+            ColumnSeen seen = {column, {}};
+            HistoryColumnPass* pass = StartHistoryColumnPass(snapshot, column, SeeValue, &seen);
+            std::vector<std::string> steps;
+            int slices = 0;
+            while (!ContinueHistoryColumnPass(pass, 1000)) {
+                ASSERT_LT(++slices, 100);
+                steps.push_back(RandomStep(random, false));
+                if (switchInTheMiddle && slices == 5) {
+                    ASSERT_TRUE(Switch(dir_.File("other.db")));
+                }
+            }
+            EXPECT_GT(slices, 3) << "120 rows take many slices of 9";
+            ASSERT_EQ(expected.size(), seen.values.size());
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(expected[i], seen.values[i]) << "row " << i << " after " << ::testing::PrintToString(steps);
+            }
+            EndHistoryColumnPass(pass);
+            ReleaseHistorySnapshot(snapshot);
+        }
+    }
+    SetHistorySliceRows(0);
 }

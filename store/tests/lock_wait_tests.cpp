@@ -47,7 +47,7 @@ TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
     if (c.pastTheWait) {
         EXPECT_EQ(saved, MatchQueued);
         EXPECT_EQ(PendingMatchCount(), 1);
-        EXPECT_NE(LastWriteError(), SQLITE_OK);
+        EXPECT_NE(QueueWaitReason(), SQLITE_OK);
     } else {
         EXPECT_EQ(saved, MatchStored);
         EXPECT_EQ(PendingMatchCount(), 0);
@@ -135,8 +135,7 @@ TEST_F(StoreTest, OpenWaitsForALockAndReportsOneThatStaysAsBusy) {
     {
         LockHolder writer;
         ASSERT_TRUE(writer.Take(other, kHoldExclusive));
-        EXPECT_FALSE(Switch(other));
-        EXPECT_EQ(LastOpenFailure(), OpenBusy);
+        EXPECT_EQ(Switch(other).failure, OpenBusy);
         // The previous database stays current.
         SetDatabasePath(path_.c_str());
         EXPECT_TRUE(Insert(MakeRecord(30000, "", 0, 2, "", 1, 0)));
@@ -144,16 +143,14 @@ TEST_F(StoreTest, OpenWaitsForALockAndReportsOneThatStaysAsBusy) {
 
         DWORD configured = SetBusyWait(3000);
         writer.ReleaseAfter(300);
-        EXPECT_TRUE(Switch(other));
+        EXPECT_EQ(Switch(other).failure, OpenSucceeded);
         SetBusyWait(configured);
-        EXPECT_EQ(LastOpenFailure(), OpenSucceeded);
     }
     EXPECT_EQ(StoredTimestamps(other), std::vector<int64_t>{kT});
     // A file that is no database is still refused as one.
     std::string junk = dir_.File("junk.db");
     ASSERT_TRUE(testing_support::WriteFileBytes(junk, std::string(3000, 'x')));
-    EXPECT_FALSE(Switch(junk));
-    EXPECT_EQ(LastOpenFailure(), OpenRefused);
+    EXPECT_EQ(Switch(junk).failure, OpenRefused);
 }
 
 }  // namespace

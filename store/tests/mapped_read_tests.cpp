@@ -181,19 +181,20 @@ TEST_F(WindowedTableTest, LongReadsAcrossManySmallWindowsAnswerAsTheStatements) 
     ASSERT_GT(fileBytes, 20LL * kWindow);
 
     BeginTransaction();
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    int kept[kCharacterCount][kCharacterCount][2];
-    for (int own = 0; own < kCharacterCount; ++own)
-        for (int opponent = 0; opponent < kCharacterCount; ++opponent)
-            for (int which = 0; which < 2; ++which) kept[own][opponent][which] = MatchupCount(own, opponent, which);
+    MatchupMatrix kept;
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, kept));
     HistorySnapshot* history = TakeHistorySnapshot(nullptr, 0, 0);
     MappedReadStats counts = MappedReadCounts();
-    ASSERT_TRUE(ScanMatchups(nullptr, 0));
-    for (int own = 0; own < kCharacterCount; ++own)
-        for (int opponent = 0; opponent < kCharacterCount; ++opponent)
-            for (int which = 0; which < 2; ++which)
-                EXPECT_EQ(kept[own][opponent][which], MatchupCount(own, opponent, which))
-                    << own << " against " << opponent << (which ? " lost" : " won");
+    MatchupMatrix scanned;
+    ASSERT_TRUE(ScanMatchupMatrix(nullptr, 0, scanned));
+    for (int own = 0; own < kCharacterCount; ++own) {
+        for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
+            EXPECT_EQ(kept.cells[own][opponent].wins, scanned.cells[own][opponent].wins)
+                << own << " against " << opponent << " won";
+            EXPECT_EQ(kept.cells[own][opponent].losses, scanned.cells[own][opponent].losses)
+                << own << " against " << opponent << " lost";
+        }
+    }
     EndTransaction(false);
 
     std::vector<int64_t> stamps;

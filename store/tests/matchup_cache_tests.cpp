@@ -46,13 +46,24 @@ int64_t FirstTickOfToday() {
     return LocalTicks(t);
 }
 
-// The published matrix, as the windows read it.
-MatchupMatrix Published() {
-    MatchupMatrix m;
-    for (int i = 0; i < kCharacterCount; ++i) {
-        for (int k = 0; k < kCharacterCount; ++k) m.cells[i][k] = {MatchupCount(i, k, 0), MatchupCount(i, k, 1)};
-    }
-    return m;
+// The matrix the statements over the table give; it means something only when ok.
+struct Scanned {
+    bool ok;
+    MatchupMatrix matrix;
+};
+
+Scanned Scan(const Filter& f, int limit) {
+    Scanned scanned;
+    scanned.ok = limit == 0 ? ScanMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), scanned.matrix)
+                            : ScanRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, scanned.matrix);
+    return scanned;
+}
+
+// Cell [2][3]'s wins as the windows' front door answers.
+int32_t QueriedWinsOfTwoAgainstThree() {
+    MatchupMatrix matrix;
+    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    return matrix.cells[2][3].wins;
 }
 
 std::string Describe(const MatchupMatrix& a, const MatchupMatrix& b) {
@@ -236,11 +247,10 @@ protected:
         }
     }
 
-    // The matrix is what the statements published; it means something only when they succeeded.
+    // The matrix is what the statements gave; it means something only when they succeeded.
     Outcome ScanOutcome(const Filter& f, int limit) {
-        bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                             : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
-        return {ok, Published()};
+        Scanned scanned = Scan(f, limit);
+        return {scanned.ok, scanned.matrix};
     }
 
     void CheckOne(const std::string& what, const Filter& f, int limit) {
@@ -279,19 +289,16 @@ protected:
                 }
             }
         }
-        // The front door publishes what the statements publish, and after a
-        // failure keeps what was published before.
+        // The front door gives what the statements give, and fails where they fail.
         for (const Filter& f : {periods[0], periods[1]}) {
             for (int limit : {0, 100}) {
                 Outcome reference = ScanOutcome(f, limit);
-                // Own character 5 meets none of the odd rows.
-                const FilterCondition five = IdCondition(P1Id, 5);
-                ASSERT_TRUE(ScanMatchups(&five, 1));
-                MatchupMatrix before = Published();
-                bool ok = limit == 0 ? QueryMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                                     : QueryRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
+                MatchupMatrix matrix;
+                bool ok = limit == 0
+                              ? QueryMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), matrix)
+                              : QueryRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, matrix);
                 EXPECT_EQ(ok, reference.ok);
-                EXPECT_EQ(Describe(Published(), ok ? reference.matrix : before), "");
+                if (ok && reference.ok) EXPECT_EQ(Describe(matrix, reference.matrix), "");
             }
         }
     }
@@ -437,17 +444,166 @@ INSTANTIATE_TEST_SUITE_P(Histories, MatchupCacheTest,
                                     (info.param.byStretch ? "ByStretch" : "");
                          });
 
+// The sums built a slice at a time (slices of 16 rows, one slice read at
+// once), from the open on and again after another program's change of old
+// rows, with this program's matches, deletes and corrections and another
+// program's appends and changes between the slices: every answer the kept
+// sums give while the build goes on is the statements' answer, and after it
+// every filter answers.
+class SlicedBuildTest : public MatchupCacheTest {
+protected:
+    void SetUp() override {
+        MatchupCacheTest::SetUp();
+        SetDerivedBuildSizes(16, 1);
+        SetOldRowCheckSizes(16, 1);
+    }
+    void TearDown() override {
+        SetDerivedBuildSizes(0, 0);
+        MatchupCacheTest::TearDown();
+    }
+
+    // The filters of the open windows: the whole matrix, a day, a name.
+    std::vector<Filter> Shown() {
+        std::vector<Filter> periods = Periods();
+        return {periods[0], periods[1], periods[7]};
+    }
+
+    // Asks as the windows do; an answer still building is no answer.
+    void AskDuringTheBuild(const std::string& what) {
+        for (const Filter& f : Shown()) {
+            for (int limit : {0, 30}) {
+                MatchupMatrix cached;
+                CacheAnswer answer = limit == 0
+                                         ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
+                                         : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+                EXPECT_EQ(CountsStillBuilding(), answer == CacheBuilding);
+                if (answer == CacheBuilding) {
+                    building_ += 1;
+                    EXPECT_TRUE(DerivedBuildWaiting()) << what << ": building with nothing to build";
+                    continue;
+                }
+                answered_ += 1;
+                Compare(what + (limit ? " last 30" : " matrix"), ScanOutcome(f, limit), answer, cached);
+            }
+        }
+    }
+
+    // Between slices: this program's writes now and then, another
+    // program's at the steps given.
+    void WriteBetweenSlices(int step, int outsideAppendAt, int outsideChangeAt) {
+        switch (step % 5) {
+            case 1: ASSERT_TRUE(Insert(OwnRecord())); break;
+            case 3: {
+                std::vector<int64_t> stamps = StampsOf(-1);
+                BeginTransaction();
+                ASSERT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))]));
+                EndTransaction(false);
+                break;
+            }
+            case 4: {
+                MatchRecord correction = MakeRecord(FreshTimestamp(), "", OwnCharacter(), Pick(2) ? -2 : 2, "",
+                                                    Pick(kCharacterCount), 0);
+                ASSERT_TRUE(Insert(correction));
+                PushCorrection(correction);
+                break;
+            }
+            default: break;
+        }
+        // Once the feed's baseline is whole, another program's append while
+        // the sums build is taken in at once.
+        if (!appendedWhileSumsBuild_ && LeftOutRowCount() >= 0 && DerivedBuildWaiting()) {
+            appendedWhileSumsBuild_ = true;
+            std::vector<int64_t> stamps = StampsOf(-1);
+            int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+            used_.insert(newest + 3);
+            InsertElsewhere(newest + 3, OwnCharacter(), Pick(kCharacterCount), 0, 2);
+        }
+        if (step == outsideAppendAt) {
+            std::vector<int64_t> stamps = StampsOf(-1);
+            int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+            used_.insert(newest + 1);
+            InsertElsewhere(newest + 1, OwnCharacter(), Pick(kCharacterCount), 2, 0);
+        }
+        if (step == outsideChangeAt) {
+            std::vector<int64_t> stamps = StampsOf(-1);
+            OtherExec("UPDATE trackrecord SET p2name = 'O''K', p1win = -2 WHERE timestamp = " +
+                      std::to_string(stamps[Pick(static_cast<int>(stamps.size()))]));
+        }
+    }
+
+    // Every filter, with the program's own sizes: a filter not asked for
+    // before is built whole by the read that asks on a table this small.
+    void CheckEverythingBuilt(const std::string& step) {
+        SetDerivedBuildSizes(0, 0);
+        CheckEverything(step);
+        SetDerivedBuildSizes(16, 1);
+    }
+
+    // Slices until the build is done, asking before each one.
+    void BuildBetweenWrites(const std::string& what, int outsideAppendAt, int outsideChangeAt) {
+        int step = 0;
+        for (; step < 5000 && DerivedBuildWaiting(); ++step) {
+            AskDuringTheBuild(what + ", step " + std::to_string(step));
+            if (HasFailure()) return;
+            WriteBetweenSlices(step, outsideAppendAt, outsideChangeAt);
+            ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+        }
+        EXPECT_FALSE(DerivedBuildWaiting()) << what << ": the build never ended";
+    }
+
+    int building_ = 0;
+    int answered_ = 0;
+    bool appendedWhileSumsBuild_ = false;
+};
+
+TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
+    BuildHistory(300);
+    ASSERT_TRUE(Switch(path_));
+    BuildBetweenWrites("from the open", 12, 30);
+    CheckEverythingBuilt("after the build from the open");
+    // Some answers waited, and some came before the build was over.
+    EXPECT_GT(building_, 0);
+    EXPECT_GT(answered_, 0);
+    EXPECT_TRUE(appendedWhileSumsBuild_);
+
+    // Another program changes an old row and appends: the check finds the
+    // change, and the build from the table starts again, slice by slice.
+    std::vector<int64_t> all = StampsOf(-1);
+    OtherExec("DELETE FROM trackrecord WHERE timestamp = " + std::to_string(*std::min_element(all.begin(), all.end())));
+    OtherExec("INSERT INTO trackrecord VALUES (" + std::to_string(*std::max_element(all.begin(), all.end()) + 7) +
+              ", 'x', 1, 2, 'y', 2, 0)");
+    TakeOutsideAppends();
+    // The append was taken in; the old rows wait for the check.
+    EXPECT_TRUE(OldRowCheckWaiting());
+    bool changed = false;
+    for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
+    EXPECT_TRUE(changed);
+    building_ = 0;
+    appendedWhileSumsBuild_ = false;
+    BuildBetweenWrites("after another program's change", 7, -1);
+    EXPECT_GT(building_, 0);
+    EXPECT_TRUE(appendedWhileSumsBuild_);
+    CheckEverythingBuilt("after the build that followed another program's change");
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, SlicedBuildTest,
+                         ::testing::Values(Seed{7, false, false, true}, Seed{8, true, false, true},
+                                           Seed{9, false, true, true}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.oddIds ? "OddIds" : "") +
+                                    (info.param.irregular ? "RealRounds" : "");
+                         });
+
 // The kept sums, where they answer, against the statements.
 void ExpectSameAsStatements(const Filter& f, int limit) {
     MatchupMatrix cached;
     CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
                                     : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
     ASSERT_NE(answer, CacheCannot);
-    bool ok = limit == 0 ? ScanMatchups(f.data(), static_cast<uint32_t>(f.size()))
-                         : ScanRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit);
-    EXPECT_EQ(answer == CacheFilled, ok);
-    if (ok) {
-        EXPECT_EQ(Describe(cached, Published()), "");
+    Scanned scanned = Scan(f, limit);
+    EXPECT_EQ(answer == CacheFilled, scanned.ok);
+    if (scanned.ok) {
+        EXPECT_EQ(Describe(cached, scanned.matrix), "");
     }
 }
 
@@ -480,13 +636,11 @@ TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     ExpectSameAsStatements({}, 0);
     BeginTransaction();
     ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 2, 2, "", 3, 0)));
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 2);
     EndTransaction(true);
     ExpectSameAsStatements({}, 0);
     ExpectSameAsStatements({}, 30);
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(MatchupCount(2, 3, 0), 1);
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 1);
 }
 
 // However many rows this program writes between two refreshes, and whether
@@ -581,13 +735,12 @@ sqlite3_int64 MapLimit() {
 TEST_F(KeptRowsTest, ReadingTheTableForTheSumsLeavesTheFileUnmapped) {
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
     BeginTransaction();
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 1);
     EXPECT_EQ(MapLimit(), 0);
     EndTransaction(false);
     ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (20000, '', 2, 2, '', 3, 0)"));
     BeginTransaction();
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(MatchupCount(2, 3, 0), 2);
+    EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 2);
     EXPECT_EQ(MapLimit(), 0);
     EndTransaction(false);
     EXPECT_EQ(MapLimit(), 0);

@@ -167,7 +167,7 @@ TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
     EXPECT_FALSE(TrackrecordWritable());
     const MatchRecord m = MakeRecord(kT + 20000, "c", 2, 2, "d", 3, 1);
     EXPECT_EQ(SaveMatch(m), MatchQueued);
-    EXPECT_EQ(LastWriteError(), SQLITE_READONLY);
+    EXPECT_EQ(QueueWaitReason(), SQLITE_READONLY);
     EXPECT_EQ(PendingMatchCount(), 1);
     EXPECT_EQ(RetryPendingMatches(nullptr), RetryFailed);
     EXPECT_EQ(PendingMatchCount(), 1);

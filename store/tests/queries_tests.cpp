@@ -22,12 +22,12 @@ struct Cell {
     int losses;
 };
 
-// Every cell of the published matrix that is not zero.
-std::vector<std::vector<int>> NonZeroCells() {
+// Every cell of the matrix that is not zero.
+std::vector<std::vector<int>> NonZeroCells(const MatchupMatrix& matrix) {
     std::vector<std::vector<int>> cells;
     for (int own = 0; own < kCharacterCount; ++own) {
         for (int opp = 0; opp < kCharacterCount; ++opp) {
-            int w = MatchupCount(own, opp, 0), l = MatchupCount(own, opp, 1);
+            int w = matrix.cells[own][opp].wins, l = matrix.cells[own][opp].losses;
             if (w || l) cells.push_back({own, opp, w, l});
         }
     }
@@ -60,22 +60,25 @@ protected:
         for (const Row& r : rows) written.push_back({next_ += 10000, "", r.p1id, r.p1win, "", r.p2id, r.p2win});
         ASSERT_TRUE(testing_support::WriteFixtureDatabase(path_, written));
     }
-    // A matrix with one known cell, so a failed query can be seen to keep it.
-    void PublishKnownMatrix() {
+    // A matrix holding one known cell, computed before the table is emptied,
+    // so a query into it can be seen to start from zeros.
+    void FillKnownMatrix(MatchupMatrix& matrix) {
         InsertRows({{6, 2, 9, 0}});
-        ASSERT_TRUE(QueryMatchups(nullptr, 0));
+        ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+        ASSERT_EQ(NonZeroCells(matrix), (std::vector<std::vector<int>>{{6, 9, 1, 0}}));
         ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord"));
     }
     int64_t next_ = 0;
 };
 
 TEST_F(QueryTest, EmptyTableGivesAZeroMatrixAndNoRows) {
-    PublishKnownMatrix();
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_TRUE(NonZeroCells().empty());
-    PublishKnownMatrix();
-    ASSERT_TRUE(QueryRecentMatchups(nullptr, 0, 30));
-    EXPECT_TRUE(NonZeroCells().empty());
+    MatchupMatrix matrix;
+    FillKnownMatrix(matrix);
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    EXPECT_TRUE(NonZeroCells(matrix).empty());
+    FillKnownMatrix(matrix);
+    ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, 30, matrix));
+    EXPECT_TRUE(NonZeroCells(matrix).empty());
     std::vector<MatchRecord> rows;
     EXPECT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows));
     EXPECT_TRUE(QueryOpponentProfiles(CollectRecord, &rows));
@@ -94,10 +97,11 @@ class CountingTest : public QueryTest, public ::testing::WithParamInterface<Coun
 
 TEST_P(CountingTest, HalvesRoundsPerRowAndClampsEachCellAtZero) {
     InsertRows(GetParam().rows);
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    EXPECT_EQ(NonZeroCells(), AsCells(GetParam().expected));
-    ASSERT_TRUE(QueryRecentMatchups(nullptr, 0, 100));
-    EXPECT_EQ(NonZeroCells(), AsCells(GetParam().expected));
+    MatchupMatrix matrix;
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    EXPECT_EQ(NonZeroCells(matrix), AsCells(GetParam().expected));
+    ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, 100, matrix));
+    EXPECT_EQ(NonZeroCells(matrix), AsCells(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,8 +137,9 @@ TEST_P(RecentTest, CountsTheNewestRowsOfEachOwnCharacterThatPassTheFilter) {
     for (int i = 0; i < 10; ++i) rows.push_back({7, 2, 3, 1});
     InsertRows(rows);
     const RecentCase& c = GetParam();
-    ASSERT_TRUE(QueryRecentMatchups(c.filter.data(), static_cast<uint32_t>(c.filter.size()), c.limit));
-    EXPECT_EQ(NonZeroCells(), AsCells(c.expected));
+    MatchupMatrix matrix;
+    ASSERT_TRUE(QueryRecentMatchupMatrix(c.filter.data(), static_cast<uint32_t>(c.filter.size()), c.limit, matrix));
+    EXPECT_EQ(NonZeroCells(matrix), AsCells(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,10 +176,12 @@ TEST_P(BadRowTest, ARowNoMatchCanHaveIsInNoCountAndCountedAsLeftOut) {
     const std::vector<std::vector<int>> counted = {{1, 1, 1, 0}, {1, 2, 0, 1}};
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "from the kept sums" : "from the statements");
-        ASSERT_TRUE(pass == 0 ? QueryMatchups(nullptr, 0) : ScanMatchups(nullptr, 0));
-        EXPECT_EQ(NonZeroCells(), counted);
-        ASSERT_TRUE(pass == 0 ? QueryRecentMatchups(nullptr, 0, 30) : ScanRecentMatchups(nullptr, 0, 30));
-        EXPECT_EQ(NonZeroCells(), counted);
+        MatchupMatrix matrix;
+        ASSERT_TRUE(pass == 0 ? QueryMatchupMatrix(nullptr, 0, matrix) : ScanMatchupMatrix(nullptr, 0, matrix));
+        EXPECT_EQ(NonZeroCells(matrix), counted);
+        ASSERT_TRUE(pass == 0 ? QueryRecentMatchupMatrix(nullptr, 0, 30, matrix)
+                              : ScanRecentMatchupMatrix(nullptr, 0, 30, matrix));
+        EXPECT_EQ(NonZeroCells(matrix), counted);
     }
     std::vector<MatchRecord> opponents;
     ASSERT_TRUE(QueryOpponentProfiles(CollectRecord, &opponents));
@@ -197,8 +204,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadRowTest,
                                            BadRowCase{"RoundsBelowACorrection", {1, 0, 1, -5}}),
                          [](const ::testing::TestParamInfo<BadRowCase>& info) { return std::string(info.param.name); });
 
-TEST_F(QueryTest, AMatrixByValueIsWhatWasComputedAndPublishesNothing) {
-    PublishKnownMatrix();
+// Each caller's matrix is its own: a query into one leaves another caller's
+// matrix as that caller got it.
+TEST_F(QueryTest, AMatrixByValueIsWhatWasComputedAndTouchesNoOtherMatrix) {
+    MatchupMatrix kept;
+    FillKnownMatrix(kept);
     const std::vector<std::vector<int>> known = {{6, 9, 1, 0}};
     InsertRows({{1, 2, 3, 0}, {1, 0, 3, 2}, {2, 2, 4, 1}, {2, 2, 4, 0}});
     for (int limit : {0, 30, 1}) {
@@ -212,20 +222,24 @@ TEST_F(QueryTest, AMatrixByValueIsWhatWasComputedAndPublishesNothing) {
         EXPECT_EQ(total.wins, limit == 1 ? 1 : 3);
         EXPECT_EQ(OwnCharacterTotal(matrix, 1).losses, 1);
         EXPECT_EQ(OpponentTotal(matrix, 4).wins, limit == 1 ? 1 : 2);
-        EXPECT_EQ(NonZeroCells(), known);
+        EXPECT_EQ(NonZeroCells(kept), known);
     }
 }
 
-TEST_F(QueryTest, WithoutTheTableOrAConnectionEveryQueryFailsAndKeepsThePublishedMatrix) {
-    PublishKnownMatrix();
+TEST_F(QueryTest, WithoutTheTableOrAConnectionEveryQueryFails) {
+    MatchupMatrix kept;
+    FillKnownMatrix(kept);
     const std::vector<std::vector<int>> known = {{6, 9, 1, 0}};
     std::vector<MatchRecord> rows;
     ASSERT_TRUE(ExecElsewhere(path_, "DROP TABLE trackrecord"));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "no table" : "no connection");
-        EXPECT_FALSE(QueryMatchups(nullptr, 0));
-        EXPECT_FALSE(QueryRecentMatchups(nullptr, 0, 30));
-        EXPECT_EQ(NonZeroCells(), known);
+        MatchupMatrix matrix;
+        EXPECT_FALSE(QueryMatchupMatrix(nullptr, 0, matrix));
+        EXPECT_FALSE(QueryRecentMatchupMatrix(nullptr, 0, 30, matrix));
+        EXPECT_FALSE(ScanMatchupMatrix(nullptr, 0, matrix));
+        EXPECT_FALSE(ScanRecentMatchupMatrix(nullptr, 0, 30, matrix));
+        EXPECT_EQ(NonZeroCells(kept), known);
         EXPECT_FALSE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows));
         EXPECT_FALSE(QueryOpponentProfiles(CollectRecord, &rows));
         CloseTrackrecord();

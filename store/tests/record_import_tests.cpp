@@ -333,14 +333,17 @@ TEST_F(StoreTest, TheUndoAndRedoOfAnImportReportTheirRowsAndACancelLeavesEveryth
 void ExpectKeptSumsAsTheStatements(const std::string& step) {
     SCOPED_TRACE(step);
     for (int limit : {0, 30}) {
-        ASSERT_TRUE(limit ? QueryRecentMatchups(nullptr, 0, limit) : QueryMatchups(nullptr, 0));
-        std::vector<int> kept;
-        for (int i = 0; i < kCharacterCount; ++i)
-            for (int k = 0; k < kCharacterCount; ++k) kept.push_back(MatchupCount(i, k, 0) * 1000 + MatchupCount(i, k, 1));
-        ASSERT_TRUE(limit ? ScanRecentMatchups(nullptr, 0, limit) : ScanMatchups(nullptr, 0));
-        std::vector<int> scanned;
-        for (int i = 0; i < kCharacterCount; ++i)
-            for (int k = 0; k < kCharacterCount; ++k) scanned.push_back(MatchupCount(i, k, 0) * 1000 + MatchupCount(i, k, 1));
+        MatchupMatrix queried, statements;
+        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, queried) : QueryMatchupMatrix(nullptr, 0, queried));
+        ASSERT_TRUE(limit ? ScanRecentMatchupMatrix(nullptr, 0, limit, statements)
+                          : ScanMatchupMatrix(nullptr, 0, statements));
+        std::vector<int> kept, scanned;
+        for (int i = 0; i < kCharacterCount; ++i) {
+            for (int k = 0; k < kCharacterCount; ++k) {
+                kept.push_back(queried.cells[i][k].wins * 1000 + queried.cells[i][k].losses);
+                scanned.push_back(statements.cells[i][k].wins * 1000 + statements.cells[i][k].losses);
+            }
+        }
         EXPECT_EQ(kept, scanned) << "limit " << limit;
     }
     struct Sums {
@@ -435,19 +438,11 @@ TEST_F(StoreTest, ARedoWhoseRowsWereTakenMeanwhileFailsAndStaysOnTheJournal) {
 
 // --- the CSV logs -------------------------------------------------------
 
+// The logs are written as the program writes them beside itself, with the
+// test's folder as the program's.
 class LogImportTest : public StoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
-        saved_ = AppDirectory.data;
-        AppDirectory.Assign(dir_.path().c_str());
-    }
-    void TearDown() override {
-        AppDirectory.Assign(saved_.c_str());
-        StoreTest::TearDown();
-    }
     std::string LogFolder() { return dir_.File("Log\\record"); }
-    std::string saved_;
 };
 
 TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
@@ -460,7 +455,7 @@ TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
     };
     for (const MatchRecord& r : written) {
         ASSERT_TRUE(Insert(r));
-        AppendCsvLog(r);
+        AppendCsvLog(dir_.path().c_str(), r);
     }
     std::vector<FixtureRow> stored = Rows(ReadRowsElsewhere(path_));
     // Into an empty file: each at the start of its second, or the next free millisecond.

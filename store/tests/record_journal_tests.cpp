@@ -7,6 +7,7 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/tests/store_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
@@ -94,6 +95,62 @@ TEST_F(JournalTest, UndoAndRedoMoveCorrectionsOneAtATimeAndNeverTouchCapturedMat
     EXPECT_EQ(rows[0].p1name, "");
     EXPECT_EQ(rows[1].p1name, "me");
 }
+
+namespace {
+
+enum Refusal { HeldLock, TakenTimestamp, EmptyJournal, NoConnection };
+
+struct RefusedCase {
+    const char* name;
+    StepKind step;  // MakeCorrection, Undo or Redo
+    Refusal refusal;
+    int code;  // SQLite's primary result the step answers
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class RefusedStepTest : public JournalTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// A refused step answers what the database met, so the window that asked
+// can tell the user (another program's lock is not a damaged file), and
+// leaves both stacks as they were.
+TEST_P(RefusedStepTest, AnswersWhatTheDatabaseMetAndKeepsBothStacks) {
+    const RefusedCase& c = GetParam();
+    if (c.refusal != EmptyJournal) {
+        ASSERT_TRUE(Correct(100000));
+        if (c.step == Redo) ASSERT_TRUE(UndoCorrection());
+    }
+    if (c.refusal == TakenTimestamp) ASSERT_TRUE(Insert(Capture(100000)));
+    const Stamps undo = StackStamps(UndoRecords()), redo = StackStamps(RedoRecords());
+    LockHolder other;
+    if (c.refusal == HeldLock) ASSERT_TRUE(other.Take(path_, kHoldExclusive));
+    if (c.refusal == NoConnection) CloseTrackrecord();
+    WriteResult result = kWriteDone;
+    switch (c.step) {
+        case MakeCorrection: result = InsertCorrection(4, 7, 2, 0); break;
+        case Undo: result = UndoCorrection(); break;
+        case Redo: result = RedoCorrection(); break;
+        default: FAIL() << "not a write of the journal";
+    }
+    other.Release();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.code & 0xFF, c.code);
+    ExpectStacks(undo, redo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStepTest,
+    ::testing::Values(RefusedCase{"CorrectionUnderALock", MakeCorrection, HeldLock, SQLITE_BUSY},
+                      RefusedCase{"UndoUnderALock", Undo, HeldLock, SQLITE_BUSY},
+                      RefusedCase{"RedoUnderALock", Redo, HeldLock, SQLITE_BUSY},
+                      RefusedCase{"RedoOntoATakenTimestamp", Redo, TakenTimestamp, SQLITE_CONSTRAINT},
+                      RefusedCase{"UndoOfNothing", Undo, EmptyJournal, kNothingToMove.code},
+                      RefusedCase{"RedoOfNothing", Redo, EmptyJournal, kNothingToMove.code},
+                      RefusedCase{"CorrectionWithoutAConnection", MakeCorrection, NoConnection, SQLITE_MISUSE},
+                      RefusedCase{"UndoWithoutAConnection", Undo, NoConnection, SQLITE_MISUSE}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(JournalTest, RedoOntoATakenTimestampFailsAndKeepsTheCorrectionForLater) {
     ASSERT_TRUE(Correct(100000));

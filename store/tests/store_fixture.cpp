@@ -13,7 +13,7 @@ void StoreTest::TearDown() {
     ClearJournal();
 }
 
-bool StoreTest::Switch(const std::string& path) {
+OpenResult StoreTest::Switch(const std::string& path) {
     SetDatabasePath(path.c_str());
     return OpenTrackrecord();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/match_record.h"
+#include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/test_support.h"
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Opens another file as the current database; the result of OpenTrackrecord.
-    bool Switch(const std::string& path);
+    OpenResult Switch(const std::string& path);
     bool Insert(const MatchRecord& record);
 
     testing_support::TempDir dir_;

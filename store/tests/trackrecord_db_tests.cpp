@@ -155,15 +155,13 @@ TEST_F(StoreTest, ADatabaseInAJapaneseFolderOpensIsWrittenAndIsKeptInTheSettings
     ASSERT_TRUE(Insert(MakeRecord(20000, "\x81\x60\x87\x40", 0, 2, "\xFB\xFC\xB1", 1, 0)));
     EXPECT_EQ(StoredTimestamps(path), std::vector<int64_t>{20000});
 
-    const std::string savedSettings = SettingsPath.data, savedApp = AppDirectory.data;
-    SettingsPath.Assign(dir_.File("lmv.ini").c_str());
-    AppDirectory.Assign(dir_.File("program").c_str());
-    SettingsWritePath("General", "Profile", GetDatabasePath());
+    ProgramSettings settings;
+    settings.file.Assign(dir_.File("lmv.ini").c_str());
+    settings.programFolder.Assign(dir_.File("program").c_str());
+    SettingsWritePath(settings, "General", "Profile", GetDatabasePath());
     EXPECT_EQ(ReadFileBytes(dir_.File("lmv.ini")), "[General]\r\nProfile=" + path + "\r\n");
     char read[kPathBufferSize];
-    IniReadPath("General", "Profile", read, sizeof read);
-    SettingsPath.Assign(savedSettings.c_str());
-    AppDirectory.Assign(savedApp.c_str());
+    SettingsReadPath(settings, "General", "Profile", read, sizeof read);
     EXPECT_EQ(std::string(read), path);
     CloseTrackrecord();
     ASSERT_TRUE(Switch(read));

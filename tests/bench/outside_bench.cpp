@@ -108,9 +108,10 @@ bool Measure(int n) {
     HWND display = program.DisplayWindow();
     probe.Watch(display);
     double countsMs = UntilShown(display, allWon, started);
-    // The probe can reach the window only once it exists: the start's
-    // pause is the time to "window shown" itself.
-    probe.TakeLongest();
+    // The probe can reach the window only once it exists: before that the
+    // start's pause is the time to "window shown" itself; this one is the
+    // longest between the window shown and its counts right.
+    double startPause = probe.TakeLongest();
     SIZE_T startPeak = probe.TakePeak();
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     Sleep(500);
@@ -207,8 +208,8 @@ bool Measure(int n) {
     CloseHandle(process);
     program.Quit();
     const double mb = 1048576.0;
-    BenchPrint("%9d  %7.0f  %7.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.0f %6.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
-          floorMs, windowMs, countsMs, Median(periodMs), periodPause, Median(correctionMs), correctionPause,
+    BenchPrint("%9d  %7.0f  %7.0f  %6.0f  %6.0f  %8.1f  %6.0f  %8.1f  %6.0f  %8.0f  %6.0f  %6.0f %6.0f  %6.0f  %6.1f %6.1f  %6.1f %6.1f  %6.1f\n", n,
+          floorMs, windowMs, countsMs, startPause, Median(periodMs), periodPause, Median(correctionMs), correctionPause,
           Median(outsideMs), outsidePause, rewriteMs[0], rewriteMs[1], rewritePause, rest.PagefileUsage / mb, rest.WorkingSetSize / mb,
           (startPeak > laterPeak ? startPeak : laterPeak) / mb, end.PeakWorkingSetSize / mb,
           // Signed: Wine's peak can read below the resting set, which an
@@ -228,8 +229,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {10000, 1000000};
     BenchPrint("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
-    BenchPrint("  matches     scan   window  counts    period   pause  correct-   pause   outside   pause  old row changed  resting MB     peak MB    peak WS\n");
-    BenchPrint("            (floor)   shown   right    choice             ion              append         newest oldest pause  priv    WS    priv    WS   over rest\n");
+    BenchPrint("  matches     scan   window  counts   pause    period   pause  correct-   pause   outside   pause  old row changed  resting MB     peak MB    peak WS\n");
+    BenchPrint("            (floor)   shown   right            choice             ion              append         newest oldest pause  priv    WS    priv    WS   over rest\n");
     bool ok = true;
     for (int n : sizes) ok = Measure(n) && ok;
     BenchPrint("end\n");

@@ -1,8 +1,9 @@
 // Times what a user meets when a large queue waits beside the database at
-// the start: how long until the program's windows answer, the longest pause
-// of the main window while the queue goes in (WM_NULL sent every 20 ms from
-// a thread of this program), and how long until every match is stored, with
-// the rows counted afterwards. A full read of the queue file is printed
+// the start: how long until the program's windows answer, the main window's
+// answers while the queue goes in (WM_NULL sent every 20 ms from a thread of
+// this program: the median, the 99th percentile, the longest and how many
+// took over 100 ms), and how long until every match is stored, with the
+// rows counted afterwards. A full read of the queue file is printed
 // beside, as the floor.
 //
 //   queue_bench.exe [MB ...]     default 50; "d50" for 50 MB of damaged lines
@@ -149,10 +150,12 @@ bool Measure(long long megabytes, bool damaged) {
     std::vector<double> a = pinger.answers;
     std::sort(a.begin(), a.end());
     double median = a.empty() ? 0 : a[a.size() / 2];
+    double p99 = a.empty() ? 0 : a[a.size() * 99 / 100];
     double worst = a.empty() ? 0 : a.back();
-    printf("%6lld MB%s  %9lld  %9lld  %8.0f ms  %8.1f s  %6.1f ms  %6.1f ms  %6zu  %8.2f s%s\n", megabytes,
-           damaged ? " damaged" : "", lines, rows, started * 1000.0, stored, median, worst, a.size(), floor,
-           done ? "" : "  (not all taken in time)");
+    size_t over = static_cast<size_t>(a.end() - std::upper_bound(a.begin(), a.end(), 100.0));
+    printf("%6lld MB%s  %9lld  %9lld  %8.0f ms  %8.1f s  %6.1f ms  %6.1f ms  %6.1f ms  %6zu  %6zu  %8.2f s%s\n",
+           megabytes, damaged ? " damaged" : "", lines, rows, started * 1000.0, stored, median, p99, worst, a.size(),
+           over, floor, done ? "" : "  (not all taken in time)");
     return done && rows == (damaged ? 0 : lines);
 }
 
@@ -164,7 +167,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(argv[i]);
     if (sizes.empty()) sizes = {"50"};
     printf("A queue of valid lines beside the database at the start\n");
-    printf("  queue      lines       rows   window up   all stored  median  longest  pings  full read\n");
+    printf("  queue      lines       rows   window up   all stored  median      99%%   longest   pings  >100ms  full read\n");
     bool ok = true;
     for (const std::string& size : sizes) {
         bool damaged = !size.empty() && size[0] == 'd';

@@ -1,6 +1,8 @@
 #include "tests/support/running_program.h"
 
+#include "base/texts.h"
 #include "tests/support/dialog_input.h"
+#include "tests/support/wide_text.h"
 #include "tests/support/sim_game.h"
 
 #include <stdlib.h>
@@ -90,6 +92,16 @@ DWORD RunningProgram::Quit() {
 bool RunningProgram::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 std::vector<HWND> RunningProgram::Windows(const char* className) const { return WindowsOf(pid_, className); }
+
+bool RunningProgram::WaitForCounts(HWND display, int cellId, DWORD timeoutMs) {
+    return testing_support::WaitFor(
+        [&] {
+            std::string cell = testing_support::ItemText(display, cellId);
+            if (cell.empty() || cell.find_first_not_of("0123456789") != std::string::npos) return false;
+            return testing_support::WideWindowText(display).find(WideText(kTextCounting)) == std::wstring::npos;
+        },
+        timeoutMs);
+}
 
 HWND RunningProgram::DisplayWindow() const {
     for (HWND w : Dialogs()) {

@@ -33,6 +33,10 @@ public:
     std::vector<HWND> Dialogs() const { return Windows("#32770"); }
     // The one dialog not owned by another window: the display window.
     HWND DisplayWindow() const;
+    // Waits until a display window shows counts (its cells hold the numbers
+    // of the id given, its caption has no "集計中…"): on a large file the
+    // window comes before its counts, which are built a slice at a time.
+    static bool WaitForCounts(HWND display, int cellId, DWORD timeoutMs = 60000);
     // Waits for a visible dialog box with an owner (a message box or a file dialog).
     HWND WaitForOwnedBox(DWORD timeoutMs = 30000) const;
 

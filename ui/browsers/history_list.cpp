@@ -125,12 +125,50 @@ bool WonRow(const NMCUSTOMDRAW& row) {
            record.p1win > record.p2win;
 }
 
-void OnColumnClick(HWND list, HistoryList& history, int column) {
-    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    SortHistory(history.order, history.snapshot, NextListSort(history.order.sort, column));
-    SetCursor(previous);
+// What a list still has to do comes a slice at a time between the window's
+// messages, shorter slices while the user's input waits: the rows of a
+// snapshot still being found, each slice shown as it comes, and then a sort
+// a header click asked for, the rows keeping their order until it is done.
+const UINT_PTR kWorkTimer = 0x4C48;
+const UINT kWorkEveryMs = 10;
+const double kSliceMs = 30;
+const double kSliceMsBeforeInput = 8;
+
+bool WorkLeft(const HistoryList& history) {
+    return history.snapshot && (!HistorySnapshotComplete(history.snapshot) || history.order.pending);
+}
+
+void ShowSortDone(HWND list, const HistoryList& history) {
     ShowListSortArrow(list, history.order.sort);
     InvalidateRect(list, nullptr, FALSE);
+}
+
+void CALLBACK DoListWork(HWND list, UINT, UINT_PTR timer, DWORD) {
+    HistoryList* history = HistoryListOf(list);
+    if (!history || !WorkLeft(*history)) {
+        KillTimer(list, timer);
+        return;
+    }
+    double budget = HIWORD(GetQueueStatus(QS_INPUT)) ? kSliceMsBeforeInput : kSliceMs;
+    if (!HistorySnapshotComplete(history->snapshot)) {
+        ContinueHistorySnapshot(history->snapshot, budget);
+        // The rows found come after those shown: the view stays where it is.
+        SendMessageW(list, LVM_SETITEMCOUNT, RowCount(*history), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    } else if (ContinueHistorySort(history->order, budget)) {
+        ShowSortDone(list, *history);
+    }
+    if (!WorkLeft(*history)) KillTimer(list, timer);
+}
+
+void OnColumnClick(HWND list, HistoryList& history, int column) {
+    if (!history.snapshot) return;
+    StartHistorySort(history.order, history.snapshot, NextListSort(WantedHistorySort(history.order), column));
+    // Most lists are sorted within the first slice, at once.
+    if (!ContinueHistorySort(history.order, kSliceMs)) {
+        SetTimer(list, kWorkTimer, kWorkEveryMs, DoListWork);
+    } else {
+        ShowSortDone(list, history);
+    }
 }
 
 }  // namespace
@@ -145,7 +183,10 @@ void AttachHistoryList(HWND list, HistoryList* history) {
     ShowHistoryRows(list);
 }
 
-void DetachHistoryList(HWND list) { RemovePropA(list, kListProperty); }
+void DetachHistoryList(HWND list) {
+    KillTimer(list, kWorkTimer);
+    RemovePropA(list, kListProperty);
+}
 
 HistoryList* HistoryListOf(HWND list) { return static_cast<HistoryList*>(GetPropA(list, kListProperty)); }
 
@@ -154,6 +195,15 @@ void ShowHistoryRows(HWND list) {
     SendMessageW(list, LVM_SETITEMCOUNT, history ? RowCount(*history) : 0, 0);
     if (history) ShowListSortArrow(list, history->order.sort);
     InvalidateRect(list, nullptr, FALSE);
+    if (history && WorkLeft(*history)) SetTimer(list, kWorkTimer, kWorkEveryMs, DoListWork);
+}
+
+void FinishHistoryRows(HWND list) {
+    HistoryList* history = HistoryListOf(list);
+    if (!history || !history->snapshot || HistorySnapshotComplete(history->snapshot)) return;
+    FinishHistorySnapshot(history->snapshot);
+    if (!WorkLeft(*history)) KillTimer(list, kWorkTimer);
+    SendMessageW(list, LVM_SETITEMCOUNT, RowCount(*history), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 bool OnHistoryListNotify(NMHDR* header, LRESULT* result) {

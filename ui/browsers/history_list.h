@@ -21,8 +21,12 @@ struct HistoryList {
 void AttachHistoryList(HWND list, HistoryList* history);
 void DetachHistoryList(HWND list);
 HistoryList* HistoryListOf(HWND list);
-// After the snapshot or the order changed: the row count and a repaint.
+// After the snapshot or the order changed: the row count and a repaint. A
+// snapshot still being found gets its other rows between the window's
+// messages, each slice shown as it comes.
 void ShowHistoryRows(HWND list);
+// Finds the rest of the rows at once (for what needs all of them).
+void FinishHistoryRows(HWND list);
 // Takes the notification of the list when it is one of the list's own
 // (drawing, texts, finding, sorting, keys): true, with *result set.
 bool OnHistoryListNotify(NMHDR* header, LRESULT* result);

@@ -39,6 +39,7 @@ void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter)
 }
 
 const char kViewProperty[] = "lmbvHist";
+const double kFirstRowsMs = 30;
 const char kSection[] = "HistoryDlg.Display";
 
 const SystemMenuItem kMenuItems[] = {
@@ -91,7 +92,11 @@ bool TakeRows(const HistoryOpening& opening, HistoryList& rows) {
         for (uint32_t i = 0; i < opening.count; ++i) AddCondition(filter, opening.items[i]);
     }
     // A failed query leaves what arrived before it; there is nothing to add.
-    rows.snapshot = TakeHistorySnapshot(filter.data, filter.count, limit);
+    // The rows the user asked for come oldest first: the first screen is
+    // found at once, the rest while the window answers. Newest first needs
+    // every row before the first.
+    rows.snapshot = opening.items ? TakeHistorySnapshot(filter.data, filter.count, limit)
+                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs);
     if (opening.items) SortHistory(rows.order, rows.snapshot, {0, true});
     return true;
 }
@@ -188,6 +193,9 @@ INT_PTR OnSysCommand(HWND dialog, WPARAM command) {
     HistoryView* view = ViewOf(dialog);
     // A window whose rows went to its successor has nothing left to give.
     if (!view || !view->rows.snapshot) return FALSE;
+    if (command == IDM_HISTORY_SAVE_CSV || command == IDM_HISTORY_COPY_TEXT) {
+        FinishHistoryRows(GetDlgItem(dialog, IDC_HISTORY_LIST));
+    }
     switch (command) {
     case IDM_HISTORY_SAVE_CSV:
         SaveCsv(dialog, *view);

@@ -1,8 +1,10 @@
 // While the counts are built again from the whole table (another program
-// changed old rows, or this program wrote more than the change log keeps),
-// a refresh holds the window for as long as the passes take. The caption
-// says so over the previous counts until the new ones are shown: the
-// refresh's own title afterwards takes the mark away.
+// changed old rows, this program wrote more than the change log keeps, the
+// file was just opened), the windows keep the counts they show, and the
+// caption says "集計中…" over them until the new ones are shown: the
+// refresh's own title afterwards takes the mark away. On a large table the
+// build goes a slice at a time between messages, and the windows are told
+// when it is done.
 #pragma once
 
 #include <windows.h>
@@ -10,3 +12,7 @@
 // Adds "集計中…" to the caption and paints the frame at once, when the next
 // read of the counts builds them again (true then); otherwise does nothing.
 bool ShowCountingMarkIfBuilding(HWND window);
+// After a refresh's query gave no counts: true when that is because they are
+// still being built (the caption then carries the mark, and the window keeps
+// what it shows); false for a failure.
+bool KeepCountsWhileBuilding(HWND window);

@@ -30,9 +30,9 @@ bool DatabaseFileExists(const char* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-DatabaseProblem ProblemAfterFailedOpen(const char* path) {
+DatabaseProblem ProblemAfterFailedOpen(const char* path, OpenFailure failure) {
     if (!DatabaseFileExists(path)) return ProblemCannotCreate;
-    return LastOpenFailure() == OpenBusy ? ProblemBusy : ProblemNotDatabase;
+    return failure == OpenBusy ? ProblemBusy : ProblemNotDatabase;
 }
 
 void ShowDatabaseProblem(HWND owner, const char* path, DatabaseProblem problem) {
@@ -41,8 +41,8 @@ void ShowDatabaseProblem(HWND owner, const char* path, DatabaseProblem problem) 
     ShowMessage(owner, text.data, nullptr, MB_ICONERROR);
 }
 
-void ShowDatabaseOpenFailure(HWND owner) {
-    ShowMessage(owner, LastOpenFailure() == OpenBusy ? kTextDatabaseBusy : kTextMappingFailed, MB_ICONERROR);
+void ShowDatabaseOpenFailure(HWND owner, OpenFailure failure) {
+    ShowMessage(owner, failure == OpenBusy ? kTextDatabaseBusy : kTextMappingFailed, MB_ICONERROR);
 }
 
 bool OfferFileBesideProgram(HWND owner, const char* path, const char* beside) {

@@ -11,10 +11,11 @@
 bool SwitchDatabase(HWND window, const char* path) {
     LocalString previous(GetDatabasePath());
     SetDatabasePath(path);
-    if (!OpenTrackrecord()) {
+    OpenResult opened = OpenTrackrecord();
+    if (!opened) {
         // The previous connection is still open and stays in use.
         SetDatabasePath(previous.data);
-        ShowDatabaseOpenFailure(window);
+        ShowDatabaseOpenFailure(window, opened.failure);
         return false;
     }
     ClearJournal();

@@ -8,6 +8,7 @@
 #include "ui/common/wide_text.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
+#include "ui/common/window_settings.h"
 
 namespace {
 
@@ -126,11 +127,11 @@ bool OnListKeyDown(HWND list, WORD key) {
 
 void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum) {
     MoveToSavedPosition(window, section);
-    int w = static_cast<int>(IniReadInt(SettingsPath, section, INI_WIDTH, kNoPosition));
-    int h = static_cast<int>(IniReadInt(SettingsPath, section, INI_HEIGHT, kNoPosition));
+    int w = static_cast<int>(WindowSettingInt(section, INI_WIDTH, kNoPosition));
+    int h = static_cast<int>(WindowSettingInt(section, INI_HEIGHT, kNoPosition));
     // Sizes saved at another DPI keep the layout they had.
     int dpi = static_cast<int>(WindowDpi(window));
-    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, section, INI_DPI, 96));
+    int savedDpi = static_cast<int>(WindowSettingInt(section, INI_DPI, 96));
     if (savedDpi <= 0) savedDpi = dpi;
     if (w != kNoPosition && h != kNoPosition) {
         w = MulDiv(w, dpi, savedDpi);
@@ -143,7 +144,7 @@ void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum)
     for (int column = 0; column < columns; ++column) {
         char key[1000];
         ColumnKey(key, column);
-        int width = static_cast<int>(IniReadInt(SettingsPath, section, key, kNoPosition));
+        int width = static_cast<int>(WindowSettingInt(section, key, kNoPosition));
         // A column dragged to nothing is kept so; a hand-made huge one is not.
         if (width != kNoPosition && width >= 0 && width <= 4000) {
             SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(MulDiv(width, dpi, savedDpi), 0));
@@ -161,16 +162,16 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
     if ((IsZoomed(window) || IsIconic(window)) && GetWindowPlacement(window, &placement)) {
         frame = placement.rcNormalPosition;
     }
-    SettingsWriteInt(section, INI_X, frame.left);
-    SettingsWriteInt(section, INI_Y, frame.top);
-    SettingsWriteInt(section, INI_WIDTH, frame.right - frame.left);
-    SettingsWriteInt(section, INI_HEIGHT, frame.bottom - frame.top);
-    SettingsWriteInt(section, INI_DPI, static_cast<int>(WindowDpi(window)));
+    WriteWindowSettingInt(section, INI_X, frame.left);
+    WriteWindowSettingInt(section, INI_Y, frame.top);
+    WriteWindowSettingInt(section, INI_WIDTH, frame.right - frame.left);
+    WriteWindowSettingInt(section, INI_HEIGHT, frame.bottom - frame.top);
+    WriteWindowSettingInt(section, INI_DPI, static_cast<int>(WindowDpi(window)));
     int columns = ColumnCount(list);
     for (int column = 0; column < columns; ++column) {
         char key[1000];
         ColumnKey(key, column);
-        SettingsWriteInt(section, key, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
+        WriteWindowSettingInt(section, key, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
     }
 }
 

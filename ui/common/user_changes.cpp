@@ -7,9 +7,9 @@
 #include "store/trackrecord_db.h"
 #include "ui/common/shown_text.h"
 
-void ShowChangeRefused(HWND owner) {
+void ShowChangeRefused(HWND owner, WriteResult refused) {
     TextId text = kTextChangeFailed;
-    int why = LastWriteError() & 0xFF;
+    int why = refused.code & 0xFF;
     if (!TrackrecordWritable() || why == SQLITE_READONLY) text = kTextChangeReadOnly;
     else if (why == SQLITE_BUSY || why == SQLITE_LOCKED) text = kTextChangeLocked;
     ShowMessage(owner, text, MB_ICONWARNING);
@@ -17,8 +17,9 @@ void ShowChangeRefused(HWND owner) {
 
 bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
     if (!TrackrecordDb) return false;
-    if (!InsertCorrection(own, opponent, ownRounds, opponentRounds)) {
-        ShowChangeRefused(owner);
+    WriteResult written = InsertCorrection(own, opponent, ownRounds, opponentRounds);
+    if (!written) {
+        ShowChangeRefused(owner, written);
         return false;
     }
     AnnounceDataChange(kRowsRewritten);
@@ -28,17 +29,23 @@ bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, 
 // A refused step changed nothing, so the windows are not sent to read a
 // file that is locked still; otherwise every window reads the counts again.
 void UndoLastChange(HWND owner) {
-    if (CanUndo() && TrackrecordDb && !UndoCorrection()) {
-        ShowChangeRefused(owner);
-        return;
+    if (CanUndo() && TrackrecordDb) {
+        WriteResult undone = UndoCorrection();
+        if (!undone) {
+            ShowChangeRefused(owner, undone);
+            return;
+        }
     }
     AnnounceDataChange(kRowsRewritten);
 }
 
 void RedoLastChange(HWND owner) {
-    if (CanRedo() && TrackrecordDb && !RedoCorrection()) {
-        ShowChangeRefused(owner);
-        return;
+    if (CanRedo() && TrackrecordDb) {
+        WriteResult redone = RedoCorrection();
+        if (!redone) {
+            ShowChangeRefused(owner, redone);
+            return;
+        }
     }
     AnnounceDataChange(kRowsRewritten);
 }

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "store/trackrecord_db.h"
+
 // A correction row of ownRounds/opponentRounds (+2 or -2 on one side, 0 on
 // the other); true when it was stored (and every window told).
 bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds);
@@ -17,4 +19,4 @@ bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, 
 void UndoLastChange(HWND owner);
 void RedoLastChange(HWND owner);
 // The message for a change the database did not take, by what it met.
-void ShowChangeRefused(HWND owner);
+void ShowChangeRefused(HWND owner, WriteResult refused);

@@ -4,6 +4,7 @@
 
 #include "base/settings.h"
 #include "base/settings_keys.h"
+#include "ui/common/window_settings.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ bool TopStripOnAScreen(HWND window, int x, int y) {
 }  // namespace
 
 void MoveToSavedPosition(HWND window, const char* section) {
-    int x = static_cast<int>(IniReadInt(SettingsPath, section, INI_X, kNoPosition));
-    int y = static_cast<int>(IniReadInt(SettingsPath, section, INI_Y, kNoPosition));
+    int x = static_cast<int>(WindowSettingInt(section, INI_X, kNoPosition));
+    int y = static_cast<int>(WindowSettingInt(section, INI_Y, kNoPosition));
     if (x == kNoPosition || y == kNoPosition) return;
     // A place outside every screen (another monitor since removed, a hand-made
     // value) would restore a window nobody can see: the window then stays
@@ -37,6 +38,6 @@ void MoveToSavedPosition(HWND window, const char* section) {
 void SavePosition(HWND window, const char* section) {
     RECT frame;
     GetWindowRect(window, &frame);
-    SettingsWriteInt(section, INI_X, frame.left);
-    SettingsWriteInt(section, INI_Y, frame.top);
+    WriteWindowSettingInt(section, INI_X, frame.left);
+    WriteWindowSettingInt(section, INI_Y, frame.top);
 }

@@ -7,6 +7,7 @@
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/local_time.h"
+#include "store/matchup_cache.h"
 #include "store/matchup_sums.h"
 #include "store/period.h"
 #include "store/queries.h"
@@ -92,9 +93,10 @@ void SetCaption(HWND dialog, const RecordFilter& filter) {
 }
 
 bool QueryIntoList(HWND list, const RecordFilter& filter) {
-    if (!QueryMatchups(filter.data, filter.count)) return false;
+    MatchupMatrix matrix;
+    if (!QueryMatchupMatrix(filter, matrix)) return false;
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
-        WinLoss total = OpponentTotal(opponent);
+        WinLoss total = OpponentTotal(matrix, opponent);
         WriteCountCells(list, opponent, total.wins, total.losses);
     }
     // The opponent goes first, in the one slot changed between the queries.
@@ -103,8 +105,8 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
     AppendFilter(recent, filter);
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        if (!QueryRecentMatchups(recent.data, recent.count, RecentMatchCount(Period::Last30))) return false;
-        WinLoss total = OpponentTotal(opponent);
+        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix)) return false;
+        WinLoss total = OpponentTotal(matrix, opponent);
         WriteRecentRateCell(list, opponent, total.wins, total.losses);
     }
     return true;
@@ -115,7 +117,8 @@ void Refresh(HWND dialog) {
     RecordFilter* filter = WindowFilter(dialog);
     bool ok = filter && QueryIntoList(List(dialog), *filter);
     EndTransaction(!ok);
-    if (!ok) ShowRefreshFailure(dialog);
+    // Counts still being built come with the change feed's word when done.
+    if (!ok && !CountsStillBuilding()) ShowRefreshFailure(dialog);
 }
 
 

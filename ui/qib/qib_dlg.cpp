@@ -158,12 +158,13 @@ void WriteSummaryRow(HWND list, int row, WinLoss total) { WriteCountCells(list, 
 bool QueryIntoList(HWND list, const QibState& state) {
     LocalArray<FilterCondition> period;
     AddQibPeriod(state, period);
-    if (!QueryMatchups(period.data, period.count)) return false;
+    MatchupMatrix matrix;
+    if (!QueryMatchupMatrix(period.data, period.count, matrix)) return false;
     for (int own = 0; own < kCharacterCount; ++own) {
-        WinLoss total = OwnCharacterTotal(own);
+        WinLoss total = OwnCharacterTotal(matrix, own);
         WriteCountCells(list, own, total.wins, total.losses);
     }
-    WriteSummaryRow(list, kTotalRow, MatrixTotal());
+    WriteSummaryRow(list, kTotalRow, MatrixTotal(matrix));
 
     // The own character goes first, in the one slot changed between the queries.
     LocalArray<FilterCondition> recent;
@@ -171,15 +172,15 @@ bool QueryIntoList(HWND list, const QibState& state) {
     AddQibPeriod(state, recent);
     for (int own = 0; own < kCharacterCount; ++own) {
         ConditionAt(recent, 0).id = own;
-        if (!QueryRecentMatchups(recent.data, recent.count, RecentMatchCount(Period::Last30))) return false;
-        WinLoss total = OwnCharacterTotal(own);
+        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix)) return false;
+        WinLoss total = OwnCharacterTotal(matrix, own);
         WriteRecentRateCell(list, own, total.wins, total.losses);
     }
 
     int row = kRecentRowFirst;
     for (const RecentRow& recentRow : kRecentRows) {
-        if (!QueryRecentMatchups(nullptr, 0, RecentMatchCount(recentRow.period))) return false;
-        WriteSummaryRow(list, row++, MatrixTotal());
+        if (!QueryRecentMatchupMatrix(nullptr, 0, RecentMatchCount(recentRow.period), matrix)) return false;
+        WriteSummaryRow(list, row++, MatrixTotal(matrix));
     }
     return true;
 }
@@ -190,10 +191,11 @@ void Refresh(HWND dialog, const QibState& state) {
     BeginTransaction();
     bool ok = QueryIntoList(List(dialog), state);
     EndTransaction(!ok);
-    ShowProgramTitle(dialog);
+    bool building = !ok && KeepCountsWhileBuilding(dialog);
+    if (!building) ShowProgramTitle(dialog);
     // The changed cells only invalidated themselves: one paint of them now.
     UpdateWindow(List(dialog));
-    if (!ok) ShowRefreshFailure(dialog);
+    if (!ok && !building) ShowRefreshFailure(dialog);
 }
 
 // The detail window takes a snapshot of the period: today stays the day it was opened.

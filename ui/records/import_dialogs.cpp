@@ -283,8 +283,8 @@ namespace {
 // program, in UTF-16: the names are split as
 // characters, so a trail byte 0x5C of a Shift_JIS name is never taken for a
 // separator.
-wchar_t* LogFolderOfProfile() {
-    Utf16Text program(AppDirectory.data);
+wchar_t* LogFolderOfProfile(const char* programFolder) {
+    Utf16Text program(programFolder);
     Utf16Text database(GetDatabasePath());
     int length = program.Length() + database.Length() + 8;
     wchar_t* folder = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
@@ -329,8 +329,8 @@ bool ChosenPaths(const wchar_t* choice, LocalArray<char*>& paths) {
 
 }  // namespace
 
-bool ImportFromCsvLogs(HWND owner) {
-    wchar_t* folder = LogFolderOfProfile();
+bool ImportFromCsvLogs(HWND owner, const char* programFolder) {
+    wchar_t* folder = LogFolderOfProfile(programFolder);
     const uint32_t kChoiceChars = 64 * 1024;
     wchar_t* choice = static_cast<wchar_t*>(DefaultAllocator.Allocate(kChoiceChars * sizeof(wchar_t)));
     ZeroFill(choice, kChoiceChars * sizeof(wchar_t));

@@ -11,7 +11,7 @@ bool ImportFromDatabaseFile(HWND owner);
 // Imports the given file: the checks, the preview, the write.
 bool ImportDatabaseFile(HWND owner, const char* path);
 // Asks for one or more YYYYMMDD.csv files of the current profile's log folder.
-bool ImportFromCsvLogs(HWND owner);
+bool ImportFromCsvLogs(HWND owner, const char* programFolder);
 // Reads the given log files (a list of full paths) and imports their lines.
 bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count);
 // Takes back, or puts back, the import that is the journal's next step,

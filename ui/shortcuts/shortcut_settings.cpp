@@ -22,32 +22,32 @@ KeyNames NamesFor(int index) {
 
 }  // namespace
 
-void LoadShortcutSettings() {
+void LoadShortcutSettings(const ProgramSettings& settings) {
     LocalArray<ShortcutEntry> entries;
     for (int i = 0; i < kMaxShortcuts; ++i) {
         KeyNames names = NamesFor(i);
         ShortcutEntry entry;
         ZeroFill(&entry, sizeof entry);
-        entry.key = static_cast<uint16_t>(IniReadInt(SettingsPath, INI_SHORTCUT, names.key, 0));
+        entry.key = static_cast<uint16_t>(SettingsReadInt(settings, INI_SHORTCUT, names.key, 0));
         if (entry.key == 0) break;
-        IniReadPath(INI_SHORTCUT, names.path, entry.path, kPathBufferSize);
+        SettingsReadPath(settings, INI_SHORTCUT, names.path, entry.path, kPathBufferSize);
         if (entry.path[0] == '\0') break;
         entries.Push(entry);
     }
     RebuildShortcuts(entries.data, static_cast<int>(entries.count));
 }
 
-void SaveShortcutSettings() {
+void SaveShortcutSettings(const ProgramSettings& settings) {
     int count = ShortcutCount();
     for (int i = 0; i < count; ++i) {
         ShortcutEntry entry;
         ShortcutAt(i, &entry);
         KeyNames names = NamesFor(i);
-        SettingsWriteInt(INI_SHORTCUT, names.key, entry.key);
-        SettingsWritePath(INI_SHORTCUT, names.path, entry.path);
+        SettingsWriteInt(settings, INI_SHORTCUT, names.key, entry.key);
+        SettingsWritePath(settings, INI_SHORTCUT, names.path, entry.path);
     }
     // A reader stops at the first missing key, so a shorter list ends here.
     KeyNames end = NamesFor(count);
-    SettingsWriteString(INI_SHORTCUT, end.key, nullptr);
-    SettingsWriteString(INI_SHORTCUT, end.path, nullptr);
+    SettingsWriteString(settings, INI_SHORTCUT, end.key, nullptr);
+    SettingsWriteString(settings, INI_SHORTCUT, end.path, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
 #include "res/resource.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
@@ -23,8 +24,8 @@ void DestroyShortcutTable();
 // [Shortcut] in lmv.ini: reads the entries (stopping at the first zero key
 // or empty path, at most 32) and rebuilds; writes every entry and deletes the
 // key pair after the last.
-void LoadShortcutSettings();
-void SaveShortcutSettings();
+void LoadShortcutSettings(const ProgramSettings& settings);
+void SaveShortcutSettings(const ProgramSettings& settings);
 
 // A statistics window's shortcut command (50000 + entry): SwitchDatabase to
 // the entry's file; false for any other command or an entry that no longer exists.

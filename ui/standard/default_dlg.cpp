@@ -29,6 +29,7 @@
 #include "ui/common/user_changes.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
+#include "ui/common/window_settings.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/row_labels.h"
@@ -155,7 +156,7 @@ void BuildTabs(HWND tabs) {
     for (int n = 0; n < kTabCount; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
-        int v = static_cast<int>(IniReadInt(SettingsPath, INI_TAB_ARRANGEMENT, key, n));
+        int v = static_cast<int>(WindowSettingInt(INI_TAB_ARRANGEMENT, key, n));
         if (v < 1) {
             item.pszText = const_cast<wchar_t*>(WideText(kTextTabAll));
             item.lParam = 0;
@@ -201,6 +202,8 @@ void ShowDirection(HMENU menu, bool own) {
 StandardWindowState* AttachState(HWND dialog) {
     void* block = HeapNew(sizeof(StandardWindowState));
     if (!block) return nullptr;
+    // Zeros too for the matrix: until a refresh succeeds the cells show no
+    // counts, and neither does an export.
     ZeroFill(block, sizeof(StandardWindowState));
     StandardWindowState* state = new (block) StandardWindowState();
     state->period = Period::All;
@@ -237,7 +240,7 @@ BOOL OnInitDialog(HWND dialog) {
     InstallCountCells(dialog);
     MakeCaptionFonts(dialog, state->fonts);
     ShowFirstCaptions(dialog, state->fonts);
-    state->ownDirection = IniReadInt(SettingsPath, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
+    state->ownDirection = WindowSettingInt(INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     TakeCarriedState(tabs, *state);
     state->tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
     ShowDirection(state->systemMenu, state->ownDirection);
@@ -256,7 +259,7 @@ void OnDestroy(HWND dialog, StandardWindowState& state) {
     for (int n = 0; n < count; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
-        SettingsWriteInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
+        WriteWindowSettingInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
     }
     SavePosition(dialog, INI_DEFAULT_DISPLAY);
     state.tabValue = 0;
@@ -280,13 +283,14 @@ void SelectDirection(HWND dialog, StandardWindowState& state, bool own) {
     RefreshStandardWindow(dialog, state);
 }
 
-// The matrix of the last successful refresh, so the file shows what the window shows.
-void ExportHtml(HWND dialog) {
+// The matrix this window's cells were written from, so the file shows what
+// the window shows, whatever another window counted since.
+void ExportHtml(HWND dialog, const StandardWindowState& state) {
     char path[kPathBufferSize] = "";
     char filter[256];
     MakeFileFilter(kTextHtmlFilter, "*.html", filter, sizeof filter);
     if (AskFileName(dialog, true, filter, "html", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, path)) {
-        if (!ExportMatrixHtml(path)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
+        if (!ExportMatrixHtml(path, state.matrix)) ShowMessage(dialog, kTextHtmlNotSaved, MB_ICONERROR);
     }
 }
 
@@ -303,7 +307,7 @@ void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
         ShowWindow(dialog, SW_HIDE);
         break;
     case IDM_EXPORT_HTML:
-        ExportHtml(dialog);
+        ExportHtml(dialog, state);
         break;
     case IDM_COPY_IMAGE:
     case IDM_SAVE_IMAGE:

@@ -19,16 +19,16 @@
 
 namespace {
 
-bool QueryPeriod(Period period, const RecordFilter& customFilter) {
+bool QueryPeriod(Period period, const RecordFilter& customFilter, MatchupMatrix& matrix) {
     BeginTransaction();
     bool ok;
     int recent = RecentMatchCount(period);
     if (recent > 0) {
-        ok = QueryRecentMatchups(nullptr, 0, recent);
+        ok = QueryRecentMatchupMatrix(nullptr, 0, recent, matrix);
     } else {
         LocalArray<FilterCondition> filter;
         AddPeriodConditions(period, customFilter, filter);
-        ok = QueryMatchups(filter);
+        ok = QueryMatchupMatrix(filter, matrix);
     }
     EndTransaction(!ok);
     return ok;
@@ -36,11 +36,12 @@ bool QueryPeriod(Period period, const RecordFilter& customFilter) {
 
 // Row of character c: with a character tab the one matchup, with 全体 the sum
 // over the other side.
-WinLoss CountRow(int c, int tabValue, bool ownDirection) {
-    if (tabValue < 1) return ownDirection ? OwnCharacterTotal(c) : OpponentTotal(c);
+WinLoss CountRow(const MatchupMatrix& matrix, int c, int tabValue, bool ownDirection) {
+    if (tabValue < 1) return ownDirection ? OwnCharacterTotal(matrix, c) : OpponentTotal(matrix, c);
     int own = ownDirection ? tabValue - 1 : c;
     int opponent = ownDirection ? c : tabValue - 1;
-    return WinLoss{MatchupCount(own, opponent, 0), MatchupCount(own, opponent, 1)};
+    const MatchupCell& cell = matrix.cells[own][opponent];
+    return WinLoss{cell.wins, cell.losses};
 }
 
 void SetCount(TextBatch& cells, int id, int count) {
@@ -68,17 +69,21 @@ void MakeReadOnly(HWND dialog, int id) {
 
 bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
-    if (!QueryPeriod(state.period, state.customFilter)) {
+    // A failed query leaves the kept matrix, and so the cells, as they were.
+    MatchupMatrix matrix;
+    if (!QueryPeriod(state.period, state.customFilter, matrix)) {
+        if (KeepCountsWhileBuilding(dialog)) return true;
         if (marked) ShowProgramTitle(dialog);
         return false;
     }
+    state.matrix = matrix;
     ShowProgramTitle(dialog);
     int tabValue = state.tabValue;
     bool ownDirection = state.ownDirection;
     TextBatch cells(dialog);
     WinLoss total = {0, 0};
     for (int slot = 0; slot < kCharacterCount; ++slot) {
-        WinLoss counts = CountRow(kSlotToCharacter[slot], tabValue, ownDirection);
+        WinLoss counts = CountRow(state.matrix, kSlotToCharacter[slot], tabValue, ownDirection);
         int wonId = IDC_FIRST_CELL + 2 * slot;
         ShowRow(cells, slot, wonId, wonId + 1, counts);
         MakeReadOnly(dialog, wonId);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "store/period.h"
+#include "store/queries.h"
 #include "store/record_filter.h"
 #include "ui/common/window_state.h"
 #include "ui/standard/row_labels.h"
@@ -43,6 +44,9 @@ struct StandardWindowState {
     // Rebuilt on every confirmation of the custom period dialog.
     RecordFilter customFilter;
     HMENU systemMenu;
+    // The counts of the last refresh that succeeded, which the cells show:
+    // the HTML export writes these, so the page is what this window shows.
+    MatchupMatrix matrix;
     CaptionFonts fonts;
     TabDrag drag;
     // The tab control's own procedure, which the dragging hands on to.

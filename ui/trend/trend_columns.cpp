@@ -52,10 +52,25 @@ void HalveBuckets(TrendColumns& columns) {
     columns.bucketSize *= 2;
 }
 
+// One point into a line's summary: what Merge does with a bucket of it.
+inline void AddToLine(TrendLineSummary& line, float value) {
+    line.last = value;
+    if (value == kTrendGap) return;
+    if (line.min == kTrendGap || value < line.min) line.min = value;
+    if (line.max == kTrendGap || value > line.max) line.max = value;
+}
+
 void Fold(TrendColumns& columns, const TrendPoint& point) {
     uint32_t n = columns.buckets.count;
     if (n > 0 && columns.buckets.data[n - 1].points < columns.bucketSize) {
-        Merge(columns.buckets.data[n - 1], BucketOf(point));
+        TrendBucket& into = columns.buckets.data[n - 1];
+        into.points += 1;
+        AddToLine(into.rolling, point.rolling);
+        AddToLine(into.cumulative, point.cumulative);
+        if (point.low != kTrendGap && (into.bandLow == kTrendGap || point.low < into.bandLow)) into.bandLow = point.low;
+        if (point.high != kTrendGap && (into.bandHigh == kTrendGap || point.high > into.bandHigh)) {
+            into.bandHigh = point.high;
+        }
     } else {
         columns.buckets.Push(BucketOf(point));
         if (columns.buckets.count > columns.maxBuckets) HalveBuckets(columns);

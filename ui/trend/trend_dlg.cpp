@@ -20,12 +20,15 @@
 #include "store/queries.h"
 #include "store/trackrecord_db.h"
 #include "store/trend_rows.h"
+#include "store/trend_rows_kept.h"
 #include "ui/common/data_windows.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
 #include "ui/common/shown_text.h"
+#include "ui/common/slice_budget.h"
 #include "ui/common/window_dpi.h"
 #include "ui/common/window_position.h"
+#include "ui/common/window_settings.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_image.h"
 #include "ui/trend/trend_plot.h"
@@ -103,7 +106,7 @@ uint32_t DataWidth(HWND dialog) {
 }
 
 
-void ShowTexts(HWND dialog, TrendState& state) {
+void ShowCaption(HWND dialog, TrendState& state) {
     char text[1024];
     FormatTrendCaption(text, state.periodText, state.series.narrowing);
     // A new point leaves the caption as it was; setting it again redraws
@@ -112,6 +115,11 @@ void ShowTexts(HWND dialog, TrendState& state) {
     wchar_t shown[1024];
     GetWindowTextW(dialog, shown, sizeof shown / sizeof shown[0]);
     if (lstrcmpW(shown, caption.Get()) != 0) SetWindowTextW(dialog, caption.Get());
+}
+
+void ShowTexts(HWND dialog, TrendState& state) {
+    ShowCaption(dialog, state);
+    char text[1024];
     if (state.readFailed) {
         SetItemShownText(dialog, IDC_TREND_FIGURES, kTextTrendReadFailed);
     } else {
@@ -121,12 +129,19 @@ void ShowTexts(HWND dialog, TrendState& state) {
     InvalidateRect(Plot(dialog), nullptr, FALSE);
 }
 
-// The points of the current narrowing and width, from the rows in memory.
-void Rebuild(HWND dialog, TrendState& state) {
+void ResetPoints(HWND dialog, TrendState& state) {
     ResetSeries(state.series, SelectedData(dialog, IDL_TREND_WIDTH), Narrowing(dialog));
+    state.hoverPoint = -1;
+}
+
+// The points of the current narrowing and width, from the rows in memory.
+// While rows are still being copied, the points of those copied so far; the
+// rest join as they come.
+void Rebuild(HWND dialog, TrendState& state) {
+    ResetPoints(dialog, state);
     ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
     BuildColumns(state.columns, state.series, DataWidth(dialog));
-    state.hoverPoint = -1;
+    if (state.loading) return;
     ShowTexts(dialog, state);
 }
 
@@ -138,22 +153,146 @@ void ReadAllRows(TrendState& state) {
     if (!ok) state.rows.Empty();
 }
 
-void Reload(HWND dialog, TrendState& state) {
-    ReadAllRows(state);
-    Rebuild(dialog, state);
+// ---- rows from the kept rows, a slice at a time ----------------------------
+
+// The dialog's own timer: the next slice of the copy. Input and paints
+// come between slices, since a timer's message waits for them.
+const UINT_PTR kLoadTimer = 1;
+
+bool OnlyTimes(const TrendState& state) {
+    for (uint32_t i = 0; i < state.filter.count; ++i) {
+        if (state.filter.data[i].kind != TimeFrom && state.filter.data[i].kind != TimeTo) return false;
+    }
+    return true;
 }
 
-// Only the rows after the newest one in memory are read; their points join
-// the series and the last columns. The last-N selection changes as a whole
-// with every match, and is small, so it is read again.
+// The columns were folded slice by slice as the points came.
+void EndLoading(HWND dialog, TrendState& state) {
+    KillTimer(dialog, kLoadTimer);
+    state.loading = false;
+    state.hoverPoint = -1;
+    ShowTexts(dialog, state);
+}
+
+// The copy begins again from the first row of the filter's times, with room
+// made once for every row it can take.
+void RestartCopy(HWND dialog, TrendState& state) {
+    state.keptGeneration = KeptTrendGeneration();
+    uint32_t from, to;
+    KeptTrendRange(state.filter.data, state.filter.count, &from, &to);
+    state.nextKept = from;
+    state.rows.Empty();
+    ResetPoints(dialog, state);
+    BuildColumns(state.columns, state.series, DataWidth(dialog));
+    if (state.perOwnLimit > 0) return;
+    // With room for the matches of a while: the first new one then does
+    // not copy millions of rows into a larger array.
+    const uint32_t kRoomForNewRows = 4096;
+    if (OnlyTimes(state)) state.rows.ReserveExactly(to - from + kRoomForNewRows);
+    if (state.series.narrowing.own == kTrendEveryCharacter && state.series.narrowing.opponent == kTrendEveryCharacter) {
+        state.series.points.ReserveExactly(to - from + kRoomForNewRows);
+    }
+}
+
+// One slice: the kept rows are brought up to the file (and read on while
+// they are not complete), then copied on; the figures are shown when the
+// last row is in.
+void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
+    double start = SliceClockMs();
+    // The first slice runs inside the window's making, itself a pause of its own.
+    double budget = first ? kBusySliceMs : SliceBudgetMs();
+    KeptTrendStep step = KeepTrendRows(budget);
+    if (step == KeptTrendRowsNone || step == KeptTrendRowsLater) {
+        // Not kept for this file, or the file cannot be read now (another
+        // program locks it): the statements read the rows at once, and say
+        // so when they cannot either.
+        state.fromKept = false;
+        KillTimer(dialog, kLoadTimer);
+        state.loading = false;
+        ReadAllRows(state);
+        Rebuild(dialog, state);
+        return;
+    }
+    if (step != KeptTrendRowsReady) return;
+    if (KeptTrendGeneration() != state.keptGeneration) RestartCopy(dialog, state);
+    if (state.perOwnLimit > 0) {
+        CopyNewestKeptTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows);
+        ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
+        UpdateColumns(state.columns, state.series);
+        EndLoading(dialog, state);
+        return;
+    }
+    uint32_t from, to;
+    KeptTrendRange(state.filter.data, state.filter.count, &from, &to);
+    const uint32_t kChunk = 16384;
+    // At least one chunk a slice: a short history is shown at once.
+    while (state.nextKept < to) {
+        uint32_t end = to - state.nextKept > kChunk ? state.nextKept + kChunk : to;
+        uint32_t known = state.rows.count;
+        CopyKeptTrendRows(state.filter.data, state.filter.count, state.nextKept, end, state.rows);
+        ExtendSeries(state.series, state.rows.data, known, state.rows.count);
+        UpdateColumns(state.columns, state.series);
+        state.nextKept = end;
+        double spent = SliceClockMs() - start;
+        if (spent >= budget || SliceSpent(spent)) break;
+    }
+    if (state.nextKept >= to) EndLoading(dialog, state);
+}
+
+// Every row of the filter again: from the kept rows in slices when they can
+// answer the filter, else by the statements at once.
+void Reload(HWND dialog, TrendState& state) {
+    state.readFailed = false;
+    state.fromKept = KeptRowsServe(state.filter.data, state.filter.count);
+    if (!state.fromKept) {
+        KillTimer(dialog, kLoadTimer);
+        state.loading = false;
+        ReadAllRows(state);
+        Rebuild(dialog, state);
+        return;
+    }
+    bool wasLoading = state.loading;
+    state.loading = true;
+    // Nothing of the copy so far is trusted.
+    state.keptGeneration = KeptTrendGeneration() - 1;
+    state.rows.Empty();
+    ResetPoints(dialog, state);
+    BuildColumns(state.columns, state.series, DataWidth(dialog));
+    if (!wasLoading) {
+        HideTrendTip(dialog, state);
+        ShowCaption(dialog, state);
+        SetItemShownText(dialog, IDC_TREND_FIGURES, kTextCounting);
+        InvalidateRect(Plot(dialog), nullptr, FALSE);
+    }
+    ContinueLoading(dialog, state, true);
+    if (state.loading && !wasLoading) SetTimer(dialog, kLoadTimer, 1, nullptr);
+}
+
+// The rows after the newest one in memory join the series and the last
+// columns: from the kept rows, or read by the statement. The last-N
+// selection changes as a whole with every match, and is small, so it is
+// read again.
 void AddNewRows(HWND dialog, TrendState& state) {
+    // A copy under way goes on to the last row, new ones included.
+    if (state.loading) return;
     if (state.perOwnLimit > 0 || state.readFailed) {
         Reload(dialog, state);
         return;
     }
     uint32_t known = state.rows.count;
     int64_t after = known > 0 ? state.rows.data[known - 1].timestamp : INT64_MIN + 1;
-    if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows)) {
+    if (state.fromKept) {
+        // Rows changed anywhere but at the end since the copy (a change
+        // found by another window's read first): everything again.
+        if (KeepTrendRows(0) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
+            Reload(dialog, state);
+            return;
+        }
+        uint32_t from, to;
+        KeptTrendRange(state.filter.data, state.filter.count, &from, &to);
+        uint32_t first = FirstKeptTrendRowAfter(after);
+        CopyKeptTrendRows(state.filter.data, state.filter.count, first > from ? first : from, to, state.rows);
+    } else if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows)) {
         state.readFailed = true;
         state.rows.Empty();
         Rebuild(dialog, state);
@@ -215,7 +354,7 @@ void Layout(HWND dialog, TrendState& state, int width, int height) {
 }
 
 int SavedWidth() {
-    int n = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_TREND_N, 30));
+    int n = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_TREND_N, 30));
     for (int width : kWidths) {
         if (n == width) return n;
     }
@@ -226,12 +365,12 @@ int SavedWidth() {
 // both values are saved.
 void ApplySavedFrame(HWND dialog) {
     MoveToSavedPosition(dialog, INI_TREND_DISPLAY);
-    int w = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
-    int h = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
+    int w = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
+    int h = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
     if (w == kNoPosition || h == kNoPosition) return;
     // A size saved at another DPI keeps its layout at this one.
     UINT dpi = WindowDpi(dialog);
-    int savedDpi = static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, INI_DPI, 96));
+    int savedDpi = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_DPI, 96));
     if (savedDpi > 0 && static_cast<UINT>(savedDpi) != dpi) {
         w = MulDiv(w, static_cast<int>(dpi), savedDpi);
         h = MulDiv(h, static_cast<int>(dpi), savedDpi);
@@ -245,10 +384,10 @@ void SaveFrame(HWND dialog) {
     SavePosition(dialog, INI_TREND_DISPLAY);
     RECT frame;
     GetWindowRect(dialog, &frame);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
+    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
 }
 
 // ---- messages ----------------------------------------------------------------
@@ -281,12 +420,12 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     ApplySavedFrame(dialog);
     CreateTrendTooltip(dialog, *state);
     JoinDataWindows(dialog);
-    ReadAllRows(*state);
-    Rebuild(dialog, *state);
+    Reload(dialog, *state);
     return TRUE;
 }
 
 void OnDestroy(HWND dialog) {
+    KillTimer(dialog, kLoadTimer);
     LeaveDataWindows(dialog);
     SaveFrame(dialog);
     TrendState* state = DetachTrendState(dialog);
@@ -373,6 +512,9 @@ INT_PTR CALLBACK TrendDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         return DialogReply(dialog, 0);
     case WMU_REFRESH:
         OnDataChange(dialog, *state, wParam);
+        return DialogReply(dialog, 0);
+    case WM_TIMER:
+        if (wParam == kLoadTimer && state->loading) ContinueLoading(dialog, *state);
         return DialogReply(dialog, 0);
     case WMU_REMAKE:
         Remake(dialog, *state, reinterpret_cast<HWND*>(lParam));

@@ -32,9 +32,27 @@ TrendState* DetachTrendState(HWND dialog) {
 
 TrendState* TrendStateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA(dialog, kStateProperty)); }
 
+// While rows are still being copied, no line of the part copied so far:
+// its dates and rates would read as the whole history's. (At namespace
+// scope: a local static with a destructor would bring the thread library's
+// guards into the program.)
+const TrendColumns kNothingYet = {};
+
 TrendPicture TrendPictureOf(const TrendState& state) {
+    if (state.loading) return TrendPicture{&state.series, &kNothingYet, state.rows.data, Text(kTextCounting)};
     return TrendPicture{&state.series, &state.columns, state.rows.data,
                         Text(state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
+}
+
+void HideTrendTip(HWND dialog, TrendState& state) {
+    if (!state.tooltip) return;
+    TOOLINFOW tool;
+    ZeroFill(&tool, sizeof tool);
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
+    SendMessageW(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    state.hoverPoint = -1;
 }
 
 void CreateTrendTooltip(HWND dialog, TrendState& state) {
@@ -104,7 +122,7 @@ RECT DataAreaOf(HWND plot) {
 void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
     if (!state.tooltip) return;
     RECT area = DataAreaOf(plot);
-    int point = PtInRect(&area, at) ? TrendPointAt(area, at.x, state.series.points.count) : -1;
+    int point = PtInRect(&area, at) && !state.loading ? TrendPointAt(area, at.x, state.series.points.count) : -1;
     ShowPointTip(dialog, state, plot, point, at);
 }
 
@@ -117,7 +135,7 @@ const WPARAM kStay = 0;
 bool OnPlotKey(HWND plot, WPARAM key) {
     HWND dialog = GetParent(plot);
     TrendState* state = TrendStateOf(dialog);
-    if (!state || !state->tooltip) return false;
+    if (!state || !state->tooltip || state->loading) return false;
     int count = static_cast<int>(state->series.points.count);
     if (count == 0) return false;
     int current = state->hoverPoint >= 0 ? state->hoverPoint : count - 1;
@@ -139,17 +157,6 @@ bool OnPlotKey(HWND plot, WPARAM key) {
     POINT at = {TrendPointX(area, static_cast<uint32_t>(point), static_cast<uint32_t>(count)), area.top};
     ShowPointTip(dialog, *state, plot, point, at);
     return true;
-}
-
-void HideTip(HWND dialog, TrendState& state) {
-    if (!state.tooltip) return;
-    TOOLINFOW tool;
-    ZeroFill(&tool, sizeof tool);
-    tool.cbSize = sizeof tool;
-    tool.hwnd = dialog;
-    tool.uId = reinterpret_cast<UINT_PTR>(Plot(dialog));
-    SendMessageW(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-    state.hoverPoint = -1;
 }
 
 // ---- the plot window ---------------------------------------------------------
@@ -199,7 +206,7 @@ LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam)
         TrendState* state = TrendStateOf(dialog);
         if (!state) break;
         if (message == WM_KILLFOCUS) {
-            HideTip(dialog, *state);
+            HideTrendTip(dialog, *state);
         } else {
             OnPlotKey(plot, kStay);
         }
@@ -227,7 +234,7 @@ LRESULT CALLBACK PlotProc(HWND plot, UINT message, WPARAM wParam, LPARAM lParam)
         TrendState* state = TrendStateOf(dialog);
         if (state) {
             state->tracking = false;
-            HideTip(dialog, *state);
+            HideTrendTip(dialog, *state);
         }
         return 0;
     }

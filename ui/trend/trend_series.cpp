@@ -131,33 +131,94 @@ void ResetSeries(TrendSeries& series, int width, TrendNarrowing narrowing) {
     series.longestLosing = 0;
 }
 
-void ExtendSeries(TrendSeries& series, const TrendRow* rows, uint32_t first, uint32_t end) {
-    if (series.narrowing.own == kTrendEveryCharacter && series.narrowing.opponent == kTrendEveryCharacter) {
-        series.points.Reserve(series.points.count + (end - first));
+namespace {
+
+// The rolling rate and its band for a window of up to kCachedGames games,
+// worked out once per (wins, games) pair.
+struct CachedPoint {
+    float rolling;
+    float low;
+    float high;
+};
+CachedPoint PointCache[kCachedGames + 1][kCachedGames + 1];
+bool PointKnown[kCachedGames + 1][kCachedGames + 1];
+
+inline const CachedPoint& CachedRates(int wins, int games) {
+    CachedPoint& p = PointCache[games][wins];
+    if (!PointKnown[games][wins]) {
+        p.rolling = Rate(wins, games - wins);
+        WilsonInterval(wins, games, &p.low, &p.high);
+        PointKnown[games][wins] = true;
     }
+    return p;
+}
+
+// A row of a file another program wrote may hold any halves: those, and a
+// cell at the end of its range, go the long way.
+inline bool PlainRow(const TrendRow& row) {
+    return static_cast<uint32_t>(row.wins + 1) <= 2u && static_cast<uint32_t>(row.losses + 1) <= 2u;
+}
+
+inline int32_t Positive(int32_t v) { return v > 0 ? v : 0; }
+
+// TallyRow for a plain row: halves of -1, 0 or 1 never saturate a cell
+// that is not at an end of its range.
+inline bool TallyPlain(CellTally& tally, const TrendRow& row, int sign) {
+    int32_t& wins = tally.wins[row.own][row.opponent];
+    int32_t& losses = tally.losses[row.own][row.opponent];
+    int32_t oldWins = wins, oldLosses = losses;
+    if (oldWins == INT32_MAX || oldWins == INT32_MIN || oldLosses == INT32_MAX || oldLosses == INT32_MIN) return false;
+    int32_t newWins = oldWins + sign * row.wins;
+    int32_t newLosses = oldLosses + sign * row.losses;
+    wins = newWins;
+    losses = newLosses;
+    tally.clampedWins += Positive(newWins) - Positive(oldWins);
+    tally.clampedLosses += Positive(newLosses) - Positive(oldLosses);
+    return true;
+}
+
+inline void Tally(CellTally& tally, const TrendRow& row, int sign, bool plain) {
+    if (!plain || !TallyPlain(tally, row, sign)) TallyRow(tally, row, sign);
+}
+
+}  // namespace
+
+void ExtendSeries(TrendSeries& series, const TrendRow* rows, uint32_t first, uint32_t end) {
+    bool everyRow = series.narrowing.own == kTrendEveryCharacter && series.narrowing.opponent == kTrendEveryCharacter;
+    if (everyRow) series.points.Reserve(series.points.count + (end - first));
+    uint32_t width = static_cast<uint32_t>(series.width);
     for (uint32_t r = first; r < end; ++r) {
         const TrendRow& row = rows[r];
-        if (!RowMatches(row, series.narrowing)) continue;
-        TallyRow(series.cumulative, row, 1);
-        TallyRow(series.rolling, row, 1);
+        if (!everyRow && !RowMatches(row, series.narrowing)) continue;
+        bool plain = PlainRow(row);
+        Tally(series.cumulative, row, 1, plain);
+        Tally(series.rolling, row, 1, plain);
         uint32_t seen = series.points.count;
-        if (seen >= static_cast<uint32_t>(series.width)) {
+        if (seen >= width) {
             // The row that falls out of the window of the last N.
-            TallyRow(series.rolling, rows[series.points.data[seen - series.width].row], -1);
+            const TrendRow& out = rows[series.points.data[seen - width].row];
+            Tally(series.rolling, out, -1, PlainRow(out));
         }
-        TrendPoint point;
+        if (series.points.count == series.points.capacity) series.points.Reserve(seen + 1);
+        TrendPoint& point = series.points.data[series.points.count++];
         point.row = r;
         int64_t wins = series.rolling.clampedWins;
-        int64_t losses = series.rolling.clampedLosses;
-        point.rolling = Rate(wins, losses);
-        if (wins + losses > 0) {
-            BandOf(wins, wins + losses, &point.low, &point.high);
+        int64_t games = wins + series.rolling.clampedLosses;
+        if (games > 0 && games <= kCachedGames && wins >= 0 && wins <= games) {
+            const CachedPoint& cached = CachedRates(static_cast<int>(wins), static_cast<int>(games));
+            point.rolling = cached.rolling;
+            point.low = cached.low;
+            point.high = cached.high;
         } else {
-            point.low = kTrendGap;
-            point.high = kTrendGap;
+            point.rolling = Rate(wins, games - wins);
+            if (games > 0) {
+                BandOf(wins, games, &point.low, &point.high);
+            } else {
+                point.low = kTrendGap;
+                point.high = kTrendGap;
+            }
         }
         point.cumulative = Rate(series.cumulative.clampedWins, series.cumulative.clampedLosses);
-        series.points.Push(point);
         FollowStreak(series, row);
     }
 }

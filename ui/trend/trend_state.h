@@ -21,6 +21,13 @@ struct TrendState {
     char periodLabelBytes[256] = "";
     char periodText[512] = "";
     bool readFailed = false;
+    // Rows copied from the rows the store keeps (a filter of ids and times):
+    // a slice at a time on the window's timer while loading, with the kept
+    // rows' generation the copy began at, and the next kept row to copy.
+    bool fromKept = false;
+    bool loading = false;
+    uint64_t keptGeneration = 0;
+    uint32_t nextKept = 0;
     TrendRowArray rows;
     TrendSeries series;
     TrendColumns columns;
@@ -57,3 +64,5 @@ TrendPicture TrendPictureOf(const TrendState& state);
 // The plot's window class (the template names it) and its hover tip.
 void RegisterTrendPlotClass();
 void CreateTrendTooltip(HWND dialog, TrendState& state);
+// Takes the hover tip away (the rows it told of are being read again).
+void HideTrendTip(HWND dialog, TrendState& state);

@@ -130,30 +130,22 @@ protected:
             }
             lines_.push_back(line);
         }
-        savedDirectory_ = AppDirectory.data;
-        AppDirectory.Assign(folder_.path().c_str());
     }
-    void TearDown() override { AppDirectory.Assign(savedDirectory_.c_str()); }
 
     SwrAddressProfile Load(const std::vector<std::string>& lines) {
         std::string file;
         for (const std::string& l : lines) file += l + "\r\n";
         EXPECT_TRUE(WriteFileBytes(folder_.File("SwrAddr.ini"), file));
-        memset(&SwrProfile, 0xCC, sizeof SwrProfile);
-        LoadSwrAddressProfile();
-        return SwrProfile;
+        return LoadSwrAddressProfile(folder_.path().c_str());
     }
     SwrAddressProfile LoadDefaults() {
         DeleteFileA(folder_.File("SwrAddr.ini").c_str());
-        memset(&SwrProfile, 0xCC, sizeof SwrProfile);
-        LoadSwrAddressProfile();
-        return SwrProfile;
+        return LoadSwrAddressProfile(folder_.path().c_str());
     }
 
     std::vector<std::string> lines_;
     std::vector<size_t> keyLines_;
     TempDir folder_;
-    std::string savedDirectory_;
 };
 
 // The fields in which two profiles differ.

@@ -6,17 +6,21 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "base/settings.h"
 #include "res/resource.h"
+#include "store/history_snapshot.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/list_view.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/modal_dialog.h"
+#include "tests/support/wide_text.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/tests/history_database.h"
 
@@ -413,12 +417,11 @@ namespace {
 // comes from nor goes to another test.
 class OwnSettings {
 public:
-    OwnSettings() : saved_(SettingsPath.data) { SettingsPath.Assign(dir_.File("lmv.ini").c_str()); }
-    ~OwnSettings() { SettingsPath.Assign(saved_.c_str()); }
+    OwnSettings() { settings_.Use(dir_.File("lmv.ini")); }
 
 private:
     TempDir dir_;
-    std::string saved_;
+    testing_support::OwnWindowSettings settings_;
 };
 
 void ClickHeader(HWND window, int column) {
@@ -546,6 +549,99 @@ TEST(HistoryWindow, HeaderClicksSortTheRowsByTheColumnsKind) {
     EXPECT_LT(position("霊夢/アカ"), position("霊夢/alice"));
     EXPECT_EQ(position("霊夢/alice") - position("霊夢/アカ"), 1);
     EXPECT_EQ(position("魔理沙/Bob") - position("魔理沙/いぬ"), 1);
+    DestroyWindow(window);
+}
+
+namespace {
+
+// The fixture's rows in the order the list shows them after a sort by the
+// column: the test's own comparison of each kind, stable.
+std::vector<std::string> SortedNames(std::vector<browsers_testing::Row> rows, int column, bool descending) {
+    auto key = [&](const browsers_testing::Row& r) { return column == 4 ? r.p2name : r.p1name; };
+    std::stable_sort(rows.begin(), rows.end(), [&](const browsers_testing::Row& a, const browsers_testing::Row& b) {
+        const browsers_testing::Row& x = descending ? b : a;
+        const browsers_testing::Row& y = descending ? a : b;
+        if (column == 0) return x.timestamp < y.timestamp;
+        if (column == 3) return x.p1win < y.p1win;
+        std::wstring p = WideOf(key(x)), q = WideOf(key(y));
+        return CompareStringW(LOCALE_USER_DEFAULT, 0, p.c_str(), -1, q.c_str(), -1) == CSTR_LESS_THAN;
+    });
+    std::vector<std::string> names;
+    for (const browsers_testing::Row& r : rows) names.push_back(r.p2name + "@" + std::to_string(r.timestamp));
+    return names;
+}
+
+// Each shown row's 2P name and time, as the list shows them.
+std::vector<std::string> ShownNames(HWND window, const std::vector<browsers_testing::Row>& rows) {
+    std::map<std::string, int64_t> stamps;
+    for (const browsers_testing::Row& r : rows) {
+        SYSTEMTIME t;
+        FILETIME f = {static_cast<DWORD>(r.timestamp), static_cast<DWORD>(r.timestamp >> 32)};
+        FileTimeToSystemTime(&f, &t);
+        char text[32];
+        wsprintfA(text, "%d/%02d/%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+        stamps[text] = r.timestamp;
+    }
+    std::vector<std::string> names;
+    for (const Cells& row : ListRows(window)) {
+        auto found = stamps.find(row[0]);
+        names.push_back(row[4] + "@" + (found == stamps.end() ? "?" : std::to_string(found->second)));
+    }
+    return names;
+}
+
+struct SlicedSortCase {
+    int column;
+    int clicks;
+};
+
+}  // namespace
+
+// A long history comes a slice at a time: what the window shows at first
+// is the first rows of the whole list, and then every row. A header click
+// on it reads the column a slice at a time between the window's messages:
+// until the sort is done the rows keep the order they had, then they stand
+// as the column's kind orders them, equal keys in their old order.
+TEST(HistoryWindow, ALongListComesInSlicesAndSortsWhileTheWindowAnswers) {
+    const char* const names[] = {"アカ", "Bob", "あお", "alice", "いぬ", "bob"};
+    std::vector<browsers_testing::Row> fixture;
+    for (int i = 0; i < 240; ++i) {
+        fixture.push_back({At(i), "me", i % 3, (i * 7) % 5 - 2, names[(i * 5) % 6], i % 15, 1});
+    }
+    HistoryDatabase db;
+    db.Add(fixture);
+    ASSERT_TRUE(db.Open());
+    OwnSettings settings;
+    MessageRecorder owner;
+    SetHistorySliceRows(40);
+    HWND window = OpenHistory(owner.window(), NoAnswer);
+    ASSERT_TRUE(window);
+    std::vector<std::string> all = SortedNames(fixture, 0, false);
+    std::vector<std::string> first = ShownNames(window, fixture);
+    EXPECT_LT(first.size(), all.size());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + first.size()), first);
+    EXPECT_TRUE(WaitFor([&] { return RowCount(List(window)) == static_cast<int>(all.size()); }, 20000));
+    EXPECT_EQ(all, ShownNames(window, fixture));
+
+    const SlicedSortCase cases[] = {{4, 1}, {4, 2}, {3, 1}, {3, 2}, {1, 1}, {0, 2}, {0, 1}};
+    bool descending = false;
+    int sorted = -1;
+    for (const SlicedSortCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << ", clicks " << c.clicks);
+        std::vector<std::string> before = ShownNames(window, fixture);
+        for (int i = 0; i < c.clicks; ++i) {
+            descending = c.column == sorted ? !descending : false;
+            sorted = c.column;
+            ClickHeader(window, c.column);
+        }
+        std::vector<std::string> expected = SortedNames(fixture, c.column, descending);
+        // By time no column needs reading: the order is there at once.
+        if (c.column != 0 && expected != before) EXPECT_EQ(before, ShownNames(window, fixture));
+        EXPECT_TRUE(WaitFor([&] { return ShownNames(window, fixture) == expected; }, 20000));
+        EXPECT_EQ(expected, ShownNames(window, fixture));
+    }
+    SetHistorySliceRows(0);
     DestroyWindow(window);
 }
 

@@ -21,6 +21,7 @@
 #include "store/record_filter.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/list_view.h"
 #include "tests/support/message_recorder.h"
@@ -82,8 +83,7 @@ protected:
     void SetUp() override {
         INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
-        savedSettings_ = SettingsPath.data;
-        SettingsPath.Assign(dir_.File("lmv.ini").c_str());
+        settings_.Use(dir_.File("lmv.ini"));
         path_ = dir_.File("first.db");
         ASSERT_TRUE(WriteFixtureDatabase(path_, {Played(1000, kReimu, 2, kSakuya, 0), Played(2000, kReimu, 2, kSakuya, 1),
                                                  Played(3000, kReimu, 0, kSakuya, 2), Played(4000, kReimu, 1, kMarisa, 2),
@@ -97,7 +97,6 @@ protected:
         }
         ClearJournal();
         CloseTrackrecord();
-        SettingsPath.Assign(savedSettings_.c_str());
     }
     HWND Keep(HWND window) {
         if (window) windows_.push_back(window);
@@ -124,7 +123,7 @@ protected:
     TempDir dir_;
     ShellStandIn shell_;
     std::string path_;
-    std::string savedSettings_;
+    testing_support::OwnWindowSettings settings_;
     std::vector<HWND> windows_;
 };
 

@@ -289,7 +289,7 @@ TEST_F(OpponentTableTest, SizesSavedAtAnotherDpiKeepTheirLayout) {
         const char* savedDpi;  // null: no Dpi key
     } cases[] = {{"192"}, {nullptr}, {"96"}};
     for (const auto& c : cases) {
-        const std::string ini = SettingsPath.data;
+        const std::string ini = settings_.settings().file.data;
         WritePrivateProfileStringA(kSection, "Width", "1000", ini.c_str());
         WritePrivateProfileStringA(kSection, "Height", "800", ini.c_str());
         WritePrivateProfileStringA(kSection, "Column0", "300", ini.c_str());

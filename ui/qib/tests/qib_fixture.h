@@ -16,6 +16,7 @@
 #include "store/local_time.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
@@ -69,14 +70,12 @@ protected:
     void SetUp() override {
         INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&controls);
-        savedSettings_ = SettingsPath.data;
-        SettingsPath.Assign(dir_.File("lmv.ini").c_str());
+        settings_.Use(dir_.File("lmv.ini"));
     }
     void TearDown() override {
         if (qib_) DestroyWindow(qib_);
         ClearJournal();
         CloseTrackrecord();
-        SettingsPath.Assign(savedSettings_.c_str());
     }
     // Writes the rows to a file of the test's folder and makes it the current profile.
     std::string UseDatabase(const std::vector<Row>& rows, const char* name = "fixture.db") {
@@ -99,7 +98,7 @@ protected:
 
     testing_support::TempDir dir_;
     testing_support::ShellStandIn shell_;
-    std::string savedSettings_;
+    testing_support::OwnWindowSettings settings_;
     HWND qib_ = nullptr;
 };
 

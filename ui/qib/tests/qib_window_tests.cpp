@@ -12,11 +12,14 @@
 #include "base/settings_keys.h"
 #include "base/texts.h"
 #include "base/window_messages.h"
+#include "store/change_feed.h"
+#include "store/matchup_cache.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/caption_log.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/keyboard.h"
 #include "tests/support/list_view.h"
+#include "tests/support/wide_text.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/shortcuts/shortcuts.h"
 
@@ -147,15 +150,15 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
     UseDatabase({});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.x ? c.x : "-") + "," + (c.y ? c.y : "-"));
-        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
+        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, settings_.settings().file.data);
         ASSERT_TRUE(OpenQib());
         RECT made;
         GetWindowRect(qib_, &made);
         DestroyWindow(qib_);
         qib_ = nullptr;
-        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, SettingsPath.data);
-        if (c.x) SettingsWriteString(INI_QIB_DISPLAY, INI_X, c.x);
-        if (c.y) SettingsWriteString(INI_QIB_DISPLAY, INI_Y, c.y);
+        WritePrivateProfileStringA(INI_QIB_DISPLAY, nullptr, nullptr, settings_.settings().file.data);
+        if (c.x) SettingsWriteString(settings_.settings(), INI_QIB_DISPLAY, INI_X, c.x);
+        if (c.y) SettingsWriteString(settings_.settings(), INI_QIB_DISPLAY, INI_Y, c.y);
         ASSERT_TRUE(OpenQib());
         RECT frame;
         GetWindowRect(qib_, &frame);
@@ -171,8 +174,8 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
         SetWindowPos(qib_, nullptr, 12, 34, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         DestroyWindow(qib_);
         qib_ = nullptr;
-        EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_X, 0)), 12);
-        EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_QIB_DISPLAY, INI_Y, 0)), 34);
+        EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_QIB_DISPLAY, INI_X, 0)), 12);
+        EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_QIB_DISPLAY, INI_Y, 0)), 34);
     }
 }
 
@@ -375,6 +378,41 @@ TEST_F(QibWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCountsAre
         EXPECT_EQ(qib_fixture::WindowText(qib_), title);
         EXPECT_EQ(Figures(list(), 4).substr(0, Figures(list(), 4).find('|')), std::to_string(won));
     }
+}
+
+// On a large table the counts are built a slice at a time (here: slices of
+// 16 rows, one slice read at once) after the file is opened: each refresh
+// meanwhile keeps the figures the list shows, with the mark in the caption
+// and no failure told; once the build is done the new figures come with the
+// plain title.
+TEST_F(QibWindowTest, WhileTheCountsAreBuiltInSlicesTheListKeepsItsFiguresWithTheMark) {
+    std::vector<qib_fixture::Row> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({DayTicks(0, 1, 0, 0) + i * 10000, 4, 2, 0, 0, "you"});
+    std::string path = UseDatabase(rows);
+    ASSERT_TRUE(OpenQib());
+    std::string title = qib_fixture::WindowText(qib_);
+    std::string before = Figures(list(), 4);
+    ASSERT_TRUE(ExecElsewhere(path, "INSERT INTO trackrecord VALUES (" + std::to_string(DayTicks(0, 2, 0, 0)) +
+                                        ", 'me', 4, 2, 'you', 0, 0)"));
+    SetDerivedBuildSizes(16, 1);
+    SetOldRowCheckSizes(16, 1);
+    ASSERT_TRUE(OpenTrackrecord());
+    const std::wstring mark = WideText(kTextCounting);
+    int refreshes = 0;
+    for (; refreshes < 1000; ++refreshes) {
+        // A failure box would be closed and reported by the tests' guard.
+        SendMessageA(qib_, WMU_REFRESH, 0, 0);
+        if (!CountsStillBuilding()) break;
+        EXPECT_EQ(Figures(list(), 4), before);
+        EXPECT_NE(WideWindowText(qib_).find(mark), std::wstring::npos);
+        ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+    }
+    EXPECT_GT(refreshes, 3) << "the counts were not built in slices";
+    EXPECT_EQ(qib_fixture::WindowText(qib_), title);
+    EXPECT_NE(Figures(list(), 4), before);
+    EXPECT_EQ(Figures(list(), 4).substr(0, Figures(list(), 4).find('|')), "301");
+    SetDerivedBuildSizes(0, 0);
+    SetOldRowCheckSizes(0, 0);
 }
 
 TEST_F(QibWindowTest, CaptionNamesTheProfileWithoutFolderOrExtension) {

@@ -322,7 +322,7 @@ struct ChosenLogs {
 ChosenLogs ChooseLogs(HWND owner, const std::string& folder, const std::string& names) {
     ChosenLogs seen;
     ModalDriver driver(owner);
-    driver.Run([&] { seen.written = ImportFromCsvLogs(owner); },
+    driver.Run([&] { seen.written = ImportFromCsvLogs(owner, ""); },
                [&] {
                    HWND files = driver.WaitForDialog();
                    if (!files) return false;

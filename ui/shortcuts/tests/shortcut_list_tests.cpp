@@ -33,17 +33,13 @@ class ShortcutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(RebuildShortcuts(nullptr, 0));
-        saved_ = SettingsPath.data;
         ini_ = dir_.File("lmv.ini");
-        SettingsPath.Assign(ini_.c_str());
+        settings_.file.Assign(ini_.c_str());
     }
-    void TearDown() override {
-        RebuildShortcuts(nullptr, 0);
-        SettingsPath.Assign(saved_.c_str());
-    }
+    void TearDown() override { RebuildShortcuts(nullptr, 0); }
     std::string Text(const char* key) {
         char buf[1100];
-        IniReadString(SettingsPath, "Shortcut", key, "<none>", buf, sizeof buf);
+        SettingsReadString(settings_, "Shortcut", key, "<none>", buf, sizeof buf);
         return buf;
     }
     std::vector<ShortcutEntry> List() {
@@ -54,7 +50,7 @@ protected:
     }
     TempDir dir_;
     std::string ini_;
-    std::string saved_;
+    ProgramSettings settings_;
 };
 
 }  // namespace
@@ -143,7 +139,7 @@ TEST_P(ShortcutLoadTest, ReadingStopsAtTheFirstZeroKeyOrEmptyPath) {
     if (c.file) {
         ASSERT_TRUE(WriteFileBytes(ini_, c.file));
     }
-    LoadShortcutSettings();
+    LoadShortcutSettings(settings_);
     std::vector<ShortcutEntry> got = List();
     ASSERT_EQ(got.size(), c.expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -193,11 +189,11 @@ TEST_F(ShortcutTest, SavingAShorterListEndsItWhereTheReaderStops) {
     ASSERT_TRUE(WriteFileBytes(ini_,
                                "[Shortcut]\r\nKey0=2097\r\nPath0=C:\\a.db\r\nKey1=2098\r\nPath1=C:\\b.db\r\n"
                                "Key2=2099\r\nPath2=C:\\c.db\r\nKey3=2100\r\nPath3=C:\\d.db\r\n"));
-    LoadShortcutSettings();
+    LoadShortcutSettings(settings_);
     ASSERT_EQ(ShortcutCount(), 4);
     ShortcutEntry kept[] = {Entry(0x1031, "C:\\戦績\\x.db"), Entry(0x0872, "C:\\y.db")};
     ASSERT_TRUE(RebuildShortcuts(kept, 2));
-    SaveShortcutSettings();
+    SaveShortcutSettings(settings_);
 
     EXPECT_EQ(Text("Key0"), "4145");
     EXPECT_EQ(Text("Path0"), "C:\\戦績\\x.db");
@@ -210,7 +206,7 @@ TEST_F(ShortcutTest, SavingAShorterListEndsItWhereTheReaderStops) {
 
     // What was written reads back as the same list.
     ASSERT_TRUE(RebuildShortcuts(nullptr, 0));
-    LoadShortcutSettings();
+    LoadShortcutSettings(settings_);
     std::vector<ShortcutEntry> again = List();
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(again[0].key, 0x1031);
@@ -219,10 +215,10 @@ TEST_F(ShortcutTest, SavingAShorterListEndsItWhereTheReaderStops) {
 
 TEST_F(ShortcutTest, SavingAnEmptyListDeletesKey0AndPath0) {
     ASSERT_TRUE(WriteFileBytes(ini_, "[Shortcut]\r\nKey0=2097\r\nPath0=C:\\a.db\r\n"));
-    LoadShortcutSettings();
+    LoadShortcutSettings(settings_);
     ASSERT_EQ(ShortcutCount(), 1);
     ASSERT_TRUE(RebuildShortcuts(nullptr, 0));
-    SaveShortcutSettings();
+    SaveShortcutSettings(settings_);
     EXPECT_EQ(Text("Key0"), "<none>");
     EXPECT_EQ(Text("Path0"), "<none>");
 }

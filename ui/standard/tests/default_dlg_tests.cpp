@@ -5,23 +5,29 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <regex>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/program_instance.h"
 #include "base/settings_keys.h"
 #include "base/texts.h"
 #include "base/window_messages.h"
 #include "res/resource.h"
+#include "store/change_feed.h"
 #include "store/local_time.h"
+#include "store/matchup_cache.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/caption_log.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/modal_dialog.h"
+#include "tests/support/wide_text.h"
+#include "ui/qib/qib_dlg.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
@@ -305,6 +311,45 @@ TEST_F(StandardWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCoun
     }
 }
 
+// On a large table the counts are built a slice at a time (here: slices of
+// 16 rows, one slice read at once) after the file is opened: each refresh
+// meanwhile keeps the counts the window shows, with the mark in the caption;
+// once the build is done the new counts come with the plain title.
+TEST_F(StandardWindowTest, WhileTheCountsAreBuiltInSlicesTheWindowKeepsItsCountsWithTheMark) {
+    AddMatches(kReimu, kMarisa, 300, 200);
+    ASSERT_TRUE(Open());
+    ShowWindow(dialog_, SW_SHOWNOACTIVATE);
+    std::string title = Title();
+    std::string before = Row(SlotOf(kReimu));
+    ASSERT_EQ(before.substr(0, before.find('/')), "300");
+    AddMatches(kReimu, kMarisa, 7, 0);
+    SetDerivedBuildSizes(16, 1);
+    SetOldRowCheckSizes(16, 1);
+    ASSERT_TRUE(OpenTrackrecord());
+    int refreshes = 0;
+    for (; refreshes < 1000; ++refreshes) {
+        SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+        if (!CountsStillBuilding()) break;
+        EXPECT_EQ(Row(SlotOf(kReimu)), before);
+        EXPECT_TRUE(Marked(testing_support::WideWindowText(dialog_))) << ShownSjis(dialog_);
+        ASSERT_NE(BuildDerivedSlice(), DerivedBuildLater);
+    }
+    EXPECT_GT(refreshes, 3) << "the counts were not built in slices";
+    EXPECT_EQ(Title(), title);
+    std::string after = Row(SlotOf(kReimu));
+    EXPECT_EQ(after.substr(0, after.find('/')), "307");
+    // A window made while the counts build shows the program's title with the mark.
+    Close();
+    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(CountsStillBuilding());
+    std::wstring caption = testing_support::WideWindowText(dialog_);
+    EXPECT_TRUE(Marked(caption));
+    EXPECT_EQ(SjisOfWide(caption.c_str()).substr(0, title.size()), title);
+    SetOldRowCheckSizes(0, 0);
+    SetDerivedBuildSizes(0, 0);
+}
+
 namespace {
 
 struct StoredCorrection {
@@ -579,7 +624,7 @@ TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurr
     RebuildShortcuts(nullptr, 0);
 }
 
-TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
+TEST_F(StandardWindowTest, HtmlExportWritesTheShownMatrixToTheChosenFile) {
     AddMatches(kReimu, kSakuya, 2, 1);
     ASSERT_TRUE(Open());
     std::string target = dir_.File("matrix.html");
@@ -594,6 +639,78 @@ TEST_F(StandardWindowTest, HtmlExportWritesThePublishedMatrixToTheChosenFile) {
     std::string html = ReadFileBytes(target);
     EXPECT_NE(html.find("<TD colspan=\"2\">66.67%</TD>"), std::string::npos) << html.substr(0, 200);
 }
+
+namespace {
+
+// What happens between the window's last refresh and its export.
+struct ExportAfterCase {
+    const char* name;
+    // Another window counts another period: its counts are not this window's.
+    bool otherWindowCounts;
+    // This window's next refresh fails: it keeps showing what it showed.
+    bool ownRefreshFails;
+};
+
+void PrintTo(const ExportAfterCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
+
+class ExportAfterTest : public StandardWindowTest, public ::testing::WithParamInterface<ExportAfterCase> {
+protected:
+    // The page's grand total as "wins/losses".
+    std::string ExportedTotal() {
+        std::string target = dir_.File("shown.html");
+        DeleteFileA(target.c_str());
+        testing_support::ModalDriver driver(dialog_);
+        driver.Run([&] { SysCommand(IDM_EXPORT_HTML); },
+                   [&] {
+                       HWND files = driver.WaitForDialog(nullptr, 20000);
+                       if (!files) return false;
+                       testing_support::AnswerFileDialog(files, target);
+                       return testing_support::WaitUntilClosed(files, 20000);
+                   });
+        std::string html = ReadFileBytes(target);
+        std::smatch m;
+        // "合計" in Shift_JIS, then the two counts of the grand total.
+        std::regex total("rowspan=\"2\">\x8d\x87\x8c\x76</TH><TD>(-?\\d+)</TD><TD>(-?\\d+)</TD>");
+        if (!std::regex_search(html, m, total)) return "no total in: " + html.substr(0, 200);
+        return m[1].str() + "/" + m[2].str();
+    }
+};
+
+// The page holds the counts this window shows for the period it shows,
+// whatever another window counted since and even when its own last refresh
+// failed.
+TEST_P(ExportAfterTest, TheExportWritesWhatThisWindowShows) {
+    const ExportAfterCase& c = GetParam();
+    // Long ago: 霊夢 against 咲夜 2:1. Today: one loss against 魔理沙.
+    AddMatches(kReimu, kSakuya, 2, 1);
+    AddMatch(CurrentLocalTicks(), kReimu, kMarisa, 0, 2);
+    ASSERT_TRUE(Open());
+    SysCommand(IDM_PERIOD_TODAY);
+    const std::string shown = Row(15);
+    ASSERT_EQ(shown, "0/1/0.00%");
+    HWND other = nullptr;
+    if (c.otherWindowCounts) {
+        other = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+        ASSERT_NE(other, nullptr);
+    }
+    if (c.ownRefreshFails) {
+        ASSERT_TRUE(testing_support::ExecElsewhere(db_, "DROP TABLE trackrecord"));
+        SendMessageA(dialog_, WMU_REFRESH, 0, 0);
+        ASSERT_EQ(Row(15), shown) << "a failed refresh keeps the cells";
+    }
+    EXPECT_EQ(ExportedTotal() + "/0.00%", shown);
+    if (other) DestroyWindow(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportAfterTest,
+                         ::testing::Values(ExportAfterCase{"AnotherWindowCountedSince", true, false},
+                                           ExportAfterCase{"ItsOwnRefreshFailed", false, true},
+                                           ExportAfterCase{"BothOfThem", true, true}),
+                         [](const ::testing::TestParamInfo<ExportAfterCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A page that cannot be written is told where the user asked for it,
 // instead of a silence that looks like success.

@@ -15,7 +15,7 @@
 void StandardWindowTest::SetUp() {
     db_ = dir_.File("Fixture.db");
     ini_ = dir_.File("lmv.ini");
-    SettingsPath.Assign(ini_.c_str());
+    settings_.Use(ini_);
     SetDatabasePath(db_.c_str());
     ASSERT_TRUE(OpenTrackrecord());
     ClearJournal();

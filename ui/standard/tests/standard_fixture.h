@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/match_record.h"
+#include "tests/support/own_settings.h"
 #include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
 
@@ -42,6 +43,7 @@ protected:
     testing_support::ShellStandIn shell_;
     std::string db_;
     std::string ini_;
+    testing_support::OwnWindowSettings settings_;
     HWND dialog_ = nullptr;
     int64_t nextTimestamp_ = 0;
 };

@@ -17,8 +17,10 @@
 #include "base/match_record.h"
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "base/texts.h"
 #include "store/trackrecord_db.h"
 #include "store/trend_rows.h"
+#include "store/trend_rows_kept.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/test_support.h"
 #include "ui/trend/trend_columns.h"
@@ -53,6 +55,21 @@ int64_t NewestTimestamp() {
     return rows.count ? rows.data[rows.count - 1].timestamp : 0;
 }
 
+// A long history is copied into the window a slice at a time, on its timer.
+void WaitForFigures(HWND trend) {
+    char counting[64];
+    lstrcpynA(counting, Text(kTextCounting), sizeof counting);
+    for (;;) {
+        char figures[512] = "";
+        GetDlgItemTextA(trend, IDC_TREND_FIGURES, figures, sizeof figures);
+        if (lstrcmpA(figures, counting) != 0) return;
+        MSG msg;
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 void Run(int n) {
     TempDir dir;
     std::string path = dir.File("trend-bench.db");
@@ -65,8 +82,21 @@ void Run(int n) {
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
     TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
 
-    std::vector<double> reads, series, opens;
+    // The rows kept in memory, read once as the program does after its start.
+    double keepStart = Milliseconds();
+    while (KeepTrendRows(50) == KeptTrendRowsReading) {
+    }
+    double keepMs = Milliseconds() - keepStart;
+
+    std::vector<double> reads, copies, series, opens;
     for (int i = 0; i < 5; ++i) {
+        {
+            TrendRowArray kept;
+            double start = Milliseconds();
+            KeepTrendRows(0);
+            CopyKeptTrendRows(nullptr, 0, 0, KeptTrendRowCount(), kept);
+            copies.push_back(Milliseconds() - start);
+        }
         TrendRowArray rows;
         double start = Milliseconds();
         QueryTrendRows(nullptr, 0, 0, rows);
@@ -80,12 +110,14 @@ void Run(int n) {
         series.push_back(Milliseconds() - start);
         start = Milliseconds();
         HWND trend = OpenTrendWindow(owner, opening);
+        WaitForFigures(trend);
         Paint(trend);
         opens.push_back(Milliseconds() - start);
         DestroyWindow(trend);
     }
 
     HWND trend = OpenTrendWindow(owner, opening);
+    WaitForFigures(trend);
     Paint(trend);
     int64_t t = NewestTimestamp();
     std::vector<double> points;
@@ -129,7 +161,8 @@ void Run(int n) {
     DestroyWindow(trend);
     DestroyWindow(owner);
     CloseTrackrecord();
-    printf("| %d | %.1f ms | %.1f ms | %.1f ms | %.2f ms | %.2f ms | %.2f ms |\n", n, Median(reads), Median(series),
+    printf("| %d | %.1f ms | %.0f ms | %.1f ms | %.1f ms | %.1f ms | %.2f ms | %.2f ms | %.2f ms |\n", n, Median(reads),
+           keepMs, Median(copies), Median(series),
            Median(opens), Median(points), Median(paints), Median(draws));
 }
 
@@ -140,9 +173,9 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {10000, 100000, 1000000};
-    printf("| rows | read every row | series and columns | open (read, series, paint) | one new point (read, "
-           "extend, paint) | paint | drawing alone |\n");
-    printf("|---|---|---|---|---|---|---|\n");
+    printf("| rows | read every row | kept rows read once | copy of the kept rows | series and columns | open "
+           "(copy, series, paint) | one new point (copy, extend, paint) | paint | drawing alone |\n");
+    printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int n : sizes) Run(n);
     return 0;
 }

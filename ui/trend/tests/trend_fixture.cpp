@@ -12,14 +12,12 @@ namespace trend_fixture {
 void TrendTest::SetUp() {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    savedSettings_ = SettingsPath.data;
-    SettingsPath.Assign(dir_.File("lmv.ini").c_str());
+    settings_.Use(dir_.File("lmv.ini"));
 }
 
 void TrendTest::TearDown() {
     ClearJournal();
     CloseTrackrecord();
-    SettingsPath.Assign(savedSettings_.c_str());
 }
 
 void TrendTest::UseRows(const std::vector<FixtureRow>& rows, const char* name) {

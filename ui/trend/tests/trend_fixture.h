@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/own_settings.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
@@ -26,7 +27,7 @@ protected:
     testing_support::TempDir dir_;
     testing_support::ShellStandIn shell_;
     std::string path_;
-    std::string savedSettings_;
+    testing_support::OwnWindowSettings settings_;
 };
 
 }  // namespace trend_fixture

@@ -65,9 +65,10 @@ TEST_F(TrendRowsTest, LeavesOutACharacterTheTablesLeaveOut) {
             EXPECT_EQ(rows.data[0].timestamp, 100);
             EXPECT_EQ(rows.data[1].timestamp, 300);
         }
-        ASSERT_TRUE(QueryMatchups(nullptr, 0)) << "the tables leave it out too";
-        EXPECT_EQ(MatchupCount(0, 0, 0), 1);
-        EXPECT_EQ(MatchupCount(0, 1, 1), 1);
+        MatchupMatrix matrix;
+        ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix)) << "the tables leave it out too";
+        EXPECT_EQ(matrix.cells[0][0].wins, 1);
+        EXPECT_EQ(matrix.cells[0][1].losses, 1);
     }
 }
 
@@ -118,14 +119,14 @@ struct TableSums {
     long long losses = 0;
 };
 
-// What a table shows for the narrowing: the sums of the published cells.
-TableSums TableFor(const TrendNarrowing& n) {
+// What a table shows for the narrowing: the sums of its cells.
+TableSums TableFor(const MatchupMatrix& matrix, const TrendNarrowing& n) {
     TableSums sums;
     for (int own = 0; own < kCharacterCount; ++own) {
         for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
             if ((n.own >= 0 && own != n.own) || (n.opponent >= 0 && opponent != n.opponent)) continue;
-            sums.wins += MatchupCount(own, opponent, 0);
-            sums.losses += MatchupCount(own, opponent, 1);
+            sums.wins += matrix.cells[own][opponent].wins;
+            sums.losses += matrix.cells[own][opponent].losses;
         }
     }
     return sums;
@@ -133,13 +134,13 @@ TableSums TableFor(const TrendNarrowing& n) {
 
 const TrendNarrowing kNarrowings[] = {{-1, -1}, {0, -1}, {3, -1}, {-1, 2}, {1, 5}, {2, 2}};
 
-void ExpectSameAsTable(const TrendRowArray& rows, const char* what) {
+void ExpectSameAsTable(const TrendRowArray& rows, const MatchupMatrix& matrix, const char* what) {
     for (const TrendNarrowing& n : kNarrowings) {
         TrendSeries series;
         ResetSeries(series, 30, n);
         ExtendSeries(series, rows.data, 0, rows.count);
         TrendFigures figures = SeriesFigures(series);
-        TableSums table = TableFor(n);
+        TableSums table = TableFor(matrix, n);
         EXPECT_EQ(figures.wins, table.wins) << what << " own " << n.own << " opponent " << n.opponent;
         EXPECT_EQ(figures.losses, table.losses) << what << " own " << n.own << " opponent " << n.opponent;
         if (series.points.count > 0 && table.wins + table.losses > 0) {
@@ -153,11 +154,12 @@ TEST_F(TrendRowsTest, CumulativeEndsAtTheTablesFigures) {
     std::vector<FixtureRow> history = MixedHistory();
     UseRows(history);
     TrendRowArray rows;
+    MatchupMatrix matrix;
 
     ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows));
     ASSERT_EQ(rows.count, history.size());
-    ASSERT_TRUE(QueryMatchups(nullptr, 0));
-    ExpectSameAsTable(rows, "all");
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    ExpectSameAsTable(rows, matrix, "all");
 
     // A stretch of time and an opponent name, as a custom period holds them.
     LocalArray<FilterCondition> custom;
@@ -165,22 +167,22 @@ TEST_F(TrendRowsTest, CumulativeEndsAtTheTablesFigures) {
     AddCondition(custom, TicksCondition(TimeFrom, history[100].timestamp));
     AddCondition(custom, TicksCondition(TimeTo, history[400].timestamp));
     ASSERT_TRUE(QueryTrendRows(custom.data, custom.count, 0, rows));
-    ASSERT_TRUE(QueryMatchups(custom.data, custom.count));
-    ExpectSameAsTable(rows, "custom");
+    ASSERT_TRUE(QueryMatchupMatrix(custom.data, custom.count, matrix));
+    ExpectSameAsTable(rows, matrix, "custom");
 
     // The last-N periods count each own character's newest rows.
     for (int limit : {30, 100}) {
         ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows));
         EXPECT_EQ(rows.count, 4u * limit) << "four own characters";
         for (uint32_t i = 1; i < rows.count; ++i) ASSERT_LT(rows.data[i - 1].timestamp, rows.data[i].timestamp);
-        ASSERT_TRUE(QueryRecentMatchups(nullptr, 0, limit));
-        ExpectSameAsTable(rows, limit == 30 ? "last 30" : "last 100");
+        ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, limit, matrix));
+        ExpectSameAsTable(rows, matrix, limit == 30 ? "last 30" : "last 100");
     }
     LocalArray<FilterCondition> ownOne;
     AddCondition(ownOne, IdCondition(P1Id, 1));
     ASSERT_TRUE(QueryTrendRows(ownOne.data, ownOne.count, 50, rows));
-    ASSERT_TRUE(QueryRecentMatchups(ownOne.data, ownOne.count, 50));
-    ExpectSameAsTable(rows, "own 1, last 50");
+    ASSERT_TRUE(QueryRecentMatchupMatrix(ownOne.data, ownOne.count, 50, matrix));
+    ExpectSameAsTable(rows, matrix, "own 1, last 50");
 }
 
 }  // namespace

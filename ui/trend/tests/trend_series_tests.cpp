@@ -239,6 +239,38 @@ TEST(SeriesTally, AbsurdCountsStopAtTheEnds) {
     EXPECT_EQ(tally.clampedWins, INT32_MAX - 1073741823);
 }
 
+// The same through a series, where ordinary rows meet a cell that absurd
+// rows have taken to an end of its range: a win more or a loss taken away
+// leaves it there, and the rolling rate of the last rows stays a rate.
+TEST(SeriesTally, OrdinaryRowsAtACellsEndStayThere) {
+    const struct {
+        const char* what;
+        TrendRow absurd;
+        TrendRow ordinary;
+        int64_t wins;
+        int64_t losses;
+    } cases[] = {
+        {"a win more", R(2, 3, 1073741823, 0), Won(2, 3), INT32_MAX, 0},
+        {"a loss taken away", R(2, 3, 0, -1073741824), TakeLoss(2, 3), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TrendRow> rows = {c.absurd, c.absurd, c.absurd, c.ordinary, c.ordinary};
+        TrendSeries series;
+        ResetSeries(series, 30, TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
+        ExtendSeries(series, rows.data(), 0, static_cast<uint32_t>(rows.size()));
+        TrendFigures figures = SeriesFigures(series);
+        EXPECT_EQ(figures.wins, c.wins);
+        EXPECT_EQ(figures.losses, c.losses);
+        ASSERT_EQ(series.points.count, rows.size());
+        const TrendPoint& last = series.points.data[series.points.count - 1];
+        if (c.wins + c.losses > 0) {
+            EXPECT_GE(last.rolling, 0.0f);
+            EXPECT_LE(last.rolling, 1.0f);
+        }
+    }
+}
+
 // The figures line counts as the tables: per cell, at least zero.
 TEST(SeriesFiguresTotals, CountPerCellAtLeastZero) {
     std::vector<TrendRow> rows = {Won(0, 1), Won(0, 1), TakeWin(0, 2), TakeWin(0, 2), Lost(0, 2), TakeLoss(0, 1)};

@@ -20,7 +20,9 @@
 #include "res/resource.h"
 #include "store/local_time.h"
 #include "store/record_journal.h"
+#include "store/change_feed.h"
 #include "store/trackrecord_db.h"
+#include "store/trend_rows.h"
 #include "tests/support/fixture_database.h"
 #include "ui/common/database_switch.h"
 #include "ui/qib/detail_dlg.h"
@@ -29,6 +31,9 @@
 #include "ui/standard/standard_window.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
+#include "ui/trend/trend_series.h"
+#include "ui/trend/trend_state.h"
+#include "ui/trend/trend_text.h"
 #include "ui/trend/trend_window.h"
 
 using trend_fixture::FixtureRow;
@@ -178,6 +183,8 @@ protected:
         TrendOpening opening = {filter.data(), static_cast<uint32_t>(filter.size()), perOwn, nullptr, own, opponent};
         HWND trend = OpenTrendWindow(owner_, opening);
         windows_.push_back(trend);
+        // A long history is copied a slice at a time between messages.
+        EXPECT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 20000));
         return trend;
     }
     HWND Keep(HWND window) {
@@ -250,6 +257,154 @@ TEST_F(TrendWindowTest, ManyRowsDrawOneStrokePerColumnFromLowestToHighest) {
                               rolling(column, 0.25f));
         }
         EXPECT_TRUE(spans) << "columns " << x << " and " << x + 1;
+    }
+}
+
+// The figures line and the rows of a window against the trend's statement
+// for the same filter, counted through the same series.
+void ExpectStatementsAnswer(HWND trend, const std::vector<FilterCondition>& filter, int width) {
+    TrendRowArray reference;
+    ASSERT_TRUE(QueryTrendRows(filter.data(), static_cast<uint32_t>(filter.size()), 0, reference));
+    TrendSeries series;
+    ResetSeries(series, width, TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
+    ExtendSeries(series, reference.data, 0, reference.count);
+    char figures[1024];
+    FormatTrendFigures(figures, SeriesFigures(series));
+    EXPECT_EQ(Figures(trend), figures);
+    const TrendState* state = TrendStateOf(trend);
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->rows.count, reference.count);
+    for (uint32_t i = 0; i < reference.count; ++i) {
+        ASSERT_EQ(state->rows.data[i].timestamp, reference.data[i].timestamp) << i;
+        ASSERT_EQ(state->rows.data[i].wins, reference.data[i].wins) << i;
+        ASSERT_EQ(state->rows.data[i].losses, reference.data[i].losses) << i;
+    }
+    EXPECT_EQ(state->series.points.count, series.points.count);
+}
+
+// A long history is copied into the window a slice at a time between
+// messages. Whatever happens meanwhile (this program's match, an undo of an
+// old row, another program's appended match or its deletion of an old
+// row), the window ends with the
+// statement's rows and figures, for every filter the kept rows answer.
+TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts) {
+    const int n = 100000;
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < n; ++i) {
+        rows.push_back((i * 7919) % 100 < 55 ? Won(1000000 + i * kSecond, i % 3, (i * 31) % 15)
+                                               : Lost(1000000 + i * kSecond, i % 3, (i * 31) % 15));
+    }
+    const struct {
+        const char* what;
+        std::vector<FilterCondition> filter;
+    } cases[] = {
+        {"every row", {}},
+        {"from a time on", {TicksCondition(TimeFrom, 1000000 + (n / 3) * kSecond)}},
+        {"an own character and a stretch of time",
+         {IdCondition(P1Id, 1), TicksCondition(TimeFrom, 1000000 + 1000 * kSecond),
+          TicksCondition(TimeTo, 1000000 + (n - 1000) * kSecond)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseRows(rows, ("long-" + std::to_string(&c - cases) + ".db").c_str());
+        TrendOpening opening = {c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, nullptr, -1, -1};
+        HWND trend = Keep(OpenTrendWindow(owner_, opening));
+        ASSERT_EQ(Figures(trend), "集計中…") << "the copy ended before anything could happen meanwhile";
+        // Meanwhile the plot draws no line of the part copied so far.
+        Image image = Capture(GetDlgItem(trend, IDC_TREND_PLOT));
+        RECT area = TrendDataArea(image.width, image.height);
+        for (int y = area.top; y < area.bottom; y += 3) {
+            for (int x = area.left; x < area.right; x += 3) {
+                ASSERT_NE(image.At(x, y), kTrendRollingColour) << x << "," << y;
+                ASSERT_NE(image.At(x, y), kTrendCumulativeColour) << x << "," << y;
+            }
+        }
+        int64_t newest = 1000000 + (n - 1) * kSecond;
+        const struct {
+            void (*change)(const std::string& path, int64_t& newest);
+        } meanwhile[] = {
+            {[](const std::string&, int64_t& newest) {
+                 BeginTransaction();
+                 ASSERT_TRUE(InsertRecord(testing_support::MakeRecord(newest += kSecond, "me", 1, 2, "Rival", 4, 0)));
+                 EndTransaction(false);
+                 NewMatchAnnounced();
+             }},
+            {[](const std::string&, int64_t&) {
+                 BeginTransaction();
+                 ASSERT_TRUE(DeleteRecord(1000000 + 2000 * kSecond));
+                 ASSERT_TRUE(DeleteRecord(1000000 + 2001 * kSecond));
+                 EndTransaction(false);
+                 AnnounceDataChange(kRowsRewritten);
+                 testing_support::ShellStandIn::Deliver();
+             }},
+            {[](const std::string& path, int64_t& newest) {
+                 ASSERT_TRUE(testing_support::ExecElsewhere(
+                     path, "INSERT INTO trackrecord VALUES (" + std::to_string(newest += kSecond) +
+                               ", 'me', 1, 0, 'Rival', 2, 2)"));
+                 // As the look for another program's write tells it.
+                 AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
+                 testing_support::ShellStandIn::Deliver();
+             }},
+            // On a long history found by the check of the old rows that follows the look.
+            {[](const std::string& path, int64_t&) {
+                 ASSERT_TRUE(testing_support::ExecElsewhere(
+                     path, "DELETE FROM trackrecord WHERE timestamp = " + std::to_string(1000000 + 10 * kSecond)));
+                 WPARAM told = TakeOutsideAppends() ? kRowsAdded : kRowsRewritten;
+                 for (int i = 0; i < 100000 && OldRowCheckWaiting(); ++i) {
+                     if (CheckOldRowStretch() == OldRowsChanged) told |= kRowsRewritten;
+                 }
+                 AnnounceDataChange(told);
+                 testing_support::ShellStandIn::Deliver();
+             }},
+        };
+        for (const auto& m : meanwhile) {
+            m.change(path_, newest);
+            // A slice or two of the copy between the changes.
+            MSG msg;
+            for (int i = 0; i < 2 && GetMessageA(&msg, nullptr, 0, 0) > 0; ++i) DispatchMessageA(&msg);
+        }
+        ASSERT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 30000));
+        ExpectStatementsAnswer(trend, c.filter, Chosen(trend, IDL_TREND_WIDTH));
+        DestroyWindow(trend);
+    }
+}
+
+// Another program's change of old rows may be found first by another read
+// (another window's refresh, the kept rows' own look); the look that tells
+// the windows then finds nothing more than appended rows. The window still
+// reads its rows again, since the rows it copied from are no longer those.
+TEST_F(TrendWindowTest, AnOldRowChangedElsewhereAndFoundByAnotherReadIsStillReadAgain) {
+    std::vector<FixtureRow> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back(i % 3 ? Won(1000000 + i * kSecond) : Lost(1000000 + i * kSecond));
+    UseRows(rows);
+    HWND trend = Open();
+    ASSERT_TRUE(testing_support::ExecElsewhere(path_, "DELETE FROM trackrecord WHERE timestamp = " +
+                                                          std::to_string(1000000 + 20 * kSecond) +
+                                                          ";INSERT INTO trackrecord VALUES (" +
+                                                          std::to_string(1000000 + 500 * kSecond) +
+                                                          ", 'me', 0, 2, 'Rival', 0, 0)"));
+    ASSERT_TRUE(BeginFeedRead());
+    EndFeedRead();
+    AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
+    testing_support::ShellStandIn::Deliver();
+    ASSERT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 20000));
+    ExpectStatementsAnswer(trend, {}, Chosen(trend, IDL_TREND_WIDTH));
+}
+
+// While rows are still being copied the plot shows the counting mark and
+// no line: the part copied so far would read as the whole history.
+TEST(TrendPictureTest, WhileRowsAreCopiedNothingOfThemIsDrawn) {
+    TrendState state;
+    const TrendRow rows[] = {{100, 1, 0, 0, 1, 0}, {200, 0, 1, 0, 1, 0}, {300, 1, 0, 0, 2, 0}};
+    for (const TrendRow& row : rows) state.rows.Push(row);
+    ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
+    BuildColumns(state.columns, state.series, 10);
+    for (bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "copying" : "copied");
+        state.loading = loading;
+        TrendPicture picture = TrendPictureOf(state);
+        EXPECT_EQ(picture.columns->points, loading ? 0u : 3u);
+        EXPECT_EQ(std::string(picture.emptyText), std::string(loading ? "集計中…" : "この条件の対戦はありません"));
     }
 }
 
@@ -327,7 +482,7 @@ TEST_F(TrendWindowTest, SettingsKeepFrameAndWidth) {
         int value;
     } saved[] = {{INI_X, 30}, {INI_Y, 40}, {INI_WIDTH, 700}, {INI_HEIGHT, 520}, {INI_TREND_N, 50}};
     for (const auto& s : saved) {
-        EXPECT_EQ(static_cast<int>(IniReadInt(SettingsPath, INI_TREND_DISPLAY, s.key, -1)), s.value) << s.key;
+        EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_TREND_DISPLAY, s.key, -1)), s.value) << s.key;
     }
     HWND again = Open();
     RECT frame;
@@ -344,7 +499,7 @@ TEST_F(TrendWindowTest, SettingsKeepFrameAndWidth) {
     DestroyWindow(again);
 
     // A width the list does not offer reads as 30.
-    SettingsWriteInt(INI_TREND_DISPLAY, INI_TREND_N, 77);
+    SettingsWriteInt(settings_.settings(), INI_TREND_DISPLAY, INI_TREND_N, 77);
     EXPECT_EQ(Chosen(Open(), IDL_TREND_WIDTH), 30);
 }
 
