@@ -36,7 +36,7 @@ void ReportFailure() {
 }  // namespace
 
 void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings) {
-    if (BackupInProgress() || !TrackrecordDb) return;
+    if (BackupInProgress() || !ProgramStore().db) return;
     SYSTEMTIME now;
     GetLocalTime(&now);
     int32_t today = DayNumber(now);

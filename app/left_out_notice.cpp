@@ -33,7 +33,7 @@ const char* NextLeftOutNotice(const char* databasePath, int64_t leftOut, char (&
 }
 
 void UpdateLeftOutNotice() {
-    if (!TrackrecordDb) return;
+    if (!ProgramStore().db) return;
     char text[256];
     if (NextLeftOutNotice(GetDatabasePath(), LeftOutRowCount(), text)) {
         ShowTrayBalloon(Text(kTextBalloonLeftOutTitle), text, false);

@@ -71,6 +71,10 @@ void SetMenuCheck(UINT command, bool checked) {
     CheckMenuItem(TrayMenu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The program's store, taken at creation: the database the program records
+// into, which the main window opens, closes and hands to the display window.
+Store* MainStore;
+
 // Whether lmv.ini named the start database (else it is Default.db).
 bool StartDatabaseConfigured;
 
@@ -80,7 +84,7 @@ bool StartDatabaseConfigured;
 void NameStartDatabase() {
     char profile[kPathBufferSize];
     StartDatabaseConfigured = StartDatabasePath(*Settings, profile);
-    SetDatabasePath(profile);
+    SetDatabasePath(profile, *MainStore);
 }
 
 // Set while the start shows that another program keeps the database
@@ -98,11 +102,11 @@ BOOL CALLBACK FindStartMessage(HWND candidate, LPARAM context) {
 }
 
 void RetryStartOpen(HWND window) {
-    if (!StartOpenRetrying || TrackrecordDb) return;
+    if (!StartOpenRetrying || MainStore->db) return;
     // Inside a message loop of the start: no waiting for the lock here.
-    DWORD previous = SetBusyWait(0);
-    bool opened = OpenTrackrecord();
-    SetBusyWait(previous);
+    DWORD previous = SetBusyWait(0, *MainStore);
+    bool opened = OpenTrackrecord(*MainStore);
+    SetBusyWait(previous, *MainStore);
     if (!opened) return;
     HWND box = window;
     EnumThreadWindows(GetCurrentThreadId(), FindStartMessage, reinterpret_cast<LPARAM>(&box));
@@ -114,7 +118,7 @@ void RetryStartOpen(HWND window) {
 // already runs: matches ending meanwhile wait in the queue.
 bool OpenStartDatabase(HWND window) {
     char profile[kPathBufferSize];
-    lstrcpynA(profile, GetDatabasePath(), sizeof profile);
+    lstrcpynA(profile, GetDatabasePath(*MainStore), sizeof profile);
     // A configured file that is missing is never made anew: after a move it
     // would hide the user's records behind an empty database.
     bool mayCreate = !StartDatabaseConfigured;
@@ -122,7 +126,7 @@ bool OpenStartDatabase(HWND window) {
         bool missing = !DatabaseFileExists(profile);
         OpenFailure failure = OpenRefused;
         if (!missing || mayCreate) {
-            failure = OpenTrackrecord().failure;
+            failure = OpenTrackrecord(*MainStore).failure;
             if (failure == OpenSucceeded) break;
         }
         StartOpenRetrying = !missing && failure == OpenBusy;
@@ -137,7 +141,7 @@ bool OpenStartDatabase(HWND window) {
         }
         StartOpenRetrying = false;
         // The lock went while the message showed.
-        if (TrackrecordDb) break;
+        if (MainStore->db) break;
         if (takeBeside) {
             lstrcpynA(profile, beside, sizeof profile);
         } else {
@@ -150,9 +154,9 @@ bool OpenStartDatabase(HWND window) {
             // The dialog asked before a new file is made.
             mayCreate = true;
         }
-        SetDatabasePath(profile);
+        SetDatabasePath(profile, *MainStore);
     }
-    WarnIfDatabaseReadOnly(window);
+    WarnIfDatabaseReadOnly(window, *MainStore);
     return true;
 }
 
@@ -180,6 +184,7 @@ bool ReadDisplayMode(HWND window, int* mode) {
 }
 
 LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
+    MainStore = &ProgramStore();
     if (!settings) return -1;
     Settings = settings;
     // Before anything the user could see.
@@ -231,7 +236,7 @@ void TakeDown(HWND window) {
         SetDisplayWindow(nullptr);
     }
     if (SettingsRead) {
-        SettingsWritePath(*Settings, INI_GENERAL, INI_PROFILE, GetDatabasePath());
+        SettingsWritePath(*Settings, INI_GENERAL, INI_PROFILE, GetDatabasePath(*MainStore));
         SettingsWriteInt(*Settings, INI_GENERAL, INI_TCGLIMIT, LimiterIsOn() ? 1 : 0);
         SettingsWriteInt(*Settings, INI_GENERAL, INI_MODE, DisplayMode);
         SaveShortcutSettings(*Settings);
@@ -249,7 +254,7 @@ void TakeDown(HWND window) {
     if (Settings) TakeWaitingMatchEnds(*Settings);
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
-    CloseTrackrecord();
+    if (MainStore) CloseTrackrecord(*MainStore);
     UseWindowSettings(nullptr);
     Settings = nullptr;
 }
@@ -401,7 +406,7 @@ void OnTimer(HWND window, UINT_PTR timer) {
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
     if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
-    SchedulePendingRetry(window, StartOpenRetrying && !TrackrecordDb);
+    SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
     RefreshTrayDayRecord();
@@ -414,7 +419,8 @@ bool CreateDisplayWindow(int mode) {
     if (mode < 0 || mode >= kDisplayKindCount) return false;
     const DisplayKind& kind = kDisplayKinds[mode];
     SetDisplayWindow(
-        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(kind.dialogId), nullptr, kind.procedure, 0));
+        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(kind.dialogId), nullptr, kind.procedure,
+                           reinterpret_cast<LPARAM>(MainStore)));
     if (!DisplayWindow) return false;
     SetDisplayIcons(DisplayWindow);
     return true;

@@ -668,7 +668,7 @@ void DetachChangeFeed() {
     Feed.holds = holds;
 }
 
-bool ChangeFeedReady() { return Feed.db && Feed.db == TrackrecordDb; }
+bool ChangeFeedReady() { return Feed.db && Feed.db == ProgramStore().db; }
 
 bool ChangeFeedBuildsAgain() {
     // A build already under way has its followers say whether their answers wait.
@@ -676,7 +676,7 @@ bool ChangeFeedBuildsAgain() {
 }
 
 bool BeginFeedRead() {
-    if (!Feed.db || Feed.db != TrackrecordDb || Feed.inRead) return false;
+    if (!Feed.db || Feed.db != ProgramStore().db || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
     if (sqlite3_txn_state(Feed.db, "main") == SQLITE_TXN_WRITE) return false;
     if (!StepOnce(OpenRead, SQLITE_DONE)) return false;

@@ -196,7 +196,7 @@ uint32_t RotateBackups(const char* databasePath, int keepDaily, int keepWeekly) 
 bool StartBackup(int32_t day) {
     AbortBackup();
     Job.error = 0;
-    if (!TrackrecordDb) return Fail(SQLITE_MISUSE);
+    if (!ProgramStore().db) return Fail(SQLITE_MISUSE);
     const char* databasePath = GetDatabasePath();
     char folder[1100], base[300];
     if (!BackupFolderOf(databasePath, folder, sizeof folder) || !BaseNameOf(databasePath, base, sizeof base)) {
@@ -223,9 +223,9 @@ bool StartBackup(int32_t day) {
     // step writing all that the cache held.
     sqlite3_exec(Job.copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = 64", nullptr,
                  nullptr, nullptr);
-    Job.backup = sqlite3_backup_init(Job.copy, "main", TrackrecordDb, "main");
+    Job.backup = sqlite3_backup_init(Job.copy, "main", ProgramStore().db, "main");
     if (!Job.backup) return Fail(sqlite3_errcode(Job.copy));
-    Job.source = TrackrecordDb;
+    Job.source = ProgramStore().db;
     return true;
 }
 

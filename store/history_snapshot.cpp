@@ -519,7 +519,7 @@ bool StartGather(HistorySnapshot& s, const FilterCondition* items, uint32_t coun
 
 // The rows are found again by their timestamps, the rowid of the table.
 void BeginTakingByStamps(HistorySnapshot& s) {
-    s.db = TrackrecordDb;
+    s.db = ProgramStore().db;
     HoldChangeLog(&s.hold);
     Prepare(s.db, "SELECT * FROM main.trackrecord WHERE timestamp = ?", &s.live);
     Prepare(s.db,
@@ -619,11 +619,11 @@ HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, i
     ZeroFill(s, sizeof *s);
     s->next = OpenSnapshots;
     OpenSnapshots = s;
-    if (!TrackrecordDb) return s;
+    if (!ProgramStore().db) return s;
     // One read of the file for all of it, and the numbering of removed rows
     // seen together with the rows.
-    BeginMappedRead(TrackrecordDb);
-    bool bracketed = sqlite3_exec(TrackrecordDb, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
+    BeginMappedRead(ProgramStore().db);
+    bool bracketed = sqlite3_exec(ProgramStore().db, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
     bool byStamps = TrackrecordIsOwnTable() && ChangeFeedReady();
     if (byStamps) BeginTakingByStamps(*s);
     if (perOwnLimit >= 1) {
@@ -637,8 +637,8 @@ HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, i
     } else {
         TakeWhole(*s, items, count, limit);
     }
-    if (bracketed) sqlite3_exec(TrackrecordDb, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
-    EndMappedRead(TrackrecordDb);
+    if (bracketed) sqlite3_exec(ProgramStore().db, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
+    EndMappedRead(ProgramStore().db);
     return s;
 }
 
@@ -726,7 +726,7 @@ bool HistoryRowAt(HistorySnapshot* snapshot, uint32_t index, MatchRecord& record
 
 void DetachHistorySnapshots() {
     for (HistorySnapshot* s = OpenSnapshots; s; s = s->next) {
-        if (s->db && s->db == TrackrecordDb) {
+        if (s->db && s->db == ProgramStore().db) {
             FinishHistorySnapshot(s);
             BeginMappedRead(s->db);
             KeepAll(*s);

@@ -325,7 +325,7 @@ FilterSums* SetBuilding() {
     return newest;
 }
 
-bool AnySetBuilding(void*) { return Cache.db && Cache.db == TrackrecordDb && SetBuilding(); }
+bool AnySetBuilding(void*) { return Cache.db && Cache.db == ProgramStore().db && SetBuilding(); }
 
 bool BuildSetSlice(void*, sqlite3* db) {
     FilterSums* set = SetBuilding();
@@ -427,7 +427,7 @@ FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids
     why = CacheCannot;
     char clause[kClauseSize];
     if (!SplitFilter(items, count, ids, clause)) return nullptr;
-    if (!Cache.db || Cache.db != TrackrecordDb) return nullptr;
+    if (!Cache.db || Cache.db != ProgramStore().db) return nullptr;
     FilterSums* set = SetFor(clause);
     if (!set) return nullptr;
     if (!BurstSet(*set)) {

@@ -35,7 +35,7 @@ const char* const kChangeSql[] = {
 // Whether the TEMP table holds the sums of the file as the change feed last saw it.
 bool Kept = false;
 
-bool Exec(const char* sql) { return sqlite3_exec(TrackrecordDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(const char* sql) { return sqlite3_exec(ProgramStore().db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 struct RowSinkOf {
     RecordRowFunction rowFunction;
@@ -155,13 +155,13 @@ bool SumInMemory(Groups& groups) {
                                 rider ? ", " : "", rider ? rider : "");
     if (!sql) return false;
     sqlite3_stmt* statement = nullptr;
-    bool prepared = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
+    bool prepared = sqlite3_prepare_v2(ProgramStore().db, sql, -1, &statement, nullptr) == SQLITE_OK;
     if (!prepared) {
         sqlite3_finalize(statement);
         statement = nullptr;
-        prepared = sqlite3_create_function(TrackrecordDb, "lmbv_sum_names", 7, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+        prepared = sqlite3_create_function(ProgramStore().db, "lmbv_sum_names", 7, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                            nullptr, nullptr, SumRow, SumDone) == SQLITE_OK &&
-                   sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr) == SQLITE_OK;
+                   sqlite3_prepare_v2(ProgramStore().db, sql, -1, &statement, nullptr) == SQLITE_OK;
     }
     sqlite3_free(sql);
     Summing = &groups;
@@ -177,7 +177,7 @@ bool SumInMemory(Groups& groups) {
 
 bool StoreGroups(const Groups& groups) {
     sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(TrackrecordDb, "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) VALUES(?, ?, ?, ?)",
+    bool ok = sqlite3_prepare_v2(ProgramStore().db, "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) VALUES(?, ?, ?, ?)",
                                  -1, &statement, nullptr) == SQLITE_OK;
     for (uint32_t i = 0; ok && i < groups.keys.count; ++i) {
         const NameSums& sums = groups.sums[i];
@@ -221,7 +221,7 @@ int DeliverSums(void* context, int columns, char** values, char**) {
 // The log rows of (after, through] join the kept sums.
 bool TakeChanges(void*, sqlite3* db, int64_t afterSeq, int64_t throughSeq) {
     if (!Kept) return true;
-    if (db != TrackrecordDb) return false;
+    if (db != ProgramStore().db) return false;
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* change[4] = {};
     bool ok = sqlite3_prepare_v2(db,
@@ -265,14 +265,14 @@ bool Build() {
     Exec(kDropSql);
     if (!TrackrecordIsOwnTable()) return false;
     FollowChanges(&kFollower);
-    BeginMappedRead(TrackrecordDb);
+    BeginMappedRead(ProgramStore().db);
     bool ok = Exec("SAVEPOINT lmbv_opponent_sums");
     if (ok) {
         ok = Exec(kCreateSql) && FillSums();
         if (!ok) Exec("ROLLBACK TO lmbv_opponent_sums");
         Exec("RELEASE lmbv_opponent_sums");
     }
-    EndMappedRead(TrackrecordDb);
+    EndMappedRead(ProgramStore().db);
     Kept = ok;
     return ok;
 }
@@ -280,20 +280,20 @@ bool Build() {
 }  // namespace
 
 bool BuildOpponentSums() {
-    if (!TrackrecordDb || !BeginFeedRead()) return false;
+    if (!ProgramStore().db || !BeginFeedRead()) return false;
     bool ok = Build();
     EndFeedRead();
     return ok;
 }
 
 bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context) {
-    if (!TrackrecordDb) return false;
+    if (!ProgramStore().db) return false;
     if (!BeginFeedRead()) return QueryOpponentProfiles(rowFunction, context);
     bool current = Kept || Build();
     bool ok = false;
     if (current) {
         RowSinkOf sink = {rowFunction, context};
-        ok = sqlite3_exec(TrackrecordDb, "SELECT name, w, l FROM temp.lmbv_opponent_sums ORDER BY name", DeliverSums,
+        ok = sqlite3_exec(ProgramStore().db, "SELECT name, w, l FROM temp.lmbv_opponent_sums ORDER BY name", DeliverSums,
                           &sink, nullptr) == SQLITE_OK;
     }
     EndFeedRead();

@@ -27,7 +27,7 @@ int64_t LookedVersion;
 }  // namespace
 
 bool OutsideWriteSinceLastLook() {
-    sqlite3* db = TrackrecordDb;
+    sqlite3* db = ProgramStore().db;
     // Inside a transaction the version says nothing new, and the program's
     // own work is under way.
     if (!db || !sqlite3_get_autocommit(db)) return false;

@@ -576,11 +576,11 @@ struct StoredLookUp {
     ~StoredLookUp() { sqlite3_finalize(statement); }
 
     StoredState Find(const MatchRecord& r) {
-        if (!statement && sqlite3_prepare_v2(TrackrecordDb,
+        if (!statement && sqlite3_prepare_v2(ProgramStore().db,
                                               "SELECT p1name = ?2 AND p1id = ?3 AND p1win = ?4 AND p2name = ?5 AND "
                                               "p2id = ?6 AND p2win = ?7 FROM trackrecord WHERE timestamp = ?1",
                                               -1, &statement, nullptr) != SQLITE_OK) {
-            Noted(WriteResult{sqlite3_errcode(TrackrecordDb)});
+            Noted(WriteResult{sqlite3_errcode(ProgramStore().db)});
             return StoredUnknown;
         }
         sqlite3_reset(statement);
@@ -589,7 +589,7 @@ struct StoredLookUp {
         StoredState state = StoredUnknown;
         if (rc == SQLITE_DONE) state = NotStored;
         if (rc == SQLITE_ROW) state = sqlite3_column_int(statement, 0) == 1 ? StoredSame : StoredOther;
-        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(TrackrecordDb)});
+        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(ProgramStore().db)});
         sqlite3_reset(statement);
         return state;
     }
@@ -772,7 +772,7 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         }
         return RetryNothingQueued;
     }
-    if (!TrackrecordDb) {
+    if (!ProgramStore().db) {
         closeAll();
         return RetryFailed;
     }

@@ -51,29 +51,30 @@ int HistoryRow(void* context, int columns, char** values, char**) {
 
 // Runs a statement made by sqlite3_mprintf and frees it; false as well when
 // the printing failed.
-bool RunStatement(char* sql, sqlite3_callback callback, void* context) {
+bool RunStatement(sqlite3* db, char* sql, sqlite3_callback callback, void* context) {
     if (!sql) return false;
-    int rc = sqlite3_exec(TrackrecordDb, sql, callback, context, nullptr);
+    int rc = sqlite3_exec(db, sql, callback, context, nullptr);
     sqlite3_free(sql);
     return rc == SQLITE_OK;
 }
 
 }  // namespace
 
-bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix, Store& store) {
     ZeroFill(&matrix, sizeof matrix);
-    if (!TrackrecordDb) return false;
+    if (!store.db) return false;
     LocalString clause;
     BuildCountedWhereClause(items, count, clause);
     char* sql = sqlite3_mprintf("SELECT T.p1id, T.p2id, sum(T." COUNTED_WINS_SQL "), sum(T." COUNTED_LOSSES_SQL
                                 ") FROM trackrecord AS T %s GROUP BY T.p1id, T.p2id;",
                                 clause.data);
-    return RunStatement(sql, MatrixRow, &matrix);
+    return RunStatement(store.db, sql, MatrixRow, &matrix);
 }
 
-bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
+                             Store& store) {
     ZeroFill(&matrix, sizeof matrix);
-    if (!TrackrecordDb) return false;
+    if (!store.db) return false;
     LocalString clause;
     BuildCountedWhereClause(items, count, clause);
     // The own character joins the filter's WHERE clause; the limit inside
@@ -82,35 +83,38 @@ bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int l
                          ") FROM (SELECT p1id, p2id, p1win, p2win FROM "
                          "trackrecord %s AND p1id = %d ORDER BY timestamp DESC LIMIT %d)GROUP BY p1id, p2id;";
     for (int own = 0; own < kCharacterCount; ++own) {
-        if (!RunStatement(sqlite3_mprintf(format, clause.data, own, limit), MatrixRow, &matrix)) return false;
+        if (!RunStatement(store.db, sqlite3_mprintf(format, clause.data, own, limit), MatrixRow, &matrix)) return false;
     }
     return true;
 }
 
-bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
-    if (!TrackrecordDb) {
+bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix, Store& store) {
+    if (!store.db) {
         ZeroFill(&matrix, sizeof matrix);
         return false;
     }
     CacheAnswer answer = CachedMatchups(items, count, matrix);
-    return answer == CacheCannot ? ScanMatchupMatrix(items, count, matrix) : answer == CacheFilled;
+    return answer == CacheCannot ? ScanMatchupMatrix(items, count, matrix, store) : answer == CacheFilled;
 }
 
-bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
-    if (!TrackrecordDb) {
+bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
+                              Store& store) {
+    if (!store.db) {
         ZeroFill(&matrix, sizeof matrix);
         return false;
     }
     CacheAnswer answer = CachedRecentMatchups(items, count, limit, matrix);
-    return answer == CacheCannot ? ScanRecentMatchupMatrix(items, count, limit, matrix) : answer == CacheFilled;
+    return answer == CacheCannot ? ScanRecentMatchupMatrix(items, count, limit, matrix, store)
+                                 : answer == CacheFilled;
 }
 
-bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context) {
-    if (!TrackrecordDb) return false;
+bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context, Store& store) {
+    if (!store.db) return false;
     LocalString clause;
     BuildCountedWhereClause(nullptr, 0, clause);
     RowSink sink = {rowFunction, context};
     return RunStatement(
+        store.db,
         sqlite3_mprintf("SELECT T.p2name, sum(T." COUNTED_WINS_SQL "), sum(T." COUNTED_LOSSES_SQL
                         ") FROM trackrecord AS T %s GROUP BY p2name",
                         clause.data),
@@ -118,13 +122,13 @@ bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context) {
 }
 
 bool QueryHistory(const FilterCondition* items, uint32_t count, int limit, RecordRowFunction rowFunction,
-                  void* context) {
-    if (!TrackrecordDb) return false;
+                  void* context, Store& store) {
+    if (!store.db) return false;
     LocalString clause;
     BuildWhereClause(items, count, clause);
     char* sql = limit >= 1
                     ? sqlite3_mprintf("SELECT * FROM trackrecord %s ORDER BY timestamp DESC LIMIT %d", clause.data, limit)
                     : sqlite3_mprintf("SELECT * FROM trackrecord %s ORDER BY timestamp DESC", clause.data);
     RowSink sink = {rowFunction, context};
-    return RunStatement(sql, HistoryRow, &sink);
+    return RunStatement(store.db, sql, HistoryRow, &sink);
 }

@@ -6,6 +6,7 @@
 
 #include "base/match_record.h"
 #include "store/record_filter.h"
+#include "store/store.h"
 
 struct MatchupCell {
     int32_t wins;
@@ -22,16 +23,20 @@ struct MatchupMatrix {
 // Nothing is kept here: each window holds the matrix it shows. Both answer
 // from the sums kept with the connection where they can, and give exactly
 // what the statements over the table (the Scan forms) give.
-bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
+bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix,
+                        Store& store = ProgramStore());
 // Counts only the 'limit' newest rows of each own character that pass the filter.
-bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
+                              Store& store = ProgramStore());
 // The statements over the table itself: what every answer is measured
 // against, and what answers where the kept sums cannot.
-bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
-bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix,
+                       Store& store = ProgramStore());
+bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
+                             Store& store = ProgramStore());
 
-inline bool QueryMatchupMatrix(const RecordFilter& filter, MatchupMatrix& matrix) {
-    return QueryMatchupMatrix(filter.data, filter.count, matrix);
+inline bool QueryMatchupMatrix(const RecordFilter& filter, MatchupMatrix& matrix, Store& store = ProgramStore()) {
+    return QueryMatchupMatrix(filter.data, filter.count, matrix, store);
 }
 
 // Receives each row as it arrives; the record is valid only during the call.
@@ -39,7 +44,7 @@ typedef void (*RecordRowFunction)(const MatchRecord& record, void* context);
 
 // One row per opponent name: p2name, p1win = wins, p2win = losses, as summed
 // (a total below zero is passed on). No order.
-bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context);
+bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context, Store& store = ProgramStore());
 // The rows that pass the filter, newest first; a limit below 1 means all.
 bool QueryHistory(const FilterCondition* items, uint32_t count, int limit, RecordRowFunction rowFunction,
-                  void* context);
+                  void* context, Store& store = ProgramStore());

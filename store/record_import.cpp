@@ -174,9 +174,9 @@ void PushListed(FixedArray<T>& list, const T& item, uint32_t limit) {
 ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, const ImportProgress* progress,
                         ImportSummary& summary) {
     ReleaseImportSummary(summary);
-    if (!TrackrecordDb) return ImportFailed;
+    if (!ProgramStore().db) return ImportFailed;
     Run run = {};
-    if (sqlite3_prepare_v2(TrackrecordDb,
+    if (sqlite3_prepare_v2(ProgramStore().db,
                            "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM main.trackrecord "
                            "WHERE timestamp >= ?1 AND timestamp < ?2 ORDER BY timestamp",
                            -1, &run.probe, nullptr) != SQLITE_OK) {
@@ -366,7 +366,7 @@ bool SameFile(const char* pathA, const char* pathB) {
 
 ImportSourceState OpenImportDatabase(const char* path, ImportDatabase& source) {
     ZeroFill(&source, sizeof source);
-    if (!TrackrecordDb) return ImportSourceNoCurrent;
+    if (!ProgramStore().db) return ImportSourceNoCurrent;
     if (SameFile(path, GetDatabasePath())) return ImportSourceSameFile;
     BY_HANDLE_FILE_INFORMATION info;
     if (!FileIdentity(path, info)) return ImportSourceMissing;

@@ -39,7 +39,8 @@ void DropLast(FixedArray<T>& stack) {
     stack.count -= 1;
 }
 
-WriteResult DeleteRow(const MatchRecord& record) { return DeleteRecord(record.timestamp); }
+WriteResult DeleteRow(const MatchRecord& record, Store& store) { return DeleteRecord(record.timestamp, store); }
+WriteResult InsertRow(const MatchRecord& record, Store& store) { return InsertRecord(record, store); }
 
 const uint32_t kProgressEvery = 4096;
 
@@ -49,9 +50,9 @@ WriteResult GoOn(const ImportProgress* progress, uint32_t done, uint32_t total) 
     return on ? kWriteDone : WriteResult{SQLITE_INTERRUPT};
 }
 
-WriteResult DeleteRows(const ImportedRows& rows, const ImportProgress* progress) {
+WriteResult DeleteRows(const ImportedRows& rows, const ImportProgress* progress, Store& store) {
     PreparedDelete statement;
-    WriteResult result = statement.Open();
+    WriteResult result = statement.Open(store);
     if (!result) return result;
     for (uint32_t i = 0; result && i < rows.count; ++i) {
         result = GoOn(progress, i, rows.count);
@@ -62,9 +63,9 @@ WriteResult DeleteRows(const ImportedRows& rows, const ImportProgress* progress)
 }
 
 // A redo fails as a whole when any row's timestamp has been taken meanwhile.
-WriteResult InsertRows(const ImportedRows& rows, const ImportProgress* progress) {
+WriteResult InsertRows(const ImportedRows& rows, const ImportProgress* progress, Store& store) {
     PreparedInsert statement;
-    WriteResult result = statement.Open();
+    WriteResult result = statement.Open(store);
     if (!result) return result;
     for (uint32_t i = 0; result && i < rows.count; ++i) {
         result = GoOn(progress, i, rows.count);
@@ -79,14 +80,15 @@ WriteResult InsertRows(const ImportedRows& rows, const ImportProgress* progress)
 // A redo inserts the record with the timestamp it was first made with, so a
 // later undo finds the row again.
 WriteResult MoveNewest(RecordArray& from, FixedArray<ImportedRows*>& fromImports, RecordArray& to,
-                       FixedArray<ImportedRows*>& toImports, WriteResult (*apply)(const MatchRecord& record),
-                       WriteResult (*applyRows)(const ImportedRows& rows, const ImportProgress* progress),
-                       const ImportProgress* progress) {
+                       FixedArray<ImportedRows*>& toImports,
+                       WriteResult (*apply)(const MatchRecord& record, Store& store),
+                       WriteResult (*applyRows)(const ImportedRows& rows, const ImportProgress* progress, Store& store),
+                       const ImportProgress* progress, Store& store) {
     if (from.count == 0) return kNothingToMove;
-    BeginTransaction();
+    BeginTransaction(store);
     MatchRecord record = from.At(from.count - 1);
     ImportedRows* rows = fromImports.At(fromImports.count - 1);
-    WriteResult written = EndWrite(rows ? applyRows(*rows, progress) : apply(record));
+    WriteResult written = EndWrite(rows ? applyRows(*rows, progress, store) : apply(record, store), store);
     if (!written) return written;
     to.Push(record);
     toImports.Push(rows);
@@ -102,7 +104,8 @@ void ConstructCorrectionJournal() {
     RegisterExit(ClearRedo);
 }
 
-WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds) {
+WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds,
+                             Store& store) {
     MatchRecord record;
     ZeroFill(&record, sizeof record);
     record.timestamp = CurrentLocalTicks();
@@ -110,8 +113,8 @@ WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, i
     record.p1win = ownRounds;
     record.p2id = opponent;
     record.p2win = opponentRounds;
-    BeginTransaction();
-    WriteResult written = EndWrite(InsertRecord(record));
+    BeginTransaction(store);
+    WriteResult written = EndWrite(InsertRecord(record, store), store);
     if (written) PushCorrection(record);
     return written;
 }
@@ -158,15 +161,15 @@ void PushImport(ImportedRows& rows) {
 bool UndoIsImport() { return UndoImports.count != 0 && UndoImports.data[UndoImports.count - 1] != nullptr; }
 bool RedoIsImport() { return RedoImports.count != 0 && RedoImports.data[RedoImports.count - 1] != nullptr; }
 
-WriteResult UndoCorrection() { return UndoCorrection(nullptr); }
-WriteResult RedoCorrection() { return RedoCorrection(nullptr); }
+WriteResult UndoCorrection(Store& store) { return UndoCorrection(nullptr, store); }
+WriteResult RedoCorrection(Store& store) { return RedoCorrection(nullptr, store); }
 
-WriteResult UndoCorrection(const ImportProgress* progress) {
-    return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows, progress);
+WriteResult UndoCorrection(const ImportProgress* progress, Store& store) {
+    return MoveNewest(UndoStack, UndoImports, RedoStack, RedoImports, DeleteRow, DeleteRows, progress, store);
 }
 
-WriteResult RedoCorrection(const ImportProgress* progress) {
-    return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRecord, InsertRows, progress);
+WriteResult RedoCorrection(const ImportProgress* progress, Store& store) {
+    return MoveNewest(RedoStack, RedoImports, UndoStack, UndoImports, InsertRow, InsertRows, progress, store);
 }
 
 void ClearJournal() {

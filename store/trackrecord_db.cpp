@@ -10,8 +10,6 @@
 #include "store/outside_writes.h"
 #include "store/pending_matches.h"
 
-sqlite3* TrackrecordDb = nullptr;
-
 // Older files were made with this very text (the tab, the padding, the
 // STRING type of the names); other tools compare it, so it never changes.
 const char kCreateTrackrecordSql[] =
@@ -34,50 +32,28 @@ const char kCreateTrackrecordSql[] =
 // so 32 MiB holds the pages that are read again and again.
 static const char kTuningSql[] = "PRAGMA temp_store = MEMORY;PRAGMA cache_size = -32768;";
 
-namespace {
-
-// The current database path, in Shift_JIS and in UTF-8 for SQLite.
-OwnedString DatabasePathAnsi;
-OwnedString DatabasePathUtf8;
-
-void DestroyDatabasePathAnsi() { DatabasePathAnsi.Destroy(); }
-void DestroyDatabasePathUtf8() { DatabasePathUtf8.Destroy(); }
-
-}  // namespace
-
-void ConstructDatabasePath() {
-    DatabasePathAnsi.Construct();
-    RegisterExit(DestroyDatabasePathAnsi);
-    DatabasePathUtf8.Construct();
-    RegisterExit(DestroyDatabasePathUtf8);
-}
-
-bool SetDatabasePath(const char* path) {
-    DatabasePathAnsi.Assign(path);
+bool SetDatabasePath(const char* path, Store& store) {
+    store.path.Assign(path);
     // SQLite names files in UTF-8; the path is Shift_JIS on any system.
-    return Utf8PathOf(path, &DatabasePathUtf8);
+    return Utf8PathOf(path, &store.pathUtf8);
 }
 
-const char* GetDatabasePath() { return DatabasePathAnsi.data; }
+const char* GetDatabasePath(const Store& store) { return store.path.data; }
 
 namespace {
 
-bool CurrentWritable;
-DWORD BusyWaitMs = kDefaultBusyWaitMs;
 // What waits in the queue goes in at the open for this long; the rest on the
 // main window's retries, so a huge queue does not hold the open up.
 const DWORD kOpenSliceMs = 200;
 // A write transaction shares one wait among all its statements, so that a
 // lock met by the insert and again by the COMMIT costs one wait, not two.
-bool WaitShared;
-DWORD WaitStart;
-
-int WaitForLock(void*, int attempts) {
+int WaitForLock(void* context, int attempts) {
+    Store& store = *static_cast<Store*>(context);
     DWORD now = GetTickCount();
-    if (attempts == 0 && !WaitShared) WaitStart = now;
-    DWORD waited = now - WaitStart;
-    if (waited >= BusyWaitMs) return 0;
-    DWORD left = BusyWaitMs - waited;
+    if (attempts == 0 && !store.waitShared) store.waitStart = now;
+    DWORD waited = now - store.waitStart;
+    if (waited >= store.busyWaitMs) return 0;
+    DWORD left = store.busyWaitMs - waited;
     Sleep(left < 10 ? left : 10);
     return 1;
 }
@@ -130,9 +106,9 @@ namespace {
 
 // Only a file that this very open made, and that is still empty, is
 // removed: nothing the user had is ever deleted.
-void RemoveCreatedFile() {
+void RemoveCreatedFile(const Store& store) {
     FilePath file;
-    if (!file.Assign(DatabasePathAnsi.data)) return;
+    if (!file.Assign(store.path.data)) return;
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(file.Get(), GetFileExInfoStandard, &data)) return;
     if (data.nFileSizeHigh != 0 || data.nFileSizeLow != 0) return;
@@ -143,13 +119,13 @@ void RemoveCreatedFile() {
 // connection that still has a statement, and the file would then stay open
 // (neither deletable nor movable) for the rest of the run. Should anything
 // still hold one, the close completes when that statement goes.
-void CloseConnection(sqlite3* db) {
+void CloseConnection(Store& store, sqlite3* db) {
     // A copy under way reads the old connection; it is of the old file anyway.
     AbortBackup();
     DetachHistorySnapshots();
     DetachMatchupCache();
     DetachChangeFeed();
-    FinishRecordStatements();
+    FinishRecordStatements(store);
     if (sqlite3_close(db) == SQLITE_OK) return;
     OutputDebugStringA("Lumbreval: a statement outlived its connection\n");
     sqlite3_close_v2(db);
@@ -162,112 +138,112 @@ OpenResult Refuse(sqlite3* db, OpenFailure why) {
 
 }  // namespace
 
-OpenResult OpenTrackrecord() {
+OpenResult OpenTrackrecord(Store& store) {
     // An empty UTF-8 path would make SQLite open a private temporary
     // database, where every match would vanish at close.
-    if (DatabasePathUtf8.length == 0) return OpenResult{OpenRefused};
+    if (store.pathUtf8.length == 0) return OpenResult{OpenRefused};
     // Whether the file is new is SQLite's own answer: an open that may not
     // create succeeds exactly when the file was there. A separate existence
     // check can disagree with SQLite (long paths, for one) and then mistake
     // the user's file for a new one.
     sqlite3* db = nullptr;
     bool created = false;
-    if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE, MappedReadVfs()) != SQLITE_OK) {
+    if (sqlite3_open_v2(store.pathUtf8.data, &db, SQLITE_OPEN_READWRITE, MappedReadVfs()) != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
-        if (sqlite3_open_v2(DatabasePathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, MappedReadVfs()) !=
+        if (sqlite3_open_v2(store.pathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, MappedReadVfs()) !=
             SQLITE_OK) {
             return Refuse(db, OpenRefused);
         }
         created = true;
     }
-    sqlite3_busy_handler(db, WaitForLock, db);
+    sqlite3_busy_handler(db, WaitForLock, &store);
     SchemaState state = InspectTrackrecordSchema(db);
     if (state == SchemaBusy) return Refuse(db, OpenBusy);
     if (state == SchemaUnreadable || state == SchemaForeign) return Refuse(db, OpenRefused);
     if (state == SchemaEmpty && sqlite3_exec(db, kCreateTrackrecordSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
         int rc = sqlite3_errcode(db);
         sqlite3_close(db);
-        if (created) RemoveCreatedFile();
+        if (created) RemoveCreatedFile(store);
         return OpenResult{rc == SQLITE_BUSY ? OpenBusy : OpenRefused};
     }
     if (sqlite3_exec(db, kTuningSql, nullptr, nullptr, nullptr) != SQLITE_OK) return Refuse(db, OpenRefused);
     // The old connection goes only now, so a failed switch keeps it current.
     // Open history windows read what they still need while the old one is current.
-    if (TrackrecordDb) CloseConnection(TrackrecordDb);
-    TrackrecordDb = db;
+    if (store.db) CloseConnection(store, store.db);
+    store.db = db;
     ForgetOutsideLook();
     AttachChangeFeed(db);
     AttachMatchupCache(db);
     // SQLite opens a file it may not write read-only without a word.
-    CurrentWritable = sqlite3_db_readonly(db, "main") == 0;
-    WaitShared = false;
+    store.writable = sqlite3_db_readonly(db, "main") == 0;
+    store.waitShared = false;
     // Matches that waited for this file since it was last open go in now
     // (a large queue its first slice). Nothing is read whole here: the
     // change feed's first read builds a small table's baseline at once and
     // only starts a large one's, which goes on a slice at a time; the
     // opponent sums are built when first asked for.
-    if (CurrentWritable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr);
+    if (store.writable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr);
     if (BeginFeedRead()) EndFeedRead();
     return OpenResult{OpenSucceeded};
 }
 
-bool ReopenIfNowWritable() {
-    if (!TrackrecordDb) return false;
-    if (CurrentWritable) return true;
+bool ReopenIfNowWritable(Store& store) {
+    if (!store.db) return false;
+    if (store.writable) return true;
     FilePath path;
-    if (!path.Assign(DatabasePathAnsi.data)) return false;
+    if (!path.Assign(store.path.data)) return false;
     // Asking the file system is cheap; opening the database again is not.
     HANDLE file = CreateFileW(path.Get(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
-    return OpenTrackrecord() && CurrentWritable;
+    return OpenTrackrecord(store) && store.writable;
 }
 
-bool TrackrecordWritable() { return TrackrecordDb && CurrentWritable; }
+bool TrackrecordWritable(const Store& store) { return store.db && store.writable; }
 
-void CloseTrackrecord() {
-    if (!TrackrecordDb) return;
-    CloseConnection(TrackrecordDb);
-    TrackrecordDb = nullptr;
+void CloseTrackrecord(Store& store) {
+    if (!store.db) return;
+    CloseConnection(store, store.db);
+    store.db = nullptr;
     ForgetOutsideLook();
-    WaitShared = false;
+    store.waitShared = false;
 }
 
-bool BeginTransaction() {
-    if (!TrackrecordDb) return false;
-    WaitStart = GetTickCount();
-    WaitShared = true;
-    return sqlite3_exec(TrackrecordDb, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+bool BeginTransaction(Store& store) {
+    if (!store.db) return false;
+    store.waitStart = GetTickCount();
+    store.waitShared = true;
+    return sqlite3_exec(store.db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-int EndTransaction(bool rollback) {
-    if (!TrackrecordDb) return SQLITE_OK;
-    int rc = sqlite3_exec(TrackrecordDb, rollback ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
+int EndTransaction(bool rollback, Store& store) {
+    if (!store.db) return SQLITE_OK;
+    int rc = sqlite3_exec(store.db, rollback ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
     // A COMMIT that failed (another program's lock, a full disk) leaves the
     // transaction open, holding its locks against every other program and
     // taking this program's next statements into it: it is rolled back here.
     if (rc != SQLITE_OK && !rollback) {
-        if (!sqlite3_get_autocommit(TrackrecordDb)) sqlite3_exec(TrackrecordDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(store.db)) sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
-    WaitShared = false;
+    store.waitShared = false;
     return rc;
 }
 
-WriteResult EndWrite(WriteResult work) {
+WriteResult EndWrite(WriteResult work, Store& store) {
     if (!work) {
-        EndTransaction(true);
+        EndTransaction(true, store);
         return work;
     }
-    if (!TrackrecordDb) return kNoConnection;
-    return WriteResult{EndTransaction(false)};
+    if (!store.db) return kNoConnection;
+    return WriteResult{EndTransaction(false, store)};
 }
 
-bool EndWrite(bool workSucceeded) { return static_cast<bool>(EndWrite(workSucceeded ? kWriteDone : kNoConnection)); }
+bool EndWrite(bool workSucceeded, Store& store) { return EndWrite(workSucceeded ? kWriteDone : kNoConnection, store); }
 
-DWORD SetBusyWait(DWORD milliseconds) {
-    DWORD previous = BusyWaitMs;
-    BusyWaitMs = milliseconds;
+DWORD SetBusyWait(DWORD milliseconds, Store& store) {
+    DWORD previous = store.busyWaitMs;
+    store.busyWaitMs = milliseconds;
     return previous;
 }

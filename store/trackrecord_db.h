@@ -1,25 +1,23 @@
-// The one SQLite connection of the program and the file it is connected to,
-// the transaction helpers every writer and multi-query reader uses, and the
-// two row writers. Nothing here shows anything: callers decide what to tell.
+// Opening and closing a store's connection, the transaction helpers every
+// writer and multi-query reader uses, and the two row writers. Nothing here
+// shows anything: callers decide what to tell.
 #pragma once
 
 #include <sqlite3.h>
 
 #include "base/match_record.h"
-
-// The current connection; null before the first successful open and after close.
-extern sqlite3* TrackrecordDb;
+#include "store/store.h"
 
 // The schema of a new file; existing files keep whatever text they were made with.
 extern const char kCreateTrackrecordSql[];
 
-// Static construction of the path (empty), with its exit function.
-void ConstructDatabasePath();
+// Every function below works on the store it is given; callers that are not
+// handed one yet use the program's.
 
 // Stores the path (system code page) and its UTF-8 form for SQLite; false
 // when the UTF-8 form could not be made (only an empty path).
-bool SetDatabasePath(const char* path);
-const char* GetDatabasePath();
+bool SetDatabasePath(const char* path, Store& store = ProgramStore());
+const char* GetDatabasePath(const Store& store = ProgramStore());
 
 enum OpenFailure { OpenSucceeded, OpenRefused, OpenBusy };
 // What an open answers: true when it succeeded, and otherwise why not, for
@@ -36,17 +34,17 @@ struct OpenResult {
 // tables but no trackrecord, or a trackrecord that lacks a column the insert
 // names, so matches are never written into a file that cannot take them;
 // and (OpenBusy) a file another program keeps locked beyond the wait.
-OpenResult OpenTrackrecord();
-void CloseTrackrecord();
+OpenResult OpenTrackrecord(Store& store = ProgramStore());
+void CloseTrackrecord(Store& store = ProgramStore());
 
 // A connection that SQLite could open only for reading is opened again when
 // the file can now be written (the other program let go of it, the file or
 // medium was made writable). True when the connection is writable now.
-bool ReopenIfNowWritable();
+bool ReopenIfNowWritable(Store& store = ProgramStore());
 
 // False without a connection, or when SQLite could open the current file
 // for reading only (a read-only file or medium).
-bool TrackrecordWritable();
+bool TrackrecordWritable(const Store& store = ProgramStore());
 
 // What a write answers: true when it was done, and otherwise SQLite's result
 // of the step that failed, for the message the caller shows (a lock, a
@@ -62,34 +60,36 @@ const WriteResult kNoConnection = {SQLITE_MISUSE};
 // failed COMMIT is followed by a ROLLBACK, so no transaction stays open; the
 // COMMIT's result is returned. A BEGIN that fails (one already open, no
 // memory) gives false.
-bool BeginTransaction();
-int EndTransaction(bool rollback);
+bool BeginTransaction(Store& store = ProgramStore());
+int EndTransaction(bool rollback, Store& store = ProgramStore());
 // Ends a write: commits when the work succeeded, else rolls back. True only
 // when the work is committed; the work's own failure, or the COMMIT's.
-WriteResult EndWrite(WriteResult work);
-bool EndWrite(bool workSucceeded);
+WriteResult EndWrite(WriteResult work, Store& store = ProgramStore());
+bool EndWrite(bool workSucceeded, Store& store = ProgramStore());
 
 // Inserts one row; refused without a connection or when the database does
 // not take the row (a timestamp that already exists, for one). Callers hold
 // a transaction.
-WriteResult InsertRecord(const MatchRecord& record);
+WriteResult InsertRecord(const MatchRecord& record, Store& store = ProgramStore());
 // Deletes the row with this timestamp; a timestamp no row has is no error.
-WriteResult DeleteRecord(int64_t timestamp);
+WriteResult DeleteRecord(int64_t timestamp, Store& store = ProgramStore());
 // The writers' statements, prepared once per connection, go before it closes.
-void FinishRecordStatements();
+void FinishRecordStatements(Store& store);
 
 // The same writes for many rows in one transaction of the caller: the
 // statement is prepared once. Open is false (nothing to close) without a
 // connection or when SQLite refuses the statement.
 struct PreparedInsert {
+    sqlite3* db;
     sqlite3_stmt* statement;
-    WriteResult Open();
+    WriteResult Open(Store& store = ProgramStore());
     WriteResult Insert(const MatchRecord& record);
     void Close();
 };
 struct PreparedDelete {
+    sqlite3* db;
     sqlite3_stmt* statement;
-    WriteResult Open();
+    WriteResult Open(Store& store = ProgramStore());
     WriteResult Delete(int64_t timestamp);
     void Close();
 };
@@ -106,7 +106,7 @@ SchemaState InspectTrackrecordSchema(sqlite3* db);
 // no lock may hold it up for longer than a window can go unanswered: what
 // cannot be done within the wait is refused (or, a match, queued).
 const DWORD kDefaultBusyWaitMs = 100;
-DWORD SetBusyWait(DWORD milliseconds);
+DWORD SetBusyWait(DWORD milliseconds, Store& store = ProgramStore());
 
 // Wide-character room for a database path and the names made from it.
 const int kLongPathChars = 2048;

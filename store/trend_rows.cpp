@@ -37,12 +37,12 @@ bool ReadTrendRow(sqlite3_stmt* statement, TrendRow& row) {
 namespace {
 
 bool ReadRows(char* sql, TrendRowArray& rows) {
-    if (!sql || !TrackrecordDb) {
+    if (!sql || !ProgramStore().db) {
         sqlite3_free(sql);
         return false;
     }
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(TrackrecordDb, sql, -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(ProgramStore().db, sql, -1, &statement, nullptr);
     sqlite3_free(sql);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
@@ -78,7 +78,7 @@ const uint32_t kMostExpectedRows = 4u << 20;
 uint32_t ExpectedRowCount() {
     sqlite3_stmt* statement = nullptr;
     uint32_t expected = 0;
-    if (sqlite3_prepare_v2(TrackrecordDb, "SELECT count(*) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(ProgramStore().db, "SELECT count(*) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
         sqlite3_int64 rows = sqlite3_column_int64(statement, 0);
         if (rows > 0 && rows <= kMostExpectedRows) expected = static_cast<uint32_t>(rows);
@@ -94,15 +94,15 @@ bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimi
     LocalString clause;
     BuildCountedWhereClause(items, count, clause);
     if (perOwnLimit < 1) {
-        if (!TrackrecordDb) return false;
+        if (!ProgramStore().db) return false;
         // Through a memory map, a long read costs the same whether or not
         // the file is in the page cache.
-        BeginMappedRead(TrackrecordDb);
+        BeginMappedRead(ProgramStore().db);
         if (count == 0) rows.Reserve(ExpectedRowCount());
         bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp",
                                            clause.data),
                            rows);
-        EndMappedRead(TrackrecordDb);
+        EndMappedRead(ProgramStore().db);
         return ok;
     }
     // The same selection as the last-N matrix: the newest rows of each own

@@ -248,8 +248,8 @@ bool Passes(const FilterCondition* items, uint32_t count, const TrendRow& row) {
 }  // namespace
 
 KeptTrendStep KeepTrendRows(double budgetMs) {
-    if (!TrackrecordDb) return KeptTrendRowsNone;
-    if (Kept.db != TrackrecordDb && Kept.phase != Unread) Drop(Unread);
+    if (!ProgramStore().db) return KeptTrendRowsNone;
+    if (Kept.db != ProgramStore().db && Kept.phase != Unread) Drop(Unread);
     if (Kept.phase == Refused) return KeptTrendRowsNone;
     FollowChanges(&kFollower);
     if (!BeginFeedRead()) return ChangeFeedReady() ? KeptTrendRowsLater : KeptTrendRowsNone;
@@ -257,14 +257,14 @@ KeptTrendStep KeepTrendRows(double budgetMs) {
     if (Kept.phase == Unread) {
         if (TrackrecordIsOwnTable()) {
             Kept.phase = Reading;
-            Kept.db = TrackrecordDb;
+            Kept.db = ProgramStore().db;
             Kept.readAny = false;
             Kept.readThrough = INT64_MIN;
             Kept.rows.Empty();
             Kept.generation += 1;
         } else {
             Kept.phase = Refused;
-            Kept.db = TrackrecordDb;
+            Kept.db = ProgramStore().db;
         }
     }
     if (Kept.phase == Refused) {

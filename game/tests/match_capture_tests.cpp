@@ -265,7 +265,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
             Game("set battlemgr 0x720000");
             Game("set netobj 0x730000");
         }
-        if (!TrackrecordDb) {
+        if (!ProgramStore().db) {
             ASSERT_TRUE(OpenTrackrecord());
         }
         EXPECT_EQ(Rows(), c.rows);

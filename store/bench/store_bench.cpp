@@ -129,7 +129,7 @@ bool Open(const char* path) {
     if (cachePages != 0) {
         char sql[64];
         wsprintfA(sql, "PRAGMA cache_size = %d", cachePages);
-        sqlite3_exec(TrackrecordDb, sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(ProgramStore().db, sql, nullptr, nullptr, nullptr);
     }
     return true;
 }
@@ -163,8 +163,8 @@ void OneInsert() {
 
 // Which queries a refresh runs: the program's, or the statements over the table.
 struct Queries {
-    bool (*matchups)(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
-    bool (*recent)(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+    bool (*matchups)(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix, Store& store);
+    bool (*recent)(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix, Store& store);
 };
 const Queries kProgram = {QueryMatchupMatrix, QueryRecentMatchupMatrix};
 const Queries kStatements = {ScanMatchupMatrix, ScanRecentMatchupMatrix};
@@ -181,11 +181,11 @@ void StandardRefresh(Period period) {
     bool ok;
     int recent = RecentMatchCount(period);
     if (recent > 0) {
-        ok = use->recent(nullptr, 0, recent, shown);
+        ok = use->recent(nullptr, 0, recent, shown, ProgramStore());
     } else {
         LocalArray<FilterCondition> filter;
         AddPeriodConditions(period, customFilter, filter);
-        ok = use->matchups(filter.data, filter.count, shown);
+        ok = use->matchups(filter.data, filter.count, shown, ProgramStore());
     }
     EndTransaction(!ok);
 }
@@ -201,16 +201,16 @@ void QibRefresh(Period period) {
     BeginTransaction();
     LocalArray<FilterCondition> periodFilter;
     AddPeriodConditions(period, customFilter, periodFilter);
-    bool ok = use->matchups(periodFilter.data, periodFilter.count, shown);
+    bool ok = use->matchups(periodFilter.data, periodFilter.count, shown, ProgramStore());
     LocalArray<FilterCondition> own;
     AddCondition(own, IdCondition(P1Id, 0));
     AddPeriodConditions(period, customFilter, own);
     for (int c = 0; ok && c < kCharacterCount; ++c) {
         ConditionAt(own, 0).id = c;
-        ok = use->recent(own.data, own.count, RecentMatchCount(Period::Last30), shown);
+        ok = use->recent(own.data, own.count, RecentMatchCount(Period::Last30), shown, ProgramStore());
     }
     for (Period recent : {Period::Last30, Period::Last50, Period::Last100}) {
-        ok = ok && use->recent(nullptr, 0, RecentMatchCount(recent), shown);
+        ok = ok && use->recent(nullptr, 0, RecentMatchCount(recent), shown, ProgramStore());
     }
     EndTransaction(!ok);
 }
@@ -224,13 +224,13 @@ void DetailRefresh(Period period) {
     LocalArray<FilterCondition> filter;
     AddCondition(filter, IdCondition(P1Id, 0));
     AddPeriodConditions(period, customFilter, filter);
-    bool ok = use->matchups(filter.data, filter.count, shown);
+    bool ok = use->matchups(filter.data, filter.count, shown, ProgramStore());
     LocalArray<FilterCondition> recent;
     AddCondition(recent, IdCondition(P2Id, 0));
     AppendFilter(recent, filter);
     for (int opponent = 0; ok && opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        ok = use->recent(recent.data, recent.count, RecentMatchCount(Period::Last30), shown);
+        ok = use->recent(recent.data, recent.count, RecentMatchCount(Period::Last30), shown, ProgramStore());
     }
     EndTransaction(!ok);
 }
@@ -384,7 +384,7 @@ double FileBytes(const char* path) {
 
 void ReportMemory(const char* what, double fileBytes) {
     int pageCache = 0, highwater = 0;
-    sqlite3_db_status(TrackrecordDb, SQLITE_DBSTATUS_CACHE_USED, &pageCache, &highwater, 0);
+    sqlite3_db_status(ProgramStore().db, SQLITE_DBSTATUS_CACHE_USED, &pageCache, &highwater, 0);
     printf("  memory, %s:\n", what);
     ReportBytes("SQLite page cache of the connection", pageCache, fileBytes);
     ReportBytes("SQLite heap in all", static_cast<double>(sqlite3_memory_used()), fileBytes);
@@ -448,7 +448,7 @@ int main(int argc, char** argv) {
 
         // Not part of the stored schema: how an index on the own character
         // would change the statements that pick each character's newest rows.
-        sqlite3_exec(TrackrecordDb, "CREATE INDEX bench_own ON trackrecord(p1id, timestamp)", nullptr, nullptr,
+        sqlite3_exec(ProgramStore().db, "CREATE INDEX bench_own ON trackrecord(p1id, timestamp)", nullptr, nullptr,
                      nullptr);
         printf("  with an index on (p1id, timestamp), statements alone, for comparison only:\n");
         Report("standard refresh Last30", Median(StandardLast30, runs), floor);

@@ -88,7 +88,7 @@ TEST_F(StoreTest, AFailedCommitIsRolledBackAndReported) {
     BeginTransaction();
     ASSERT_TRUE(InsertRecord(kMatch));
     EXPECT_EQ(EndTransaction(false), SQLITE_BUSY);
-    EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0) << "a transaction is still open";
+    EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0) << "a transaction is still open";
     BeginTransaction();
     ASSERT_TRUE(InsertRecord(kMatch));
     EXPECT_FALSE(EndWrite(true));

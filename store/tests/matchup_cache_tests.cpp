@@ -726,7 +726,7 @@ TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
 // The largest map SQLite may use for the file now: 0 when it maps none.
 sqlite3_int64 MapLimit() {
     sqlite3_int64 limit = -1;
-    sqlite3_file_control(TrackrecordDb, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+    sqlite3_file_control(ProgramStore().db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
     return limit;
 }
 

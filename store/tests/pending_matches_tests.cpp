@@ -212,9 +212,9 @@ LUMB_CHILD(RetryKilled) {
         if (!QueueMatch(m)) return 3;
     }
     if (after) {
-        sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_PROFILE, DieAfterTheCommit, nullptr);
+        sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_PROFILE, DieAfterTheCommit, nullptr);
     } else {
-        sqlite3_commit_hook(TrackrecordDb, DieBeforeTheCommitEnds, nullptr);
+        sqlite3_commit_hook(ProgramStore().db, DieBeforeTheCommitEnds, nullptr);
     }
     RetryPendingMatches(nullptr);
     return 4;
@@ -428,9 +428,9 @@ LUMB_CHILD(SetAsideKilled) {
     if (!WriteFileBytes(path + ".pending", MakeSetAsideQueue(kT).text)) return 3;
     ChunkSizes chunks(kGroupChunk);
     if (after) {
-        sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_PROFILE, DieAfterTheNthCommit, nullptr);
+        sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_PROFILE, DieAfterTheNthCommit, nullptr);
     } else {
-        sqlite3_commit_hook(TrackrecordDb, DieAtTheNthCommit, nullptr);
+        sqlite3_commit_hook(ProgramStore().db, DieAtTheNthCommit, nullptr);
     }
     RetryPendingMatches(nullptr);
     return 4;
@@ -550,7 +550,7 @@ TEST_P(SealedDatabaseTest, QueuesEveryMatchAndStoresItOnceTheFileCanBeWritten) {
             EXPECT_FALSE(TrackrecordWritable());
         }
         int retry[2] = {-1, -1};
-        ASSERT_EQ(sqlite3_file_control(TrackrecordDb, "main", SQLITE_FCNTL_WIN32_AV_RETRY, retry), SQLITE_OK);
+        ASSERT_EQ(sqlite3_file_control(ProgramStore().db, "main", SQLITE_FCNTL_WIN32_AV_RETRY, retry), SQLITE_OK);
         EXPECT_LE(retry[1] * retry[0] * (retry[0] + 1) / 2, 100) << retry[0] << " retries, " << retry[1] << " ms";
         for (const MatchRecord& m : matches) EXPECT_EQ(SaveMatch(m), MatchQueued);
         EXPECT_EQ(PendingMatchCount(), 2);

@@ -357,7 +357,7 @@ void ExpectKeptSumsAsTheStatements(const std::string& step) {
     std::sort(table.begin(), table.end());
     std::vector<std::string> expected;
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(TrackrecordDb,
+    ASSERT_EQ(sqlite3_prepare_v2(ProgramStore().db,
                                  "SELECT p2name, sum(p1win/2), sum(p2win/2) FROM trackrecord GROUP BY p2name", -1, &s,
                                  nullptr),
               SQLITE_OK);

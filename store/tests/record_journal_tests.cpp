@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/local_time.h"
+#include "store/store.h"
 #include "store/record_journal.h"
 #include "store/tests/store_fixture.h"
 #include "tests/support/lock_holder.h"
@@ -84,7 +85,7 @@ TEST_F(JournalTest, UndoAndRedoMoveCorrectionsOneAtATimeAndNeverTouchCapturedMat
         EXPECT_EQ(StoredTimestamps(path_), step.rows);
         ExpectStacks(step.undo, step.redo);
         // Every step ends its own transaction.
-        EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0);
+        EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
     }
     // The redone correction came back as it was made.
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
@@ -159,7 +160,7 @@ TEST_F(JournalTest, RedoOntoATakenTimestampFailsAndKeepsTheCorrectionForLater) {
     ASSERT_TRUE(Insert(Capture(100000)));
     EXPECT_FALSE(RedoCorrection());
     ExpectStacks({}, {100000});
-    EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0);
+    EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].p1name, "me");
@@ -193,7 +194,7 @@ TEST_F(JournalTest, InsertCorrectionStoresANamelessRowOfNowAndEndsEveryRedo) {
         int64_t before = CurrentLocalTicks();
         ASSERT_TRUE(InsertCorrection(c.own, c.opponent, c.ownRounds, c.opponentRounds));
         int64_t after = CurrentLocalTicks();
-        EXPECT_NE(sqlite3_get_autocommit(TrackrecordDb), 0);
+        EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
         std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
         ASSERT_EQ(rows.size(), undo.size() + 1);
         const StoredRow& row = rows.back();

@@ -34,7 +34,7 @@ int ReadPragmaValue(void* context, int columns, char** values, char**) {
 
 std::string Pragma(const char* sql) {
     std::string value;
-    sqlite3_exec(TrackrecordDb, sql, ReadPragmaValue, &value, nullptr);
+    sqlite3_exec(ProgramStore().db, sql, ReadPragmaValue, &value, nullptr);
     return value;
 }
 
@@ -130,7 +130,7 @@ TEST_F(StoreTest, ShiftJisPathIsUsedForFilesAndItsUtf8FormForSqlite) {
     EXPECT_STREQ(GetDatabasePath(), path.c_str());
     // The file SQLite was given is the UTF-8 form of the path.
     const std::string utf8 = dir_.path() + u8"\\表ソ\\戦績.db";
-    EXPECT_EQ(std::string(sqlite3_db_filename(TrackrecordDb, "main")), utf8);
+    EXPECT_EQ(std::string(sqlite3_db_filename(ProgramStore().db, "main")), utf8);
     EXPECT_TRUE(FileExists(path));
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 0, 2, "", 1, 0)));
     sqlite3* db = nullptr;
@@ -178,7 +178,7 @@ TEST_F(StoreTest, EmptyPathIsRefusedAndThePreviousDatabaseStaysCurrent) {
 
 TEST_F(StoreTest, WithoutAConnectionEveryOperationFails) {
     CloseTrackrecord();
-    EXPECT_EQ(TrackrecordDb, nullptr);
+    EXPECT_EQ(ProgramStore().db, nullptr);
     CloseTrackrecord();
     BeginTransaction();
     EXPECT_FALSE(InsertRecord(MakeRecord(10000, "", 0, 2, "", 1, 0)));

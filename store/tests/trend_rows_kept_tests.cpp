@@ -112,7 +112,7 @@ void DeleteOwn(int64_t timestamp) {
 }
 
 void ExecOwn(const std::string& sql) {
-    ASSERT_EQ(sqlite3_exec(TrackrecordDb, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_exec(ProgramStore().db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
 }
 
 class KeptTrendRowsTest : public StoreTest {

@@ -50,7 +50,7 @@ double Seconds() {
 // What an index for the matchup query would save; never made by the program.
 bool AddMatchupIndex(const std::string& path) {
     if (!SetDatabasePath(path.c_str()) || !OpenTrackrecord()) return false;
-    bool ok = sqlite3_exec(TrackrecordDb, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
+    bool ok = sqlite3_exec(ProgramStore().db, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
                            nullptr, nullptr, nullptr) == SQLITE_OK;
     CloseTrackrecord();
     return ok;

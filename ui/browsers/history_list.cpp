@@ -131,7 +131,7 @@ bool WonRow(const NMCUSTOMDRAW& row) {
 // a header click asked for, the rows keeping their order until it is done.
 const UINT_PTR kWorkTimer = 0x4C48;
 const UINT kWorkEveryMs = 10;
-const double kSliceMs = 30;
+const double kSliceMs = 20;
 const double kSliceMsBeforeInput = 8;
 
 bool WorkLeft(const HistoryList& history) {
@@ -149,7 +149,8 @@ void CALLBACK DoListWork(HWND list, UINT, UINT_PTR timer, DWORD) {
         KillTimer(list, timer);
         return;
     }
-    double budget = HIWORD(GetQueueStatus(QS_INPUT)) ? kSliceMsBeforeInput : kSliceMs;
+    // Input, or another thread waiting on an answer of this one.
+    double budget = HIWORD(GetQueueStatus(QS_INPUT | QS_SENDMESSAGE)) ? kSliceMsBeforeInput : kSliceMs;
     if (!HistorySnapshotComplete(history->snapshot)) {
         ContinueHistorySnapshot(history->snapshot, budget);
         // The rows found come after those shown: the view stays where it is.

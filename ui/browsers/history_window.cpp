@@ -39,7 +39,7 @@ void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter)
 }
 
 const char kViewProperty[] = "lmbvHist";
-const double kFirstRowsMs = 30;
+const double kFirstRowsMs = 20;
 const char kSection[] = "HistoryDlg.Display";
 
 const SystemMenuItem kMenuItems[] = {

@@ -53,7 +53,7 @@ bool OfferFileBesideProgram(HWND owner, const char* path, const char* beside) {
     return ShowMessage(owner, text.data, nullptr, MB_ICONWARNING | MB_YESNO) == IDYES;
 }
 
-void WarnIfDatabaseReadOnly(HWND owner) {
-    if (TrackrecordWritable()) return;
+void WarnIfDatabaseReadOnly(HWND owner, const Store& store) {
+    if (TrackrecordWritable(store)) return;
     ShowMessage(owner, kTextDatabaseReadOnly, MB_ICONWARNING);
 }

@@ -28,4 +28,4 @@ void ShowDatabaseOpenFailure(HWND owner, OpenFailure failure);
 bool OfferFileBesideProgram(HWND owner, const char* path, const char* beside);
 // After a successful open of a file that can only be read: matches will
 // wait in the queue until it can be written. Says nothing otherwise.
-void WarnIfDatabaseReadOnly(HWND owner);
+void WarnIfDatabaseReadOnly(HWND owner, const Store& store);

@@ -14,9 +14,10 @@
 
 // A correction row of ownRounds/opponentRounds (+2 or -2 on one side, 0 on
 // the other); true when it was stored (and every window told).
-bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds);
+bool CorrectCount(HWND owner, int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds,
+                  Store& store);
 // Every window is told afterwards, unless the step was refused.
-void UndoLastChange(HWND owner);
-void RedoLastChange(HWND owner);
+void UndoLastChange(HWND owner, Store& store);
+void RedoLastChange(HWND owner, Store& store);
 // The message for a change the database did not take, by what it met.
-void ShowChangeRefused(HWND owner, WriteResult refused);
+void ShowChangeRefused(HWND owner, WriteResult refused, const Store& store);

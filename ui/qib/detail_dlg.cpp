@@ -125,7 +125,7 @@ void Refresh(HWND dialog) {
 void Correct(HWND dialog, int opponent, bool wins, int delta) {
     if (opponent < 0 || opponent >= kCharacterCount) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta);
+    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta, ProgramStore());
 }
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
@@ -219,10 +219,10 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
-        UndoLastChange(dialog);
+        UndoLastChange(dialog, ProgramStore());
         break;
     case IDM_DETAIL_REDO:
-        RedoLastChange(dialog);
+        RedoLastChange(dialog, ProgramStore());
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);

@@ -84,6 +84,8 @@ const RecentRow kRecentRows[] = {
 // What one Q-IB window keeps, held behind its handle from WM_INITDIALOG to
 // WM_NCDESTROY.
 struct QibState {
+    // The store the window counts from, handed over at its creation.
+    Store* store;
     HMENU menu;
     Period period;
     // Rebuilt on every confirmation of the custom period dialog.
@@ -95,7 +97,8 @@ const char kStateProperty[] = "lmbvQib";
 
 QibState* StateOf(HWND dialog) { return static_cast<QibState*>(GetPropA(dialog, kStateProperty)); }
 
-QibState* AttachState(HWND dialog) {
+// A window made without a store (a test's) counts from the program's.
+QibState* AttachState(HWND dialog, LPARAM creation) {
     void* block = HeapNew(sizeof(QibState));
     if (!block) return nullptr;
     ZeroFill(block, sizeof(QibState));
@@ -103,6 +106,7 @@ QibState* AttachState(HWND dialog) {
     state->period = Period::All;
     state->sort = {-1, false};
     state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    state->store = creation ? reinterpret_cast<Store*>(creation) : &ProgramStore();
     SetPropA(dialog, kStateProperty, state);
     return state;
 }
@@ -159,7 +163,7 @@ bool QueryIntoList(HWND list, const QibState& state) {
     LocalArray<FilterCondition> period;
     AddQibPeriod(state, period);
     MatchupMatrix matrix;
-    if (!QueryMatchupMatrix(period.data, period.count, matrix)) return false;
+    if (!QueryMatchupMatrix(period.data, period.count, matrix, *state.store)) return false;
     for (int own = 0; own < kCharacterCount; ++own) {
         WinLoss total = OwnCharacterTotal(matrix, own);
         WriteCountCells(list, own, total.wins, total.losses);
@@ -172,14 +176,19 @@ bool QueryIntoList(HWND list, const QibState& state) {
     AddQibPeriod(state, recent);
     for (int own = 0; own < kCharacterCount; ++own) {
         ConditionAt(recent, 0).id = own;
-        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix)) return false;
+        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix,
+                                      *state.store)) {
+            return false;
+        }
         WinLoss total = OwnCharacterTotal(matrix, own);
         WriteRecentRateCell(list, own, total.wins, total.losses);
     }
 
     int row = kRecentRowFirst;
     for (const RecentRow& recentRow : kRecentRows) {
-        if (!QueryRecentMatchupMatrix(nullptr, 0, RecentMatchCount(recentRow.period), matrix)) return false;
+        if (!QueryRecentMatchupMatrix(nullptr, 0, RecentMatchCount(recentRow.period), matrix, *state.store)) {
+            return false;
+        }
         WriteSummaryRow(list, row++, MatrixTotal(matrix));
     }
     return true;
@@ -188,9 +197,9 @@ bool QueryIntoList(HWND list, const QibState& state) {
 void Refresh(HWND dialog, const QibState& state) {
     ShowProgramTitle(dialog);
     ShowCountingMarkIfBuilding(dialog);
-    BeginTransaction();
+    BeginTransaction(*state.store);
     bool ok = QueryIntoList(List(dialog), state);
-    EndTransaction(!ok);
+    EndTransaction(!ok, *state.store);
     bool building = !ok && KeepCountsWhileBuilding(dialog);
     if (!building) ShowProgramTitle(dialog);
     // The changed cells only invalidated themselves: one paint of them now.
@@ -223,8 +232,8 @@ void SetUpRows(HWND list) {
 
 // The state is made first and lives until WM_NCDESTROY, also when the window
 // has no system menu and stops short of everything else.
-INT_PTR OnInitDialog(HWND dialog) {
-    QibState* state = AttachState(dialog);
+INT_PTR OnInitDialog(HWND dialog, LPARAM creation) {
+    QibState* state = AttachState(dialog, creation);
     if (!state) return FALSE;
     state->menu = GetSystemMenu(dialog, FALSE);
     if (!state->menu) return FALSE;
@@ -252,14 +261,14 @@ void OnSysCommand(HWND dialog, QibState& state, WPARAM command) {
         ShowWindow(dialog, SW_HIDE);
         break;
     case IDM_QIB_OPEN_PROFILE:
-        ChooseAndSwitchDatabase(dialog);
+        ChooseAndSwitchDatabase(dialog, *state.store);
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_QIB_UNDO:
-        UndoLastChange(dialog);
+        UndoLastChange(dialog, *state.store);
         break;
     case IDM_QIB_REDO:
-        RedoLastChange(dialog);
+        RedoLastChange(dialog, *state.store);
         break;
     case IDM_QIB_TREND:
         OpenPeriodTrend(dialog, state.period, state.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
@@ -307,7 +316,7 @@ INT_PTR OnCommand(HWND dialog, const QibState& state, WORD id) {
     if (id == IDOK && GetFocus() == List(dialog)) {
         OpenMatchupDetail(dialog, state);
     } else {
-        SwitchToShortcutDatabase(dialog, id);
+        SwitchToShortcutDatabase(dialog, id, *state.store);
     }
     return DialogReply(dialog, 0);
 }
@@ -367,7 +376,7 @@ INT_PTR OnMessage(HWND dialog, QibState& state, UINT message, WPARAM wParam, LPA
 
 // The state is fetched once per message and handed to the handlers.
 INT_PTR CALLBACK QIBDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return OnInitDialog(dialog);
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog, lParam);
     QibState* state = StateOf(dialog);
     if (!state) return FALSE;
     EnterHandler(state->life);

@@ -4,8 +4,8 @@
 #include "ui/common/database_switch.h"
 #include "ui/shortcuts/shortcuts.h"
 
-bool SwitchToShortcutDatabase(HWND window, WORD command) {
+bool SwitchToShortcutDatabase(HWND window, WORD command, Store& store) {
     if (command < kFirstShortcutCommand || command >= kFirstShortcutCommand + kMaxShortcuts) return false;
     ShortcutEntry entry;
-    return ShortcutAt(command - kFirstShortcutCommand, &entry) && SwitchDatabase(window, entry.path);
+    return ShortcutAt(command - kFirstShortcutCommand, &entry) && SwitchDatabase(window, entry.path, store);
 }

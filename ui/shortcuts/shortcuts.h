@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/settings.h"
+#include "store/store.h"
 #include "res/resource.h"
 #include "ui/shortcuts/shortcut_entry.h"
 
@@ -29,7 +30,7 @@ void SaveShortcutSettings(const ProgramSettings& settings);
 
 // A statistics window's shortcut command (50000 + entry): SwitchDatabase to
 // the entry's file; false for any other command or an entry that no longer exists.
-bool SwitchToShortcutDatabase(HWND window, WORD command);
+bool SwitchToShortcutDatabase(HWND window, WORD command, Store& store);
 
 // Tray command 40017: the shortcut editor (dialog 112), one instance at a time.
 void OpenShortcutEditor(HWND mainWindow);

@@ -30,7 +30,7 @@ void Correct(HWND cell, int amount) {
     int own = window->ownDirection ? tabCharacter : kSlotToCharacter[slot];
     int opponent = window->ownDirection ? kSlotToCharacter[slot] : tabCharacter;
     // The won cell counts the own side's wins, the lost cell its losses.
-    CorrectCount(GetParent(cell), own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0);
+    CorrectCount(GetParent(cell), own, opponent, lostCell ? 0 : amount, lostCell ? amount : 0, *window->store);
 }
 
 enum CellCommand : UINT { kAddOne = 1, kTakeOne, kUndo, kRedo };

@@ -199,7 +199,8 @@ void ShowDirection(HMENU menu, bool own) {
 
 // The state is made here and lives until WM_NCDESTROY, also when the window
 // has no system menu and stops short of everything else.
-StandardWindowState* AttachState(HWND dialog) {
+// A window made without a store (a test's) counts from the program's.
+StandardWindowState* AttachState(HWND dialog, LPARAM creation) {
     void* block = HeapNew(sizeof(StandardWindowState));
     if (!block) return nullptr;
     // Zeros too for the matrix: until a refresh succeeds the cells show no
@@ -209,6 +210,7 @@ StandardWindowState* AttachState(HWND dialog) {
     state->period = Period::All;
     state->ownDirection = true;
     state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
+    state->store = creation ? reinterpret_cast<Store*>(creation) : &ProgramStore();
     SetPropA(dialog, kStateProperty, state);
     return state;
 }
@@ -225,10 +227,10 @@ void FreeState(StandardWindowState* state) {
     HeapDelete(state);
 }
 
-BOOL OnInitDialog(HWND dialog) {
+BOOL OnInitDialog(HWND dialog, LPARAM creation) {
     BuildRowLabels();
     ShowMarks(dialog);
-    StandardWindowState* state = AttachState(dialog);
+    StandardWindowState* state = AttachState(dialog, creation);
     if (!state) return FALSE;
     state->systemMenu = GetSystemMenu(dialog, FALSE);
     if (!state->systemMenu) return FALSE;
@@ -314,7 +316,7 @@ void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
         ShareStandardPicture(dialog, state, command == IDM_SAVE_IMAGE);
         break;
     case IDM_OPEN_PROFILE:
-        ChooseAndSwitchDatabase(dialog);
+        ChooseAndSwitchDatabase(dialog, *state.store);
         break;
     case IDM_DIR_OWN:
         SelectDirection(dialog, state, true);
@@ -324,10 +326,10 @@ void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
         break;
     // Every window refreshes, this one too, whether or not anything was undone.
     case IDM_UNDO:
-        UndoLastChange(dialog);
+        UndoLastChange(dialog, *state.store);
         break;
     case IDM_REDO:
-        RedoLastChange(dialog);
+        RedoLastChange(dialog, *state.store);
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, state.period, state.customFilter, TabOwnCharacter(state.tabValue, state.ownDirection),
@@ -342,7 +344,7 @@ void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
     }
 }
 
-void OnCommand(HWND dialog, WORD id) { SwitchToShortcutDatabase(dialog, id); }
+void OnCommand(HWND dialog, StandardWindowState& state, WORD id) { SwitchToShortcutDatabase(dialog, id, *state.store); }
 
 // Esc hides the window as its close box does. Ctrl+Tab and Ctrl+Shift+Tab
 // step through the character tabs wherever the focus is, as in any window
@@ -375,7 +377,7 @@ INT_PTR OnMessage(HWND dialog, StandardWindowState& state, UINT message, WPARAM 
         OnSysCommand(dialog, state, wParam);
         return FALSE;
     case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam));
+        OnCommand(dialog, state, LOWORD(wParam));
         return DialogReply(dialog, 0);
     case kDpiChangedMessage:
         PostMessageW(dialog, WMU_AFTERDPICHANGE, 0, 0);
@@ -408,7 +410,7 @@ StandardWindowState* StandardWindowOf(HWND dialog) {
 
 // The state is fetched once per message and handed to the handlers.
 INT_PTR CALLBACK DefaultDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return OnInitDialog(dialog);
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog, lParam);
     StandardWindowState* state = StandardWindowOf(dialog);
     if (!state) return FALSE;
     EnterHandler(state->life);

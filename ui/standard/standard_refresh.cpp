@@ -19,18 +19,18 @@
 
 namespace {
 
-bool QueryPeriod(Period period, const RecordFilter& customFilter, MatchupMatrix& matrix) {
-    BeginTransaction();
+bool QueryPeriod(Store& store, Period period, const RecordFilter& customFilter, MatchupMatrix& matrix) {
+    BeginTransaction(store);
     bool ok;
     int recent = RecentMatchCount(period);
     if (recent > 0) {
-        ok = QueryRecentMatchupMatrix(nullptr, 0, recent, matrix);
+        ok = QueryRecentMatchupMatrix(nullptr, 0, recent, matrix, store);
     } else {
         LocalArray<FilterCondition> filter;
         AddPeriodConditions(period, customFilter, filter);
-        ok = QueryMatchupMatrix(filter, matrix);
+        ok = QueryMatchupMatrix(filter, matrix, store);
     }
-    EndTransaction(!ok);
+    EndTransaction(!ok, store);
     return ok;
 }
 
@@ -71,7 +71,7 @@ bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
     bool marked = ShowCountingMarkIfBuilding(dialog);
     // A failed query leaves the kept matrix, and so the cells, as they were.
     MatchupMatrix matrix;
-    if (!QueryPeriod(state.period, state.customFilter, matrix)) {
+    if (!QueryPeriod(*state.store, state.period, state.customFilter, matrix)) {
         if (KeepCountsWhileBuilding(dialog)) return true;
         if (marked) ShowProgramTitle(dialog);
         return false;

@@ -7,6 +7,7 @@
 #include "store/period.h"
 #include "store/queries.h"
 #include "store/record_filter.h"
+#include "store/store.h"
 #include "ui/common/window_state.h"
 #include "ui/standard/row_labels.h"
 
@@ -36,6 +37,8 @@ struct TabDrag {
 // Everything one standard or Q-SR window keeps, held behind its handle from
 // WM_INITDIALOG to WM_NCDESTROY.
 struct StandardWindowState {
+    // The store the window counts from, handed over at its creation.
+    Store* store;
     // 0: the 全体 tab; 1..15: CharacterId + 1 of the selected character tab.
     int tabValue;
     // true: 自分別 (tabs select the own character); false: 相手別.

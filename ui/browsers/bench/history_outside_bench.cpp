@@ -115,11 +115,15 @@ struct WindowSearch {
     HWND found;
 };
 
+// Found by the caption the window manager keeps, so that looking sends the
+// program nothing.
 BOOL CALLBACK FindHistory(HWND window, LPARAM context) {
     WindowSearch& search = *reinterpret_cast<WindowSearch*>(context);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid == search.pid && IsWindowVisible(window) && testing_support::WideWindowText(window) == L"対戦履歴") {
+    wchar_t caption[64] = L"";
+    if (pid == search.pid && IsWindowVisible(window) && GetWindowTextW(window, caption, 64) &&
+        lstrcmpW(caption, L"対戦履歴") == 0) {
         search.found = window;
         return FALSE;
     }
@@ -185,7 +189,9 @@ bool Measure(int n) {
         double first = Until(sent, [&] {
             history = ShownHistory(program.pid());
             list = history ? GetDlgItem(history, IDC_HISTORY_LIST) : nullptr;
-            return list && RowCount(list) > 0 && OutsideCellText(list, 0, 4) == oldestName;
+            // One question to the program per look: row 0's text, which is
+            // empty while the list has no rows.
+            return list && OutsideCellText(list, 0, 4) == oldestName;
         });
         if (first < 0) break;
         UpdateWindow(list);

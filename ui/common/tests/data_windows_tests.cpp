@@ -219,7 +219,7 @@ TEST_F(DataWindowsTest, EveryChangeReachesEveryDataWindowOnceAndEachShowsTheFile
          kRowsAdded | kRowsRewritten},
         {"a switch of database from the Q-IB window",
          [&] {
-             ASSERT_TRUE(SwitchDatabase(qib, other.c_str()));
+             ASSERT_TRUE(SwitchDatabase(qib, other.c_str(), ProgramStore()));
              path_ = other;
          },
          kRowsRewritten},

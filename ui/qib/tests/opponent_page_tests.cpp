@@ -371,13 +371,13 @@ TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
     page = OpenPage("rival");
     ASSERT_TRUE(page);
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
-    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str()));
+    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str(), ProgramStore()));
     ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "");
     std::string totals;
     EXPECT_EQ(Matrix(page), ExpectedMatrix(second, "rival", "", &totals));
     TypeNote(page, "二つ目のファイル");
-    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str()));
+    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str(), ProgramStore()));
     ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
     ASSERT_TRUE(ReadPlayerNote((second + ".notes").c_str(), "rival", kept));

@@ -538,9 +538,9 @@ TEST_F(QibWindowTest, ARefreshAfterAMatchIsOneTransactionThatReadsNoRowOfTheTabl
     ASSERT_TRUE(InsertRecord(match));
     EndTransaction(false);
     std::vector<std::string> statements;
-    sqlite3_trace_v2(TrackrecordDb, SQLITE_TRACE_STMT, TraceStatement, &statements);
+    sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_STMT, TraceStatement, &statements);
     SendMessageA(qib_, 0x8002, 0, 0);
-    sqlite3_trace_v2(TrackrecordDb, 0, nullptr, nullptr);
+    sqlite3_trace_v2(ProgramStore().db, 0, nullptr, nullptr);
     ASSERT_GE(statements.size(), 2u);
     EXPECT_EQ(statements.front(), "BEGIN");
     EXPECT_EQ(statements.back(), "COMMIT");

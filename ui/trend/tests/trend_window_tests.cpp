@@ -604,7 +604,7 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     // Another database, switched to as every window switches: the window shows its rows.
     std::string other = dir_.File("other.db");
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(other, {Lost(100), Lost(200), Lost(300), Lost(400), Lost(500), Lost(600)}));
-    ASSERT_TRUE(SwitchDatabase(standard, other.c_str()));
+    ASSERT_TRUE(SwitchDatabase(standard, other.c_str(), ProgramStore()));
     testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(Figures(trend), "対戦数 6　勝 0　敗 6　勝率 0.00%　現在 6連敗　最長連勝 0　最長連敗 6");
 }

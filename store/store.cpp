@@ -1,0 +1,33 @@
+#include "store/store.h"
+
+#include "store/trackrecord_db.h"
+
+namespace {
+
+Store* Program = nullptr;
+
+}  // namespace
+
+void ConstructStore(Store& store) {
+    store.db = nullptr;
+    store.path.Construct();
+    store.pathUtf8.Construct();
+    store.writable = false;
+    store.busyWaitMs = kDefaultBusyWaitMs;
+    store.waitShared = false;
+    store.waitStart = 0;
+}
+
+void DestroyStore(Store& store) {
+    store.insert.Finalize();
+    store.path.Destroy();
+    store.pathUtf8.Destroy();
+}
+
+void UseProgramStore(Store& store) { Program = &store; }
+
+Store& ProgramStore() {
+    // A caller before the owner named its store is a fault of the start order.
+    if (!Program) RaiseBoundsFault();
+    return *Program;
+}

@@ -1,0 +1,44 @@
+// The program's one database connection and what is kept with it: the file
+// it is connected to, whether that file can be written, how long a write
+// waits for another program's lock, and the statements prepared on it. The
+// program owns one Store for its whole run and hands it to the store's
+// functions. The structures kept beside the connection (the change feed, the
+// sums, the history snapshots) still live in their own modules and follow
+// the program's store, so one Store is opened per process.
+#pragma once
+
+#include <windows.h>
+
+#include <sqlite3.h>
+
+#include "base/base.h"
+#include "store/statement.h"
+
+struct Store {
+    // The current connection; null before the first successful open and after close.
+    sqlite3* db;
+    // The current database path, in Shift_JIS as the user gave it (the file
+    // system, the titles, the CSV log) and in UTF-8 for SQLite.
+    OwnedString path;
+    OwnedString pathUtf8;
+    // False when SQLite could open the current file for reading only.
+    bool writable;
+    // How long a statement waits for another program's lock, and the one
+    // wait a write transaction shares among its statements.
+    DWORD busyWaitMs;
+    bool waitShared;
+    DWORD waitStart;
+    // The row insert, prepared once per connection.
+    Statement insert;
+};
+
+// A store without a connection and with empty paths (the allocator must
+// exist); Destroy closes nothing, the owner closes the connection first.
+void ConstructStore(Store& store);
+void DestroyStore(Store& store);
+
+// The program's store, for the callers that are not handed one yet (the
+// kept structures of the connection, the windows): its owner names it once
+// at start, before any of them runs.
+void UseProgramStore(Store& store);
+Store& ProgramStore();
