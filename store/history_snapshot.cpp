@@ -661,7 +661,7 @@ HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_
 }
 
 HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count) {
-    if (!TrackrecordDb || !TrackrecordIsOwnTable() || !ChangeFeedReady()) return nullptr;
+    if (!ProgramStore().db || !TrackrecordIsOwnTable() || !ChangeFeedReady()) return nullptr;
     HistorySnapshot* s = static_cast<HistorySnapshot*>(DefaultAllocator.Allocate(sizeof(HistorySnapshot)));
     ZeroFill(s, sizeof *s);
     s->next = OpenSnapshots;

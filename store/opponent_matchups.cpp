@@ -69,7 +69,7 @@ void Append(OpponentMatches& matches, const MatchRecord& record) {
 // table's key, so the rows come in that order without a sort.
 bool ReadAfter(const char* name, int64_t after, OpponentMatches& matches) {
     sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(TrackrecordDb,
+    bool ok = sqlite3_prepare_v2(ProgramStore().db,
                                  "SELECT * FROM main.trackrecord WHERE timestamp > ?1 AND p2name = ?2 "
                                  "ORDER BY timestamp",
                                  -1, &statement, nullptr) == SQLITE_OK &&
@@ -101,19 +101,19 @@ void FreeOpponentMatches(OpponentMatches& matches) {
 
 bool ReadOpponentMatches(const char* name, OpponentMatches& matches) {
     FreeOpponentMatches(matches);
-    if (!TrackrecordDb || !TrackrecordIsOwnTable()) return false;
+    if (!ProgramStore().db || !TrackrecordIsOwnTable()) return false;
     // Through a memory map, the pass costs the same whether or not the file
     // is in the page cache.
-    BeginMappedRead(TrackrecordDb);
+    BeginMappedRead(ProgramStore().db);
     bool ok = ReadAfter(name, INT64_MIN, matches);
-    EndMappedRead(TrackrecordDb);
+    EndMappedRead(ProgramStore().db);
     if (!ok) FreeOpponentMatches(matches);
     matches.kept = ok;
     return ok;
 }
 
 bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches) {
-    if (!matches.kept || !TrackrecordDb) return false;
+    if (!matches.kept || !ProgramStore().db) return false;
     int64_t newest = matches.count ? matches.rows[matches.count - 1].timestamp : INT64_MIN;
     if (!ReadAfter(name, newest, matches)) FreeOpponentMatches(matches);
     return matches.kept;
