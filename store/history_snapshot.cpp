@@ -660,6 +660,17 @@ HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_
     return s;
 }
 
+HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count) {
+    if (!ProgramStore().db || !TrackrecordIsOwnTable() || !ChangeFeedReady()) return nullptr;
+    HistorySnapshot* s = static_cast<HistorySnapshot*>(DefaultAllocator.Allocate(sizeof(HistorySnapshot)));
+    ZeroFill(s, sizeof *s);
+    s->next = OpenSnapshots;
+    OpenSnapshots = s;
+    BeginTakingByStamps(*s);
+    for (uint32_t i = 0; i < count; ++i) PushStamp(*s, stamps[i]);
+    return s;
+}
+
 bool ContinueHistorySnapshot(HistorySnapshot* snapshot, double budgetMs) {
     HistorySnapshot& s = *snapshot;
     if (!s.gather) return true;

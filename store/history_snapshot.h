@@ -21,6 +21,10 @@ HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t coun
 // character outside 0..14 is in none), all of them oldest first. Below 1 it
 // is TakeHistorySnapshot without a limit.
 HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit);
+// The rows of the given timestamps (oldest first, rows of the current table
+// read just before by this connection). Null without a connection, or on a
+// table another tool made, whose rows the timestamps may not find.
+HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count);
 // The same snapshot, of which only the oldest rows are found now: as many as
 // a pass over the table finds in about budgetMs. Without a limit on a table
 // of the program's own the rest come with ContinueHistorySnapshot, from the

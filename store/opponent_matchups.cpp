@@ -1,5 +1,12 @@
 #include "store/opponent_matchups.h"
 
+#include <sqlite3.h>
+
+#include "store/mapped_read.h"
+#include "store/own_schema.h"
+#include "store/row_text.h"
+#include "store/trackrecord_db.h"
+
 namespace {
 
 struct Sums {
@@ -30,7 +37,126 @@ void AddRow(const MatchRecord& row, void* context) {
 
 int32_t AtLeastZero(int64_t value) { return value < 0 ? 0 : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value); }
 
+void Publish(const Sums& sums, OpponentMatchups& matchups) {
+    for (int own = 0; own < kCharacterCount; ++own) {
+        for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
+            matchups.cells[own][opponent] = {AtLeastZero(sums.wins[own][opponent]),
+                                             AtLeastZero(sums.losses[own][opponent])};
+        }
+    }
+    matchups.rows = sums.rows;
+    matchups.otherIds = sums.otherIds;
+}
+
+// 24 MB of rows at most: a name met more often than this is counted by the
+// statements, so that one opponent page never holds a large part of a
+// 32-bit address space.
+const uint32_t kMostKeptMatches = 1000000;
+
+void Append(OpponentMatches& matches, const MatchRecord& record) {
+    if (matches.count == matches.capacity) {
+        uint32_t capacity = matches.capacity ? matches.capacity * 2 : 256;
+        uint32_t bytes = capacity * sizeof(OpponentMatch);
+        matches.rows = static_cast<OpponentMatch*>(matches.rows ? DefaultAllocator.Reallocate(matches.rows, bytes)
+                                                                : DefaultAllocator.Allocate(bytes));
+        matches.capacity = capacity;
+    }
+    matches.rows[matches.count++] = {record.timestamp, record.p1id, record.p1win, record.p2id, record.p2win};
+}
+
+// The rows against the name after 'after' (every row for INT64_MIN), each
+// read as QueryHistory reads it, in timestamp order: the timestamp is the
+// table's key, so the rows come in that order without a sort.
+bool ReadAfter(const char* name, int64_t after, OpponentMatches& matches) {
+    sqlite3_stmt* statement = nullptr;
+    bool ok = sqlite3_prepare_v2(ProgramStore().db,
+                                 "SELECT * FROM main.trackrecord WHERE timestamp > ?1 AND p2name = ?2 "
+                                 "ORDER BY timestamp",
+                                 -1, &statement, nullptr) == SQLITE_OK &&
+              sqlite3_column_count(statement) == 7;
+    if (ok) {
+        sqlite3_bind_int64(statement, 1, after);
+        sqlite3_bind_text(statement, 2, name, -1, SQLITE_TRANSIENT);
+    }
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (matches.count >= kMostKeptMatches) {
+            ok = false;
+            break;
+        }
+        MatchRecord record;
+        HistoryRecordFromStatement(statement, 0, record);
+        Append(matches, record);
+    }
+    sqlite3_finalize(statement);
+    return ok && rc == SQLITE_DONE;
+}
+
 }  // namespace
+
+void FreeOpponentMatches(OpponentMatches& matches) {
+    if (matches.rows) DefaultAllocator.Free(matches.rows);
+    ZeroFill(&matches, sizeof matches);
+}
+
+bool ReadOpponentMatches(const char* name, OpponentMatches& matches) {
+    FreeOpponentMatches(matches);
+    if (!ProgramStore().db || !TrackrecordIsOwnTable()) return false;
+    // Through a memory map, the pass costs the same whether or not the file
+    // is in the page cache.
+    BeginMappedRead(ProgramStore().db);
+    bool ok = ReadAfter(name, INT64_MIN, matches);
+    EndMappedRead(ProgramStore().db);
+    if (!ok) FreeOpponentMatches(matches);
+    matches.kept = ok;
+    return ok;
+}
+
+bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches) {
+    if (!matches.kept || !ProgramStore().db) return false;
+    int64_t newest = matches.count ? matches.rows[matches.count - 1].timestamp : INT64_MIN;
+    if (!ReadAfter(name, newest, matches)) FreeOpponentMatches(matches);
+    return matches.kept;
+}
+
+uint32_t CountOpponentMatches(const OpponentMatches& matches, int64_t from, int64_t to, int perOwnLimit,
+                              OpponentMatchups& matchups, int64_t* taken) {
+    Sums* sums = static_cast<Sums*>(DefaultAllocator.Allocate(sizeof(Sums)));
+    ZeroFill(sums, sizeof(Sums));
+    sums->perOwnLimit = perOwnLimit;
+    // Newest first, as the rows of QueryHistory come; the taken ones are
+    // marked and given out oldest first.
+    uint32_t takenCount = 0;
+    for (uint32_t i = matches.count; i-- > 0;) {
+        const OpponentMatch& row = matches.rows[i];
+        if (row.timestamp < from || row.timestamp > to) continue;
+        MatchRecord record;
+        ZeroFill(&record, sizeof record);
+        record.timestamp = row.timestamp;
+        record.p1id = row.p1id;
+        record.p1win = row.p1win;
+        record.p2id = row.p2id;
+        record.p2win = row.p2win;
+        // A last-N period takes the rows of the own characters 0..14 only, as
+        // its matrix does; the others take every row of their days.
+        bool ownKnown = row.p1id >= 0 && row.p1id < kCharacterCount;
+        int32_t before = ownKnown ? sums->seen[row.p1id] : 0;
+        AddRow(record, sums);
+        if (perOwnLimit > 0 && !(ownKnown && sums->seen[row.p1id] != before)) continue;
+        if (taken) taken[takenCount] = row.timestamp;
+        takenCount += 1;
+    }
+    if (taken) {
+        for (uint32_t a = 0, b = takenCount; a + 1 < b; ++a, --b) {
+            int64_t t = taken[a];
+            taken[a] = taken[b - 1];
+            taken[b - 1] = t;
+        }
+    }
+    Publish(*sums, matchups);
+    DefaultAllocator.Free(sums);
+    return takenCount;
+}
 
 bool QueryOpponentMatchups(const char* name, const FilterCondition* items, uint32_t count, int perOwnLimit,
                            OpponentMatchups& matchups) {
@@ -41,14 +167,7 @@ bool QueryOpponentMatchups(const char* name, const FilterCondition* items, uint3
     ZeroFill(sums, sizeof(Sums));
     sums->perOwnLimit = perOwnLimit;
     bool ok = QueryHistory(filter.data, filter.count, 0, AddRow, sums);
-    for (int own = 0; own < kCharacterCount; ++own) {
-        for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
-            matchups.cells[own][opponent] = {AtLeastZero(sums->wins[own][opponent]),
-                                             AtLeastZero(sums->losses[own][opponent])};
-        }
-    }
-    matchups.rows = sums->rows;
-    matchups.otherIds = sums->otherIds;
+    Publish(*sums, matchups);
     DefaultAllocator.Free(sums);
     return ok;
 }

@@ -18,3 +18,40 @@ struct OpponentMatchups {
 // counts are then those of the rows read before the failure).
 bool QueryOpponentMatchups(const char* name, const FilterCondition* items, uint32_t count, int perOwnLimit,
                            OpponentMatchups& matchups);
+
+// The rows against one name, kept by the window that shows them so that a
+// period is counted without reading the table again and a new match costs
+// the reading of the rows after the newest: one pass over the table when
+// it is read whole, instead of one per count.
+struct OpponentMatch {
+    int64_t timestamp;
+    int32_t p1id;
+    int32_t p1win;
+    int32_t p2id;
+    int32_t p2win;
+};
+
+struct OpponentMatches {
+    OpponentMatch* rows;  // oldest first
+    uint32_t count;
+    uint32_t capacity;
+    bool kept;  // false: not read, or not readable so (see ReadOpponentMatches)
+};
+
+void FreeOpponentMatches(OpponentMatches& matches);
+// Every row against the name, in one pass. Not kept (false) without a
+// connection, when the statement fails, for a name of more than a million
+// rows, or on a table another tool made, whose rows the timestamps may not
+// order or find: those are counted by QueryOpponentMatchups.
+bool ReadOpponentMatches(const char* name, OpponentMatches& matches);
+// After new matches at the end of the table: the rows against the name after
+// the newest kept. False (and not kept) when the read fails.
+bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches);
+
+// The kept rows counted for a period: those from 'from' to 'to' (ticks, both
+// included), and with perOwnLimit above 0 only each own character's newest
+// that many of them. The timestamps of the rows taken, oldest first, go to
+// 'taken' (room for matches.count) when it is not null; their number is
+// returned.
+uint32_t CountOpponentMatches(const OpponentMatches& matches, int64_t from, int64_t to, int perOwnLimit,
+                              OpponentMatchups& matchups, int64_t* taken);

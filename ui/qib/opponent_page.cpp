@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "base/base.h"
+#include "base/data_change.h"
 #include "base/match_record.h"
 #include "base/program_instance.h"
 #include "base/sjis_text.h"
@@ -63,6 +64,9 @@ struct PageState {
     // The matches against the name in the period, newest first: for a last-N
     // period the rows the pairs count, each own character's newest N.
     HistoryList history;
+    // Every row against the name, so a period or a new match is counted
+    // without another pass over the table.
+    OpponentMatches matches;
     char notesPath[MAX_PATH * 4];
     bool tellingNote;  // a message about the note is up
     // The template's layout in client pixels, so a resize moves what hangs
@@ -157,23 +161,57 @@ void ShowTotals(HWND dialog, const PageState& state, bool queried) {
     SetItemShownText(dialog, IDC_PAGE_TOTALS, text);
 }
 
+// The bounds of a period made of time conditions only; false for any other.
+bool TimeBounds(const RecordFilter& filter, int64_t& from, int64_t& to) {
+    from = INT64_MIN;
+    to = INT64_MAX;
+    for (uint32_t i = 0; i < filter.count; ++i) {
+        const FilterCondition& c = filter.data[i];
+        if (c.kind == TimeFrom && c.ticks > from) {
+            from = c.ticks;
+        } else if (c.kind == TimeTo && c.ticks < to) {
+            to = c.ticks;
+        } else if (c.kind != TimeFrom && c.kind != TimeTo) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// From the kept rows: the counts, and the list of the rows they count.
+bool CountKeptRows(PageState& state, const RecordFilter& filter) {
+    int64_t from, to;
+    if (!state.matches.kept || !TimeBounds(filter, from, to)) return false;
+    uint32_t bytes = state.matches.count * sizeof(int64_t);
+    int64_t* taken = static_cast<int64_t*>(DefaultAllocator.Allocate(bytes ? bytes : sizeof(int64_t)));
+    uint32_t count =
+        CountOpponentMatches(state.matches, from, to, RecentMatchCount(state.period), state.matchups, taken);
+    state.history.snapshot = TakeHistorySnapshotOfStamps(taken, count);
+    DefaultAllocator.Free(taken);
+    return state.history.snapshot != nullptr;
+}
+
 void Count(HWND dialog, PageState& state) {
     LocalArray<FilterCondition> filter;
     LocalArray<FilterCondition> none;
     AddPeriodConditions(state.period, none, filter);
-    bool queried = QueryOpponentMatchups(state.name, filter.data, filter.count, RecentMatchCount(state.period),
-                                         state.matchups);
-    ArrangePairs(state);
-    ShowMatrix(dialog, state);
-    ShowTotals(dialog, state, queried);
     // The list keeps the order its header chose; a new snapshot is sorted so again.
     ListSort order = state.history.order.sort;
     ReleaseHistorySnapshot(state.history.snapshot);
+    state.history.snapshot = nullptr;
     FreeHistoryOrder(state.history.order);
-    LocalArray<FilterCondition> rows;
-    AddCondition(rows, NameCondition(P2Name, state.name));
-    AppendFilter(rows, filter);
-    state.history.snapshot = TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period));
+    bool queried = true;
+    if (!CountKeptRows(state, filter)) {
+        queried = QueryOpponentMatchups(state.name, filter.data, filter.count, RecentMatchCount(state.period),
+                                        state.matchups);
+        LocalArray<FilterCondition> rows;
+        AddCondition(rows, NameCondition(P2Name, state.name));
+        AppendFilter(rows, filter);
+        state.history.snapshot = TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period));
+    }
+    ArrangePairs(state);
+    ShowMatrix(dialog, state);
+    ShowTotals(dialog, state, queried);
     SortHistory(state.history.order, state.history.snapshot, order.column >= 0 ? order : ListSort{0, true});
     ShowHistoryRows(HistoryRows(dialog));
 }
@@ -304,6 +342,7 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     GetClientRect(dialog, &client);
     Layout(dialog, *state, client.right, client.bottom);
     LoadNote(dialog, *state);
+    ReadOpponentMatches(state->name, state->matches);
     Count(dialog, *state);
     JoinDataWindows(dialog);
     return TRUE;
@@ -317,6 +356,7 @@ void OnDestroy(HWND dialog) {
     DetachHistoryList(HistoryRows(dialog));
     ReleaseHistorySnapshot(state->history.snapshot);
     FreeHistoryOrder(state->history.order);
+    FreeOpponentMatches(state->matches);
     SaveListFrame(dialog, Matrix(dialog), kSection);
     // Destroyed with its owner: no one is left to tell of a failure.
     SaveNote(dialog, *state);
@@ -402,12 +442,19 @@ INT_PTR OnNotify(HWND dialog, PageState& state, NMHDR* header) {
     }
 }
 
-void Refresh(HWND dialog, PageState& state) {
+// New matches at the end of the table are read alone; any other change
+// (rows removed or inserted among the old ones, another file) reads the
+// name's rows again.
+void Refresh(HWND dialog, PageState& state, WPARAM kinds) {
     LocalString path;
     NotesPathOf(GetDatabasePath(), path);
-    if (lstrcmpA(path.data, state.notesPath) != 0) {
+    bool otherFile = lstrcmpA(path.data, state.notesPath) != 0;
+    if (otherFile) {
         // Another database: what was typed belongs to the one it was typed for.
         if (SaveNoteOrSay(dialog, state)) LoadNote(dialog, state);
+    }
+    if (otherFile || kinds != kRowsAdded || !ReadNewOpponentMatches(state.name, state.matches)) {
+        ReadOpponentMatches(state.name, state.matches);
     }
     Count(dialog, state);
 }
@@ -477,9 +524,9 @@ INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARA
         Remake(dialog, reinterpret_cast<HWND*>(lParam));
         return TRUE;
     case WMU_REFRESH:
-        // New rows, rewritten rows or another file: the counts are read again
-        // either way (one name's rows), and the note after a switch.
-        Refresh(dialog, *state);
+        // New rows, rewritten rows or another file: the counts follow, and
+        // the note after a switch.
+        Refresh(dialog, *state, wParam);
         return DialogReply(dialog, 0);
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));

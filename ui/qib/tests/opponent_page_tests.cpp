@@ -263,6 +263,89 @@ TEST_F(OpponentPageTest, LastNPeriodsListTheRowsTheirPairsCount) {
     }
 }
 
+// The page follows writes of another program as the shell announces them:
+// new matches at the end (only the name's count), a row removed and a row
+// put among the old ones (everything read again); in the program's own table
+// and in one another tool made, whose name column ignores case, so that
+// "Rival" is one with "rival" there. Each period against the test's statement.
+TEST_F(OpponentPageTest, FollowsNewAndRewrittenRowsAsItsStatementCounts) {
+    for (bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "another tool's table" : "the program's table");
+        std::string path = dir_.File(foreign ? "foreign.db" : "own.db");
+        if (foreign) {
+            std::string sql =
+                "CREATE TABLE trackrecord(timestamp INTEGER NOT NULL, p1name TEXT, p1id INTEGER NOT NULL, p1win "
+                "INTEGER NOT NULL, p2name TEXT COLLATE NOCASE, p2id INTEGER NOT NULL, p2win INTEGER NOT NULL, "
+                "PRIMARY KEY (timestamp));";
+            for (const Row& r : PageFixture()) {
+                sql += "INSERT INTO trackrecord VALUES(" + std::to_string(r.ticks) + ", 'me', " + std::to_string(r.p1id) +
+                       ", " + std::to_string(r.p1win) + ", '" + r.p2name + "', " + std::to_string(r.p2id) + ", " +
+                       std::to_string(r.p2win) + ");";
+            }
+            ASSERT_TRUE(ExecElsewhere(path, sql));
+            SetDatabasePath(path.c_str());
+            ASSERT_TRUE(OpenTrackrecord());
+        } else {
+            path = UseDatabase(PageFixture(), "own.db");
+        }
+        if (!qib_) ASSERT_TRUE(OpenQib());
+        HWND page = OpenPage("rival");
+        ASSERT_TRUE(page);
+        auto row = [](int64_t ticks, int p1id, int p1win, const char* name, int p2id, int p2win) {
+            return "INSERT INTO trackrecord VALUES(" + std::to_string(ticks) + ", 'me', " + std::to_string(p1id) + ", " +
+                   std::to_string(p1win) + ", '" + name + "', " + std::to_string(p2id) + ", " + std::to_string(p2win) +
+                   ")";
+        };
+        const struct {
+            const char* what;
+            std::string sql;
+            WPARAM kind;
+        } steps[] = {
+            {"a new match", row(DayTicks(0, 4, 0, 0), 0, 2, "rival", 3, 0), kRowsAdded},
+            {"new matches of two names", row(DayTicks(0, 4, 0, 1), 4, 0, "other", 3, 2) + ";" +
+                                             row(DayTicks(0, 4, 0, 2), 10, 0, "rival", 14, 2), kRowsAdded},
+            {"a row removed", "DELETE FROM trackrecord WHERE timestamp = " + std::to_string(DayTicks(0, 1, 0, 3)),
+             kRowsRewritten},
+            {"a row among the old ones", row(DayTicks(1, 1, 0, 30), 4, 0, "rival", 7, 2), kRowsRewritten},
+            {"a row that changed", "UPDATE trackrecord SET p1win = 2, p2win = 0 WHERE timestamp = " +
+                                       std::to_string(DayTicks(0, 1, 0, 1)), kRowsRewritten},
+        };
+        int64_t day = 864000000000LL, today = DayTicks(0, 0, 0, 0);
+        const struct {
+            int index;  // in the period list
+            std::string where;
+        } periods[] = {
+            {0, ""},
+            {4, "AND timestamp BETWEEN " + std::to_string(today) + " AND " + std::to_string(today + day - 1)},
+            {5, "AND timestamp BETWEEN " + std::to_string(today - day) + " AND " + std::to_string(today - 1)},
+            {1, "AND timestamp IN (" + NewestOfEachOwn(30) + ")"},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.what);
+            ASSERT_TRUE(ExecElsewhere(path, step.sql));
+            AnnounceDataChange(step.kind);
+            ShellStandIn::Deliver();
+            for (const auto& period : periods) {
+                SCOPED_TRACE(period.index);
+                SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, period.index, 0);
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+                std::string totals;
+                EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", period.where, &totals));
+                EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+                std::string times = "SELECT timestamp FROM trackrecord WHERE p2name = ?1 " + period.where +
+                                    " ORDER BY timestamp DESC";
+                EXPECT_EQ(HistoryTimes(page), TimesOf(path, times, "rival"));
+            }
+            // Back to All, where the next write is taken in.
+            SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 0, 0);
+            SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        }
+        DestroyWindow(page);
+    }
+}
+
 // The note goes into "<database>.notes", comes back when the page opens
 // again (as after a restart), belongs to its database through a switch and
 // back, and leaves both database files byte for byte as they were.

@@ -1,0 +1,194 @@
+// Times an opponent's page of the real program, measured from outside:
+// Lumbreval.exe runs in a folder of its own on a database of N realistic
+// matches (300 opponents) written by another SQLite client (Q-IB mode); the
+// opponent table is opened through its menu command, one name typed into
+// its search box and Enter given, and the time runs until the page has
+// answered with its totals; then each period is chosen in the page's list
+// and timed until the page has counted it. Beside every figure, the longest
+// time the program's window took to answer meanwhile (a WM_NULL sent every
+// 10 ms from a thread of the bench's). A full scan of the table by another
+// connection is the floor. Last, five matches against the name appended by
+// another client, each timed until the page shows it.
+//
+//   opponent_page_outside_bench.exe [N ...]     default 1000000 5000000
+//
+// Run it inside a Wine desktop (ui/qib/bench/page_outside.sh does).
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/static_objects.h"
+#include "res/resource.h"
+#include "tests/support/bench_report.h"
+#include "tests/support/fixture_database.h"
+#include "tests/support/pause_probe.h"
+#include "tests/support/running_program.h"
+#include "tests/support/test_support.h"
+
+using testing_support::BenchPrint;
+using testing_support::BenchSeconds;
+using testing_support::CloseBenchReport;
+using testing_support::OpenBenchReport;
+using testing_support::PauseProbe;
+using testing_support::TempDir;
+using testing_support::WaitFor;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+const char kName[] = "Opponent007";
+
+struct TitledSearch {
+    DWORD pid;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindTitled(HWND window, LPARAM context) {
+    TitledSearch& search = *reinterpret_cast<TitledSearch*>(context);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char title[256] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == search.pid && IsWindowVisible(window) && std::string(title) == search.title) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForTitled(DWORD pid, const char* title, DWORD timeoutMs) {
+    TitledSearch search = {pid, title, nullptr};
+    WaitFor(
+        [&] {
+            search.found = nullptr;
+            EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+bool Answered(HWND window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &answer) != 0;
+}
+
+bool Measure(int rows) {
+    TempDir dir;
+    std::string db = dir.File("Page.db");
+    if (!testing_support::BuildHistory(db, rows)) {
+        BenchPrint("%9d  could not build the database\n", rows);
+        return false;
+    }
+    double scanStart = BenchSeconds();
+    testing_support::ScalarElsewhere(db, "SELECT count(*) + sum(p1win) + sum(length(p2name)) FROM trackrecord");
+    double floorMs = (BenchSeconds() - scanStart) * 1000;
+    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=2\r\n");
+    RunningProgram program(dir.path());
+    if (!program.Start() || !program.WaitForMainWindow(300000)) {
+        BenchPrint("%9d  the program did not start\n", rows);
+        return false;
+    }
+    HWND display = program.DisplayWindow();
+    PostMessageA(display, WM_SYSCOMMAND, IDM_QIB_OPPONENT_TABLE, 0);
+    HWND table = WaitForTitled(program.pid(), "相手プロファイル", 120000);
+    if (!table || !Answered(table)) {
+        BenchPrint("%9d  no table appeared\n", rows);
+        program.Quit();
+        return false;
+    }
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(GetDlgItem(table, IDE_OPPONENT_SEARCH), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kName),
+                        SMTO_NORMAL, 60000, &answer);
+    Answered(table);
+    PauseProbe probe;
+    probe.Start(nullptr, 10);
+    probe.Watch(table);
+    probe.TakeLongest();
+    double start = BenchSeconds();
+    PostMessageA(table, WM_COMMAND, IDOK, 0);
+    std::string title = std::string("相手: ") + kName;
+    HWND page = WaitForTitled(program.pid(), title.c_str(), 300000);
+    char totals[256] = "";
+    WaitFor(
+        [&] {
+            GetDlgItemTextA(page, IDC_PAGE_TOTALS, totals, sizeof totals);
+            return page && totals[0] != '\0' && Answered(page);
+        },
+        300000);
+    double openMs = (BenchSeconds() - start) * 1000;
+    double openPause = probe.TakeLongest();
+    if (!page) {
+        BenchPrint("%9d  no page appeared\n", rows);
+        program.Quit();
+        return false;
+    }
+    probe.Watch(page);
+    // The page's period list: 0 All, 1 last 30, 4 today.
+    const int periods[] = {4, 1, 0};
+    double periodMs[3] = {}, periodPause[3] = {};
+    HWND list = GetDlgItem(page, IDL_PAGE_PERIOD);
+    for (int i = 0; i < 3; ++i) {
+        SendMessageTimeoutA(list, CB_SETCURSEL, periods[i], 0, SMTO_NORMAL, 60000, &answer);
+        probe.TakeLongest();
+        start = BenchSeconds();
+        SendMessageTimeoutA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                            reinterpret_cast<LPARAM>(list), SMTO_NORMAL, 300000, &answer);
+        periodMs[i] = (BenchSeconds() - start) * 1000;
+        periodPause[i] = probe.TakeLongest();
+    }
+    // Matches against the name appended by another client, each after the
+    // newest, until the page's totals show it (period All).
+    std::vector<double> appends;
+    double appendPause = 0;
+    int64_t newest = testing_support::ScalarElsewhere(db, "SELECT max(timestamp) FROM trackrecord");
+    for (int i = 0; i < 5; ++i) {
+        char before[256] = "";
+        GetDlgItemTextA(page, IDC_PAGE_TOTALS, before, sizeof before);
+        probe.TakeLongest();
+        start = BenchSeconds();
+        newest += 600000000;
+        testing_support::ExecElsewhere(db, "INSERT INTO trackrecord VALUES(" + std::to_string(newest) +
+                                               ", 'Player', 0, 2, '" + kName + "', 3, 0)");
+        WaitFor(
+            [&] {
+                GetDlgItemTextA(page, IDC_PAGE_TOTALS, totals, sizeof totals);
+                return std::string(totals) != before;
+            },
+            300000);
+        appends.push_back((BenchSeconds() - start) * 1000);
+        double pause = probe.TakeLongest();
+        if (pause > appendPause) appendPause = pause;
+        Sleep(200);
+    }
+    std::sort(appends.begin(), appends.end());
+    probe.Stop();
+    BenchPrint("%9d  %8.0f  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)\n", rows, floorMs,
+               openMs, openPause, periodMs[0], periodPause[0], periodMs[1], periodPause[1], periodMs[2], periodPause[2],
+               appends[appends.size() / 2], appendPause);
+    program.Quit();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RunStaticConstructors();
+    OpenBenchReport();
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
+    if (sizes.empty()) sizes = {1000000, 5000000};
+    BenchPrint("An opponent's page, from outside (ms; in brackets the window's longest wait for an answer)\n");
+    BenchPrint("     rows  scan      open            today           last 30         all             a match appended\n");
+    BenchPrint("           (floor)                                                                   by another client\n");
+    bool ok = true;
+    for (int n : sizes) ok = Measure(n) && ok;
+    BenchPrint("end\n");
+    CloseBenchReport();
+    return ok ? 0 : 1;
+}
