@@ -378,7 +378,8 @@ void OpenHistory(HWND dialog, const PageState& state) {
     LocalArray<FilterCondition> none;
     AddCondition(filter, NameCondition(P2Name, state.name));
     AddPeriodConditions(state.period, none, filter);
-    OpenFilteredHistoryWindow(dialog, filter.data, filter.count);
+    // A last-N period lists the rows its pairs count, as the page's own list does.
+    OpenFilteredHistoryWindow(dialog, filter.data, filter.count, RecentMatchCount(state.period));
 }
 
 void OpenTrend(HWND dialog, const PageState& state) {

@@ -263,6 +263,54 @@ TEST_F(OpponentPageTest, LastNPeriodsListTheRowsTheirPairsCount) {
     }
 }
 
+// The page's history button lists the very rows the page counts, in every
+// period: for a last-N period each own character's newest N against the name
+// (霊夢 has 34 of them, パチュリー 4 newer ones), not every match against it.
+TEST_F(OpponentPageTest, HistoryButtonListsTheRowsThePageCounts) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 34; ++i) rows.push_back({DayTicks(2, 1, i / 60, i % 60), 0, i % 3 ? 2 : 1, 3, i % 3 ? 0 : 2, "rival"});
+    for (int i = 0; i < 4; ++i) rows.push_back({DayTicks(1, 1, 0, i), 4, i % 2 ? 2 : 0, 3, i % 2 ? 0 : 2, "rival"});
+    for (int i = 0; i < 3; ++i) rows.push_back({DayTicks(0, 1, 0, i), 0, 2, 5, 0, "rival"});
+    for (int i = 0; i < 5; ++i) rows.push_back({DayTicks(0, 2, 0, i), 0, 2, 3, 0, "other"});
+    std::string path = UseDatabase(rows);
+    ASSERT_TRUE(OpenQib());
+    HWND page = OpenPage("rival");
+    ASSERT_TRUE(page);
+    int64_t day = 864000000000LL, today = DayTicks(0, 0, 0, 0);
+    const struct {
+        int index;  // in the period list
+        std::string where;
+        size_t rows;
+    } periods[] = {
+        {1, "AND timestamp IN (" + NewestOfEachOwn(30) + ")", 34},
+        {0, "", 41},
+        {2, "AND timestamp IN (" + NewestOfEachOwn(50) + ")", 41},
+        {4, "AND timestamp BETWEEN " + std::to_string(today) + " AND " + std::to_string(today + day - 1), 3},
+        {5, "AND timestamp BETWEEN " + std::to_string(today - day) + " AND " + std::to_string(today - 1), 4},
+    };
+    for (const auto& period : periods) {
+        SCOPED_TRACE(period.index);
+        SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, period.index, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        std::vector<HWND> before = OwnedWindows(page, false);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDB_PAGE_HISTORY, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDB_PAGE_HISTORY)));
+        HWND history = NewOwnedWindow(page, before, true);
+        ASSERT_TRUE(history);
+        HWND list = GetDlgItem(history, IDC_HISTORY_LIST);
+        std::vector<std::string> shown;
+        for (int i = 0; i < RowCount(list); ++i) shown.push_back(CellText(list, i, 0));
+        std::vector<std::string> expected = TimesOf(
+            path, "SELECT timestamp FROM trackrecord WHERE p2name = ?1 " + period.where + " ORDER BY timestamp DESC",
+            "rival");
+        EXPECT_EQ(expected.size(), period.rows);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown, HistoryTimes(page));
+        DestroyWindow(history);
+    }
+}
+
 // The page follows writes of another program as the shell announces them:
 // new matches at the end (only the name's count), a row removed and a row
 // put among the old ones (everything read again); in the program's own table
