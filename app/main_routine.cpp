@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "base/settings_keys.h"
 #include "res/resource.h"
+#include "store/store.h"
 #include "ui/common/dialog_keys.h"
 #include "ui/shortcuts/shortcuts.h"
 
@@ -70,7 +71,7 @@ void ShowRunningCopy() {
 // The mutex is tested before the main window exists: a second instance must
 // not open the database, add a tray icon or start a watcher, since it would
 // leave without taking any of it down again; nor may it write a file.
-int RunSingleInstance(ProgramSettings* settings) {
+int RunSingleInstance(ProgramSettings* settings, Store* store) {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mutex);
@@ -82,9 +83,10 @@ int RunSingleInstance(ProgramSettings* settings) {
     ChooseDataFolder(settings, perUser);
     OutputDebugStringA(settings->file.data);
     int result = -1;
+    MainWindowOpening opening = {settings, store};
     if (RegisterMainWindowClass() &&
         CreateWindowExW(0, kMainWindowClass, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), settings)) {
+                        CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &opening)) {
         RunMessageLoop();
         result = 0;
     }
@@ -101,6 +103,9 @@ int MainRoutine() {
     // Outlives the main window, which hands it on to everything that reads
     // or writes a setting.
     ProgramSettings settings;
+    // The same for the one store: the main window opens, lends and closes it.
+    Store store;
+    ConstructStore(store);
     // The program's text, paths included, is Shift_JIS on every system.
     LocalString folder;
     ProgramFileFolder(ProgramInstance(), &folder);
@@ -111,5 +116,7 @@ int MainRoutine() {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES |
                                                           ICC_DATE_CLASSES | ICC_HOTKEY_CLASS | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    return RunSingleInstance(&settings);
+    int result = RunSingleInstance(&settings, &store);
+    DestroyStore(store);
+    return result;
 }

@@ -28,6 +28,7 @@
 #include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/program_parts.h"
 #include "ui/common/shown_text.h"
 #include "ui/common/window_settings.h"
 #include "ui/qib/qib_dlg.h"
@@ -74,6 +75,8 @@ void SetMenuCheck(UINT command, bool checked) {
 // The program's store, taken at creation: the database the program records
 // into, which the main window opens, closes and hands to the display window.
 Store* MainStore;
+// What the display window and every window it opens are handed: the store and the settings.
+ProgramParts Parts;
 
 // Whether lmv.ini named the start database (else it is Default.db).
 bool StartDatabaseConfigured;
@@ -183,10 +186,11 @@ bool ReadDisplayMode(HWND window, int* mode) {
     return false;
 }
 
-LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
-    MainStore = &ProgramStore();
-    if (!settings) return -1;
-    Settings = settings;
+LRESULT OnCreate(HWND window, const MainWindowOpening* opening) {
+    if (!opening || !opening->settings || !opening->store) return -1;
+    Settings = opening->settings;
+    MainStore = opening->store;
+    Parts = {MainStore, Settings};
     // Before anything the user could see.
     TakeStartLanguage(*Settings);
     int mode;
@@ -262,7 +266,7 @@ void TakeDown(HWND window) {
 // Not every platform destroys a window whose creation was refused with a
 // WM_DESTROY, so a refused creation takes itself down at once.
 LRESULT OnCreateOrTakeDown(HWND window, const CREATESTRUCTW* creation) {
-    LRESULT result = OnCreate(window, static_cast<const ProgramSettings*>(creation->lpCreateParams));
+    LRESULT result = OnCreate(window, static_cast<const MainWindowOpening*>(creation->lpCreateParams));
     if (result == -1) TakeDown(window);
     return result;
 }
@@ -302,19 +306,19 @@ void RefreshAfterImport(bool written) {
 void OnCommand(HWND window, WORD command) {
     switch (command) {
     case IDM_IMPORT_DATABASE:
-        RefreshAfterImport(ImportFromDatabaseFile(window));
+        RefreshAfterImport(ImportFromDatabaseFile(window, *MainStore));
         break;
     case IDM_IMPORT_CSV:
-        RefreshAfterImport(ImportFromCsvLogs(window, Settings->programFolder.data));
+        RefreshAfterImport(ImportFromCsvLogs(window, Settings->programFolder.data, *MainStore));
         break;
     case IDM_RESTORE_BACKUP:
-        RefreshAfterImport(RestoreFromBackup(window));
+        RefreshAfterImport(RestoreFromBackup(window, *MainStore));
         break;
     case IDM_UNDO_IMPORT:
-        RefreshAfterImport(UndoImport(window));
+        RefreshAfterImport(UndoImport(window, *MainStore));
         break;
     case IDM_REDO_IMPORT:
-        RefreshAfterImport(RedoImport(window));
+        RefreshAfterImport(RedoImport(window, *MainStore));
         break;
     case IDM_SHOW:
         ShowDisplayWindow();
@@ -420,7 +424,7 @@ bool CreateDisplayWindow(int mode) {
     const DisplayKind& kind = kDisplayKinds[mode];
     SetDisplayWindow(
         CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(kind.dialogId), nullptr, kind.procedure,
-                           reinterpret_cast<LPARAM>(MainStore)));
+                           reinterpret_cast<LPARAM>(&Parts)));
     if (!DisplayWindow) return false;
     SetDisplayIcons(DisplayWindow);
     return true;

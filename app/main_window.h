@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
+#include "store/store.h"
+
 // 0 Standard (dialog 101), 1 Q-SR (102), 2 Q-IB (108).
 int CurrentDisplayMode();
 // The current display window; null before the first one exists.
@@ -21,6 +24,10 @@ HWND RemakeDisplayWindow();
 void AdoptDisplayWindow(HWND made);
 void ShowDisplayWindow();
 
-// The creation parameter is the program's ProgramSettings, which must
-// outlive the window; without it the creation is refused.
+// The creation parameter: the program's settings and its store, both
+// outliving the window; without them the creation is refused.
+struct MainWindowOpening {
+    const ProgramSettings* settings;
+    Store* store;
+};
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

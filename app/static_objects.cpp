@@ -2,23 +2,10 @@
 
 #include "base/base.h"
 #include "store/record_journal.h"
-#include "store/store.h"
 #include "ui/shortcuts/shortcut_entry.h"
 #include "ui/standard/row_labels.h"
 
 namespace {
-
-// The program's one store: its connection, the file's path and what is kept
-// with them, for the whole run.
-Store TheStore;
-
-void DestroyProgramStore() { DestroyStore(TheStore); }
-
-void ConstructProgramStore() {
-    ConstructStore(TheStore);
-    UseProgramStore(TheStore);
-    RegisterExit(DestroyProgramStore);
-}
 
 typedef void (*Constructor)();
 
@@ -28,7 +15,6 @@ typedef void (*Constructor)();
 const Constructor kConstructors[] = {
     ConstructDefaultAllocator,
     ConstructCorrectionJournal,
-    ConstructProgramStore,
     ConstructRowLabels,
     ConstructShortcutList,
     nullptr,

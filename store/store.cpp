@@ -2,12 +2,6 @@
 
 #include "store/trackrecord_db.h"
 
-namespace {
-
-Store* Program = nullptr;
-
-}  // namespace
-
 void ConstructStore(Store& store) {
     store.db = nullptr;
     store.path.Construct();
@@ -22,12 +16,4 @@ void DestroyStore(Store& store) {
     store.insert.Finalize();
     store.path.Destroy();
     store.pathUtf8.Destroy();
-}
-
-void UseProgramStore(Store& store) { Program = &store; }
-
-Store& ProgramStore() {
-    // A caller before the owner named its store is a fault of the start order.
-    if (!Program) RaiseBoundsFault();
-    return *Program;
 }

@@ -37,8 +37,3 @@ struct Store {
 // exist); Destroy closes nothing, the owner closes the connection first.
 void ConstructStore(Store& store);
 void DestroyStore(Store& store);
-
-// The program's store, for the windows that are not handed one yet: its
-// owner names it once at start, before any of them runs.
-void UseProgramStore(Store& store);
-Store& ProgramStore();

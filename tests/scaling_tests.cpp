@@ -107,7 +107,8 @@ std::vector<FixtureRow> Rows() {
 }
 
 HWND Dialog(int id, DLGPROC procedure, HWND owner = nullptr) {
-    HWND window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(id), owner, procedure, 0);
+    HWND window = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(id), owner, procedure,
+                                     testing_support::TestPartsParameter());
     if (window) ShowWindow(window, SW_SHOW);
     return window;
 }
@@ -169,7 +170,7 @@ LUMB_CHILD(MeasureEveryWindow) {
             // The filter measured and answered with OK, then the history it opens.
             std::vector<HWND> before = OwnedWindows(standard, false);
             ModalDriver driver(standard);
-            driver.Run([&] { OpenHistoryWindow(standard); },
+            driver.Run([&] { OpenHistoryWindow(standard, TestParts()); },
                        [&] {
                            HWND filter = driver.WaitForDialog();
                            Measure("history filter", filter);
@@ -178,9 +179,9 @@ LUMB_CHILD(MeasureEveryWindow) {
                        });
             // The profile names may end in an ellipsis; their headers must fit.
             Measure("history", NewOwnedWindow(standard, before, true), FitOptions{{1, 4}});
-            HWND table = OpenOpponentProfileTable(standard);
+            HWND table = OpenOpponentProfileTable(standard, TestParts());
             Measure("opponent table", table, FitOptions{{0}});
-            TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+            TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1, testing_support::TestParts()};
             Measure("trend", OpenTrendWindow(standard, opening));
         }
         DestroyWindow(standard);

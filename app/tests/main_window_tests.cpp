@@ -11,11 +11,13 @@
 #include "app/tests/main_window_under_test.h"
 #include "res/resource.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_store.h"
 
 using testing_support::ChildArgument;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
 using testing_support::TempDir;
+using testing_support::TestStore;
 using testing_support::WriteFileBytes;
 
 namespace {
@@ -68,8 +70,9 @@ LUMB_CHILD(CreateMainWindowIn) {
     windowClass.lpszClassName = "BrennartUnderTest";
     if (!RegisterClassA(&windowClass)) return 2;
     HANDLE answerer = CreateThread(nullptr, 0, AnswerRefusalBox, nullptr, 0, nullptr);
+    MainWindowOpening opening = {&settings, &TestStore()};
     HWND window = CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &settings);
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &opening);
     WaitForSingleObject(answerer, INFINITE);
     DWORD noBox = 0;
     GetExitCodeThread(answerer, &noBox);

@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "app/main_window.h"
 #include "app/tray_icon.h"
+#include "tests/support/test_store.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ HWND MakeMainWindowIn(const std::string& folder) {
     windowClass.hInstance = ProgramInstance();
     windowClass.lpszClassName = "BrennartUnderTest";
     RegisterClassA(&windowClass);
+    MainWindowOpening opening = {&settings, &testing_support::TestStore()};
     return CreateWindowExA(0, "BrennartUnderTest", nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &settings);
+                           CW_USEDEFAULT, nullptr, nullptr, ProgramInstance(), &opening);
 }
 
 std::string TipText() {

@@ -2,6 +2,30 @@
 
 namespace testing_support {
 
-Store& TestStore() { return ProgramStore(); }
+namespace {
+
+Store TheStore;
+bool Made = false;
+ProgramParts Parts = {};
+
+}  // namespace
+
+Store& TestStore() {
+    // The allocator exists from the test program's start; the store is made
+    // at its first use, after it.
+    if (!Made) {
+        ConstructStore(TheStore);
+        Parts.store = &TheStore;
+        Made = true;
+    }
+    return TheStore;
+}
+
+const ProgramParts& TestParts() {
+    TestStore();
+    return Parts;
+}
+
+LPARAM TestPartsParameter() { return reinterpret_cast<LPARAM>(&TestParts()); }
 
 }  // namespace testing_support

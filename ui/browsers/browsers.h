@@ -7,16 +7,18 @@
 #include "store/period.h"
 #include "store/record_filter.h"
 #include "ui/common/period_menu.h"
+#include "ui/common/program_parts.h"
 
 // Opens a new history window owned by the statistics window. It asks for its
 // filter first and is shown only when that is confirmed; several can be open
 // at once, each a snapshot. False when the window could not be created.
-bool OpenHistoryWindow(HWND statisticsWindow);
+bool OpenHistoryWindow(HWND statisticsWindow, const ProgramParts& parts);
 // A history window of the rows that pass the conditions, newest first,
 // without asking for a filter (an opponent's page shows that opponent's).
 // With perOwnLimit 1 or more, only each own character's newest perOwnLimit
 // of them: the rows a last-N period counts.
-bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count, int perOwnLimit = 0);
+bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count, int perOwnLimit,
+                               const ProgramParts& parts);
 
 // Runs the custom period dialog owned by the window. On OK rebuilds the
 // window's custom filter from the answer and moves the check mark to the

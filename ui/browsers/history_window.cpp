@@ -50,6 +50,8 @@ const SystemMenuItem kMenuItems[] = {
 
 // What one history window shows: its snapshot and the order of its rows.
 struct HistoryView {
+    // The store the rows come from and the settings, as the opener handed them.
+    ProgramParts parts;
     HistoryList rows;
     SIZE minimum;
 };
@@ -65,6 +67,7 @@ struct HistoryOpening {
     uint32_t count;
     HWND replaced;                 // the window whose rows it takes, or null
     int perOwnLimit;               // with items: each own character's newest this many (0: all)
+    ProgramParts parts;
 };
 
 // The rows of a new window; false when there are none to show (the filter
@@ -97,8 +100,9 @@ bool TakeRows(const HistoryOpening& opening, HistoryList& rows) {
     // found at once, the rest while the window answers. Newest first needs
     // every row before the first.
     rows.snapshot = opening.items ? TakeRecentHistorySnapshot(filter.data, filter.count, opening.perOwnLimit,
-                                                              ProgramStore())
-                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs, ProgramStore());
+                                                              *opening.parts.store)
+                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs,
+                                                         *opening.parts.store);
     if (opening.items) SortHistory(rows.order, rows.snapshot, {0, true});
     return true;
 }
@@ -122,6 +126,7 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
         return TRUE;
     }
     HistoryView* view = new (block) HistoryView();
+    view->parts = opening.parts;
     if (!TakeRows(opening, view->rows)) {
         view->~HistoryView();
         HeapDelete(view);
@@ -166,7 +171,7 @@ void OnRowMenu(HWND dialog, HistoryView& view, const NMITEMACTIVATE& click) {
     DestroyMenu(menu);
     if (chosen == IDM_HISTORY_OPPONENT_PAGE) {
         HWND owner = GetWindow(dialog, GW_OWNER);
-        OpenOpponentPage(owner ? owner : dialog, record.p2name);
+        OpenOpponentPage(owner ? owner : dialog, record.p2name, view.parts);
     }
 }
 
@@ -238,7 +243,9 @@ void OnDestroy(HWND dialog) {
 // A change of language: the same rows in the same order, in a window of the
 // new language's texts.
 INT_PTR OnRemake(HWND dialog, HWND* made) {
-    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, dialog, 0};
+    const HistoryView* view = ViewOf(dialog);
+    if (!view) return DialogReply(dialog, 0);
+    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, dialog, 0, view->parts};
     *made = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), opening.statisticsWindow,
                                HistoryWindow, reinterpret_cast<LPARAM>(&opening));
     return DialogReply(dialog, 0);
@@ -292,15 +299,16 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-bool OpenHistoryWindow(HWND statisticsWindow) {
-    HistoryOpening opening = {statisticsWindow, nullptr, 0, nullptr, 0};
+bool OpenHistoryWindow(HWND statisticsWindow, const ProgramParts& parts) {
+    HistoryOpening opening = {statisticsWindow, nullptr, 0, nullptr, 0, parts};
     return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
 
-bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count, int perOwnLimit) {
+bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count, int perOwnLimit,
+                               const ProgramParts& parts) {
     static const FilterCondition kNone = {};
-    HistoryOpening opening = {owner, count ? items : &kNone, count, nullptr, perOwnLimit};
+    HistoryOpening opening = {owner, count ? items : &kNone, count, nullptr, perOwnLimit, parts};
     return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }

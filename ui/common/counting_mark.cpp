@@ -30,18 +30,18 @@ void AddMark(HWND window) {
 
 }  // namespace
 
-bool ShowCountingMarkIfBuilding(HWND window) {
-    if (!ChangeFeedBuildsAgain(ProgramStore())) return false;
+bool ShowCountingMarkIfBuilding(HWND window, const Store& store) {
+    if (!ChangeFeedBuildsAgain(store)) return false;
     // The read that follows may build for a while: the caption is painted first.
     AddMark(window);
     return true;
 }
 
-bool KeepCountsWhileBuilding(HWND window) {
+bool KeepCountsWhileBuilding(HWND window, const Store& store) {
     if (!CountsStillBuilding()) return false;
     // A window made while the counts build has no title yet.
     wchar_t caption[600];
-    if (!HasMark(caption, GetWindowTextW(window, caption, 400))) ShowProgramTitle(window);
+    if (!HasMark(caption, GetWindowTextW(window, caption, 400))) ShowProgramTitle(window, store);
     AddMark(window);
     return true;
 }

@@ -9,10 +9,12 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // Adds "集計中…" to the caption and paints the frame at once, when the next
 // read of the counts builds them again (true then); otherwise does nothing.
-bool ShowCountingMarkIfBuilding(HWND window);
+bool ShowCountingMarkIfBuilding(HWND window, const Store& store);
 // After a refresh's query gave no counts: true when that is because they are
 // still being built (the caption then carries the mark, and the window keeps
 // what it shows); false for a failure.
-bool KeepCountsWhileBuilding(HWND window);
+bool KeepCountsWhileBuilding(HWND window, const Store& store);

@@ -172,9 +172,9 @@ TablePicture* NewPicture(const char* caption, const char* summary, int columns, 
 }  // namespace
 
 // The file name as the window titles name it.
-void TablePictureCaption(const char* period, char* caption) {
+void TablePictureCaption(const char* period, char* caption, const Store& store) {
     char name[kPathBufferSize];
-    DatabaseFileTitle(name, sizeof name);
+    DatabaseFileTitle(store, name, sizeof name);
     FormatText(caption, period && period[0] ? Text(kTextPictureCaption) : "%s", name, period);
 }
 
@@ -250,14 +250,14 @@ void ShareTablePicture(HWND window, TablePicture* p, bool save) {
     ReleaseTablePicture(p);
 }
 
-void CopyListPicture(HWND window, HWND list, const char* period, const char* summary) {
+void CopyListPicture(HWND window, HWND list, const char* period, const char* summary, const Store& store) {
     char caption[1000];
-    TablePictureCaption(period, caption);
+    TablePictureCaption(period, caption, store);
     ShareTablePicture(window, TablePictureOfList(list, caption, summary), false);
 }
 
-void SaveListPicture(HWND window, HWND list, const char* period, const char* summary) {
+void SaveListPicture(HWND window, HWND list, const char* period, const char* summary, const Store& store) {
     char caption[1000];
-    TablePictureCaption(period, caption);
+    TablePictureCaption(period, caption, store);
     ShareTablePicture(window, TablePictureOfList(list, caption, summary), true);
 }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // Colours a reader of the picture can rely on.
 const COLORREF kPictureBackground = RGB(255, 255, 255);
 const COLORREF kPictureHeader = RGB(228, 228, 236);
@@ -35,10 +37,10 @@ int TablePictureRowHeight(const TablePicture* picture);
 // list's picture on the clipboard (CF_DIB), "画像を保存…" asks for a file
 // name and writes a PNG; a failure is told in a message box owned by the
 // window. The caption names the database (its file name) and the period.
-void CopyListPicture(HWND window, HWND list, const char* period, const char* summary);
-void SaveListPicture(HWND window, HWND list, const char* period, const char* summary);
+void CopyListPicture(HWND window, HWND list, const char* period, const char* summary, const Store& store);
+void SaveListPicture(HWND window, HWND list, const char* period, const char* summary, const Store& store);
 // The two commands for a picture made by the window (TablePictureOfTexts
 // with TablePictureCaption's caption); the picture is released.
 void ShareTablePicture(HWND window, TablePicture* picture, bool save);
 // "<database file name>　<period>".
-void TablePictureCaption(const char* period, char* caption);
+void TablePictureCaption(const char* period, char* caption, const Store& store);

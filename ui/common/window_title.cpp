@@ -6,11 +6,11 @@
 #include "store/trackrecord_db.h"
 #include "ui/common/changed_text.h"
 
-void DatabaseFileTitle(char* name, int capacity) {
+void DatabaseFileTitle(const Store& store, char* name, int capacity) {
     // The path is Shift_JIS whatever the system's code page, where the second
     // byte of a character such as 表 or ソ is 0x5C: the separators are found
     // by walking whole characters, never by looking for the byte.
-    const char* path = GetDatabasePath(ProgramStore());
+    const char* path = GetDatabasePath(store);
     const char* start = path;
     const char* dot = nullptr;
     for (const char* c = path; *c;) {
@@ -35,9 +35,9 @@ void DatabaseFileTitle(char* name, int capacity) {
     if (capacity > 0) name[fitting] = '\0';
 }
 
-void ShowProgramTitle(HWND window) {
+void ShowProgramTitle(HWND window, const Store& store) {
     char name[1025];
-    DatabaseFileTitle(name, sizeof name);
+    DatabaseFileTitle(store, name, sizeof name);
     char title[1200];
     // Setting a caption redraws the frame even when the text is the same.
     SetTextIfChanged(window, FormatText(title, PROGRAM_TITLE " - %s", name));

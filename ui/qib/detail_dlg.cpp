@@ -44,6 +44,9 @@ const char kFilterProperty[] = "lmbvFlt";
 const char kOwnCharacterProperty[] = "lmbvP1ID";
 // The header's sort of this window, (column + 1) * 2 + descending; none: 0.
 const char kSortProperty[] = "lmbvSort";
+// The store it counts from and the settings, as the opener handed them.
+const char kStoreProperty[] = "lmbvStore";
+const char kSettingsProperty[] = "lmbvSettings";
 // Every detail window opens at the frame the last one closed with.
 const char kSection[] = "DetailDlg.Display";
 
@@ -58,6 +61,17 @@ ListSort SortOf(HWND dialog) {
 }
 
 RecordFilter* WindowFilter(HWND dialog) { return static_cast<RecordFilter*>(GetPropA(dialog, kFilterProperty)); }
+// Set before anything else at WM_INITDIALOG.
+Store& WindowStore(HWND dialog) { return *static_cast<Store*>(GetPropA(dialog, kStoreProperty)); }
+ProgramParts WindowParts(HWND dialog) {
+    return {&WindowStore(dialog), static_cast<const ProgramSettings*>(GetPropA(dialog, kSettingsProperty))};
+}
+
+// What the opener hands over at creation.
+struct DetailOpening {
+    RecordFilter* filter;
+    ProgramParts parts;
+};
 
 void AppendDate(OwnedString& caption, int64_t ticks, TextId format) {
     SYSTEMTIME date = LocalTimeOfTicks(ticks);
@@ -92,9 +106,9 @@ void SetCaption(HWND dialog, const RecordFilter& filter) {
     SetShownText(dialog, caption.data);
 }
 
-bool QueryIntoList(HWND list, const RecordFilter& filter) {
+bool QueryIntoList(HWND list, const RecordFilter& filter, Store& store) {
     MatchupMatrix matrix;
-    if (!QueryMatchupMatrix(filter, matrix, ProgramStore())) return false;
+    if (!QueryMatchupMatrix(filter, matrix, store)) return false;
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         WinLoss total = OpponentTotal(matrix, opponent);
         WriteCountCells(list, opponent, total.wins, total.losses);
@@ -105,7 +119,9 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
     AppendFilter(recent, filter);
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix, ProgramStore())) return false;
+        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix, store)) {
+            return false;
+        }
         WinLoss total = OpponentTotal(matrix, opponent);
         WriteRecentRateCell(list, opponent, total.wins, total.losses);
     }
@@ -113,10 +129,11 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
 }
 
 void Refresh(HWND dialog) {
-    BeginTransaction(ProgramStore());
+    Store& store = WindowStore(dialog);
+    BeginTransaction(store);
     RecordFilter* filter = WindowFilter(dialog);
-    bool ok = filter && QueryIntoList(List(dialog), *filter);
-    EndTransaction(!ok, ProgramStore());
+    bool ok = filter && QueryIntoList(List(dialog), *filter, store);
+    EndTransaction(!ok, store);
     // Counts still being built come with the change feed's word when done.
     if (!ok && !CountsStillBuilding()) ShowRefreshFailure(dialog);
 }
@@ -125,7 +142,7 @@ void Refresh(HWND dialog) {
 void Correct(HWND dialog, int opponent, bool wins, int delta) {
     if (opponent < 0 || opponent >= kCharacterCount) return;
     int32_t own = static_cast<int32_t>(reinterpret_cast<INT_PTR>(GetPropA(dialog, kOwnCharacterProperty)));
-    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta, ProgramStore());
+    CorrectCount(dialog, own, opponent, wins ? delta : 0, wins ? 0 : delta, WindowStore(dialog));
 }
 
 // A left double-click on a win or loss cell adds one (+2 rounds), a right
@@ -187,7 +204,10 @@ void ShowRowMenu(HWND dialog) {
     }
 }
 
-INT_PTR OnInitDialog(HWND dialog, RecordFilter* filter) {
+INT_PTR OnInitDialog(HWND dialog, const DetailOpening& opening) {
+    RecordFilter* filter = opening.filter;
+    SetPropA(dialog, kStoreProperty, opening.parts.store);
+    SetPropA(dialog, kSettingsProperty, const_cast<ProgramSettings*>(opening.parts.settings));
     for (uint32_t i = 0; i < filter->count; ++i) {
         if (filter->data[i].kind == P1Id) {
             SetPropA(dialog, kOwnCharacterProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(filter->data[i].id)));
@@ -219,16 +239,16 @@ void OnSysCommand(HWND dialog, WPARAM command) {
         break;
     // Every window refreshes, this one and its owner too, whether or not anything was undone.
     case IDM_DETAIL_UNDO:
-        UndoLastChange(dialog, ProgramStore());
+        UndoLastChange(dialog, WindowStore(dialog));
         break;
     case IDM_DETAIL_REDO:
-        RedoLastChange(dialog, ProgramStore());
+        RedoLastChange(dialog, WindowStore(dialog));
         break;
     case IDM_DETAIL_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
         break;
     case IDM_DETAIL_TREND:
-        if (WindowFilter(dialog)) OpenDetailTrend(dialog, *WindowFilter(dialog), List(dialog));
+        if (WindowFilter(dialog)) OpenDetailTrend(dialog, *WindowFilter(dialog), List(dialog), WindowParts(dialog));
         break;
     default:
         break;
@@ -280,6 +300,8 @@ void OnDestroy(HWND dialog) {
     RemovePropA(dialog, kFilterProperty);
     RemovePropA(dialog, kOwnCharacterProperty);
     RemovePropA(dialog, kSortProperty);
+    RemovePropA(dialog, kStoreProperty);
+    RemovePropA(dialog, kSettingsProperty);
 }
 
 // The language switch: a detail window of the same conditions under the
@@ -291,7 +313,7 @@ void Remake(HWND dialog, HWND* made) {
     if (!copy) return;
     *copy = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     for (uint32_t i = 0; i < filter->count; ++i) AddCondition(*copy, filter->data[i]);
-    HWND detail = OpenDetailWindow(GetWindow(dialog, GW_OWNER), copy);
+    HWND detail = OpenDetailWindow(GetWindow(dialog, GW_OWNER), copy, WindowParts(dialog));
     if (!detail) return;
     ListSort sort = SortOf(dialog);
     if (sort.column >= 0) {
@@ -306,7 +328,7 @@ void Remake(HWND dialog, HWND* made) {
 INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog, reinterpret_cast<RecordFilter*>(lParam));
+        return OnInitDialog(dialog, *reinterpret_cast<const DetailOpening*>(lParam));
     case WM_NOTIFY:
         return OnNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
@@ -345,9 +367,10 @@ INT_PTR CALLBACK DetailDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-HWND OpenDetailWindow(HWND owner, RecordFilter* filter) {
+HWND OpenDetailWindow(HWND owner, RecordFilter* filter, const ProgramParts& parts) {
+    DetailOpening opening = {filter, parts};
     HWND detail = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), owner, DetailDlg,
-                                     reinterpret_cast<LPARAM>(filter));
+                                     reinterpret_cast<LPARAM>(&opening));
     if (detail) ShowWindow(detail, SW_SHOW);
     return detail;
 }

@@ -55,6 +55,8 @@ const ListColumn kColumns[] = {
 const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 struct PageState {
+    // The store the page counts from and the settings, as the opener handed them.
+    ProgramParts parts;
     char name[64];
     Period period;
     OpponentMatchups matchups;
@@ -186,7 +188,7 @@ bool CountKeptRows(PageState& state, const RecordFilter& filter) {
     int64_t* taken = static_cast<int64_t*>(DefaultAllocator.Allocate(bytes ? bytes : sizeof(int64_t)));
     uint32_t count =
         CountOpponentMatches(state.matches, from, to, RecentMatchCount(state.period), state.matchups, taken);
-    state.history.snapshot = TakeHistorySnapshotOfStamps(taken, count, ProgramStore());
+    state.history.snapshot = TakeHistorySnapshotOfStamps(taken, count, *state.parts.store);
     DefaultAllocator.Free(taken);
     return state.history.snapshot != nullptr;
 }
@@ -203,11 +205,12 @@ void Count(HWND dialog, PageState& state) {
     bool queried = true;
     if (!CountKeptRows(state, filter)) {
         queried = QueryOpponentMatchups(state.name, filter.data, filter.count, RecentMatchCount(state.period),
-                                        state.matchups, ProgramStore());
+                                        state.matchups, *state.parts.store);
         LocalArray<FilterCondition> rows;
         AddCondition(rows, NameCondition(P2Name, state.name));
         AppendFilter(rows, filter);
-        state.history.snapshot = TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period), ProgramStore());
+        state.history.snapshot =
+            TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period), *state.parts.store);
     }
     ArrangePairs(state);
     ShowMatrix(dialog, state);
@@ -219,7 +222,7 @@ void Count(HWND dialog, PageState& state) {
 // The note of the name from the current database's notes file.
 void LoadNote(HWND dialog, PageState& state) {
     LocalString path;
-    NotesPathOf(GetDatabasePath(ProgramStore()), path);
+    NotesPathOf(GetDatabasePath(*state.parts.store), path);
     lstrcpynA(state.notesPath, path.data, sizeof state.notesPath);
     LocalString note;
     bool read = ReadPlayerNote(state.notesPath, state.name, note);
@@ -301,12 +304,19 @@ void Layout(HWND dialog, const PageState& state, int width, int height) {
 }
 
 
-INT_PTR OnInitDialog(HWND dialog, const char* name) {
+// What the opener hands over at creation.
+struct PageOpening {
+    const char* name;
+    ProgramParts parts;
+};
+
+INT_PTR OnInitDialog(HWND dialog, const PageOpening& opening) {
     void* block = HeapNew(sizeof(PageState));
     if (!block) return FALSE;
     PageState* state = new (block) PageState();
     ZeroFill(state, sizeof *state);
-    lstrcpynA(state->name, name, sizeof state->name);
+    state->parts = opening.parts;
+    lstrcpynA(state->name, opening.name, sizeof state->name);
     state->period = Period::All;
     state->sort = {kMatchesColumn, true};
     SetPropA(dialog, kStateProperty, state);
@@ -342,7 +352,7 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     GetClientRect(dialog, &client);
     Layout(dialog, *state, client.right, client.bottom);
     LoadNote(dialog, *state);
-    ReadOpponentMatches(state->name, state->matches, ProgramStore());
+    ReadOpponentMatches(state->name, state->matches, *state->parts.store);
     Count(dialog, *state);
     JoinDataWindows(dialog);
     return TRUE;
@@ -379,7 +389,7 @@ void OpenHistory(HWND dialog, const PageState& state) {
     AddCondition(filter, NameCondition(P2Name, state.name));
     AddPeriodConditions(state.period, none, filter);
     // A last-N period lists the rows its pairs count, as the page's own list does.
-    OpenFilteredHistoryWindow(dialog, filter.data, filter.count, RecentMatchCount(state.period));
+    OpenFilteredHistoryWindow(dialog, filter.data, filter.count, RecentMatchCount(state.period), state.parts);
 }
 
 void OpenTrend(HWND dialog, const PageState& state) {
@@ -388,7 +398,7 @@ void OpenTrend(HWND dialog, const PageState& state) {
     AddCondition(filter, NameCondition(P2Name, state.name));
     AddPeriodConditions(state.period, none, filter);
     TrendOpening opening = {filter.data, filter.count, RecentMatchCount(state.period), nullptr,
-                            kTrendEveryCharacter, kTrendEveryCharacter};
+                            kTrendEveryCharacter, kTrendEveryCharacter, state.parts};
     OpenTrendWindow(dialog, opening);
 }
 
@@ -448,14 +458,14 @@ INT_PTR OnNotify(HWND dialog, PageState& state, NMHDR* header) {
 // name's rows again.
 void Refresh(HWND dialog, PageState& state, WPARAM kinds) {
     LocalString path;
-    NotesPathOf(GetDatabasePath(ProgramStore()), path);
+    NotesPathOf(GetDatabasePath(*state.parts.store), path);
     bool otherFile = lstrcmpA(path.data, state.notesPath) != 0;
     if (otherFile) {
         // Another database: what was typed belongs to the one it was typed for.
         if (SaveNoteOrSay(dialog, state)) LoadNote(dialog, state);
     }
-    if (otherFile || kinds != kRowsAdded || !ReadNewOpponentMatches(state.name, state.matches, ProgramStore())) {
-        ReadOpponentMatches(state.name, state.matches, ProgramStore());
+    if (otherFile || kinds != kRowsAdded || !ReadNewOpponentMatches(state.name, state.matches, *state.parts.store)) {
+        ReadOpponentMatches(state.name, state.matches, *state.parts.store);
     }
     Count(dialog, state);
 }
@@ -465,7 +475,7 @@ void Refresh(HWND dialog, PageState& state, WPARAM kinds) {
 void SharePicture(HWND dialog, const PageState& state, bool save) {
     char period[1000], caption[1000];
     FormatText(period, Text(kTextOppPagePicture), state.name, PeriodLabel(state.period));
-    TablePictureCaption(period, caption);
+    TablePictureCaption(period, caption, *state.parts.store);
     LocalString totals;
     ReadItemShownText(dialog, IDC_PAGE_TOTALS, &totals);
     ShareTablePicture(dialog, TablePictureOfList(Matrix(dialog), caption, totals.data ? totals.data : ""), save);
@@ -496,10 +506,11 @@ void Remake(HWND dialog, HWND* made) {
     char name[sizeof state->name];
     lstrcpynA(name, state->name, sizeof name);
     Period period = state->period;
+    PageOpening opening = {name, state->parts};
     HWND owner = GetWindow(dialog, GW_OWNER);
     DestroyWindow(dialog);
     HWND page = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_PAGE), owner, OpponentPageDlg,
-                                   reinterpret_cast<LPARAM>(name));
+                                   reinterpret_cast<LPARAM>(&opening));
     if (!page) return;
     for (int i = 0; i < kPeriodCount; ++i) {
         if (kPeriods[i] != period || i == 0) continue;
@@ -513,7 +524,7 @@ void Remake(HWND dialog, HWND* made) {
 }  // namespace
 
 INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return OnInitDialog(dialog, reinterpret_cast<const char*>(lParam));
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog, *reinterpret_cast<const PageOpening*>(lParam));
     PageState* state = StateOf(dialog);
     if (!state) return FALSE;
     switch (message) {
@@ -553,7 +564,7 @@ INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARA
     }
 }
 
-HWND OpenOpponentPage(HWND owner, const char* name) {
+HWND OpenOpponentPage(HWND owner, const char* name, const ProgramParts& parts) {
     Visit visit = {name, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), VisitPage, reinterpret_cast<LPARAM>(&visit));
     if (visit.found) {
@@ -561,8 +572,9 @@ HWND OpenOpponentPage(HWND owner, const char* name) {
         SetForegroundWindow(visit.found);
         return visit.found;
     }
+    PageOpening opening = {name, parts};
     HWND page = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_PAGE), owner, OpponentPageDlg,
-                                   reinterpret_cast<LPARAM>(name));
+                                   reinterpret_cast<LPARAM>(&opening));
     if (page) ShowWindow(page, SW_SHOW);
     return page;
 }

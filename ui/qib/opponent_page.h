@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#include "ui/common/program_parts.h"
+
 // Shows the page of the name, owned by owner; a page already open for the
 // name comes to the front instead. Null when it could not be made.
-HWND OpenOpponentPage(HWND owner, const char* name);
+HWND OpenOpponentPage(HWND owner, const char* name, const ProgramParts& parts);
 
 INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

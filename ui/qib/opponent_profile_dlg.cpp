@@ -46,6 +46,8 @@ const int kColumnCount = sizeof kColumns / sizeof kColumns[0];
 void SetUpColumns(HWND list) { SetUpList(list, kColumns, kColumnCount); }
 
 struct TableState {
+    // The store the table counts from and the settings, as the opener handed them.
+    ProgramParts parts;
     OpponentRows rows;
     RECT searchBox;  // the search line's controls as the template places them, in client pixels
     RECT countLabel;
@@ -106,7 +108,7 @@ void ShowRows(HWND dialog, TableState& state) {
 // A failed query leaves what was delivered before it; nothing is shown.
 void Fill(HWND dialog, TableState& state) {
     ClearOpponentRows(state.rows);
-    QueryKeptOpponentProfiles(AddRow, &state.rows, ProgramStore());
+    QueryKeptOpponentProfiles(AddRow, &state.rows, *state.parts.store);
     ArrangeOpponentRows(state.rows);
     ShowRows(dialog, state);
 }
@@ -127,10 +129,11 @@ RECT ChildRect(HWND dialog, int id) {
     return rect;
 }
 
-INT_PTR OnInitDialog(HWND dialog) {
+INT_PTR OnInitDialog(HWND dialog, const ProgramParts& parts) {
     void* block = HeapNew(sizeof(TableState));
     if (!block) return FALSE;
     TableState* state = new (block) TableState();
+    state->parts = parts;
     InitOpponentRows(state->rows);
     SetPropA(dialog, kStateProperty, state);
     ApplyDialogTexts(dialog, {{0, kTextOppTableCaption}, {IDC_OPPONENT_SEARCH_LABEL, kTextOppTableSearch}});
@@ -254,7 +257,8 @@ LRESULT OnFindItem(const TableState& state, NMLVFINDITEMW* find) {
 void OpenPageOfRow(HWND dialog, const TableState& state, int row) {
     if (row < 0 || static_cast<uint32_t>(row) >= state.rows.shownCount) return;
     HWND owner = GetWindow(dialog, GW_OWNER);
-    OpenOpponentPage(owner ? owner : dialog, OpponentRowName(state.rows, ShownOpponentRow(state.rows, row)));
+    OpenOpponentPage(owner ? owner : dialog, OpponentRowName(state.rows, ShownOpponentRow(state.rows, row)),
+                     state.parts);
 }
 
 int FocusedRow(HWND list) {
@@ -309,7 +313,7 @@ INT_PTR OnCommand(HWND dialog, TableState& state, WORD id, WORD code) {
 // The language switch: a table of the new language under the same owner,
 // with the same search text and the same sort.
 void Remake(HWND dialog, const TableState& state, HWND* made) {
-    HWND table = OpenOpponentProfileTable(GetWindow(dialog, GW_OWNER));
+    HWND table = OpenOpponentProfileTable(GetWindow(dialog, GW_OWNER), state.parts);
     TableState* now = table ? StateOf(table) : nullptr;
     if (!now) return;
     if (now->rows.sort.column != state.rows.sort.column || now->rows.sort.descending != state.rows.sort.descending) {
@@ -326,7 +330,7 @@ void Remake(HWND dialog, const TableState& state, HWND* made) {
 }  // namespace
 
 INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) return OnInitDialog(dialog);
+    if (message == WM_INITDIALOG) return OnInitDialog(dialog, *reinterpret_cast<const ProgramParts*>(lParam));
     TableState* state = StateOf(dialog);
     if (!state) return FALSE;
     switch (message) {
@@ -367,9 +371,9 @@ INT_PTR CALLBACK OpponentProfileDlg(HWND dialog, UINT message, WPARAM wParam, LP
     }
 }
 
-HWND OpenOpponentProfileTable(HWND owner) {
-    HWND table =
-        CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_TABLE), owner, OpponentProfileDlg, 0);
+HWND OpenOpponentProfileTable(HWND owner, const ProgramParts& parts) {
+    HWND table = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_OPPONENT_TABLE), owner, OpponentProfileDlg,
+                                    reinterpret_cast<LPARAM>(&parts));
     if (table) ShowWindow(table, SW_SHOW);
     return table;
 }

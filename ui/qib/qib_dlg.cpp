@@ -33,6 +33,7 @@
 #include "ui/qib/rate_list.h"
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/common/list_window.h"
+#include "ui/common/program_parts.h"
 #include "ui/common/table_picture.h"
 #include "ui/trend/trend_window.h"
 
@@ -84,8 +85,10 @@ const RecentRow kRecentRows[] = {
 // What one Q-IB window keeps, held behind its handle from WM_INITDIALOG to
 // WM_NCDESTROY.
 struct QibState {
-    // The store the window counts from, handed over at its creation.
+    // The store the window counts from and the settings it keeps its
+    // choices in, handed over at its creation and on to what it opens.
     Store* store;
+    const ProgramSettings* settings;
     HMENU menu;
     Period period;
     // Rebuilt on every confirmation of the custom period dialog.
@@ -96,9 +99,13 @@ struct QibState {
 const char kStateProperty[] = "lmbvQib";
 
 QibState* StateOf(HWND dialog) { return static_cast<QibState*>(GetPropA(dialog, kStateProperty)); }
+ProgramParts PartsOf(const QibState& state) { return {state.store, state.settings}; }
 
-// A window made without a store (a test's) counts from the program's.
+// The creation parameter is the ProgramParts the window works with; a
+// window made without them is refused.
 QibState* AttachState(HWND dialog, LPARAM creation) {
+    const ProgramParts* parts = reinterpret_cast<const ProgramParts*>(creation);
+    if (!parts || !parts->store) return nullptr;
     void* block = HeapNew(sizeof(QibState));
     if (!block) return nullptr;
     ZeroFill(block, sizeof(QibState));
@@ -106,7 +113,8 @@ QibState* AttachState(HWND dialog, LPARAM creation) {
     state->period = Period::All;
     state->sort = {-1, false};
     state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
-    state->store = creation ? reinterpret_cast<Store*>(creation) : &ProgramStore();
+    state->store = parts->store;
+    state->settings = parts->settings;
     SetPropA(dialog, kStateProperty, state);
     return state;
 }
@@ -195,13 +203,13 @@ bool QueryIntoList(HWND list, const QibState& state) {
 }
 
 void Refresh(HWND dialog, const QibState& state) {
-    ShowProgramTitle(dialog);
-    ShowCountingMarkIfBuilding(dialog);
+    ShowProgramTitle(dialog, *state.store);
+    ShowCountingMarkIfBuilding(dialog, *state.store);
     BeginTransaction(*state.store);
     bool ok = QueryIntoList(List(dialog), state);
     EndTransaction(!ok, *state.store);
-    bool building = !ok && KeepCountsWhileBuilding(dialog);
-    if (!building) ShowProgramTitle(dialog);
+    bool building = !ok && KeepCountsWhileBuilding(dialog, *state.store);
+    if (!building) ShowProgramTitle(dialog, *state.store);
     // The changed cells only invalidated themselves: one paint of them now.
     UpdateWindow(List(dialog));
     if (!ok && !building) ShowRefreshFailure(dialog);
@@ -217,7 +225,7 @@ void OpenMatchupDetail(HWND dialog, const QibState& state) {
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, mark));
     AddQibPeriod(state, *filter);
-    OpenDetailWindow(dialog, filter);
+    OpenDetailWindow(dialog, filter, PartsOf(state));
 }
 
 // Undo and redo are enabled from the journal only when the caption is right-clicked.
@@ -271,22 +279,23 @@ void OnSysCommand(HWND dialog, QibState& state, WPARAM command) {
         RedoLastChange(dialog, *state.store);
         break;
     case IDM_QIB_TREND:
-        OpenPeriodTrend(dialog, state.period, state.customFilter, kTrendEveryCharacter, kTrendEveryCharacter);
+        OpenPeriodTrend(dialog, state.period, state.customFilter, kTrendEveryCharacter, kTrendEveryCharacter,
+                        PartsOf(state));
         break;
     case IDM_QIB_OPPONENT_TABLE:
-        OpenOpponentProfileTable(dialog);
+        OpenOpponentProfileTable(dialog, PartsOf(state));
         break;
     case IDM_QIB_HISTORY:
-        OpenHistoryWindow(dialog);
+        OpenHistoryWindow(dialog, PartsOf(state));
         break;
     case IDM_QIB_COPY_LIST:
         CopyListAsText(dialog, kRateColumns, kRateColumnCount);
         break;
     case IDM_QIB_COPY_IMAGE:
-        CopyListPicture(dialog, List(dialog), PeriodLabel(state.period), nullptr);
+        CopyListPicture(dialog, List(dialog), PeriodLabel(state.period), nullptr, *state.store);
         break;
     case IDM_QIB_SAVE_IMAGE:
-        SaveListPicture(dialog, List(dialog), PeriodLabel(state.period), nullptr);
+        SaveListPicture(dialog, List(dialog), PeriodLabel(state.period), nullptr, *state.store);
         break;
     default:
         break;

@@ -16,6 +16,7 @@ namespace {
 struct BackupChoice {
     const FixedArray<BackupCopy>* copies;
     int chosen;
+    const Store* store;  // the current file's, which no copy may be
 };
 
 const ListColumn kBackupColumns[] = {
@@ -46,9 +47,9 @@ const char* FileNameOf(const char* path) {
 }
 
 // Read through a read-only connection of its own, as the import reads it.
-char* MatchCountText(char* text, const char* path) {
+char* MatchCountText(char* text, const char* path, const Store& store) {
     ImportDatabase copy;
-    if (OpenImportDatabase(path, copy, ProgramStore()) != ImportSourceReady) return lstrcpyA(text, Text(kTextBackupUnreadable));
+    if (OpenImportDatabase(path, copy, store) != ImportSourceReady) return lstrcpyA(text, Text(kTextBackupUnreadable));
     FormatText(text, "%u", copy.total);
     CloseImportDatabase(copy);
     return text;
@@ -63,7 +64,7 @@ void OnBackupListInit(HWND dialog, const BackupChoice& choice) {
         const BackupCopy& copy = choice.copies->data[i];
         SYSTEMTIME d = DayOfNumber(copy.day);
         AppendListRow(list, FormatText(text, "%04d/%02d/%02d", d.wYear, d.wMonth, d.wDay));
-        SetCellText(list, static_cast<int>(i), 1, MatchCountText(text, copy.path));
+        SetCellText(list, static_cast<int>(i), 1, MatchCountText(text, copy.path, *choice.store));
         SetCellText(list, static_cast<int>(i), 2, FileNameOf(copy.path));
     }
     LVITEMW item;
@@ -105,14 +106,14 @@ INT_PTR CALLBACK BackupListDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-bool RestoreFromBackup(HWND owner) {
+bool RestoreFromBackup(HWND owner, Store& store) {
     LocalArray<BackupCopy> copies;
-    ListBackups(GetDatabasePath(ProgramStore()), copies);
+    ListBackups(GetDatabasePath(store), copies);
     if (copies.count == 0) {
         ShowMessage(owner, kTextBackupNone, MB_ICONWARNING);
         return false;
     }
-    BackupChoice choice = {&copies, -1};
+    BackupChoice choice = {&copies, -1, &store};
     if (!AskDialog(owner, IDD_BACKUP_LIST, BackupListDlg, &choice) || choice.chosen < 0) return false;
-    return ImportDatabaseFile(owner, copies.data[choice.chosen].path);
+    return ImportDatabaseFile(owner, copies.data[choice.chosen].path, store);
 }

@@ -6,5 +6,7 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // True when rows were written; the caller then refreshes.
-bool RestoreFromBackup(HWND owner);
+bool RestoreFromBackup(HWND owner, Store& store);

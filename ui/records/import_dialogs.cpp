@@ -176,8 +176,8 @@ TextId SourceRefusal(ImportSourceState state) {
     return kTextImportNoProfile;
 }
 
-bool RefuseUnwritable(HWND owner) {
-    if (TrackrecordWritable(ProgramStore())) return false;
+bool RefuseUnwritable(HWND owner, const Store& store) {
+    if (TrackrecordWritable(store)) return false;
     ShowMessage(owner, kTextImportUnwritable, MB_ICONWARNING);
     return true;
 }
@@ -193,10 +193,10 @@ void ShowWriteFailure(HWND owner) { ShowMessage(owner, kTextImportNotWritten, MB
 
 }  // namespace
 
-bool ImportDatabaseFile(HWND owner, const char* path) {
-    if (RefuseUnwritable(owner)) return false;
+bool ImportDatabaseFile(HWND owner, const char* path, Store& store) {
+    if (RefuseUnwritable(owner, store)) return false;
     ImportDatabase source;
-    ImportSourceState state = OpenImportDatabase(path, source, ProgramStore());
+    ImportSourceState state = OpenImportDatabase(path, source, store);
     if (state != ImportSourceReady) {
         ShowMessage(owner, SourceRefusal(state), MB_ICONWARNING);
         return false;
@@ -205,7 +205,7 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
     InitImportSummary(look);
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, kTextImportReadingSource);
-    ImportOutcome outcome = PreviewDatabaseImport(source, &progress.progress, look, ProgramStore());
+    ImportOutcome outcome = PreviewDatabaseImport(source, &progress.progress, look, store);
     CloseImportProgress(progress);
     bool written = false;
     if (outcome == ImportFailed) ShowReadFailure(owner, source.failure);
@@ -214,7 +214,7 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
         ImportSummary wrote;
         InitImportSummary(wrote);
         OpenImportProgress(progress, owner, kTextImportWriting);
-        outcome = WriteDatabaseImport(source, answer.takeConflicts, &progress.progress, wrote, ProgramStore());
+        outcome = WriteDatabaseImport(source, answer.takeConflicts, &progress.progress, wrote, store);
         CloseImportProgress(progress);
         if (outcome == ImportFailed) {
             if (source.failure != SQLITE_OK) ShowReadFailure(owner, source.failure);
@@ -228,17 +228,17 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
     return written;
 }
 
-bool ImportFromDatabaseFile(HWND owner) {
+bool ImportFromDatabaseFile(HWND owner, Store& store) {
     char path[kPathBufferSize] = "";
     if (!AskFileName(owner, false, kDatabaseFileFilter, "db", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR,
                      path)) {
         return false;
     }
-    return ImportDatabaseFile(owner, path);
+    return ImportDatabaseFile(owner, path, store);
 }
 
-bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
-    if (RefuseUnwritable(owner)) return false;
+bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count, Store& store) {
+    if (RefuseUnwritable(owner, store)) return false;
     LogRows rows;
     InitLogRows(rows);
     for (int i = 0; i < count; ++i) {
@@ -257,7 +257,7 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     InitImportSummary(look);
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, kTextImportMatchingLogs);
-    ImportOutcome outcome = PreviewLogImport(rows, &progress.progress, look, ProgramStore());
+    ImportOutcome outcome = PreviewLogImport(rows, &progress.progress, look, store);
     CloseImportProgress(progress);
     bool written = false;
     PreviewAnswer answer = {&look, source, true, false};
@@ -266,7 +266,7 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
         ImportSummary wrote;
         InitImportSummary(wrote);
         OpenImportProgress(progress, owner, kTextImportWriting);
-        outcome = WriteLogImport(rows, &progress.progress, wrote, ProgramStore());
+        outcome = WriteLogImport(rows, &progress.progress, wrote, store);
         CloseImportProgress(progress);
         if (outcome == ImportFailed) ShowWriteFailure(owner);
         written = outcome == ImportDone && wrote.writtenRows != 0;
@@ -283,9 +283,9 @@ namespace {
 // program, in UTF-16: the names are split as
 // characters, so a trail byte 0x5C of a Shift_JIS name is never taken for a
 // separator.
-wchar_t* LogFolderOfProfile(const char* programFolder) {
+wchar_t* LogFolderOfProfile(const char* programFolder, const Store& store) {
     Utf16Text program(programFolder);
-    Utf16Text database(GetDatabasePath(ProgramStore()));
+    Utf16Text database(GetDatabasePath(store));
     int length = program.Length() + database.Length() + 8;
     wchar_t* folder = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
     wchar_t* base = static_cast<wchar_t*>(DefaultAllocator.Allocate((database.Length() + 1) * sizeof(wchar_t)));
@@ -329,8 +329,8 @@ bool ChosenPaths(const wchar_t* choice, LocalArray<char*>& paths) {
 
 }  // namespace
 
-bool ImportFromCsvLogs(HWND owner, const char* programFolder) {
-    wchar_t* folder = LogFolderOfProfile(programFolder);
+bool ImportFromCsvLogs(HWND owner, const char* programFolder, Store& store) {
+    wchar_t* folder = LogFolderOfProfile(programFolder, store);
     const uint32_t kChoiceChars = 64 * 1024;
     wchar_t* choice = static_cast<wchar_t*>(DefaultAllocator.Allocate(kChoiceChars * sizeof(wchar_t)));
     ZeroFill(choice, kChoiceChars * sizeof(wchar_t));
@@ -350,7 +350,7 @@ bool ImportFromCsvLogs(HWND owner, const char* programFolder) {
         if (!ChosenPaths(choice, paths)) {
             ShowNoShiftJisForm(owner);
         } else {
-            written = ImportCsvLogFiles(owner, paths.data, static_cast<int>(paths.count));
+            written = ImportCsvLogFiles(owner, paths.data, static_cast<int>(paths.count), store);
         }
         for (uint32_t i = 0; i < paths.count; ++i) DefaultAllocator.Free(paths.data[i]);
     }
@@ -361,10 +361,10 @@ bool ImportFromCsvLogs(HWND owner, const char* programFolder) {
 
 namespace {
 
-bool MoveImport(HWND owner, TextId step, bool undo) {
+bool MoveImport(HWND owner, TextId step, bool undo, Store& store) {
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, step);
-    bool done = undo ? UndoCorrection(&progress.progress, ProgramStore()) : RedoCorrection(&progress.progress, ProgramStore());
+    bool done = undo ? UndoCorrection(&progress.progress, store) : RedoCorrection(&progress.progress, store);
     bool cancelled = progress.cancelled;
     CloseImportProgress(progress);
     if (!done && !cancelled) ShowMessage(owner, undo ? kTextImportNotUndone : kTextImportNotRedone, MB_ICONWARNING);
@@ -373,6 +373,10 @@ bool MoveImport(HWND owner, TextId step, bool undo) {
 
 }  // namespace
 
-bool UndoImport(HWND owner) { return UndoIsImport() && MoveImport(owner, kTextImportUndoing, true); }
+bool UndoImport(HWND owner, Store& store) {
+    return UndoIsImport() && MoveImport(owner, kTextImportUndoing, true, store);
+}
 
-bool RedoImport(HWND owner) { return RedoIsImport() && MoveImport(owner, kTextImportRedoing, false); }
+bool RedoImport(HWND owner, Store& store) {
+    return RedoIsImport() && MoveImport(owner, kTextImportRedoing, false, store);
+}

@@ -208,8 +208,11 @@ void ShowDirection(HMENU menu, bool own) {
 
 // The state is made here and lives until WM_NCDESTROY, also when the window
 // has no system menu and stops short of everything else.
-// A window made without a store (a test's) counts from the program's.
+// The creation parameter is the ProgramParts the window works with; a
+// window made without them is refused.
 StandardWindowState* AttachState(HWND dialog, LPARAM creation) {
+    const ProgramParts* parts = reinterpret_cast<const ProgramParts*>(creation);
+    if (!parts || !parts->store) return nullptr;
     void* block = HeapNew(sizeof(StandardWindowState));
     if (!block) return nullptr;
     // Zeros too for the matrix: until a refresh succeeds the cells show no
@@ -219,7 +222,8 @@ StandardWindowState* AttachState(HWND dialog, LPARAM creation) {
     state->period = Period::All;
     state->ownDirection = true;
     state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
-    state->store = creation ? reinterpret_cast<Store*>(creation) : &ProgramStore();
+    state->store = parts->store;
+    state->settings = parts->settings;
     SetPropA(dialog, kStateProperty, state);
     return state;
 }
@@ -354,13 +358,13 @@ void OnSysCommand(HWND dialog, StandardWindowState& state, WPARAM command) {
         break;
     case IDM_TREND:
         OpenPeriodTrend(dialog, state.period, state.customFilter, TabOwnCharacter(state.tabValue, state.ownDirection),
-                        TabOpponentCharacter(state.tabValue, state.ownDirection));
+                        TabOpponentCharacter(state.tabValue, state.ownDirection), PartsOf(state));
         break;
     case IDM_OPPONENT_TABLE:
-        OpenOpponentProfileTable(dialog);
+        OpenOpponentProfileTable(dialog, PartsOf(state));
         break;
     case IDM_HISTORY:
-        OpenHistoryWindow(dialog);
+        OpenHistoryWindow(dialog, PartsOf(state));
         break;
     }
 }

@@ -60,7 +60,7 @@ void ShareStandardPicture(HWND dialog, const StandardWindowState& state, bool sa
     SjisFromUtf16(wideTab, -1, &tab);
     char period[1000], caption[1000];
     FormatText(period, Text(kTextPictureCaption), PeriodLabel(state.period), tab.data ? tab.data : "");
-    TablePictureCaption(period, caption);
+    TablePictureCaption(period, caption, *state.store);
     TextId direction = state.ownDirection ? kTextMenuOwnDirection : kTextMenuOpponentDirection;
     ShareTablePicture(dialog, TablePictureOfTexts(caption, Text(direction), kColumns, kColumnCount, cells, kRows),
                       save);

@@ -67,16 +67,16 @@ void MakeReadOnly(HWND cell) {
 }  // namespace
 
 bool RefreshStandardWindow(HWND dialog, StandardWindowState& state) {
-    bool marked = ShowCountingMarkIfBuilding(dialog);
+    bool marked = ShowCountingMarkIfBuilding(dialog, *state.store);
     // A failed query leaves the kept matrix, and so the cells, as they were.
     MatchupMatrix matrix;
     if (!QueryPeriod(*state.store, state.period, state.customFilter, matrix)) {
-        if (KeepCountsWhileBuilding(dialog)) return true;
-        if (marked) ShowProgramTitle(dialog);
+        if (KeepCountsWhileBuilding(dialog, *state.store)) return true;
+        if (marked) ShowProgramTitle(dialog, *state.store);
         return false;
     }
     state.matrix = matrix;
-    ShowProgramTitle(dialog);
+    ShowProgramTitle(dialog, *state.store);
     int tabValue = state.tabValue;
     bool ownDirection = state.ownDirection;
     const StandardControls& controls = state.controls;

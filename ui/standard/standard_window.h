@@ -8,6 +8,7 @@
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/store.h"
+#include "ui/common/program_parts.h"
 #include "ui/common/window_state.h"
 #include "ui/standard/row_labels.h"
 
@@ -48,8 +49,10 @@ struct StandardControls {
 // Everything one standard or Q-SR window keeps, held behind its handle from
 // WM_INITDIALOG to WM_NCDESTROY.
 struct StandardWindowState {
-    // The store the window counts from, handed over at its creation.
+    // The store the window counts from and the settings it keeps its
+    // choices in, handed over at its creation and on to what it opens.
     Store* store;
+    const ProgramSettings* settings;
     // 0: the 全体 tab; 1..15: CharacterId + 1 of the selected character tab.
     int tabValue;
     // true: 自分別 (tabs select the own character); false: 相手別.
@@ -72,6 +75,7 @@ struct StandardWindowState {
 // The window's state; null before its WM_INITDIALOG and after it is gone,
 // and for any window that is not a standard window.
 StandardWindowState* StandardWindowOf(HWND dialog);
+inline ProgramParts PartsOf(const StandardWindowState& state) { return {state.store, state.settings}; }
 
 // Re-queries the matrix for the period and rewrites title, captions and cells;
 // false (display unchanged) when the query failed.

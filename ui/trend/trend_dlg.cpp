@@ -146,9 +146,10 @@ void Rebuild(HWND dialog, TrendState& state) {
 }
 
 void ReadAllRows(TrendState& state) {
-    BeginTransaction(ProgramStore());
-    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows, ProgramStore());
-    EndTransaction(!ok, ProgramStore());
+    Store& store = *state.parts.store;
+    BeginTransaction(store);
+    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows, store);
+    EndTransaction(!ok, store);
     state.readFailed = !ok;
     if (!ok) state.rows.Empty();
 }
@@ -201,7 +202,7 @@ void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
     double start = SliceClockMs();
     // The first slice runs inside the window's making, itself a pause of its own.
     double budget = first ? kBusySliceMs : SliceBudgetMs();
-    KeptTrendStep step = KeepTrendRows(budget, ProgramStore());
+    KeptTrendStep step = KeepTrendRows(budget, *state.parts.store);
     if (step == KeptTrendRowsNone || step == KeptTrendRowsLater) {
         // Not kept for this file, or the file cannot be read now (another
         // program locks it): the statements read the rows at once, and say
@@ -284,7 +285,8 @@ void AddNewRows(HWND dialog, TrendState& state) {
     if (state.fromKept) {
         // Rows changed anywhere but at the end since the copy (a change
         // found by another window's read first): everything again.
-        if (KeepTrendRows(0, ProgramStore()) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
+        if (KeepTrendRows(0, *state.parts.store) != KeptTrendRowsReady ||
+            KeptTrendGeneration() != state.keptGeneration) {
             Reload(dialog, state);
             return;
         }
@@ -292,7 +294,7 @@ void AddNewRows(HWND dialog, TrendState& state) {
         KeptTrendRange(state.filter.data, state.filter.count, &from, &to);
         uint32_t first = FirstKeptTrendRowAfter(after);
         CopyKeptTrendRows(state.filter.data, state.filter.count, first > from ? first : from, to, state.rows);
-    } else if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows, ProgramStore())) {
+    } else if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows, *state.parts.store)) {
         state.readFailed = true;
         state.rows.Empty();
         Rebuild(dialog, state);
@@ -402,6 +404,7 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     if (!block) return FALSE;
     TrendState* state = new (block) TrendState();
     AttachTrendState(dialog, state);
+    state->parts = opening->parts;
     for (uint32_t i = 0; i < opening->count; ++i) AddCondition(state->filter, opening->items[i]);
     state->perOwnLimit = opening->perOwnLimit;
     state->periodLabelId = opening->periodLabel.id;
@@ -487,7 +490,8 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
 void Remake(HWND dialog, const TrendState& state, HWND* made) {
     SaveFrame(dialog);
     TrendOpening opening = {state.filter.data, state.filter.count, state.perOwnLimit, PeriodLabelOf(state),
-                            SelectedData(dialog, IDL_TREND_OWN), SelectedData(dialog, IDL_TREND_OPPONENT)};
+                            SelectedData(dialog, IDL_TREND_OWN), SelectedData(dialog, IDL_TREND_OPPONENT),
+                            state.parts};
     *made = OpenTrendWindow(GetWindow(dialog, GW_OWNER), opening);
 }
 

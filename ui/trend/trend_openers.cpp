@@ -8,11 +8,12 @@
 #include "ui/common/list_view.h"
 #include "ui/trend/trend_series.h"
 
-void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent) {
+void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent,
+                     const ProgramParts& parts) {
     LocalArray<FilterCondition> filter;
     AddPeriodConditions(period, customFilter, filter);
     TrendOpening opening = {filter.data, filter.count, RecentMatchCount(period), PeriodLabelText(period), own,
-                           opponent};
+                            opponent,     parts};
     OpenTrendWindow(owner, opening);
 }
 
@@ -24,7 +25,7 @@ int TabOpponentCharacter(int tabValue, bool ownDirection) {
     return tabValue >= 1 && !ownDirection ? tabValue - 1 : kTrendEveryCharacter;
 }
 
-void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list) {
+void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list, const ProgramParts& parts) {
     // The own character becomes the narrowing, so the list can widen it again.
     LocalArray<FilterCondition> conditions;
     int own = kTrendEveryCharacter;
@@ -38,6 +39,6 @@ void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list) {
     // The row's number is the opponent, wherever a sort has put the row.
     int selected = ListRowNumber(list, static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
     int opponent = selected >= 0 && selected < kCharacterCount ? selected : kTrendEveryCharacter;
-    TrendOpening opening = {conditions.data, conditions.count, 0, nullptr, own, opponent};
+    TrendOpening opening = {conditions.data, conditions.count, 0, nullptr, own, opponent, parts};
     OpenTrendWindow(owner, opening);
 }

@@ -8,12 +8,15 @@
 #include "base/texts.h"
 #include "store/record_filter.h"
 #include "store/trend_rows.h"
+#include "ui/common/program_parts.h"
 #include "ui/trend/trend_columns.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_plot_buffers.h"
 #include "ui/trend/trend_series.h"
 
 struct TrendState {
+    // The store the rows come from and the settings, as the opener handed them.
+    ProgramParts parts = {};
     LocalArray<FilterCondition> filter;
     int perOwnLimit = 0;
     // The opener's name of the period: a text id (kTextCount for none) or its bytes.

@@ -8,6 +8,7 @@
 
 #include "store/period.h"
 #include "store/record_filter.h"
+#include "ui/common/program_parts.h"
 #include "ui/common/shown_text.h"
 #include "ui/trend/trend_series.h"
 
@@ -25,6 +26,8 @@ struct TrendOpening {
     // The narrowing shown first: a CharacterId, or -1 for 全体.
     int own;
     int opponent;
+    // The store the rows come from and the settings, passed on by the opener.
+    ProgramParts parts;
 };
 
 HWND OpenTrendWindow(HWND owner, const TrendOpening& opening);
@@ -32,14 +35,15 @@ HWND OpenTrendWindow(HWND owner, const TrendOpening& opening);
 // For the statistics windows' system menus: the rows of the period as the
 // window counts them now (its custom filter for Custom), first narrowed to
 // own / opponent (a CharacterId or -1 for 全体).
-void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent);
+void OpenPeriodTrend(HWND owner, Period period, const RecordFilter& customFilter, int own, int opponent,
+                     const ProgramParts& parts);
 // The narrowing a standard window's tab suggests: the character of a
 // character tab on the side the tabs select.
 int TabOwnCharacter(int tabValue, bool ownDirection);
 int TabOpponentCharacter(int tabValue, bool ownDirection);
 // The detail window's own character becomes the first narrowing, and the
 // selected opponent row, if any, the second.
-void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list);
+void OpenDetailTrend(HWND owner, const RecordFilter& filter, HWND list, const ProgramParts& parts);
 
 // Every trend window is one of the data windows (ui/common/data_windows.h):
 // after new matches it reads the rows newer than its last one and adds their

@@ -22,7 +22,7 @@ HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confi
     std::vector<HWND> before = OwnedWindows(owner, true);
     bool opened = false;
     ModalDriver driver(owner);
-    driver.Run([&] { opened = OpenHistoryWindow(owner); },
+    driver.Run([&] { opened = OpenHistoryWindow(owner, TestParts()); },
                [&] {
                    HWND dialog = driver.WaitForDialog();
                    if (!dialog) return false;

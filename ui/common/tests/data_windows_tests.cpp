@@ -155,8 +155,10 @@ void StoreMatch(int64_t ticks, int own, int ownWins, int opponent, int opponentW
 }  // namespace
 
 TEST_F(DataWindowsTest, EveryChangeReachesEveryDataWindowOnceAndEachShowsTheFilesCounts) {
-    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0));
-    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg, 0));
+    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter()));
+    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg,
+                                   testing_support::TestPartsParameter()));
     ASSERT_TRUE(standard && qib);
     // Opened on the 全体 tab: every row.
     HWND standardTrend = Opened(standard, IDM_TREND);
@@ -164,7 +166,7 @@ TEST_F(DataWindowsTest, EveryChangeReachesEveryDataWindowOnceAndEachShowsTheFile
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, kReimu));
-    HWND detail = Keep(OpenDetailWindow(qib, filter));
+    HWND detail = Keep(OpenDetailWindow(qib, filter, TestParts()));
     ASSERT_TRUE(detail);
     HWND detailTrend = Opened(detail, IDM_DETAIL_TREND);
     ASSERT_TRUE(standardTrend && detailTrend);

@@ -11,7 +11,6 @@
 #include "store/trackrecord_db.h"
 #include "tests/support/wide_text.h"
 #include "ui/common/window_title.h"
-#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -29,23 +28,36 @@ const TitleCase kTitleCases[] = {
     {"\x95\x5C", "\x95\x5C"},
 };
 
+// A store of the test's own: the titles name its file, whatever the
+// program's store is connected to.
+class OwnStore {
+public:
+    OwnStore() { ConstructStore(store_); }
+    ~OwnStore() { DestroyStore(store_); }
+    OwnStore(const OwnStore&) = delete;
+    OwnStore& operator=(const OwnStore&) = delete;
+    Store& store() { return store_; }
+
+private:
+    Store store_;
+};
+
 class WindowTitleTest : public ::testing::TestWithParam<TitleCase> {
 protected:
-    void SetUp() override { kept_ = GetDatabasePath(TestStore()); }
-    void TearDown() override { SetDatabasePath(kept_.c_str(), TestStore()); }
-    std::string kept_;
+    OwnStore own_;
 };
 
 TEST_P(WindowTitleTest, TheFileNameLosesOnlyItsFolderAndExtension) {
     const TitleCase& c = GetParam();
-    ASSERT_TRUE(SetDatabasePath(c.path, TestStore()));
+    Store& store = own_.store();
+    ASSERT_TRUE(SetDatabasePath(c.path, store));
     char name[1025];
-    DatabaseFileTitle(name, sizeof name);
+    DatabaseFileTitle(store, name, sizeof name);
     EXPECT_EQ(std::string(name), c.title);
 
     HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ShowProgramTitle(window);
+    ShowProgramTitle(window, store);
     EXPECT_EQ(WideWindowText(window), WideOf(std::string(PROGRAM_TITLE " - ") + c.title));
     DestroyWindow(window);
 }
@@ -53,15 +65,14 @@ TEST_P(WindowTitleTest, TheFileNameLosesOnlyItsFolderAndExtension) {
 INSTANTIATE_TEST_SUITE_P(Paths, WindowTitleTest, ::testing::ValuesIn(kTitleCases));
 
 TEST(WindowTitleCutTest, ANameLongerThanTheRoomIsCutAtAWholeCharacter) {
-    std::string kept = GetDatabasePath(TestStore());
-    ASSERT_TRUE(SetDatabasePath("C:\\x\\\x95\x5C\x83\x5C\x95\x5C.db", TestStore()));
+    OwnStore own;
+    ASSERT_TRUE(SetDatabasePath("C:\\x\\\x95\x5C\x83\x5C\x95\x5C.db", own.store()));
     char name[5];
-    DatabaseFileTitle(name, sizeof name);
+    DatabaseFileTitle(own.store(), name, sizeof name);
     // Four bytes of room: 表ソ, never half of the third character.
     EXPECT_EQ(std::string(name), "\x95\x5C\x83\x5C");
-    DatabaseFileTitle(name, 4);
+    DatabaseFileTitle(own.store(), name, 4);
     EXPECT_EQ(std::string(name), "\x95\x5C");
-    SetDatabasePath(kept.c_str(), TestStore());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ui/qib/opponent_rows.h"
 #include "tests/support/test_store.h"
 
+using testing_support::TestParts;
 using testing_support::TestStore;
 using testing_support::TempDir;
 
@@ -112,13 +113,13 @@ void Run(int names) {
     for (int i = 0; i < 5; ++i) {
         scans.push_back(FullScan(path));
         double start = Milliseconds();
-        HWND table = OpenOpponentProfileTable(owner);
+        HWND table = OpenOpponentProfileTable(owner, TestParts());
         Paint(table);
         opens.push_back(Milliseconds() - start);
         DestroyWindow(table);
     }
 
-    HWND table = OpenOpponentProfileTable(owner);
+    HWND table = OpenOpponentProfileTable(owner, TestParts());
     Paint(table);
     // Keys as a user types them: each adds a character, then all are erased
     // again one by one (the widest lists come back last).

@@ -8,6 +8,7 @@
 #include "tests/support/list_view.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -139,7 +140,7 @@ TEST_F(CorrectionTest, CorrectionOutsideTheFilterIsStoredWithoutChangingTheWindo
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, 3));
     AddCondition(*filter, NameCondition(P2Name, "x"));
-    HWND detail = OpenDetailWindow(qib_, filter);
+    HWND detail = OpenDetailWindow(qib_, filter, TestParts());
     ASSERT_TRUE(detail);
     HWND list = GetDlgItem(detail, IDC_QIB_LIST);
     DoubleClick(detail, 5, 2, false);

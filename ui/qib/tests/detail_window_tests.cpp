@@ -46,17 +46,19 @@ class DetailWindowTest : public qib_fixture::QibTest {
 protected:
     // Double-clicks the Q-IB list with the given selection mark; returns the
     // detail window that opened, if any.
-    HWND DoubleClickRow(int mark) {
-        std::vector<HWND> before = testing_support::OwnedWindows(qib_, false);
-        SendMessageA(qibList(), LVM_SETSELECTIONMARK, 0, mark);
+    HWND DoubleClickRow(int mark) { return DoubleClickRowOf(qib_, mark); }
+    HWND DoubleClickRowOf(HWND qib, int mark) {
+        HWND list = GetDlgItem(qib, IDC_QIB_LIST);
+        std::vector<HWND> before = testing_support::OwnedWindows(qib, false);
+        SendMessageA(list, LVM_SETSELECTIONMARK, 0, mark);
         NMITEMACTIVATE click = {};
-        click.hdr.hwndFrom = qibList();
+        click.hdr.hwndFrom = list;
         click.hdr.idFrom = IDC_QIB_LIST;
         click.hdr.code = NM_DBLCLK;
         click.iItem = -1;  // the row under the cursor must not matter
-        SendMessageA(qib_, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
-        EXPECT_EQ(GetWindowLongPtrA(qib_, DWLP_MSGRESULT), 1);
-        return testing_support::NewOwnedWindow(qib_, before, false);
+        SendMessageA(qib, WM_NOTIFY, IDC_QIB_LIST, reinterpret_cast<LPARAM>(&click));
+        EXPECT_EQ(GetWindowLongPtrA(qib, DWLP_MSGRESULT), 1);
+        return testing_support::NewOwnedWindow(qib, before, false);
     }
 };
 
@@ -103,6 +105,43 @@ TEST_F(DetailWindowTest, FiguresArePerOpponentWithinTheSnapshotOfThePeriod) {
     }
 }
 
+// Each window counts from the store it was made with and hands that one to
+// the detail windows it opens: two Q-IB windows, each with a store of its
+// own on its own file, open at once.
+TEST_F(DetailWindowTest, EachWindowCountsFromTheStoreItWasHanded) {
+    UseDatabase(DetailFixture());
+    ASSERT_TRUE(OpenQib());
+    std::string other = dir_.File("other.db");
+    std::vector<Row> otherRows;
+    for (int i = 0; i < 4; ++i) otherRows.push_back({DayTicks(0, 1, 0, i), 3, 2, 5, 0, "w"});
+    qib_fixture::WriteTrackrecord(other, otherRows);
+    Store own;
+    ConstructStore(own);
+    ASSERT_TRUE(SetDatabasePath(other.c_str(), own));
+    ASSERT_TRUE(OpenTrackrecord(own));
+    ProgramParts parts = {&own, nullptr};
+    HWND otherQib = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg,
+                                       reinterpret_cast<LPARAM>(&parts));
+    ASSERT_TRUE(otherQib);
+    struct Case {
+        HWND qib;
+        const char* qibRow;     // アリス's row of the Q-IB list
+        const char* detailRow;  // 妖夢's row of アリス's detail window
+    } cases[] = {
+        {qib_, "アリス|39|32|7|82%", "妖夢|3|2|1|67%|(67%)"},
+        {otherQib, "アリス|4|4|0|100%", "妖夢|4|4|0|100%|(100%)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowText(GetDlgItem(c.qib, IDC_QIB_LIST), 3, 5), c.qibRow);
+        HWND detail = DoubleClickRowOf(c.qib, 3);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(RowText(GetDlgItem(detail, IDC_QIB_LIST), 5, 6), c.detailRow);
+    }
+    DestroyWindow(otherQib);
+    CloseTrackrecord(own);
+    DestroyStore(own);
+}
+
 TEST_F(DetailWindowTest, CaptionNamesEveryConditionInTheFiltersOrder) {
     UseDatabase(DetailFixture());
     ASSERT_TRUE(OpenQib());
@@ -121,7 +160,7 @@ TEST_F(DetailWindowTest, CaptionNamesEveryConditionInTheFiltersOrder) {
         RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
         *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
         for (const FilterCondition& condition : c.conditions) AddCondition(*filter, condition);
-        HWND detail = OpenDetailWindow(qib_, filter);
+        HWND detail = OpenDetailWindow(qib_, filter, TestParts());
         ASSERT_TRUE(detail);
         EXPECT_EQ(WindowText(detail), c.caption);
         EXPECT_EQ(GetPropA(detail, "lmbvFlt"), filter);

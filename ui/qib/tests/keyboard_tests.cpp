@@ -8,6 +8,7 @@
 #include "tests/support/list_view.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -76,7 +77,7 @@ TEST_F(QibKeyboardTest, EscClosesEachWindowAsItsCloseBoxDoes) {
     ASSERT_TRUE(ShownQib());
     HWND detail = EnterOnRow(3);
     ASSERT_TRUE(detail);
-    HWND table = OpenOpponentProfileTable(qib_);
+    HWND table = OpenOpponentProfileTable(qib_, TestParts());
     ASSERT_TRUE(table);
     const struct {
         const char* name;
@@ -158,8 +159,8 @@ TEST_F(QibKeyboardTest, TheOpponentTableSortsByKeyboardAsByAHeaderClick) {
     UseDatabase(rows);
     ASSERT_TRUE(ShownQib());
     for (int column = 0; column < 3; ++column) {
-        HWND byClick = OpenOpponentProfileTable(qib_);
-        HWND byKey = OpenOpponentProfileTable(qib_);
+        HWND byClick = OpenOpponentProfileTable(qib_, TestParts());
+        HWND byKey = OpenOpponentProfileTable(qib_, TestParts());
         ASSERT_TRUE(byClick && byKey);
         HWND clickList = GetDlgItem(byClick, IDC_QIB_LIST), keyList = GetDlgItem(byKey, IDC_QIB_LIST);
         std::vector<std::string> before = Rows(keyList);

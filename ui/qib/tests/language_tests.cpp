@@ -21,6 +21,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -138,7 +139,7 @@ protected:
     static std::vector<std::wstring> Names(HWND table) { return WideColumn(GetDlgItem(table, IDC_QIB_LIST), 0); }
     HWND OpenPage(const char* name) {
         std::vector<HWND> before = OwnedWindows(qib_, false);
-        HWND page = OpenOpponentPage(qib_, name);
+        HWND page = OpenOpponentPage(qib_, name, TestParts());
         opened_.push_back(page);
         return page;
     }
@@ -222,7 +223,7 @@ TEST_P(QibLanguageTest, MenusAndColumnsAreTheLanguagesOwn) {
     ASSERT_TRUE(filter);
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, 0));
-    HWND detail = OpenDetailWindow(qib_, filter);
+    HWND detail = OpenDetailWindow(qib_, filter, TestParts());
     opened_.push_back(detail);
     ASSERT_TRUE(detail);
     EXPECT_EQ(MenuTexts(GetSystemMenu(detail, FALSE), 8),
@@ -274,7 +275,7 @@ TEST_P(QibLanguageTest, FormedTextsReadAsTheLanguageWritesThem) {
     AddCondition(*filter, NameCondition(P2Name, kOddName));
     AddCondition(*filter, TicksCondition(TimeFrom, DayTicks(2, 0, 0, 0)));
     AddCondition(*filter, TicksCondition(TimeTo, DayTicks(0, 23, 59, 59)));
-    HWND detail = OpenDetailWindow(qib_, filter);
+    HWND detail = OpenDetailWindow(qib_, filter, TestParts());
     opened_.push_back(detail);
     ASSERT_TRUE(detail);
     SYSTEMTIME from = LocalTimeOfTicks(DayTicks(2, 0, 0, 0)), to = LocalTimeOfTicks(DayTicks(0, 23, 59, 59));
@@ -425,7 +426,7 @@ TEST_P(QibFitTest, EachWindowShowsItsTextsWhole) {
     ASSERT_TRUE(filter);
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, 4));
-    HWND detail = OpenDetailWindow(qib_, filter);
+    HWND detail = OpenDetailWindow(qib_, filter, TestParts());
     opened_.push_back(detail);
     struct Window {
         const char* name;

@@ -6,6 +6,7 @@
 #include "tests/support/list_view.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/standard/default_dlg.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -96,7 +97,8 @@ TEST_F(OpponentProfileTest, TablesRefreshOnlyOnRequestAndEachOnItsOwn) {
 
 TEST_F(OpponentProfileTest, StandardWindowOpensItsOwnTables) {
     UseDatabase(ProfileFixture());
-    HWND standard = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0);
+    HWND standard = CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter());
     ASSERT_TRUE(standard);
     for (int i = 0; i < 2; ++i) SysCommand(standard, 65261);
     std::vector<HWND> tables = testing_support::OwnedWindows(standard, false);

@@ -87,7 +87,8 @@ protected:
         return path;
     }
     HWND OpenQib() {
-        qib_ = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+        qib_ = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg,
+                                   testing_support::TestPartsParameter());
         return qib_;
     }
     HWND qibList() { return GetDlgItem(qib_, IDC_QIB_LIST); }

@@ -305,7 +305,8 @@ TEST_F(QibWindowTest, ASecondWindowLeavesTheFirstWindowsPeriodAlone) {
     ASSERT_TRUE(OpenQib());
     SysCommand(qib_, IDM_QIB_PERIOD_TODAY);
     ASSERT_EQ(Figures(list(), 4), "45|35|10|78%|(67%)");
-    HWND second = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+    HWND second = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg,
+                                   testing_support::TestPartsParameter());
     ASSERT_TRUE(second);
     HWND secondList = GetDlgItem(second, IDC_QIB_LIST);
     EXPECT_EQ(Figures(secondList, 4), "50|35|15|70%|(67%)") << "a new window starts at all matches";

@@ -11,6 +11,7 @@
 #include "ui/common/table_picture.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -74,7 +75,7 @@ TEST_F(TablePictureTest, QibAndPagePicturesShowTheirRowsAtTheirMeasuredSize) {
     SysCommand(qib_, IDM_QIB_COPY_IMAGE);
     Dib dib = ClipboardDib();
     char caption[1000];
-    TablePictureCaption("全ての対戦", caption);
+    TablePictureCaption("全ての対戦", caption, TestStore());
     TablePicture* expected = TablePictureOfList(list, caption, nullptr);
     SIZE size = TablePictureSize(expected);
     EXPECT_EQ(dib.width, size.cx);
@@ -85,7 +86,7 @@ TEST_F(TablePictureTest, QibAndPagePicturesShowTheirRowsAtTheirMeasuredSize) {
     ReleaseTablePicture(expected);
 
     // The page's three pairs: a picture three rows tall below its header.
-    HWND page = OpenOpponentPage(qib_, "rival");
+    HWND page = OpenOpponentPage(qib_, "rival", TestParts());
     ASSERT_TRUE(page);
     ASSERT_EQ(RowCount(GetDlgItem(page, IDC_PAGE_MATRIX)), 3);
     SysCommand(page, IDM_PAGE_COPY_IMAGE);

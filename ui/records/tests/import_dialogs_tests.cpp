@@ -52,7 +52,8 @@ protected:
     bool Import(const std::string& path, const std::function<bool(ModalDriver&)>& steps) {
         bool written = false;
         ModalDriver driver(owner_);
-        driver.Run([&] { written = ImportDatabaseFile(owner_, path.c_str()); }, [&] { return steps(driver); });
+        driver.Run([&] { written = ImportDatabaseFile(owner_, path.c_str(), TestStore()); },
+                   [&] { return steps(driver); });
         return written;
     }
 
@@ -167,7 +168,7 @@ TEST_F(ImportDialogTest, ALogPreviewListsTheBrokenLinesAndOffersNoConflicts) {
     bool written = false;
     ModalDriver driver(owner_);
     const char* paths[] = {log.c_str()};
-    driver.Run([&] { written = ImportCsvLogFiles(owner_, paths, 1); },
+    driver.Run([&] { written = ImportCsvLogFiles(owner_, paths, 1, TestStore()); },
                [&] {
                    HWND dialog = driver.WaitForDialog("取り込みの確認");
                    if (!dialog) return false;

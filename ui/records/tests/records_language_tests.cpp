@@ -91,7 +91,7 @@ protected:
     void Preview(const std::function<void(HWND)>& steps) {
         ASSERT_TRUE(WriteFixtureDatabase(there_, {A, BRare, C}));
         ModalDriver driver(owner_);
-        driver.Run([&] { ImportDatabaseFile(owner_, there_.c_str()); },
+        driver.Run([&] { ImportDatabaseFile(owner_, there_.c_str(), TestStore()); },
                    [&] {
                        // The progress window comes and goes first.
                        HWND dialog = nullptr;
@@ -111,7 +111,7 @@ protected:
     // Runs the restore while steps answer what it shows.
     void Restore(const std::function<bool(ModalDriver&)>& steps) {
         ModalDriver driver(owner_);
-        driver.Run([&] { RestoreFromBackup(owner_); }, [&] { return steps(driver); });
+        driver.Run([&] { RestoreFromBackup(owner_, TestStore()); }, [&] { return steps(driver); });
     }
 
     HWND owner_ = nullptr;
@@ -284,7 +284,7 @@ TEST_P(RecordListsInEitherLanguage, ALogPreviewGivesEachBrokenLinesReasonInTheLa
     std::vector<std::wstring> reasons, titles;
     ModalDriver driver(owner_);
     const char* paths[] = {log.c_str()};
-    driver.Run([&] { ImportCsvLogFiles(owner_, paths, 1); },
+    driver.Run([&] { ImportCsvLogFiles(owner_, paths, 1, TestStore()); },
                [&] {
                    HWND dialog = nullptr;
                    WaitFor(
@@ -323,7 +323,7 @@ struct ChosenLogs {
 ChosenLogs ChooseLogs(HWND owner, const std::string& folder, const std::string& names) {
     ChosenLogs seen;
     ModalDriver driver(owner);
-    driver.Run([&] { seen.written = ImportFromCsvLogs(owner, ""); },
+    driver.Run([&] { seen.written = ImportFromCsvLogs(owner, "", TestStore()); },
                [&] {
                    HWND files = driver.WaitForDialog();
                    if (!files) return false;

@@ -697,7 +697,8 @@ TEST_P(ExportAfterTest, TheExportWritesWhatThisWindowShows) {
     ASSERT_EQ(shown, "0/1/0.00%");
     HWND other = nullptr;
     if (c.otherWindowCounts) {
-        other = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg, 0);
+        other = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg,
+                                   testing_support::TestPartsParameter());
         ASSERT_NE(other, nullptr);
     }
     if (c.ownRefreshFails) {

@@ -34,7 +34,8 @@ void StandardWindowTest::TearDown() {
 
 HWND StandardWindowTest::Open(int templateId) {
     // A Unicode dialog, as the program makes its windows.
-    dialog_ = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(templateId), nullptr, DefaultDlg, 0);
+    dialog_ = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(templateId), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter());
     return dialog_;
 }
 

@@ -14,6 +14,7 @@
 #include "tests/support/shell_stand_in.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
+#include "tests/support/test_store.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ TEST_F(StandardWindowTest, ASecondWindowLeavesTheFirstWindowsStateAlone) {
     ASSERT_EQ(Row(SlotOf(kSakuya)), "3/1/75.00%");
     std::string caption = Text(IDC_FIRST_CAPTION);
 
-    HWND second = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(102), nullptr, DefaultDlg, 0);
+    HWND second = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(102), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter());
     ASSERT_TRUE(second);
     ClickTabOf(second, 2);  // 魔理沙
     SendMessageA(second, WM_SYSCOMMAND, IDM_DIR_OPPONENT, 0);

@@ -82,7 +82,7 @@ void Run(int n) {
     SetDatabasePath(path.c_str(), TestStore());
     OpenTrackrecord(TestStore());
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
-    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1, testing_support::TestParts()};
 
     // The rows kept in memory, read once as the program does after its start.
     double keepStart = Milliseconds();

@@ -13,6 +13,7 @@
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
 using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
@@ -35,7 +36,7 @@ TEST_F(TrendClipboardTest, CopyPutsTheBitmapOfThePlotOnTheClipboard) {
     for (int i = 0; i < 20; ++i) rows.push_back({1000000 + i * 10000000LL, "me", 0, i % 4 == 0 ? 0 : 2, "x", 1, i % 4 == 0 ? 2 : 0});
     UseRows(rows);
     owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
-    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1, testing_support::TestParts()};
     trend_ = OpenTrendWindow(owner_, opening);
     ASSERT_TRUE(trend_);
     // Something else on the clipboard first, so the test sees the copy replace it.
@@ -81,7 +82,7 @@ TEST_F(TrendClipboardTest, CopyPutsTheBitmapOfThePlotOnTheClipboard) {
 TEST_F(TrendClipboardTest, SaveButtonWritesThePngNamedInTheSaveDialog) {
     UseRows({{1000000, "me", 0, 2, "x", 1, 0}, {2000000, "me", 0, 0, "x", 1, 2}});
     owner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
-    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1, testing_support::TestParts()};
     trend_ = OpenTrendWindow(owner_, opening);
     ASSERT_TRUE(trend_);
     std::string path = dir_.File("saved.png");

@@ -14,6 +14,7 @@
 #include "tests/support/keyboard.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -23,7 +24,7 @@ class TrendKeyboardTest : public trend_fixture::TrendTest {
 protected:
     HWND OpenTrend() {
         UseRows({{Ticks(2025, 1, 1), "me", 0, 2, "you", 1, 0}});
-        TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+        TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1, testing_support::TestParts()};
         trend_ = OpenTrendWindow(nullptr, opening);
         if (trend_) SetForegroundWindow(trend_);
         return trend_;
@@ -93,7 +94,7 @@ TEST_F(TrendKeyboardTest, ArrowsOnThePlotShowEachMatchAsTheMouseDoes) {
     std::vector<FixtureRow> rows;
     for (int i = 0; i < 40; ++i) rows.push_back({Ticks(2025, 1, 1) + i * 10000000LL, "me", 0, i % 2 ? 2 : 0, "you", 1, i % 2 ? 0 : 2});
     UseRows(rows);
-    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
+    TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1, testing_support::TestParts()};
     trend_ = OpenTrendWindow(nullptr, opening);
     ASSERT_TRUE(trend_);
     // The mouse pointer away from the plot: over it, its tip would follow the pointer.

@@ -24,6 +24,7 @@
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_plot.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
 using testing_support::WideItemText;
 using testing_support::WideWindowText;
@@ -157,7 +158,8 @@ protected:
         TrendTest::TearDown();
     }
     HWND Open(const std::vector<FilterCondition>& filter = {}) {
-        TrendOpening opening = {filter.data(), static_cast<uint32_t>(filter.size()), 0, nullptr, -1, -1};
+        TrendOpening opening = {filter.data(), static_cast<uint32_t>(filter.size()), 0, nullptr, -1, -1,
+                                testing_support::TestParts()};
         trend_ = OpenTrendWindow(owner_, opening);
         return trend_;
     }
@@ -315,7 +317,7 @@ protected:
 TEST_F(TrendRemakeTest, ANewLanguageMakesTheSameWindowAgainInIt) {
     SetLanguage(Language::Japanese);
     UseRows({Row(1000000, 1), Row(1000000 + kSecond, 0), {1000000 + 2 * kSecond, "me", 3, 2, "Rival", 1, 0}});
-    TrendOpening opening = {nullptr, 0, 0, PeriodLabelText(Period::Today), -1, -1};
+    TrendOpening opening = {nullptr, 0, 0, PeriodLabelText(Period::Today), -1, -1, testing_support::TestParts()};
     HWND trend = OpenTrendWindow(owner_, opening);
     ASSERT_TRUE(trend);
     windows_.push_back(trend);

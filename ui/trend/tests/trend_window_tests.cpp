@@ -37,6 +37,7 @@
 #include "ui/trend/trend_window.h"
 #include "tests/support/test_store.h"
 
+using testing_support::TestParts;
 using testing_support::TestStore;
 using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
@@ -182,7 +183,8 @@ protected:
         TrendTest::TearDown();
     }
     HWND Open(int own = -1, int opponent = -1, const std::vector<FilterCondition>& filter = {}, int perOwn = 0) {
-        TrendOpening opening = {filter.data(), static_cast<uint32_t>(filter.size()), perOwn, nullptr, own, opponent};
+        TrendOpening opening = {filter.data(), static_cast<uint32_t>(filter.size()), perOwn, nullptr, own, opponent,
+                                testing_support::TestParts()};
         HWND trend = OpenTrendWindow(owner_, opening);
         windows_.push_back(trend);
         // A long history is copied a slice at a time between messages.
@@ -309,7 +311,8 @@ TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UseRows(rows, ("long-" + std::to_string(&c - cases) + ".db").c_str());
-        TrendOpening opening = {c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, nullptr, -1, -1};
+        TrendOpening opening = {c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, nullptr, -1, -1,
+                                testing_support::TestParts()};
         HWND trend = Keep(OpenTrendWindow(owner_, opening));
         ASSERT_EQ(Figures(trend), "集計中…") << "the copy ended before anything could happen meanwhile";
         // Meanwhile the plot draws no line of the part copied so far.
@@ -573,7 +576,8 @@ TEST_F(TrendWindowTest, ScreenShowsThePlotDrawnAfreshAfterEachChange) {
 
 TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     UseRows({Won(TodayAt(1, 0, 0)), Lost(TodayAt(1, 1, 0))});
-    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0));
+    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter()));
     ASSERT_TRUE(standard);
     SendMessageA(standard, WM_SYSCOMMAND, IDM_TREND, 0);
     std::vector<HWND> trends = TrendWindowsOf(standard);
@@ -613,7 +617,8 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
 
 TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
     UseRows({Won(TodayAt(1, 0, 0)), Lost(TodayAt(1, 1, 0), 0, 5), Won(TodayAt(1, 2, 0), 7, 5)});
-    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg, 0));
+    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg,
+                                   testing_support::TestPartsParameter()));
     ASSERT_TRUE(qib);
     SendMessageA(qib, WM_SYSCOMMAND, IDM_QIB_TREND, 0);
     ASSERT_EQ(TrendWindowsOf(qib).size(), 1u);
@@ -621,7 +626,7 @@ TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, 0));
-    HWND detail = Keep(OpenDetailWindow(qib, filter));
+    HWND detail = Keep(OpenDetailWindow(qib, filter, TestParts()));
     SendMessageA(detail, WM_SYSCOMMAND, IDM_DETAIL_TREND, 0);
     ASSERT_EQ(TrendWindowsOf(detail).size(), 1u);
     HWND fromDetail = TrendWindowsOf(detail)[0];
@@ -646,7 +651,8 @@ TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
 // 自分別, the opponent in 相手別.
 TEST_F(TrendWindowTest, StandardWindowsTabChoosesTheFirstNarrowing) {
     UseRows({Won(1000, 3, 1), Lost(2000, 1, 3)});
-    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0));
+    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter()));
     HWND tabs = GetDlgItem(standard, IDC_TABS);
     // With no saved arrangement tab n shows CharacterId n - 1: tab 4 is アリス (3).
     RECT r;
@@ -681,7 +687,8 @@ TEST_F(TrendWindowTest, KeepsThePeriodItWasOpenedWith) {
     for (int i = 0; i < 35; ++i) rows.push_back(Lost(TodayAt(2, 0, i), 3, 1));
     rows.push_back(Won(TodayAt(3, 0, 0), 4, 1));
     UseRows(rows);
-    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg, 0));
+    HWND standard = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_STANDARD), nullptr, DefaultDlg,
+                                   testing_support::TestPartsParameter()));
     const struct {
         UINT period;
         int matches;
@@ -714,12 +721,13 @@ TEST_F(TrendWindowTest, KeepsThePeriodItWasOpenedWith) {
 
 TEST_F(TrendWindowTest, DetailWindowOpensItNarrowedToItsMatchup) {
     UseRows({Won(1000, 3, 1), Lost(2000, 3, 2), Won(3000, 3, 2), Won(4000, 1, 2), {5000, "me", 3, 2, "Zed", 2, 0}});
-    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg, 0));
+    HWND qib = Keep(CreateDialogParamA(ProgramInstance(), MAKEINTRESOURCEA(IDD_QIB_LIST), nullptr, QIBDlg,
+                                   testing_support::TestPartsParameter()));
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, 3));
     AddCondition(*filter, NameCondition(P2Name, "Rival"));
-    HWND detail = Keep(OpenDetailWindow(qib, filter));
+    HWND detail = Keep(OpenDetailWindow(qib, filter, TestParts()));
     ASSERT_TRUE(detail);
     // The opponent row 2 (咲夜) is selected.
     LVITEMA item = {};
