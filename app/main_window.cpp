@@ -220,7 +220,6 @@ LRESULT OnCreate(HWND window, const MainWindowOpening* opening) {
     UpdatePendingNotice(*MainStore);
     RefreshTrayDayRecord(*MainStore);
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
-    UseWindowSettings(Settings);
     if (!CreateDisplayWindow(mode)) return -1;
     StartOutsideWriteWatch(window);
     StartTrendRowsWarmup(window);
@@ -259,7 +258,6 @@ void TakeDown(HWND window) {
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     if (MainStore) CloseTrackrecord(*MainStore);
-    UseWindowSettings(nullptr);
     Settings = nullptr;
 }
 

@@ -98,12 +98,11 @@ void UpdatePendingNotice(const Store& store) {
     }
     // Once per pass over the queue, when no other balloon has just been shown
     // (a balloon replaces the one before it).
-    int setAside = SetAsideLines();
-    char badFile[kLongPathChars];
-    if (setAside > SetAsideSeen && !SliceLeft && !balloonShown && LastSetAsideFile(badFile, sizeof badFile)) {
+    SetAsideTally setAside = SetAsideSoFar();
+    if (setAside.lines > SetAsideSeen && !SliceLeft && !balloonShown && setAside.lastFile[0]) {
         char text[1000];
-        wnsprintfA(text, sizeof text, Text(kTextBalloonSetAside), setAside - SetAsideSeen, badFile);
-        SetAsideSeen = setAside;
+        wnsprintfA(text, sizeof text, Text(kTextBalloonSetAside), setAside.lines - SetAsideSeen, setAside.lastFile);
+        SetAsideSeen = setAside.lines;
         ShowTrayBalloon(Text(kTextBalloonSetAsideTitle), text, true);
     }
 }

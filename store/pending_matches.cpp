@@ -862,16 +862,21 @@ RetryOutcome RetryPendingMatches(int* written, Store& store) {
 
 uint32_t PendingChunkMostMatches() { return ChunkBytes / kShortestLine; }
 
-int SetAsideLines() { return SetAsideTotal; }
+SetAsideTally SetAsideSoFar() {
+    SetAsideTally tally;
+    tally.lines = SetAsideTotal;
+    tally.lastFile[0] = '\0';
+    if (LastSetAsidePath.text[0] != L'\0' &&
+        WideCharToMultiByte(932, 0, LastSetAsidePath.text, -1, tally.lastFile, sizeof tally.lastFile, nullptr,
+                            nullptr) == 0) {
+        tally.lastFile[0] = '\0';
+    }
+    return tally;
+}
 
 void SetPendingReadSizes(DWORD chunkBytes, uint32_t countBytesPerCall) {
     ChunkBytes = chunkBytes == 0 || chunkBytes > kChunkBytes ? kChunkBytes : chunkBytes;
     CountBytesPerCall = countBytesPerCall == 0 ? kCountBytesPerCall : countBytesPerCall;
-}
-
-bool LastSetAsideFile(char* path, int bytes) {
-    if (LastSetAsidePath.text[0] == L'\0') return false;
-    return WideCharToMultiByte(932, 0, LastSetAsidePath.text, -1, path, bytes, nullptr, nullptr) > 0;
 }
 
 int SavedFromQueue() { return SavedCount; }

@@ -9,6 +9,7 @@
 
 #include "base/match_record.h"
 #include "store/store.h"
+#include "store/trackrecord_db.h"
 
 // The folder for queues that cannot lie beside their database (the program's).
 void SetPendingFallbackFolder(const char* folder);
@@ -50,12 +51,16 @@ RetryOutcome RetryPendingMatches(int* written, Store& store);
 uint32_t PendingChunkMostMatches();
 
 // Lines set aside since the program started, and the ".bad" file that took
-// the last of them (system code page); false when none was set aside.
-int SetAsideLines();
+// the last of them (Shift_JIS; empty while none was set aside): one answer,
+// so the file always belongs to the count it comes with.
+struct SetAsideTally {
+    int lines;
+    char lastFile[kLongPathChars];
+};
+SetAsideTally SetAsideSoFar();
 // Tests: smaller reads (a chunk of at most 64 KiB, the bytes one count reads),
 // so that a small queue is taken as a large one is; 0 restores the default.
 void SetPendingReadSizes(DWORD chunkBytes, uint32_t countBytesPerCall);
-bool LastSetAsideFile(char* path, int bytes);
 
 // Matches taken from a queue into a database since the program started.
 int SavedFromQueue();

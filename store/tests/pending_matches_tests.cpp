@@ -269,7 +269,7 @@ TEST_F(PendingTest, LinesWithValuesTheGameCannotGiveAreSetAside) {
         MakeRecord(kT + 11, "", 5, -2, "", 6, 0),  // a correction
         MakeRecord(kT + 12, "", 5, 0, "", 6, 2),
     };
-    int asideBefore = SetAsideLines();
+    int asideBefore = SetAsideSoFar().lines;
     std::string expectedBad;
     for (const MatchRecord& m : kImpossible) {
         size_t before = FileExists(Queue()) ? ReadFileBytes(Queue()).size() : 0;
@@ -283,10 +283,9 @@ TEST_F(PendingTest, LinesWithValuesTheGameCannotGiveAreSetAside) {
     ExpectRowsAre(path_, {kPossible[0], kPossible[1], kPossible[2]});
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), expectedBad);
     EXPECT_FALSE(FileExists(Queue()));
-    EXPECT_EQ(SetAsideLines() - asideBefore, 11);
-    char bad[1024] = "";
-    ASSERT_TRUE(LastSetAsideFile(bad, sizeof bad));
-    EXPECT_EQ(std::string(bad), Queue() + ".bad");
+    SetAsideTally aside = SetAsideSoFar();
+    EXPECT_EQ(aside.lines - asideBefore, 11);
+    EXPECT_EQ(std::string(aside.lastFile), Queue() + ".bad");
 }
 
 // A queue larger than what one call reads: retried a slice at a time, each

@@ -1,12 +1,14 @@
 // Window settings in a file of the test's own for as long as the object
 // lives, so that the place, size and choices a window keeps neither come
-// from nor go to another test.
+// from nor go to another test. The windows are handed the settings with the
+// test store (TestParts); without a file named, or once the object is gone,
+// every read gives its default and nothing is written.
 #pragma once
 
 #include <string>
 
 #include "base/settings.h"
-#include "ui/common/window_settings.h"
+#include "tests/support/test_store.h"
 
 namespace testing_support {
 
@@ -14,21 +16,19 @@ class OwnWindowSettings {
 public:
     OwnWindowSettings() = default;
     ~OwnWindowSettings() {
-        if (used_) UseWindowSettings(nullptr);
+        if (used_) TestWindowSettings().file.Assign("");
     }
     OwnWindowSettings(const OwnWindowSettings&) = delete;
     OwnWindowSettings& operator=(const OwnWindowSettings&) = delete;
 
     // The windows read and write ini from now on.
     void Use(const std::string& ini) {
-        settings_.file.Assign(ini.c_str());
-        UseWindowSettings(&settings_);
+        TestWindowSettings().file.Assign(ini.c_str());
         used_ = true;
     }
-    const ProgramSettings& settings() const { return settings_; }
+    const ProgramSettings& settings() const { return TestWindowSettings(); }
 
 private:
-    ProgramSettings settings_;
     bool used_ = false;
 };
 

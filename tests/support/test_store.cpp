@@ -21,8 +21,14 @@ Store& TestStore() {
     return TheStore;
 }
 
+ProgramSettings& TestWindowSettings() {
+    static ProgramSettings settings;
+    return settings;
+}
+
 const ProgramParts& TestParts() {
     TestStore();
+    Parts.settings = &TestWindowSettings();
     return Parts;
 }
 

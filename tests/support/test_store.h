@@ -11,10 +11,12 @@
 namespace testing_support {
 
 Store& TestStore();
-// What a test's windows are handed: the test store, and no settings (a test
-// that keeps window settings of its own hands those).
+// What a test's windows are handed: the test store and the test settings.
 const ProgramParts& TestParts();
 // The same as a creation parameter, for the display windows made directly.
 LPARAM TestPartsParameter();
+// The settings object TestParts hands: its file is the one a test names
+// (tests/support/own_settings.h), none otherwise. It outlives every window.
+ProgramSettings& TestWindowSettings();
 
 }  // namespace testing_support

@@ -144,7 +144,7 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     RECT frame;
     GetWindowRect(dialog, &frame);
     view->minimum = {(frame.right - frame.left) / 2, (frame.bottom - frame.top) / 2};
-    RestoreListFrame(dialog, list, kSection, view->minimum);
+    RestoreListFrame(dialog, list, kSection, view->minimum, view->parts.settings);
     if (opening.replaced) TakeColumnWidths(list, opening.replaced);
     RECT client;
     GetClientRect(dialog, &client);
@@ -232,7 +232,7 @@ void OnDestroy(HWND dialog) {
     if (!view) return;
     // Only a window that was shown keeps its frame.
     HWND list = GetDlgItem(dialog, IDC_HISTORY_LIST);
-    SaveListFrame(dialog, list, kSection);
+    SaveListFrame(dialog, list, kSection, view->parts.settings);
     DetachHistoryList(list);
     ReleaseHistorySnapshot(view->rows.snapshot);
     FreeHistoryOrder(view->rows.order);

@@ -125,13 +125,14 @@ bool OnListKeyDown(HWND list, WORD key) {
     return false;
 }
 
-void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum) {
-    MoveToSavedPosition(window, section);
-    int w = static_cast<int>(WindowSettingInt(section, INI_WIDTH, kNoPosition));
-    int h = static_cast<int>(WindowSettingInt(section, INI_HEIGHT, kNoPosition));
+void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum,
+                      const ProgramSettings* settings) {
+    MoveToSavedPosition(window, section, settings);
+    int w = static_cast<int>(WindowSettingInt(settings, section, INI_WIDTH, kNoPosition));
+    int h = static_cast<int>(WindowSettingInt(settings, section, INI_HEIGHT, kNoPosition));
     // Sizes saved at another DPI keep the layout they had.
     int dpi = static_cast<int>(WindowDpi(window));
-    int savedDpi = static_cast<int>(WindowSettingInt(section, INI_DPI, 96));
+    int savedDpi = static_cast<int>(WindowSettingInt(settings, section, INI_DPI, 96));
     if (savedDpi <= 0) savedDpi = dpi;
     if (w != kNoPosition && h != kNoPosition) {
         w = MulDiv(w, dpi, savedDpi);
@@ -144,7 +145,7 @@ void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum)
     for (int column = 0; column < columns; ++column) {
         char key[1000];
         ColumnKey(key, column);
-        int width = static_cast<int>(WindowSettingInt(section, key, kNoPosition));
+        int width = static_cast<int>(WindowSettingInt(settings, section, key, kNoPosition));
         // A column dragged to nothing is kept so; a hand-made huge one is not.
         if (width != kNoPosition && width >= 0 && width <= 4000) {
             SendMessageW(list, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(MulDiv(width, dpi, savedDpi), 0));
@@ -152,7 +153,7 @@ void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum)
     }
 }
 
-void SaveListFrame(HWND window, HWND list, const char* section) {
+void SaveListFrame(HWND window, HWND list, const char* section, const ProgramSettings* settings) {
     // A window closed while minimised or maximised keeps its normal frame.
     WINDOWPLACEMENT placement;
     ZeroFill(&placement, sizeof placement);
@@ -162,16 +163,16 @@ void SaveListFrame(HWND window, HWND list, const char* section) {
     if ((IsZoomed(window) || IsIconic(window)) && GetWindowPlacement(window, &placement)) {
         frame = placement.rcNormalPosition;
     }
-    WriteWindowSettingInt(section, INI_X, frame.left);
-    WriteWindowSettingInt(section, INI_Y, frame.top);
-    WriteWindowSettingInt(section, INI_WIDTH, frame.right - frame.left);
-    WriteWindowSettingInt(section, INI_HEIGHT, frame.bottom - frame.top);
-    WriteWindowSettingInt(section, INI_DPI, static_cast<int>(WindowDpi(window)));
+    WriteWindowSettingInt(settings, section, INI_X, frame.left);
+    WriteWindowSettingInt(settings, section, INI_Y, frame.top);
+    WriteWindowSettingInt(settings, section, INI_WIDTH, frame.right - frame.left);
+    WriteWindowSettingInt(settings, section, INI_HEIGHT, frame.bottom - frame.top);
+    WriteWindowSettingInt(settings, section, INI_DPI, static_cast<int>(WindowDpi(window)));
     int columns = ColumnCount(list);
     for (int column = 0; column < columns; ++column) {
         char key[1000];
         ColumnKey(key, column);
-        WriteWindowSettingInt(section, key, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
+        WriteWindowSettingInt(settings, section, key, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
     }
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <windows.h>
+
+#include "base/settings.h"
 #include <commctrl.h>
 #include <stdint.h>
 
@@ -17,9 +19,10 @@ bool CopySelectedRows(HWND list);
 void SelectAllRows(HWND list);
 
 // Place, size (Width, Height) and column widths (Column0, Column1…) of the
-// section; the size only when both values are kept, never below the minimum.
-void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum);
-void SaveListFrame(HWND window, HWND list, const char* section);
+// section of the settings; the size only when both values are kept, never
+// below the minimum.
+void RestoreListFrame(HWND window, HWND list, const char* section, SIZE minimum, const ProgramSettings* settings);
+void SaveListFrame(HWND window, HWND list, const char* section, const ProgramSettings* settings);
 
 // For a window whose one list fills it: WM_SIZE makes the list the client
 // area's size, WM_GETMINMAXINFO keeps a few rows and columns.

@@ -22,9 +22,9 @@ bool TopStripOnAScreen(HWND window, int x, int y) {
 
 }  // namespace
 
-void MoveToSavedPosition(HWND window, const char* section) {
-    int x = static_cast<int>(WindowSettingInt(section, INI_X, kNoPosition));
-    int y = static_cast<int>(WindowSettingInt(section, INI_Y, kNoPosition));
+void MoveToSavedPosition(HWND window, const char* section, const ProgramSettings* settings) {
+    int x = static_cast<int>(WindowSettingInt(settings, section, INI_X, kNoPosition));
+    int y = static_cast<int>(WindowSettingInt(settings, section, INI_Y, kNoPosition));
     if (x == kNoPosition || y == kNoPosition) return;
     // A place outside every screen (another monitor since removed, a hand-made
     // value) would restore a window nobody can see: the window then stays
@@ -35,9 +35,9 @@ void MoveToSavedPosition(HWND window, const char* section) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SavePosition(HWND window, const char* section) {
+void SavePosition(HWND window, const char* section, const ProgramSettings* settings) {
     RECT frame;
     GetWindowRect(window, &frame);
-    WriteWindowSettingInt(section, INI_X, frame.left);
-    WriteWindowSettingInt(section, INI_Y, frame.top);
+    WriteWindowSettingInt(settings, section, INI_X, frame.left);
+    WriteWindowSettingInt(settings, section, INI_Y, frame.top);
 }

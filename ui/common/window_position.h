@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
+
 // Moves the window (size, z-order and activation untouched) only when both
 // values are saved and the window's top would lie on a screen there.
-void MoveToSavedPosition(HWND window, const char* section);
-void SavePosition(HWND window, const char* section);
+void MoveToSavedPosition(HWND window, const char* section, const ProgramSettings* settings);
+void SavePosition(HWND window, const char* section, const ProgramSettings* settings);

@@ -1,13 +1,11 @@
-// The settings file the windows keep their places, sizes and choices in: the
-// shell's one settings object, handed over before the first window is made
-// and taken back after the last one is gone, so that no window names a path.
+// The settings file a window keeps its place, size and choices in: the
+// shell's one settings object, which every window is handed at its creation
+// (ProgramParts) and hands on, so that no window names a path.
 #pragma once
 
 #include "base/settings.h"
 
-// Null takes it back.
-void UseWindowSettings(const ProgramSettings* settings);
-// Read from and written to the settings handed over; without any, every
+// Read from and written to the given settings; without any (null), every
 // read gives its default and nothing is written.
-UINT WindowSettingInt(const char* section, const char* key, int defaultValue);
-void WriteWindowSettingInt(const char* section, const char* key, int value);
+UINT WindowSettingInt(const ProgramSettings* settings, const char* section, const char* key, int defaultValue);
+void WriteWindowSettingInt(const ProgramSettings* settings, const char* section, const char* key, int value);

@@ -222,7 +222,7 @@ INT_PTR OnInitDialog(HWND dialog, const DetailOpening& opening) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     AppendCharacterRows(list);
-    RestoreListFrame(dialog, list, kSection, SIZE{0, 0});
+    RestoreListFrame(dialog, list, kSection, SIZE{0, 0}, opening.parts.settings);
     FillWithList(dialog, list);
     JoinDataWindows(dialog);
     Refresh(dialog);

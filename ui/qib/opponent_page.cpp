@@ -348,7 +348,7 @@ INT_PTR OnInitDialog(HWND dialog, const PageOpening& opening) {
     RECT frame;
     GetWindowRect(dialog, &frame);
     state->minimum = {(frame.right - frame.left) * 3 / 4, (frame.bottom - frame.top) * 3 / 4};
-    RestoreListFrame(dialog, list, kSection, state->minimum);
+    RestoreListFrame(dialog, list, kSection, state->minimum, state->parts.settings);
     GetClientRect(dialog, &client);
     Layout(dialog, *state, client.right, client.bottom);
     LoadNote(dialog, *state);
@@ -367,7 +367,7 @@ void OnDestroy(HWND dialog) {
     ReleaseHistorySnapshot(state->history.snapshot);
     FreeHistoryOrder(state->history.order);
     FreeOpponentMatches(state->matches);
-    SaveListFrame(dialog, Matrix(dialog), kSection);
+    SaveListFrame(dialog, Matrix(dialog), kSection, state->parts.settings);
     // Destroyed with its owner: no one is left to tell of a failure.
     SaveNote(dialog, *state);
     state->~PageState();

@@ -153,7 +153,7 @@ INT_PTR OnInitDialog(HWND dialog, const ProgramParts& parts) {
     RECT frame;
     GetWindowRect(dialog, &frame);
     state->minimum = {(frame.right - frame.left) * 2 / 3, (frame.bottom - frame.top) / 2};
-    RestoreListFrame(dialog, list, kSection, state->minimum);
+    RestoreListFrame(dialog, list, kSection, state->minimum, state->parts.settings);
     RECT client;
     GetClientRect(dialog, &client);
     Layout(dialog, *state, client.right, client.bottom);
@@ -164,7 +164,7 @@ INT_PTR OnInitDialog(HWND dialog, const ProgramParts& parts) {
 
 void OnDestroy(HWND dialog) {
     TableState* state = StateOf(dialog);
-    SaveListFrame(dialog, List(dialog), kSection);
+    SaveListFrame(dialog, List(dialog), kSection, state ? state->parts.settings : nullptr);
     RemovePropA(dialog, kStateProperty);
     if (!state) return;
     FreeOpponentRows(state->rows);

@@ -251,7 +251,7 @@ INT_PTR OnInitDialog(HWND dialog, LPARAM creation) {
     HWND list = List(dialog);
     SetUpList(list, kRateColumns, kRateColumnCount);
     SetUpRows(list);
-    RestoreListFrame(dialog, list, INI_QIB_DISPLAY, SIZE{0, 0});
+    RestoreListFrame(dialog, list, INI_QIB_DISPLAY, SIZE{0, 0}, state->settings);
     FillWithList(dialog, list);
     JoinDataWindows(dialog);
     Refresh(dialog, *state);
@@ -332,7 +332,8 @@ INT_PTR OnCommand(HWND dialog, const QibState& state, WORD id) {
 
 void OnDestroy(HWND dialog) {
     LeaveDataWindows(dialog);
-    SaveListFrame(dialog, List(dialog), INI_QIB_DISPLAY);
+    const QibState* state = StateOf(dialog);
+    SaveListFrame(dialog, List(dialog), INI_QIB_DISPLAY, state ? state->settings : nullptr);
 }
 
 INT_PTR OnMessage(HWND dialog, QibState& state, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -148,7 +148,7 @@ void SizeTabs(HWND tabs) {
 
 // Tab n shows the saved value of key n: 0 (or less) for 全体, 1..15 for the
 // character with id value - 1; larger values are taken as 15.
-void BuildTabs(HWND tabs) {
+void BuildTabs(HWND tabs, const ProgramSettings* settings) {
     TCITEMW item;
     ZeroFill(&item, sizeof item);
     item.mask = TCIF_TEXT | TCIF_PARAM;
@@ -157,7 +157,7 @@ void BuildTabs(HWND tabs) {
     for (int n = 0; n < kTabCount; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
-        int v = static_cast<int>(WindowSettingInt(INI_TAB_ARRANGEMENT, key, n));
+        int v = static_cast<int>(WindowSettingInt(settings, INI_TAB_ARRANGEMENT, key, n));
         if (v < 1) {
             item.pszText = const_cast<wchar_t*>(WideText(kTextTabAll));
             item.lParam = 0;
@@ -262,16 +262,16 @@ BOOL OnInitDialog(HWND dialog, LPARAM creation) {
     InsertSystemMenuItems(state->systemMenu, kSystemMenuItems, sizeof kSystemMenuItems / sizeof kSystemMenuItems[0],
                           &kPeriodMenu, state->period);
     HWND tabs = GetDlgItem(dialog, IDC_TABS);
-    BuildTabs(tabs);
+    BuildTabs(tabs, state->settings);
     InstallTabDragging(dialog, *state);
     InstallCountCells(dialog);
     MakeCaptionFonts(dialog, state->fonts);
     ShowFirstCaptions(dialog, state->fonts);
-    state->ownDirection = WindowSettingInt(INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
+    state->ownDirection = WindowSettingInt(state->settings, INI_DEFAULT_TRACKRECORD, INI_DIRLEFT, 1) != 0;
     TakeCarriedState(tabs, *state);
     state->tabValue = TabValueAt(tabs, TabCtrl_GetCurSel(tabs));
     ShowDirection(state->systemMenu, state->ownDirection);
-    MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY);
+    MoveToSavedPosition(dialog, INI_DEFAULT_DISPLAY, state->settings);
     JoinDataWindows(dialog);
     return RefreshStandardWindow(dialog, *state) ? TRUE : FALSE;
 }
@@ -286,9 +286,9 @@ void OnDestroy(HWND dialog, StandardWindowState& state) {
     for (int n = 0; n < count; ++n) {
         char key[16];
         wnsprintfA(key, sizeof key, "%d", n);
-        WriteWindowSettingInt(INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
+        WriteWindowSettingInt(state.settings, INI_TAB_ARRANGEMENT, key, TabValueAt(tabs, n));
     }
-    SavePosition(dialog, INI_DEFAULT_DISPLAY);
+    SavePosition(dialog, INI_DEFAULT_DISPLAY, state.settings);
     state.tabValue = 0;
 }
 

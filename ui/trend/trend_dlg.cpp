@@ -355,8 +355,8 @@ void Layout(HWND dialog, TrendState& state, int width, int height) {
     InvalidateRect(Plot(dialog), nullptr, FALSE);
 }
 
-int SavedWidth() {
-    int n = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_TREND_N, 30));
+int SavedWidth(const ProgramSettings* settings) {
+    int n = static_cast<int>(WindowSettingInt(settings, INI_TREND_DISPLAY, INI_TREND_N, 30));
     for (int width : kWidths) {
         if (n == width) return n;
     }
@@ -365,14 +365,14 @@ int SavedWidth() {
 
 // The place as every window keeps it; the size beside it, used only when
 // both values are saved.
-void ApplySavedFrame(HWND dialog) {
-    MoveToSavedPosition(dialog, INI_TREND_DISPLAY);
-    int w = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
-    int h = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
+void ApplySavedFrame(HWND dialog, const ProgramSettings* settings) {
+    MoveToSavedPosition(dialog, INI_TREND_DISPLAY, settings);
+    int w = static_cast<int>(WindowSettingInt(settings, INI_TREND_DISPLAY, INI_WIDTH, kNoPosition));
+    int h = static_cast<int>(WindowSettingInt(settings, INI_TREND_DISPLAY, INI_HEIGHT, kNoPosition));
     if (w == kNoPosition || h == kNoPosition) return;
     // A size saved at another DPI keeps its layout at this one.
     UINT dpi = WindowDpi(dialog);
-    int savedDpi = static_cast<int>(WindowSettingInt(INI_TREND_DISPLAY, INI_DPI, 96));
+    int savedDpi = static_cast<int>(WindowSettingInt(settings, INI_TREND_DISPLAY, INI_DPI, 96));
     if (savedDpi > 0 && static_cast<UINT>(savedDpi) != dpi) {
         w = MulDiv(w, static_cast<int>(dpi), savedDpi);
         h = MulDiv(h, static_cast<int>(dpi), savedDpi);
@@ -382,14 +382,14 @@ void ApplySavedFrame(HWND dialog) {
     SetWindowPos(dialog, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SaveFrame(HWND dialog) {
-    SavePosition(dialog, INI_TREND_DISPLAY);
+void SaveFrame(HWND dialog, const ProgramSettings* settings) {
+    SavePosition(dialog, INI_TREND_DISPLAY, settings);
     RECT frame;
     GetWindowRect(dialog, &frame);
-    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
-    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
-    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
-    WriteWindowSettingInt(INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
+    WriteWindowSettingInt(settings, INI_TREND_DISPLAY, INI_WIDTH, frame.right - frame.left);
+    WriteWindowSettingInt(settings, INI_TREND_DISPLAY, INI_HEIGHT, frame.bottom - frame.top);
+    WriteWindowSettingInt(settings, INI_TREND_DISPLAY, INI_DPI, static_cast<int>(WindowDpi(dialog)));
+    WriteWindowSettingInt(settings, INI_TREND_DISPLAY, INI_TREND_N, SelectedData(dialog, IDL_TREND_WIDTH));
 }
 
 // ---- messages ----------------------------------------------------------------
@@ -417,10 +417,10 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
     FillLists(dialog);
     SelectData(dialog, IDL_TREND_OWN, opening->own);
     SelectData(dialog, IDL_TREND_OPPONENT, opening->opponent);
-    SelectData(dialog, IDL_TREND_WIDTH, SavedWidth());
+    SelectData(dialog, IDL_TREND_WIDTH, SavedWidth(state->parts.settings));
     ApplyDialogTexts(dialog, kDialogTexts);
     RememberLayout(dialog, *state);
-    ApplySavedFrame(dialog);
+    ApplySavedFrame(dialog, state->parts.settings);
     CreateTrendTooltip(dialog, *state);
     JoinDataWindows(dialog);
     Reload(dialog, *state);
@@ -430,8 +430,8 @@ INT_PTR OnInitDialog(HWND dialog, const TrendOpening* opening) {
 void OnDestroy(HWND dialog) {
     KillTimer(dialog, kLoadTimer);
     LeaveDataWindows(dialog);
-    SaveFrame(dialog);
     TrendState* state = DetachTrendState(dialog);
+    SaveFrame(dialog, state ? state->parts.settings : nullptr);
     if (state) {
         if (state->tooltip) DestroyWindow(state->tooltip);
         state->~TrendState();
@@ -488,7 +488,7 @@ void OnCommand(HWND dialog, TrendState& state, WORD id, WORD code) {
 // period, with the narrowing and N chosen now; the frame and N go through
 // the settings as at any close and opening.
 void Remake(HWND dialog, const TrendState& state, HWND* made) {
-    SaveFrame(dialog);
+    SaveFrame(dialog, state.parts.settings);
     TrendOpening opening = {state.filter.data, state.filter.count, state.perOwnLimit, PeriodLabelOf(state),
                             SelectedData(dialog, IDL_TREND_OWN), SelectedData(dialog, IDL_TREND_OPPONENT),
                             state.parts};

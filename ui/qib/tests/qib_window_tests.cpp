@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "base/settings.h"
 #include "base/settings_keys.h"
 #include "base/texts.h"
 #include "base/window_messages.h"
@@ -186,6 +187,34 @@ TEST_F(QibWindowTest, SavedPositionIsUsedOnlyWhenBothCoordinatesAreStoredAndOnAS
 // after every close, and a window shown again before it arrives must stay
 // shown (Esc hides through the keyboard, see the keyboard tests). Enter away
 // from the list opens nothing.
+// A window keeps its frame in the settings it was handed, not in those of
+// any other window, and opens again where those say.
+TEST_F(QibWindowTest, AWindowKeepsItsFrameInTheSettingsItWasHanded) {
+    UseDatabase({});
+    ASSERT_TRUE(OpenQib());
+    ProgramSettings own;
+    own.file.Assign(dir_.File("own.ini").c_str());
+    ProgramParts parts = {&TestStore(), &own};
+    auto open = [&] {
+        return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_QIB_LIST), nullptr, QIBDlg,
+                                  reinterpret_cast<LPARAM>(&parts));
+    };
+    HWND qib = open();
+    ASSERT_TRUE(qib);
+    SetWindowPos(qib, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    DestroyWindow(qib);
+    EXPECT_EQ(static_cast<int>(SettingsReadInt(own, INI_QIB_DISPLAY, INI_X, -1)), 123);
+    EXPECT_EQ(static_cast<int>(SettingsReadInt(own, INI_QIB_DISPLAY, INI_Y, -1)), 45);
+    EXPECT_EQ(static_cast<int>(SettingsReadInt(settings_.settings(), INI_QIB_DISPLAY, INI_X, -1)), -1);
+    HWND again = open();
+    ASSERT_TRUE(again);
+    RECT frame;
+    GetWindowRect(again, &frame);
+    EXPECT_EQ(frame.left, 123);
+    EXPECT_EQ(frame.top, 45);
+    DestroyWindow(again);
+}
+
 TEST_F(QibWindowTest, CloseOnlyHidesAndACloseLeavesNoLateHide) {
     ASSERT_TRUE(Open());
     ShowWindow(qib_, SW_SHOW);
