@@ -30,7 +30,6 @@
 #include "ui/trend/trend_window.h"
 #include "tests/support/test_store.h"
 
-using testing_support::TestParts;
 using testing_support::TestStore;
 using testing_support::ChildArgument;
 using testing_support::OwnedWindows;
@@ -283,13 +282,13 @@ LUMB_CHILD(SwitchRemakesTheQibWindowsWithTheirState) {
     RecordFilter* filter = static_cast<RecordFilter*>(HeapNew(sizeof(RecordFilter)));
     *filter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     AddCondition(*filter, IdCondition(P1Id, 4));
-    HWND detail = OpenDetailWindow(display, filter, TestParts());
-    HWND table = OpenOpponentProfileTable(display, TestParts());
+    HWND detail = OpenDetailWindow(display, filter, MainWindowParts());
+    HWND table = OpenOpponentProfileTable(display, MainWindowParts());
     if (!detail || !table) return 101;
     SetWindowPos(detail, nullptr, 20, 30, 300, 420, SWP_NOZORDER);
     SetWindowPos(table, nullptr, 340, 30, 380, 300, SWP_NOZORDER);
     SetDlgItemTextW(table, IDE_OPPONENT_SEARCH, L"\u8868\u30BD");
-    HWND page = OpenOpponentPage(table, "\x95\x5C\x83\x5C", TestParts());
+    HWND page = OpenOpponentPage(table, "\x95\x5C\x83\x5C", MainWindowParts());
     if (!page) return 102;
     SetWindowPos(page, nullptr, 100, 350, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     const RECT detailRect = RectOf(detail), tableRect = RectOf(table), pageRect = RectOf(page);
@@ -342,7 +341,7 @@ LUMB_CHILD(SwitchRemakesTheTrendWindowWithItsState) {
     if (!window || CurrentLanguage() != Language::Japanese) return 100;
     HWND display = CurrentDisplayWindow();
     RecordFilter none = {&DefaultAllocator, nullptr, 0, 0};
-    OpenPeriodTrend(display, Period::Last30, none, 2, -1, TestParts());
+    OpenPeriodTrend(display, Period::Last30, none, 2, -1, MainWindowParts());
     HWND trend = OnlyOwned(display);
     if (!trend) return 101;
     SetWindowPos(trend, nullptr, 60, 70, 640, 420, SWP_NOZORDER);
@@ -395,7 +394,7 @@ LUMB_CHILD(SwitchRemakesTheHistoryWindowWithItsRows) {
         if (SaveMatch(row, TestStore()) != MatchStored) return 101;
     }
     HWND display = CurrentDisplayWindow();
-    if (!OpenFilteredHistoryWindow(display, nullptr, 0, 0, TestParts())) return 102;
+    if (!OpenFilteredHistoryWindow(display, nullptr, 0, 0, MainWindowParts())) return 102;
     HWND history = OnlyOwned(display);
     if (!history) return 103;
     HWND list = GetDlgItem(history, IDC_HISTORY_LIST);

@@ -18,6 +18,8 @@ ProgramSettings& TestSettings() {
 
 const ProgramSettings& MainWindowSettings() { return TestSettings(); }
 
+ProgramParts MainWindowParts() { return {&testing_support::TestStore(), &TestSettings()}; }
+
 HWND MakeMainWindowIn(const std::string& folder) {
     ProgramSettings& settings = TestSettings();
     SetProgramFolder(&settings, folder.c_str());

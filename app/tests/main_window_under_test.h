@@ -7,11 +7,14 @@
 #include <string>
 
 #include "base/settings.h"
+#include "ui/common/program_parts.h"
 
 // Null when the window could not be made.
 HWND MakeMainWindowIn(const std::string& folder);
 // The settings the window was made with.
 const ProgramSettings& MainWindowSettings();
+// What the window hands the windows it opens: the test store and those settings.
+ProgramParts MainWindowParts();
 
 // The tray tip as the user reads it, in Shift_JIS bytes (the form the tests'
 // texts are written in), so that a tip is compared character for character.
