@@ -44,8 +44,6 @@ int BuildWorkers = 0;
 const int kRangesPerWorker = 4;
 const int64_t* TestRangeFirsts = nullptr;
 int TestRangeCount = 0;
-// How long the window may wait for the workers to hold their reads.
-const DWORD kWorkerStartWaitMs = 40;
 
 // AUTOINCREMENT keeps sequence numbers rising after the log is trimmed. The
 // index finds a removed row for a history snapshot.
@@ -134,7 +132,11 @@ struct BaselineBuild {
 // log is kept from there on, and taken in on top when they are done.
 struct WorkerHandOff {
     bool handed;
+    // Every worker began its read with nothing written since the hand-off.
+    bool confirmed;
     int64_t fromSeq;
+    int64_t version;  // the data version and the log's newest seq at the hand-off
+    int64_t newestSeq;
     // The workers could not read during the build of this number (plus
     // one): it goes on a slice at a time.
     uint32_t refusedAt;
@@ -681,23 +683,39 @@ bool HandBuildToWorkers() {
     request.stretchRows = StretchRows;
     request.clauseCount = Hand.clauseCount;
     for (int i = 0; i < Hand.clauseCount; ++i) request.clauses[i] = Hand.clauses[i];
-    bool started = StartWorkerBuild(request, kWorkerStartWaitMs);
-    // Another program's commit before the last worker began its read may
-    // be in some workers' reads and not in others': start again. This
-    // connection wrote nothing meanwhile (its log says so).
-    int64_t versionNow = 0;
-    int64_t seqNow = 0;
-    bool one = started && ReadValue(ReadVersion, 0, versionNow) && versionNow == version &&
-               ReadValue(NewestSeq, 0, seqNow) && seqNow == seq;
-    if (!one) {
-        StopWorkerBuild();
+    if (!StartWorkerBuild(request)) {
         TakeSetsBackFromWorkers();
-        if (!started) Hand.refusedAt = Feed.rebuilds + 1;
+        Hand.refusedAt = Feed.rebuilds + 1;
         return false;
     }
     Hand.handed = true;
+    Hand.confirmed = false;
     Hand.fromSeq = fromSeq;
+    Hand.version = version;
+    Hand.newestSeq = seq;
     return true;
+}
+
+// Once every worker holds its read: whether they read one state of the
+// file, the one of the hand-off. A commit of another program before the
+// last one began may be in some workers' reads and not in others'; one of
+// this connection's would be counted twice (read, and taken in from the
+// log). Either calls them off, and the next step hands the build over
+// again. False while they are not all reading yet, or when called off.
+bool ConfirmReads() {
+    if (Hand.confirmed) return true;
+    int begun = WorkerReadsBegun();
+    if (begun == 0) return false;
+    int64_t version = 0;
+    int64_t seq = 0;
+    if (begun > 0 && ReadValue(ReadVersion, 0, version) && version == Hand.version && ReadValue(NewestSeq, 0, seq) &&
+        seq == Hand.newestSeq) {
+        Hand.confirmed = true;
+        return true;
+    }
+    CallWorkersOff();
+    if (begun < 0) Hand.refusedAt = Feed.rebuilds + 1;
+    return false;
 }
 
 // Inside a feed read, once the workers are done: their sums become the
@@ -943,7 +961,7 @@ DerivedBuildStep BuildDerivedSlice() {
     // While workers read, this thread has nothing to build: it only looks
     // whether they are done.
     if (!Hand.handed && HandBuildToWorkers()) return DerivedBuildLater;
-    if (Hand.handed && !WorkerBuildFinished()) return DerivedBuildLater;
+    if (Hand.handed && (!ConfirmReads() || !WorkerBuildFinished())) return DerivedBuildLater;
     if (!BeginFeedRead()) return DerivedBuildLater;
     // The read may have found another program's write and called them off.
     if (Hand.handed) {
@@ -985,6 +1003,13 @@ void SetWorkerBuildRanges(const int64_t* firsts, int count) {
 }
 
 bool WorkersBuilding() { return Hand.handed; }
+
+bool ConfirmWorkersRead() { return Hand.handed && ConfirmReads(); }
+
+bool BuildGoesToWorkers() {
+    return Feed.db && (Hand.handed || (BuildWorkers > 0 && Feed.build.running && Feed.build.burstDone &&
+                                       Hand.refusedAt != Feed.rebuilds + 1));
+}
 
 uint64_t TrackrecordRowPrint(sqlite3_value** values) { return RowPrint(values); }
 

@@ -133,6 +133,16 @@ void SetBuildWorkers(int workers);
 void SetWorkerBuildRanges(const int64_t* firsts, int count);
 // True while workers read for the build (the windows' answers wait).
 bool WorkersBuilding();
+// Once every worker holds its read, whether they read the file as it was
+// at the hand-off (nobody, this connection included, wrote since): the
+// build step asks this first; after a true answer this connection's
+// writes are taken in on top of the workers' sums. A false answer with
+// every worker reading calls them off (the next step hands over again).
+bool ConfirmWorkersRead();
+// True when the build under way is theirs or goes to them at the next
+// step (the read that started it found more rows than it reads at once):
+// a set asked for now need not read its first slices here.
+bool BuildGoesToWorkers();
 // The print of one row of the seven columns in stored order, the one the
 // baseline sums.
 uint64_t TrackrecordRowPrint(sqlite3_value** values);

@@ -247,6 +247,8 @@ bool SliceSet(FilterSums& set, int64_t rows) {
 // complete after them.
 bool BurstSet(FilterSums& set) {
     if (set.complete || set.burstDone || set.handed) return true;
+    // A large table's first build is the workers': the set goes with it.
+    if (BuildGoesToWorkers()) return true;
     set.burstDone = true;
     int64_t slice = DerivedSliceRows();
     for (int64_t read = 0; !set.complete && read < DerivedRowsBuiltAtOnce(); read += slice) {

@@ -257,7 +257,7 @@ void Interrupt() {
 
 }  // namespace
 
-bool StartWorkerBuild(const WorkerBuildRequest& request, DWORD waitMs) {
+bool StartWorkerBuild(const WorkerBuildRequest& request) {
     StopWorkerBuild();
     if (request.workers < 1 || request.clauseCount > kMaxWorkerClauses) return false;
     if (lstrlenA(request.pathUtf8) >= static_cast<int>(sizeof Work.path)) return false;
@@ -287,18 +287,20 @@ bool StartWorkerBuild(const WorkerBuildRequest& request, DWORD waitMs) {
         worker.thread = CreateThread(nullptr, 256 * 1024, WorkerMain, &worker, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         if (!worker.thread) ok = false;
     }
-    // Every worker holds its read before the caller goes on writing.
-    DWORD deadline = GetTickCount() + waitMs;
-    for (int i = 0; ok && i < Work.workerCount; ++i) {
-        DWORD now = GetTickCount();
-        DWORD left = static_cast<int32_t>(deadline - now) > 0 ? deadline - now : 0;
-        if (WaitForSingleObject(Work.workers[i].started, left) != WAIT_OBJECT_0 || !Work.workers[i].ok) ok = false;
-    }
     if (!ok) StopWorkerBuild();
     return ok;
 }
 
 bool WorkerBuildRunning() { return Work.running; }
+
+int WorkerReadsBegun() {
+    if (!Work.running) return -1;
+    for (int i = 0; i < Work.workerCount; ++i) {
+        if (WaitForSingleObject(Work.workers[i].started, 0) != WAIT_OBJECT_0) return 0;
+        if (!Work.workers[i].ok) return -1;
+    }
+    return 1;
+}
 
 bool WorkerBuildFinished() {
     if (!Work.running) return true;

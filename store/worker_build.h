@@ -6,10 +6,11 @@
 // filter handed to it). The caller merges nothing itself: the parts come
 // back joined.
 //
-// Every worker reads inside one read transaction, all begun before the
-// start returns, so the sums are one state of the file when nobody wrote
-// in between; the caller checks that (PRAGMA data_version before and after)
-// and starts again otherwise.
+// Every worker reads inside one read transaction, so the sums are one
+// state of the file when nobody wrote between the start and the moment
+// the last worker began its read; the caller checks that (PRAGMA
+// data_version and its own change log, before and after) and starts
+// again otherwise.
 #pragma once
 
 #include <windows.h>
@@ -64,10 +65,12 @@ struct WorkerBuildResult {
     int partCount;
 };
 
-// Starts the workers and waits up to waitMs until each holds its read.
-// False when any could not (no connection, no read): then none runs.
-bool StartWorkerBuild(const WorkerBuildRequest& request, DWORD waitMs);
+// Starts the workers; false when they could not be started (none runs).
+bool StartWorkerBuild(const WorkerBuildRequest& request);
 bool WorkerBuildRunning();
+// 1 once every worker holds its read, 0 while some are still opening
+// theirs, -1 when one could not (no connection, no read).
+int WorkerReadsBegun();
 // True once every worker is done (or none runs).
 bool WorkerBuildFinished();
 // The joined sums of a finished build; false when any worker failed (the

@@ -607,19 +607,21 @@ INSTANTIATE_TEST_SUITE_P(Histories, SlicedBuildTest,
 struct WorkerCase {
     const char* name;
     bool ownBefore;       // this program's match, delete and correction before the hand-off
-    bool ownWhileRead;    // the same while the workers hold their reads
+    bool ownBeforeKnown;  // the same after it, before the workers' reads are known to have begun
+    bool ownWhileRead;    // the same once they are
     bool appendWhileRead;   // another program appends once the workers are done, before their sums are in
     bool changeWhileRead;   // another program changes an old row then
     bool ownAfter;        // this program's writes once the sums are in
 };
 
 const WorkerCase kWorkerCases[] = {
-    {"nothing written", false, false, false, false, false},
-    {"own writes before the hand-off", true, false, false, false, false},
-    {"own writes while the workers read", false, true, false, false, false},
-    {"another program appends while they read", false, false, true, false, false},
-    {"another program changes an old row while they read", false, false, false, true, false},
-    {"own writes on both sides, then after", true, true, false, false, true},
+    {"nothing written", false, false, false, false, false, false},
+    {"own writes before the hand-off", true, false, false, false, false, false},
+    {"own writes before the workers' reads are known", false, true, false, false, false, false},
+    {"own writes while the workers read", false, false, true, false, false, false},
+    {"another program appends while they read", false, false, false, true, false, false},
+    {"another program changes an old row while they read", false, false, false, false, true, false},
+    {"own writes on both sides, then after", true, false, true, false, false, true},
 };
 
 class WorkerBuildTest : public SlicedBuildTest {
@@ -697,6 +699,12 @@ protected:
         ASSERT_EQ(BuildDerivedSlice(), DerivedBuildLater);
         ASSERT_TRUE(WorkersBuilding()) << "the build was not handed to the workers";
         AskDuringTheBuild(std::string(c.name) + ", while the workers read");
+        if (c.ownBeforeKnown) OwnWrites();
+        DWORD begun = GetTickCount() + 10000;
+        while (WorkerReadsBegun() == 0 && static_cast<int32_t>(begun - GetTickCount()) > 0) Sleep(1);
+        ASSERT_EQ(WorkerReadsBegun(), 1);
+        // A write since the hand-off calls them off; else they read one state of the file.
+        EXPECT_EQ(ConfirmWorkersRead(), !c.ownBeforeKnown);
         // This program's writes wait for the workers' reads to end.
         if (c.ownWhileRead) OwnWrites();
         if (c.appendWhileRead || c.changeWhileRead) {
@@ -712,7 +720,7 @@ protected:
             }
         }
         int handOffs = 1;
-        bool wasHanded = true;
+        bool wasHanded = WorkersBuilding();
         DWORD deadline = GetTickCount() + 20000;
         // Until the workers' sums are in (the baseline is known then).
         while (DerivedBuildWaiting() && (WorkersBuilding() || LeftOutRowCount() < 0) &&
@@ -728,7 +736,7 @@ protected:
         EXPECT_FALSE(DerivedBuildWaiting()) << "the build did not end with the workers' sums";
         CheckShown(std::string(c.name) + ", as the workers' sums are in");
         // Another program's write found after the workers read makes them read again.
-        EXPECT_EQ(handOffs, c.appendWhileRead || c.changeWhileRead ? 2 : 1);
+        EXPECT_EQ(handOffs, c.ownBeforeKnown || c.appendWhileRead || c.changeWhileRead ? 2 : 1);
         if (c.ownAfter) OwnWrites();
         CheckEverythingBuilt(std::string(c.name) + ", built");
         EXPECT_EQ(LeftOutRowCount(), LeftOutByStatement());
@@ -742,13 +750,14 @@ protected:
         EXPECT_FALSE(CheckFindsAChange());
         CheckShown(std::string(c.name) + ", after another program's append");
         // A change of a row inside a range's first stretch is found.
-        OtherExec("UPDATE trackrecord SET p2name = 'changed: " + std::string(c.name) + "' WHERE timestamp = " +
+        OtherExec("UPDATE trackrecord SET p2name = 'changed " + std::to_string(++changes_) + "' WHERE timestamp = " +
                   std::to_string(stamps[5]));
         TakeOutsideAppends();
         EXPECT_TRUE(CheckFindsAChange());
     }
 
     std::vector<int64_t> firsts_;
+    int changes_ = 0;
 };
 
 TEST_P(WorkerBuildTest, EveryAnswerIsTheStatementsAnswerWheneverTheWritesLand) {
