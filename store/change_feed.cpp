@@ -13,6 +13,9 @@
 
 const char kChangeLogTable[] = "temp.lmbv_changes";
 
+// A read of the connection the feed is attached to (whichever store it belongs to).
+static bool BeginAttachedRead();
+
 namespace {
 
 // This connection's changes not yet taken in; past this many, building
@@ -654,7 +657,7 @@ bool Sync() {
 bool HandBuildToWorkers() {
     if (BuildWorkers <= 0 || Hand.handed || !Feed.build.running || !Feed.build.burstDone) return false;
     if (Hand.refusedAt == Feed.rebuilds + 1) return false;
-    if (!BeginFeedRead()) return false;
+    if (!BeginAttachedRead()) return false;
     int64_t oldest = 0;
     int64_t newest = 0;
     int64_t version = 0;
@@ -821,15 +824,15 @@ void DetachChangeFeed() {
     Feed.holds = holds;
 }
 
-bool ChangeFeedReady() { return Feed.db && Feed.db == ProgramStore().db; }
+bool ChangeFeedReady(const Store& store) { return Feed.db && Feed.db == store.db; }
 
-bool ChangeFeedBuildsAgain() {
+bool ChangeFeedBuildsAgain(const Store& store) {
     // A build already under way has its followers say whether their answers wait.
-    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending && !Feed.build.running));
+    return ChangeFeedReady(store) && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending && !Feed.build.running));
 }
 
-bool BeginFeedRead() {
-    if (!Feed.db || Feed.db != ProgramStore().db || Feed.inRead) return false;
+static bool BeginAttachedRead() {
+    if (!Feed.db || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
     if (sqlite3_txn_state(Feed.db, "main") == SQLITE_TXN_WRITE) return false;
     if (!StepOnce(OpenRead, SQLITE_DONE)) return false;
@@ -841,6 +844,8 @@ bool BeginFeedRead() {
     Feed.inRead = true;
     return true;
 }
+
+bool BeginFeedRead(const Store& store) { return Feed.db == store.db && BeginAttachedRead(); }
 
 void EndFeedRead() {
     if (!Feed.inRead) return;
@@ -882,7 +887,7 @@ bool TakeOutsideAppends() {
     // A build under way starts again at the next read, which finds the write.
     if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
     uint32_t rebuilds = Feed.rebuilds;
-    if (!BeginFeedRead()) return false;
+    if (!BeginAttachedRead()) return false;
     EndFeedRead();
     return Feed.rebuilds == rebuilds;
 }
@@ -894,7 +899,7 @@ OldRowCheckStep CheckOldRowStretch() {
     // Inside a feed read the stretch is compared with what the feed knows of
     // the very file it reads: this connection's own changes and anything
     // appended since are taken in first.
-    if (!BeginFeedRead()) return OldRowCheckLater;
+    if (!BeginAttachedRead()) return OldRowCheckLater;
     OldRowCheck& check = Feed.check;
     OldRowCheckStep step = OldRowsAsKept;
     bool asKept = false;
@@ -949,7 +954,7 @@ bool DerivedAnswersWaiting() {
     if (Feed.overflowed) return true;
     for (int i = 0; i < FollowerCount; ++i) {
         const ChangeFollower* f = Followers[i];
-        if (f->building && f->building(f->context)) return true;
+        if (f->building && f->building(f->context, Feed.db)) return true;
     }
     return false;
 }
@@ -962,7 +967,7 @@ DerivedBuildStep BuildDerivedSlice() {
     // whether they are done.
     if (!Hand.handed && HandBuildToWorkers()) return DerivedBuildLater;
     if (Hand.handed && (!ConfirmReads() || !WorkerBuildFinished())) return DerivedBuildLater;
-    if (!BeginFeedRead()) return DerivedBuildLater;
+    if (!BeginAttachedRead()) return DerivedBuildLater;
     // The read may have found another program's write and called them off.
     if (Hand.handed) {
         InstallWorkerBuild();
@@ -980,7 +985,7 @@ DerivedBuildStep BuildDerivedSlice() {
         bool built = false;
         for (int i = 0; i < FollowerCount && !built; ++i) {
             const ChangeFollower* f = Followers[i];
-            if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+            if (f->building && f->building(f->context, Feed.db)) built = f->buildSlice(f->context, Feed.db);
         }
     }
     EndFeedRead();
