@@ -52,6 +52,7 @@ void Publish(const Sums& sums, OpponentMatchups& matchups) {
 // statements, so that one opponent page never holds a large part of a
 // 32-bit address space.
 const uint32_t kMostKeptMatches = 1000000;
+uint32_t MostKeptMatches = kMostKeptMatches;
 
 void Append(OpponentMatches& matches, const MatchRecord& record) {
     if (matches.count == matches.capacity) {
@@ -80,7 +81,7 @@ bool ReadAfter(const char* name, int64_t after, OpponentMatches& matches) {
     }
     int rc = SQLITE_DONE;
     while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (matches.count >= kMostKeptMatches) {
+        if (matches.count >= MostKeptMatches) {
             ok = false;
             break;
         }
@@ -93,6 +94,8 @@ bool ReadAfter(const char* name, int64_t after, OpponentMatches& matches) {
 }
 
 }  // namespace
+
+void SetMostKeptOpponentMatches(uint32_t rows) { MostKeptMatches = rows ? rows : kMostKeptMatches; }
 
 void FreeOpponentMatches(OpponentMatches& matches) {
     if (matches.rows) DefaultAllocator.Free(matches.rows);

@@ -39,6 +39,8 @@ struct OpponentMatches {
 };
 
 void FreeOpponentMatches(OpponentMatches& matches);
+// Tests: the most rows kept of one name (a million); 0 restores it.
+void SetMostKeptOpponentMatches(uint32_t rows);
 // Every row against the name, in one pass. Not kept (false) without a
 // connection, when the statement fails, for a name of more than a million
 // rows, or on a table another tool made, whose rows the timestamps may not
