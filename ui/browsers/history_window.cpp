@@ -96,8 +96,9 @@ bool TakeRows(const HistoryOpening& opening, HistoryList& rows) {
     // The rows the user asked for come oldest first: the first screen is
     // found at once, the rest while the window answers. Newest first needs
     // every row before the first.
-    rows.snapshot = opening.items ? TakeRecentHistorySnapshot(filter.data, filter.count, opening.perOwnLimit)
-                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs);
+    rows.snapshot = opening.items ? TakeRecentHistorySnapshot(filter.data, filter.count, opening.perOwnLimit,
+                                                              ProgramStore())
+                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs, ProgramStore());
     if (opening.items) SortHistory(rows.order, rows.snapshot, {0, true});
     return true;
 }

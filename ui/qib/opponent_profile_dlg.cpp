@@ -137,7 +137,7 @@ int FirstChangedRow(const PageRows& page, const OpponentRows& rows) {
 // A failed query leaves what was delivered before it; nothing is shown.
 void Fill(HWND dialog, TableState& state) {
     ClearOpponentRows(state.rows);
-    QueryKeptOpponentProfiles(AddRow, &state.rows);
+    QueryKeptOpponentProfiles(AddRow, &state.rows, ProgramStore());
     ArrangeOpponentRows(state.rows);
     ShowRows(dialog, state);
 }

@@ -21,6 +21,7 @@
 #include "ui/common/database_switch.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -213,9 +214,9 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
     EXPECT_EQ(Matrix(page), expected);
 
     // A new match, written and announced as the capture of a match does.
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MakeRecord(DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0)));
-    ASSERT_EQ(EndTransaction(false), SQLITE_OK);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MakeRecord(DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0), TestStore()));
+    ASSERT_EQ(EndTransaction(false, TestStore()), SQLITE_OK);
     AnnounceDataChange(kRowsAdded);
     ShellStandIn::Deliver();
     EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", "", &totals));
@@ -332,8 +333,8 @@ TEST_F(OpponentPageTest, FollowsNewAndRewrittenRowsAsItsStatementCounts) {
                        std::to_string(r.p2win) + ");";
             }
             ASSERT_TRUE(ExecElsewhere(path, sql));
-            SetDatabasePath(path.c_str());
-            ASSERT_TRUE(OpenTrackrecord());
+            SetDatabasePath(path.c_str(), TestStore());
+            ASSERT_TRUE(OpenTrackrecord(TestStore()));
         } else {
             path = UseDatabase(PageFixture(), "own.db");
         }
@@ -461,9 +462,9 @@ TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
     std::string first = UseDatabase(PageFixture(), "first.db");
     std::string second = dir_.File("second.db");
     qib_fixture::WriteTrackrecord(second, {{DayTicks(0, 1, 0, 0), 0, 2, 3, 0, "rival"}});
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     std::string firstBytes = ReadFileBytes(first), secondBytes = ReadFileBytes(second);
-    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
     ASSERT_TRUE(OpenQib());
 
     HWND page = OpenPage("rival");
@@ -479,19 +480,19 @@ TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
     page = OpenPage("rival");
     ASSERT_TRUE(page);
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
-    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str(), ProgramStore()));
+    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str(), TestStore()));
     ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "");
     std::string totals;
     EXPECT_EQ(Matrix(page), ExpectedMatrix(second, "rival", "", &totals));
     TypeNote(page, "二つ目のファイル");
-    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str(), ProgramStore()));
+    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str(), TestStore()));
     ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
     ASSERT_TRUE(ReadPlayerNote((second + ".notes").c_str(), "rival", kept));
     EXPECT_STREQ(kept.data, "二つ目のファイル");
     DestroyWindow(page);
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     EXPECT_EQ(ReadFileBytes(first), firstBytes);
     EXPECT_EQ(ReadFileBytes(second), secondBytes);
 }
