@@ -100,7 +100,10 @@ bool Measure(int names) {
     }
     char count[128] = "";
     GetDlgItemTextA(table, IDC_OPPONENT_COUNT, count, sizeof count);
-    BenchPrint("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %s\n", names, floorMs, openMs, Median(keys), longest, count);
+    int slow = 0;
+    for (double k : keys) slow += k > 16.7 ? 1 : 0;
+    BenchPrint("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %4d of %d  %s\n", names, floorMs, openMs, Median(keys), longest, slow,
+               static_cast<int>(keys.size()), count);
     program.Quit();
     return true;
 }
@@ -111,8 +114,8 @@ int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
     BenchPrint("Typing into the opponent table, from outside (ms)\n");
-    BenchPrint("   names  scan      open to   per key   longest   last count shown\n");
-    BenchPrint("          (floor)   painted   median    key\n");
+    BenchPrint("   names  scan      open to   per key   longest   keys over     last count shown\n");
+    BenchPrint("          (floor)   painted   median    key       a frame\n");
     int status = MeasureEachSize(argc, argv, {1000, 100000}, Measure);
     CloseBenchReport();
     return status;
