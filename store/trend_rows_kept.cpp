@@ -307,19 +307,31 @@ void KeptTrendRange(const FilterCondition* items, uint32_t count, uint32_t* from
 uint32_t FirstKeptTrendRowAfter(int64_t after) { return LowerBound(after, true); }
 
 void CopyKeptTrendRows(const FilterCondition* items, uint32_t count, uint32_t from, uint32_t to,
-                       TrendRowArray& rows) {
+                       TrendRowArray& rows, GrowingArray<uint32_t>* indexes) {
     if (to > KeptTrendRowCount()) to = KeptTrendRowCount();
     if (from >= to) return;
     const KeptRow* kept = Kept.rows.data;
     if (count == 0) {
         rows.Reserve(rows.count + (to - from));
-        for (uint32_t i = from; i < to; ++i) rows.data[rows.count++] = Unpack(kept[i]);
+        if (indexes) indexes->Reserve(indexes->count + (to - from));
+        for (uint32_t i = from; i < to; ++i) {
+            rows.data[rows.count++] = Unpack(kept[i]);
+            if (indexes) indexes->data[indexes->count++] = i;
+        }
         return;
     }
     for (uint32_t i = from; i < to; ++i) {
         TrendRow row = Unpack(kept[i]);
-        if (Passes(items, count, row)) rows.Push(row);
+        if (!Passes(items, count, row)) continue;
+        rows.Push(row);
+        if (indexes) indexes->Push(i);
     }
+}
+
+bool KeptTrendRowAt(const FilterCondition* items, uint32_t count, uint32_t index, TrendRow* row) {
+    if (index >= KeptTrendRowCount()) return false;
+    *row = Unpack(Kept.rows.data[index]);
+    return Passes(items, count, *row);
 }
 
 void CopyNewestKeptTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
