@@ -155,9 +155,9 @@ void Rebuild(HWND dialog, TrendState& state) {
 }
 
 void ReadAllRows(TrendState& state) {
-    BeginTransaction();
-    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows);
-    EndTransaction(!ok);
+    BeginTransaction(ProgramStore());
+    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows, ProgramStore());
+    EndTransaction(!ok, ProgramStore());
     state.readFailed = !ok;
     if (!ok) state.rows.Empty();
 }
@@ -205,7 +205,7 @@ void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
     double start = SliceClockMs();
     // The first slice runs inside the window's making, itself a pause of its own.
     double budget = first ? kBusySliceMs : SliceBudgetMs();
-    KeptTrendStep step = KeepTrendRows(budget);
+    KeptTrendStep step = KeepTrendRows(budget, ProgramStore());
     if (step == KeptTrendRowsNone || step == KeptTrendRowsLater) {
         // Not kept for this file, or the file cannot be read now (another
         // program locks it): the statements read the rows at once, and say
@@ -283,7 +283,7 @@ void AddNewRows(HWND dialog, TrendState& state) {
     if (state.fromKept) {
         // Rows changed anywhere but at the end since the pass (a change
         // found by another window's read first): everything again.
-        if (KeepTrendRows(0) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
+        if (KeepTrendRows(0, ProgramStore()) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
             Reload(dialog, state);
             return;
         }
@@ -297,7 +297,7 @@ void AddNewRows(HWND dialog, TrendState& state) {
     } else {
         uint32_t held = state.rows.count;
         int64_t after = held > 0 ? state.rows.data[held - 1].timestamp : INT64_MIN + 1;
-        if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows)) {
+        if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows, ProgramStore())) {
             state.readFailed = true;
             state.rows.Empty();
             Rebuild(dialog, state);
