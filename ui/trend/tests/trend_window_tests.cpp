@@ -79,6 +79,9 @@ void Choose(HWND trend, int list, int data) {
         if (static_cast<int>(SendMessageA(box, CB_GETITEMDATA, i, 0)) == data) {
             SendMessageA(box, CB_SETCURSEL, i, 0);
             SendMessageA(trend, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+            // Another narrowing or N is another pass over a long history's
+            // rows, a slice at a time between messages.
+            EXPECT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 20000));
             return;
         }
     }
