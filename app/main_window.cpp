@@ -49,6 +49,9 @@ HMENU TrayMenu;
 bool NoAutoCount;
 // The watcher's last link event: the game's window found and its process open.
 bool GameAttached;
+// After a match, the work that can wait for the windows (the other timers'
+// ids are their modules').
+const UINT_PTR kAfterMatchTimer = 5;
 
 UINT TaskbarCreatedMessage;
 // Set once the creation sequence has read every setting. A refused start
@@ -384,19 +387,30 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
             ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
-        if (HIWORD(wParam) == BattleMode) {
-            UpdatePendingNotice();
-            SchedulePendingRetry(window);
-            StartBackupIfDue(window, *Settings);
-            RefreshTrayDayRecord();
-        }
+        // What follows a match waits until the windows have shown it and
+        // the thread has been idle once (the tray's line alone asks another
+        // process and takes several milliseconds).
+        if (HIWORD(wParam) == BattleMode) SetTimer(window, kAfterMatchTimer, USER_TIMER_MINIMUM, nullptr);
     }
+}
+
+void AfterMatch(HWND window) {
+    KillTimer(window, kAfterMatchTimer);
+    RememberTakenMatchEnds(*Settings);
+    UpdatePendingNotice();
+    SchedulePendingRetry(window);
+    StartBackupIfDue(window, *Settings);
+    RefreshTrayDayRecord();
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite();
+        return;
+    }
+    if (timer == kAfterMatchTimer) {
+        AfterMatch(window);
         return;
     }
     if (timer == kTrendRowsTimer) {

@@ -23,14 +23,12 @@ bool CountedWhenSeen(const MatchEnd& end) {
     return seenBeforeChange ? !CountingOn : CountingOn;
 }
 
-int OnBattleMode(const ProgramSettings& settings, uint32_t value) {
-    if (value != kBattleModeMatchEnd) return 0;
-    return TakeWaitingMatchEnds(settings);
-}
+// The newest end taken whose result screen is not remembered yet; only the
+// newest matters, since the file keeps one.
+bool EndToRemember;
+MatchEnd NewestTakenEnd;
 
-}  // namespace
-
-int TakeWaitingMatchEnds(const ProgramSettings& settings) {
+int TakeEnds(const ProgramSettings& settings) {
     int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
@@ -38,11 +36,31 @@ int TakeWaitingMatchEnds(const ProgramSettings& settings) {
         if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
         if (end.seenAtAttach && IsRememberedMatchEnd(settings, end)) continue;
         if (record && Swr_OnKO(end, settings).csvLineLost) ++csvLinesLost;
-        // After the match is safe: a crash in between may record a result
-        // screen twice at the next start, but never loses it.
-        RememberMatchEnd(settings, end);
+        // Remembered after the match is safe: a crash in between may record
+        // a result screen twice at the next start, but never loses it.
+        NewestTakenEnd = end;
+        EndToRemember = true;
     }
     return csvLinesLost;
+}
+
+int OnBattleMode(const ProgramSettings& settings, uint32_t value) {
+    if (value != kBattleModeMatchEnd) return 0;
+    return TakeEnds(settings);
+}
+
+}  // namespace
+
+int TakeWaitingMatchEnds(const ProgramSettings& settings) {
+    int csvLinesLost = TakeEnds(settings);
+    RememberTakenMatchEnds(settings);
+    return csvLinesLost;
+}
+
+void RememberTakenMatchEnds(const ProgramSettings& settings) {
+    if (!EndToRemember) return;
+    EndToRemember = false;
+    RememberMatchEnd(settings, NewestTakenEnd);
 }
 
 int OnGameValueEvent(const ProgramSettings& settings, int selector, int value) {
