@@ -216,8 +216,8 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     SchedulePendingRetry(window);
 
     if (!OpenStartDatabase(window)) return -1;
-    UpdatePendingNotice();
-    RefreshTrayDayRecord();
+    UpdatePendingNotice(*MainStore);
+    RefreshTrayDayRecord(*MainStore);
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     UseWindowSettings(Settings);
     if (!CreateDisplayWindow(mode)) return -1;
@@ -226,7 +226,7 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
 
     LoadShortcutSettings(*Settings);
     SettingsRead = true;
-    StartBackupIfDue(window, *Settings);
+    StartBackupIfDue(window, *Settings, *MainStore);
     PostStartNotices(window, firstStart);
     return 0;
 }
@@ -254,7 +254,7 @@ void TakeDown(HWND window) {
     TrayMenuResource.Reset();
     StopGameWatcher();
     // An end whose message was still on its way is stored (or queued) now.
-    if (Settings) TakeWaitingMatchEnds(*Settings);
+    if (Settings) TakeWaitingMatchEnds(*Settings, *MainStore);
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     if (MainStore) CloseTrackrecord(*MainStore);
@@ -292,8 +292,8 @@ void ToggleStartWithWindows(HWND window) {
 // The tip's lines again, in the language now current.
 void TellTrayState() {
     SetTrayGameState(GameAttached, NoAutoCount);
-    RefreshTrayDayRecord();
-    UpdatePendingNotice();
+    RefreshTrayDayRecord(*MainStore);
+    UpdatePendingNotice(*MainStore);
 }
 
 // An import (and its undo) puts rows anywhere in the history: every window
@@ -383,7 +383,7 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
         SetTrayGameState(GameAttached, NoAutoCount);
     } else if (LOWORD(wParam) == 1) {
         // Nobody is at a window when a match ends: a lost log line is told by a balloon.
-        if (OnGameValueEvent(*Settings, HIWORD(wParam), static_cast<int>(lParam)) > 0) {
+        if (OnGameValueEvent(*Settings, *MainStore, HIWORD(wParam), static_cast<int>(lParam)) > 0) {
             ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
@@ -397,16 +397,16 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 void AfterMatch(HWND window) {
     KillTimer(window, kAfterMatchTimer);
     RememberTakenMatchEnds(*Settings);
-    UpdatePendingNotice();
+    UpdatePendingNotice(*MainStore);
     SchedulePendingRetry(window);
-    StartBackupIfDue(window, *Settings);
-    RefreshTrayDayRecord();
+    StartBackupIfDue(window, *Settings, *MainStore);
+    RefreshTrayDayRecord(*MainStore);
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
-    if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
+    if (timer == kBackupTimer) OnBackupTimer(window, *Settings, *MainStore);
     if (timer == kOutsideWriteTimer) {
-        LookForOutsideWrite();
+        LookForOutsideWrite(*MainStore);
         return;
     }
     if (timer == kAfterMatchTimer) {
@@ -414,16 +414,16 @@ void OnTimer(HWND window, UINT_PTR timer) {
         return;
     }
     if (timer == kTrendRowsTimer) {
-        OnTrendRowsTimer(window);
+        OnTrendRowsTimer(window, *MainStore);
         return;
     }
     if (timer != kPendingRetryTimer) return;
     RetryStartOpen(window);
-    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
+    if (RetryPendingOnTimer(*MainStore)) AnnounceDataChange(kRowsAdded);
     SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
-    RefreshTrayDayRecord();
+    RefreshTrayDayRecord(*MainStore);
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ TextId FailureText(int sqliteResult) {
 
 }  // namespace
 
-void UpdatePendingNotice() {
-    UpdateLeftOutNotice();
-    int waiting = PendingMatchCount();
+void UpdatePendingNotice(const Store& store) {
+    UpdateLeftOutNotice(store);
+    int waiting = PendingMatchCount(store);
     int saved = SavedFromQueue();
     if (EpisodeOpen) SavedInEpisode += saved - SavedSeen;
     SavedSeen = saved;
@@ -82,7 +82,7 @@ void UpdatePendingNotice() {
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
         SavedInEpisode = 0;
-        int why = TrackrecordWritable() ? QueueWaitReason() : SQLITE_READONLY;
+        int why = TrackrecordWritable(store) ? QueueWaitReason() : SQLITE_READONLY;
         FormatText(line, Text(kTextBalloonPending), Text(FailureText(why)));
         ShowTrayBalloon(Text(kTextBalloonNotSavedTitle), line, true);
         balloonShown = true;
@@ -108,17 +108,17 @@ void UpdatePendingNotice() {
     }
 }
 
-bool RetryPendingOnTimer() {
-    DWORD previous = SetBusyWait(0);
+bool RetryPendingOnTimer(Store& store) {
+    DWORD previous = SetBusyWait(0, store);
     int written = 0;
     int savedBefore = SavedFromQueue();
-    if (WaitingSeen > 0) ReopenIfNowWritable();
-    RetryOutcome outcome = RetryPendingSlice(kRetrySliceMs, &written, &SliceLeft);
-    SetBusyWait(previous);
+    if (WaitingSeen > 0) ReopenIfNowWritable(store);
+    RetryOutcome outcome = RetryPendingSlice(kRetrySliceMs, &written, &SliceLeft, store);
+    SetBusyWait(previous, store);
     // A reopen takes what waits in as it opens.
     written = SavedFromQueue() - savedBefore;
     FailedRetries = outcome == RetryFailed ? FailedRetries + 1 : 0;
-    UpdatePendingNotice();
+    UpdatePendingNotice(store);
     UntoldRows += written;
     bool tell = UntoldRows > 0 && (!SliceLeft || ChangeLogRoom() < PendingChunkMostMatches());
     if (tell) UntoldRows = 0;

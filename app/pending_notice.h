@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // Brings the tip and the balloons up to date with the queue; called after
 // every capture and every retry.
-void UpdatePendingNotice();
+void UpdatePendingNotice(const Store& store);
 
 // The retry on the main window's timer: writes what waits without waiting
 // for a lock (the window must not freeze while another program holds one),
@@ -16,7 +18,7 @@ void UpdatePendingNotice();
 // is opened again once its file can be written. True when rows were added
 // that the windows are to be told of now (through a large queue, not after
 // every slice: see UntoldRows).
-bool RetryPendingOnTimer();
+bool RetryPendingOnTimer(Store& store);
 
 const UINT_PTR kPendingRetryTimer = 1;
 // While matches wait the queue is retried often, so that they are saved soon

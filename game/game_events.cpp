@@ -28,14 +28,14 @@ bool CountedWhenSeen(const MatchEnd& end) {
 bool EndToRemember;
 MatchEnd NewestTakenEnd;
 
-int TakeEnds(const ProgramSettings& settings) {
+int TakeEnds(const ProgramSettings& settings, Store& store) {
     int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
         bool record = CountedWhenSeen(end);
         if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
         if (end.seenAtAttach && IsRememberedMatchEnd(settings, end)) continue;
-        if (record && Swr_OnKO(end, settings).csvLineLost) ++csvLinesLost;
+        if (record && Swr_OnKO(end, settings, store).csvLineLost) ++csvLinesLost;
         // Remembered after the match is safe: a crash in between may record
         // a result screen twice at the next start, but never loses it.
         NewestTakenEnd = end;
@@ -44,15 +44,15 @@ int TakeEnds(const ProgramSettings& settings) {
     return csvLinesLost;
 }
 
-int OnBattleMode(const ProgramSettings& settings, uint32_t value) {
+int OnBattleMode(const ProgramSettings& settings, Store& store, uint32_t value) {
     if (value != kBattleModeMatchEnd) return 0;
-    return TakeEnds(settings);
+    return TakeEnds(settings, store);
 }
 
 }  // namespace
 
-int TakeWaitingMatchEnds(const ProgramSettings& settings) {
-    int csvLinesLost = TakeEnds(settings);
+int TakeWaitingMatchEnds(const ProgramSettings& settings, Store& store) {
+    int csvLinesLost = TakeEnds(settings, store);
     RememberTakenMatchEnds(settings);
     return csvLinesLost;
 }
@@ -63,8 +63,8 @@ void RememberTakenMatchEnds(const ProgramSettings& settings) {
     RememberMatchEnd(settings, NewestTakenEnd);
 }
 
-int OnGameValueEvent(const ProgramSettings& settings, int selector, int value) {
-    return selector == BattleMode ? OnBattleMode(settings, static_cast<uint32_t>(value)) : 0;
+int OnGameValueEvent(const ProgramSettings& settings, Store& store, int selector, int value) {
+    return selector == BattleMode ? OnBattleMode(settings, store, static_cast<uint32_t>(value)) : 0;
 }
 
 void SetMatchCounting(bool on) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/settings.h"
+#include "store/store.h"
 
 // A match has ended when the battle mode (selector 2) becomes 4 while the
 // scene is 13 or 14: then the match is recorded (Swr_OnKO). Both are what the
@@ -15,7 +16,7 @@
 // Answers how many matches recorded at this event lost their CSV log line,
 // for the shell to tell. The result screens taken are remembered only by
 // RememberTakenMatchEnds, so that the windows can show the match first.
-int OnGameValueEvent(const ProgramSettings& settings, int selector, int value);
+int OnGameValueEvent(const ProgramSettings& settings, Store& store, int selector, int value);
 // 自動カウントしない: while matches are not counted, ends are still taken
 // but not recorded. What counts is the switch at the moment the watcher saw
 // the end, not when its message is handled: an end seen while the switch
@@ -26,7 +27,7 @@ void SetMatchCounting(bool on);
 // as its message would; for the program's end, once the watcher is stopped.
 // Answers, as OnGameValueEvent does, how many lost their CSV log line.
 // Remembers the newest result screen taken, as RememberTakenMatchEnds does.
-int TakeWaitingMatchEnds(const ProgramSettings& settings);
+int TakeWaitingMatchEnds(const ProgramSettings& settings, Store& store);
 
 // Writes the newest result screen taken since the last call into the
 // settings file, so that a restart while the game still shows it does not

@@ -202,8 +202,8 @@ bool AppendWide(QueuePath& path, const wchar_t* tail) {
     return true;
 }
 
-bool BesidePath(QueuePath& path) {
-    const char* database = GetDatabasePath();
+bool BesidePath(QueuePath& path, const Store& store) {
+    const char* database = GetDatabasePath(store);
     if (!database || database[0] == '\0') return false;
     if (MultiByteToWideChar(932, 0, database, -1, path.text, kLongPathChars) == 0) return false;
     return AppendWide(path, L".pending");
@@ -211,8 +211,8 @@ bool BesidePath(QueuePath& path) {
 
 // The database's file name, made unique per database by a hash of its
 // whole path (case-folded, as the file system compares names).
-bool FallbackPath(QueuePath& path) {
-    const char* databasePath = GetDatabasePath();
+bool FallbackPath(QueuePath& path, const Store& store) {
+    const char* databasePath = GetDatabasePath(store);
     if (FallbackFolder[0] == L'\0' || !databasePath || databasePath[0] == '\0') return false;
     QueuePath database;
     if (MultiByteToWideChar(932, 0, databasePath, -1, database.text, kLongPathChars) == 0) return false;
@@ -311,11 +311,11 @@ void ResetProgress(QueueFileState& st) {
     st.usable = 0;
 }
 
-// Points the states at the current database's two queue files.
-void NameQueueFiles() {
+// Points the states at the store's database's two queue files.
+void NameQueueFiles(const Store& store) {
     for (int f = 0; f < kQueueFileCount; ++f) {
         QueuePath now;
-        bool named = f == 0 ? BesidePath(now) : FallbackPath(now);
+        bool named = f == 0 ? BesidePath(now, store) : FallbackPath(now, store);
         if (!named) now.text[0] = L'\0';
         QueueFileState& st = States[f];
         if (st.named != named || lstrcmpW(st.path.text, now.text) != 0) {
@@ -572,15 +572,16 @@ enum StoredState { NotStored, StoredSame, StoredOther, StoredUnknown };
 // the very same match. The names are compared as the insert binds them, so
 // the column's affinity treats both sides alike.
 struct StoredLookUp {
+    sqlite3* db;
     sqlite3_stmt* statement = nullptr;
     ~StoredLookUp() { sqlite3_finalize(statement); }
 
     StoredState Find(const MatchRecord& r) {
-        if (!statement && sqlite3_prepare_v2(ProgramStore().db,
+        if (!statement && sqlite3_prepare_v2(db,
                                               "SELECT p1name = ?2 AND p1id = ?3 AND p1win = ?4 AND p2name = ?5 AND "
                                               "p2id = ?6 AND p2win = ?7 FROM trackrecord WHERE timestamp = ?1",
                                               -1, &statement, nullptr) != SQLITE_OK) {
-            Noted(WriteResult{sqlite3_errcode(ProgramStore().db)});
+            Noted(WriteResult{sqlite3_errcode(db)});
             return StoredUnknown;
         }
         sqlite3_reset(statement);
@@ -589,7 +590,7 @@ struct StoredLookUp {
         StoredState state = StoredUnknown;
         if (rc == SQLITE_DONE) state = NotStored;
         if (rc == SQLITE_ROW) state = sqlite3_column_int(statement, 0) == 1 ? StoredSame : StoredOther;
-        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(ProgramStore().db)});
+        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(db)});
         sqlite3_reset(statement);
         return state;
     }
@@ -620,7 +621,8 @@ struct SetAsideBuffer {
 // Writes the usable lines of one chunk of a file (in the caller's
 // transaction) and gathers the others to be set aside once it is committed;
 // false when the chunk must be read again later.
-bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, int* added, int* usableLines) {
+bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, int* added, int* usableLines,
+               Store& store) {
     uint32_t count = 0;
     ForEachLine(chunk, [&](uint32_t, uint32_t) { ++count; });
     QueuedLine* lines = static_cast<QueuedLine*>(HeapNew((count ? count : 1) * sizeof(QueuedLine)));
@@ -644,7 +646,7 @@ bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, 
         if (state == StoredUnknown) ok = false;
         if (state == StoredOther) line.setAside = true;
         if (state != NotStored) continue;
-        ok = Noted(InsertRecord(line.record));
+        ok = Noted(InsertRecord(line.record, store));
         if (ok) ++written;
     }
     // Each line grows by at most its line end.
@@ -702,16 +704,16 @@ uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]) {
     return line.length;
 }
 
-bool QueueMatch(const MatchRecord& record) {
+bool QueueMatch(const MatchRecord& record, const Store& store) {
     LineBuilder line;
     BuildLine(record, line);
     QueuePath path;
-    if (BesidePath(path) && AppendDurably(path.text, line.text, line.length)) return true;
-    return FallbackPath(path) && AppendDurably(path.text, line.text, line.length);
+    if (BesidePath(path, store) && AppendDurably(path.text, line.text, line.length)) return true;
+    return FallbackPath(path, store) && AppendDurably(path.text, line.text, line.length);
 }
 
-int PendingMatchCount() {
-    NameQueueFiles();
+int PendingMatchCount(const Store& store) {
+    NameQueueFiles(store);
     int waiting = 0;
     uint64_t budget = CountBytesPerCall;
     CountComplete = true;
@@ -736,10 +738,10 @@ int PendingMatchCount() {
 
 bool PendingCountComplete() { return CountComplete; }
 
-RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
+RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& store) {
     if (written) *written = 0;
     if (more) *more = false;
-    NameQueueFiles();
+    NameQueueFiles(store);
     HANDLE files[kQueueFileCount];
     uint64_t sizes[kQueueFileCount] = {0, 0};
     bool any = false;
@@ -772,7 +774,7 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
         }
         return RetryNothingQueued;
     }
-    if (!ProgramStore().db) {
+    if (!store.db) {
         closeAll();
         return RetryFailed;
     }
@@ -802,14 +804,15 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
                 break;
             }
             StoredLookUp lookUp;
+            lookUp.db = store.db;
             SetAsideBuffer aside;
             int chunkAdded = 0, usable = 0;
-            BeginTransaction();
-            bool taken = TakeChunk(*chunk, lookUp, aside, &chunkAdded, &usable);
+            BeginTransaction(store);
+            bool taken = TakeChunk(*chunk, lookUp, aside, &chunkAdded, &usable, store);
             sqlite3_finalize(lookUp.statement);
             lookUp.statement = nullptr;
             // A chunk whose COMMIT failed sets nothing aside: it is read again.
-            bool committed = taken ? Noted(EndWrite(kWriteDone)) : EndWrite(false);
+            bool committed = taken ? Noted(EndWrite(kWriteDone, store)) : EndWrite(false, store);
             if (!committed || (aside.lines > 0 && !SetAside(st, files[f], sizes[f], aside))) {
                 ok = false;
                 break;
@@ -843,14 +846,14 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
     return ok ? RetrySaved : RetryFailed;
 }
 
-RetryOutcome RetryPendingMatches(int* written) {
+RetryOutcome RetryPendingMatches(int* written, Store& store) {
     if (written) *written = 0;
     RetryOutcome outcome;
     bool more = true;
     bool savedAny = false;
     while (more) {
         int slice = 0;
-        outcome = RetryPendingSlice(kSliceWithoutEndMs, &slice, &more);
+        outcome = RetryPendingSlice(kSliceWithoutEndMs, &slice, &more, store);
         if (written) *written += slice;
         savedAny = savedAny || outcome == RetrySaved;
     }
@@ -873,13 +876,13 @@ bool LastSetAsideFile(char* path, int bytes) {
 
 int SavedFromQueue() { return SavedCount; }
 
-MatchSave SaveMatch(const MatchRecord& record) {
-    BeginTransaction();
-    if (Noted(EndWrite(InsertRecord(record)))) {
-        RetryPendingSlice(kSliceAfterSaveMs, nullptr, nullptr);
+MatchSave SaveMatch(const MatchRecord& record, Store& store) {
+    BeginTransaction(store);
+    if (Noted(EndWrite(InsertRecord(record, store), store))) {
+        RetryPendingSlice(kSliceAfterSaveMs, nullptr, nullptr, store);
         return MatchStored;
     }
-    if (QueueMatch(record)) return MatchQueued;
+    if (QueueMatch(record, store)) return MatchQueued;
     LostCount += 1;
     return MatchLost;
 }
