@@ -50,8 +50,11 @@ bool NoAutoCount;
 // The watcher's last link event: the game's window found and its process open.
 bool GameAttached;
 // After a match, the work that can wait for the windows (the other timers'
-// ids are their modules').
+// ids are their modules'). Well after the cells are shown, so that a look
+// at them (another program's included) is answered first: the settings
+// file's flushed write and the tray's line take 10-15 ms together.
 const UINT_PTR kAfterMatchTimer = 5;
+const UINT kAfterMatchDelayMs = 100;
 
 UINT TaskbarCreatedMessage;
 // Set once the creation sequence has read every setting. A refused start
@@ -387,10 +390,8 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
             ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
-        // What follows a match waits until the windows have shown it and
-        // the thread has been idle once (the tray's line alone asks another
-        // process and takes several milliseconds).
-        if (HIWORD(wParam) == BattleMode) SetTimer(window, kAfterMatchTimer, USER_TIMER_MINIMUM, nullptr);
+        // What follows a match waits until the windows have shown it.
+        if (HIWORD(wParam) == BattleMode) SetTimer(window, kAfterMatchTimer, kAfterMatchDelayMs, nullptr);
     }
 }
 
