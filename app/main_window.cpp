@@ -51,8 +51,10 @@ bool NoAutoCount;
 bool GameAttached;
 // After a match, the work that can wait for the windows (the other timers'
 // ids are their modules'). Well after the cells are shown, so that a look
-// at them (another program's included) is answered first: the settings
-// file's flushed write and the tray's line take 10-15 ms together.
+// at them (another program's included) is answered first: the tray's line
+// alone asks another process and takes several milliseconds. The result
+// screen is remembered at once after its row is stored, not here: the
+// shorter that gap, the less a crash can count a screen twice.
 const UINT_PTR kAfterMatchTimer = 5;
 const UINT kAfterMatchDelayMs = 100;
 
@@ -397,7 +399,6 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 
 void AfterMatch(HWND window) {
     KillTimer(window, kAfterMatchTimer);
-    RememberTakenMatchEnds(*Settings);
     UpdatePendingNotice(*MainStore);
     SchedulePendingRetry(window);
     StartBackupIfDue(window, *Settings, *MainStore);

@@ -23,12 +23,14 @@ bool CountedWhenSeen(const MatchEnd& end) {
     return seenBeforeChange ? !CountingOn : CountingOn;
 }
 
-// The newest end taken whose result screen is not remembered yet; only the
-// newest matters, since the file keeps one.
-bool EndToRemember;
-MatchEnd NewestTakenEnd;
+int OnBattleMode(const ProgramSettings& settings, Store& store, uint32_t value) {
+    if (value != kBattleModeMatchEnd) return 0;
+    return TakeWaitingMatchEnds(settings, store);
+}
 
-int TakeEnds(const ProgramSettings& settings, Store& store) {
+}  // namespace
+
+int TakeWaitingMatchEnds(const ProgramSettings& settings, Store& store) {
     int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
@@ -36,31 +38,11 @@ int TakeEnds(const ProgramSettings& settings, Store& store) {
         if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
         if (end.seenAtAttach && IsRememberedMatchEnd(settings, end)) continue;
         if (record && Swr_OnKO(end, settings, store).csvLineLost) ++csvLinesLost;
-        // Remembered after the match is safe: a crash in between may record
-        // a result screen twice at the next start, but never loses it.
-        NewestTakenEnd = end;
-        EndToRemember = true;
+        // After the match is safe: a crash in between may record a result
+        // screen twice at the next start, but never loses it.
+        RememberMatchEnd(settings, end);
     }
     return csvLinesLost;
-}
-
-int OnBattleMode(const ProgramSettings& settings, Store& store, uint32_t value) {
-    if (value != kBattleModeMatchEnd) return 0;
-    return TakeEnds(settings, store);
-}
-
-}  // namespace
-
-int TakeWaitingMatchEnds(const ProgramSettings& settings, Store& store) {
-    int csvLinesLost = TakeEnds(settings, store);
-    RememberTakenMatchEnds(settings);
-    return csvLinesLost;
-}
-
-void RememberTakenMatchEnds(const ProgramSettings& settings) {
-    if (!EndToRemember) return;
-    EndToRemember = false;
-    RememberMatchEnd(settings, NewestTakenEnd);
 }
 
 int OnGameValueEvent(const ProgramSettings& settings, Store& store, int selector, int value) {

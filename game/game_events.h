@@ -14,8 +14,7 @@
 // taken before (the program restarted while the result showed), is not
 // taken again. Every other value event is ignored.
 // Answers how many matches recorded at this event lost their CSV log line,
-// for the shell to tell. The result screens taken are remembered only by
-// RememberTakenMatchEnds, so that the windows can show the match first.
+// for the shell to tell.
 int OnGameValueEvent(const ProgramSettings& settings, Store& store, int selector, int value);
 // 自動カウントしない: while matches are not counted, ends are still taken
 // but not recorded. What counts is the switch at the moment the watcher saw
@@ -26,10 +25,4 @@ void SetMatchCounting(bool on);
 // Takes every end the watcher saw whose message has not been handled yet,
 // as its message would; for the program's end, once the watcher is stopped.
 // Answers, as OnGameValueEvent does, how many lost their CSV log line.
-// Remembers the newest result screen taken, as RememberTakenMatchEnds does.
 int TakeWaitingMatchEnds(const ProgramSettings& settings, Store& store);
-
-// Writes the newest result screen taken since the last call into the
-// settings file, so that a restart while the game still shows it does not
-// record it again; nothing when none was taken.
-void RememberTakenMatchEnds(const ProgramSettings& settings);

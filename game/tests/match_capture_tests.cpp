@@ -9,7 +9,6 @@
 #include "base/data_change.h"
 #include "base/window_messages.h"
 #include "game/game_events.h"
-#include "game/last_match_end.h"
 #include "game/match_capture.h"
 #include "game/tests/attached_game.h"
 #include "store/local_time.h"
@@ -685,63 +684,6 @@ TEST_F(PlayedGame, AFailedReadDuringTheResultDoesNotTakeTheEndAgain) {
     Game("set battlemgr 0x720000");
     EXPECT_TRUE(RowsBecome(2));
     EXPECT_EQ(Rows().back(), (Row{"Alice", 5, 2, "Bob", 3, 1}));
-}
-
-// The result screen the game shows now, as the watcher would hand it over.
-MatchEnd ShownEnd(testing_support::SimGame& game) {
-    MatchEnd end = {};
-    end.processId = game.pid();
-    FILETIME created, exited, kernel, user;
-    if (GetProcessTimes(game.process(), &created, &exited, &kernel, &user)) {
-        end.processStart = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-    }
-    ReadGamePass(nullptr, &end.result);
-    return end;
-}
-
-// The result screens taken at the events reach the settings file only when
-// the shell asks (after the windows have shown the matches), and then the
-// newest of them, so that a restart on that screen does not record it
-// again; asked again with nothing new taken, the file is left alone. At the
-// program's end the waiting ends are taken and remembered at once.
-TEST_F(PlayedGame, TheNewestResultScreenTakenIsRememberedWhenTheShellAsks) {
-    settings_.file.Assign(folder_.File("lmv.ini").c_str());
-    auto remembered = [&] {
-        char text[512];
-        SettingsReadString(settings_, "LastMatchEnd", "End", "", text, sizeof text);
-        return std::string(text);
-    };
-    Game("match play=0 comm=4 " + std::string(kWin21));
-    ASSERT_TRUE(RowsBecome(1));
-    MatchEnd first = ShownEnd(game_);
-    Game("match play=250 comm=3 lchar=6 rchar=9 lwins=0 rwins=2 lname=Carol rname=Dave");
-    ASSERT_TRUE(RowsBecome(2));
-    MatchEnd second = ShownEnd(game_);
-    EXPECT_EQ(remembered(), "");
-    RememberTakenMatchEnds(settings_);
-    EXPECT_TRUE(IsRememberedMatchEnd(settings_, second));
-    EXPECT_FALSE(IsRememberedMatchEnd(settings_, first));
-
-    SettingsWriteString(settings_, "LastMatchEnd", "End", "kept");
-    RememberTakenMatchEnds(settings_);
-    EXPECT_EQ(remembered(), "kept");
-
-    Game("match play=250 comm=4 lchar=2 rchar=4 lwins=2 rwins=0 lname=Erin rname=Frank");
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            MSG msg;
-            bool seen = false;
-            while (PeekMessageA(&msg, main_, 0, 0, PM_REMOVE)) {
-                seen = seen || (msg.message == WMU_GAMEEVENT && LOWORD(msg.wParam) == ValueChanged &&
-                                HIWORD(msg.wParam) == BattleMode && msg.lParam == 4);
-            }
-            return seen;
-        },
-        30000));
-    StopGameWatcher();
-    TakeWaitingMatchEnds(settings_, TestStore());
-    EXPECT_EQ(Rows().size(), 3u);
-    EXPECT_TRUE(IsRememberedMatchEnd(settings_, ShownEnd(game_)));
 }
 
 // The program ends while the message of an end the watcher saw is still on
