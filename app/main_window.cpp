@@ -22,6 +22,7 @@
 #include "game/game_watcher.h"
 #include "game/match_capture.h"
 #include "res/resource.h"
+#include "store/background_commit.h"
 #include "store/pending_matches.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
@@ -183,6 +184,11 @@ bool ReadDisplayMode(HWND window, int* mode) {
     return false;
 }
 
+// On the store's commit worker.
+void PostQueueCommitDone(void* window) {
+    PostMessageW(static_cast<HWND>(window), WMU_QUEUECOMMITDONE, 0, 0);
+}
+
 LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     MainStore = &ProgramStore();
     if (!settings) return -1;
@@ -200,6 +206,7 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     NameStartDatabase();
     // Every writer's announcement of a change comes here and goes on to the open windows.
     SetDataChangeListener(window);
+    SetCommitDoneNotice(*MainStore, PostQueueCommitDone, window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     SetTrayGameState(false, false);
@@ -254,7 +261,12 @@ void TakeDown(HWND window) {
     if (Settings) TakeWaitingMatchEnds(*Settings);
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
-    if (MainStore) CloseTrackrecord(*MainStore);
+    // Closing waits for a chunk's commit still in flight and settles it,
+    // so what it wrote is taken from the queue before the program ends.
+    if (MainStore) {
+        CloseTrackrecord(*MainStore);
+        SetCommitDoneNotice(*MainStore, nullptr, nullptr);
+    }
     UseWindowSettings(nullptr);
     Settings = nullptr;
 }
@@ -394,6 +406,11 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
+    // While a chunk of the queue commits on the store's worker, whatever
+    // reads or writes the connection would wait for it: the periodic work
+    // skips its turn (it comes again), and the retry goes on when the chunk
+    // is settled.
+    if (CommitInFlight(*MainStore) && timer != kPendingRetryTimer) return;
     if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite();
@@ -403,12 +420,19 @@ void OnTimer(HWND window, UINT_PTR timer) {
         OnTrendRowsTimer(window);
         return;
     }
-    if (timer != kPendingRetryTimer) return;
+    if (timer != kPendingRetryTimer || CommitInFlight(*MainStore)) return;
     RetryStartOpen(window);
     if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
+    if (CommitInFlight(*MainStore)) return;
     SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
+    RefreshTrayDayRecord();
+}
+
+void OnQueueCommitDone(HWND window) {
+    if (::OnQueueCommitDone()) AnnounceDataChange(kRowsAdded);
+    SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     RefreshTrayDayRecord();
 }
 
@@ -491,6 +515,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WMU_DATACHANGE:
         DeliverDataChanges();
+        return 0;
+    case WMU_QUEUECOMMITDONE:
+        OnQueueCommitDone(window);
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

@@ -8,6 +8,7 @@
 #include "app/left_out_notice.h"
 #include "app/tray_icon.h"
 #include "base/texts.h"
+#include "store/background_commit.h"
 #include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
@@ -30,8 +31,8 @@ int SetAsideSeen;
 // The last retry left part of a large queue for the next one.
 bool SliceLeft;
 // Work of one retry tick, so the program answers between slices of a large
-// queue; the next slice comes as soon as no other message waits.
-const DWORD kRetrySliceMs = 20;
+// queue: one chunk, whose COMMIT (the wait for the disk) runs on the store's
+// worker; the next comes as soon as no other message waits.
 const UINT kNextSliceMs = 10;
 // Rows taken from the queue that the windows were not told of yet. Through
 // a large queue they are told when the change log has no room left for the
@@ -108,21 +109,43 @@ void UpdatePendingNotice() {
     }
 }
 
-bool RetryPendingOnTimer() {
-    DWORD previous = SetBusyWait(0);
-    int written = 0;
-    int savedBefore = SavedFromQueue();
-    if (WaitingSeen > 0) ReopenIfNowWritable();
-    RetryOutcome outcome = RetryPendingSlice(kRetrySliceMs, &written, &SliceLeft);
-    SetBusyWait(previous);
-    // A reopen takes what waits in as it opens.
-    written = SavedFromQueue() - savedBefore;
+namespace {
+
+// Rows taken from the queue (by any path: a retry, a reopen, a settled
+// chunk, the short look after a stored match) that UntoldRows holds.
+int SavedCounted;
+
+bool AfterRetry(RetryOutcome outcome) {
     FailedRetries = outcome == RetryFailed ? FailedRetries + 1 : 0;
     UpdatePendingNotice();
-    UntoldRows += written;
+    int saved = SavedFromQueue();
+    UntoldRows += saved - SavedCounted;
+    SavedCounted = saved;
     bool tell = UntoldRows > 0 && (!SliceLeft || ChangeLogRoom() < PendingChunkMostMatches());
     if (tell) UntoldRows = 0;
     return tell;
+}
+
+}  // namespace
+
+bool RetryPendingOnTimer() {
+    // The connection is the commit worker's until its chunk is settled: a
+    // retry now would only wait for it.
+    if (CommitInFlight(ProgramStore())) return false;
+    DWORD previous = SetBusyWait(0);
+    if (WaitingSeen > 0) ReopenIfNowWritable();
+    RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &SliceLeft);
+    SetBusyWait(previous);
+    if (outcome == RetryCommitting) return false;
+    return AfterRetry(outcome);
+}
+
+bool OnQueueCommitDone() {
+    // The worker tells as soon as it is done, so this does not wait.
+    if (!SettleCommit(ProgramStore(), 0)) return false;
+    RetryOutcome outcome;
+    if (!TakeSettledChunk(&outcome, nullptr, &SliceLeft)) return false;
+    return AfterRetry(outcome);
 }
 
 void SchedulePendingRetry(HWND window, bool openWaits) {

@@ -17,6 +17,9 @@ void UpdatePendingNotice();
 // that the windows are to be told of now (through a large queue, not after
 // every slice: see UntoldRows).
 bool RetryPendingOnTimer();
+// At the store's notice that a chunk's COMMIT is over (kQueueCommitDone):
+// settles it and updates the notice; true as RetryPendingOnTimer.
+bool OnQueueCommitDone();
 
 const UINT_PTR kPendingRetryTimer = 1;
 // While matches wait the queue is retried often, so that they are saved soon

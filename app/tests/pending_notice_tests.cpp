@@ -71,14 +71,14 @@ LUMB_CHILD(TipFollowsTheQueue) {
     // Times in 2009: the queue takes no match stamped before 2000.
     const int64_t t = 128850000000000000LL;
     if (SaveMatch(Match(t + 10000)) != MatchQueued || SaveMatch(Match(t + 20000)) != MatchQueued) return 2;
-    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!SendRetryTick(window)) return 7;
     if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 3;
     // Still locked: the next retry keeps them waiting.
-    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!SendRetryTick(window)) return 7;
     if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 4;
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!SendRetryTick(window)) return 7;
     // Both went in: the streak counts them (they were played long ago, not today).
     if (!TipIs(title + "・2連勝")) return 5;
     if (CountRows(other) != 2) return 6;
@@ -123,7 +123,7 @@ LUMB_CHILD(LargeQueueTellsTheWindowsWithinTheLogsRoom) {
     int ticks = 0;
     while (GetFileAttributesA(queue.c_str()) != INVALID_FILE_ATTRIBUTES) {
         if (++ticks > 20000) return 1;
-        SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+        if (!SendRetryTick(window)) return 6;
         // What the slice logged must still be what the refresh takes in as added rows.
         if (ChangeFeedBuildsAgain()) return 2;
         // The announcements only (the window's own timer stays in the queue,
