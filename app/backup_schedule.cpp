@@ -35,31 +35,31 @@ void ReportFailure() {
 
 }  // namespace
 
-void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings) {
-    if (BackupInProgress() || !ProgramStore().db) return;
+void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings, const Store& store) {
+    if (BackupInProgress() || !store.db) return;
     SYSTEMTIME now;
     GetLocalTime(&now);
     int32_t today = DayNumber(now);
-    const char* path = GetDatabasePath();
+    const char* path = GetDatabasePath(store);
     if (today == AttemptedDay && SamePathText(path, AttemptedPath)) return;
     AttemptedDay = today;
     lstrcpynA(AttemptedPath, path, sizeof AttemptedPath);
     if (SettingsReadInt(settings, INI_BACKUP, INI_BACKUP_ENABLED, 1) == 0) return;
     if (!BackupDueOn(path, today)) return;
-    if (!StartBackup(today)) {
+    if (!StartBackup(today, store)) {
         ReportFailure();
         return;
     }
     SetTimer(mainWindow, kBackupTimer, kStepIntervalMs, nullptr);
 }
 
-void OnBackupTimer(HWND mainWindow, const ProgramSettings& settings) {
-    switch (StepBackup(kPagesPerStep)) {
+void OnBackupTimer(HWND mainWindow, const ProgramSettings& settings, Store& store) {
+    switch (StepBackup(kPagesPerStep, store)) {
     case BackupCopying:
     case BackupFlushing:
         return;
     case BackupFinished:
-        RotateBackups(GetDatabasePath(), KeptCount(settings, INI_BACKUP_KEEP_DAILY, kDefaultKeepDaily, 1),
+        RotateBackups(GetDatabasePath(store), KeptCount(settings, INI_BACKUP_KEEP_DAILY, kDefaultKeepDaily, 1),
                       KeptCount(settings, INI_BACKUP_KEEP_WEEKLY, kDefaultKeepWeekly, 0));
         break;
     case BackupFailed:

@@ -7,10 +7,11 @@
 #include <windows.h>
 
 #include "base/settings.h"
+#include "store/store.h"
 
 const UINT_PTR kBackupTimer = 2;
 
 // Begins the copy when one is due for the current database today.
-void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings);
+void StartBackupIfDue(HWND mainWindow, const ProgramSettings& settings, const Store& store);
 // The timer's tick: the next pages, and at the end the rotation of old copies.
-void OnBackupTimer(HWND mainWindow, const ProgramSettings& settings);
+void OnBackupTimer(HWND mainWindow, const ProgramSettings& settings, Store& store);

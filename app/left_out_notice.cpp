@@ -32,10 +32,10 @@ const char* NextLeftOutNotice(const char* databasePath, int64_t leftOut, char (&
     return text;
 }
 
-void UpdateLeftOutNotice() {
-    if (!ProgramStore().db) return;
+void UpdateLeftOutNotice(const Store& store) {
+    if (!store.db) return;
     char text[256];
-    if (NextLeftOutNotice(GetDatabasePath(), LeftOutRowCount(), text)) {
+    if (NextLeftOutNotice(GetDatabasePath(store), LeftOutRowCount(), text)) {
         ShowTrayBalloon(Text(kTextBalloonLeftOutTitle), text, false);
     }
 }

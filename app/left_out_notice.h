@@ -5,8 +5,10 @@
 
 #include <stdint.h>
 
+#include "store/store.h"
+
 // Called with the refreshes' callers (after every capture and retry).
-void UpdateLeftOutNotice();
+void UpdateLeftOutNotice(const Store& store);
 
 // The decision itself: the text to show for this file and count, or null
 // when there is nothing new to tell. Remembers what it told.

@@ -220,8 +220,8 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     SchedulePendingRetry(window);
 
     if (!OpenStartDatabase(window)) return -1;
-    UpdatePendingNotice();
-    RefreshTrayDayRecord();
+    UpdatePendingNotice(*MainStore);
+    RefreshTrayDayRecord(*MainStore);
     SetMenuCheck(IDM_MODE_STANDARD + mode, true);
     UseWindowSettings(Settings);
     if (!CreateDisplayWindow(mode)) return -1;
@@ -230,7 +230,7 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
 
     LoadShortcutSettings(*Settings);
     SettingsRead = true;
-    StartBackupIfDue(window, *Settings);
+    StartBackupIfDue(window, *Settings, *MainStore);
     PostStartNotices(window, firstStart);
     return 0;
 }
@@ -258,7 +258,7 @@ void TakeDown(HWND window) {
     TrayMenuResource.Reset();
     StopGameWatcher();
     // An end whose message was still on its way is stored (or queued) now.
-    if (Settings) TakeWaitingMatchEnds(*Settings);
+    if (Settings) TakeWaitingMatchEnds(*Settings, *MainStore);
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
     // Closing waits for a chunk's commit still in flight and settles it,
@@ -301,8 +301,8 @@ void ToggleStartWithWindows(HWND window) {
 // The tip's lines again, in the language now current.
 void TellTrayState() {
     SetTrayGameState(GameAttached, NoAutoCount);
-    RefreshTrayDayRecord();
-    UpdatePendingNotice();
+    RefreshTrayDayRecord(*MainStore);
+    UpdatePendingNotice(*MainStore);
 }
 
 // An import (and its undo) puts rows anywhere in the history: every window
@@ -392,15 +392,15 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
         SetTrayGameState(GameAttached, NoAutoCount);
     } else if (LOWORD(wParam) == 1) {
         // Nobody is at a window when a match ends: a lost log line is told by a balloon.
-        if (OnGameValueEvent(*Settings, HIWORD(wParam), static_cast<int>(lParam)) > 0) {
+        if (OnGameValueEvent(*Settings, *MainStore, HIWORD(wParam), static_cast<int>(lParam)) > 0) {
             ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
         if (HIWORD(wParam) == BattleMode) {
-            UpdatePendingNotice();
+            UpdatePendingNotice(*MainStore);
             SchedulePendingRetry(window);
-            StartBackupIfDue(window, *Settings);
-            RefreshTrayDayRecord();
+            StartBackupIfDue(window, *Settings, *MainStore);
+            RefreshTrayDayRecord(*MainStore);
         }
     }
 }
@@ -411,29 +411,29 @@ void OnTimer(HWND window, UINT_PTR timer) {
     // skips its turn (it comes again), and the retry goes on when the chunk
     // is settled.
     if (CommitInFlight(*MainStore) && timer != kPendingRetryTimer) return;
-    if (timer == kBackupTimer) OnBackupTimer(window, *Settings);
+    if (timer == kBackupTimer) OnBackupTimer(window, *Settings, *MainStore);
     if (timer == kOutsideWriteTimer) {
-        LookForOutsideWrite();
+        LookForOutsideWrite(*MainStore);
         return;
     }
     if (timer == kTrendRowsTimer) {
-        OnTrendRowsTimer(window);
+        OnTrendRowsTimer(window, *MainStore);
         return;
     }
     if (timer != kPendingRetryTimer || CommitInFlight(*MainStore)) return;
     RetryStartOpen(window);
-    if (RetryPendingOnTimer()) AnnounceDataChange(kRowsAdded);
+    if (RetryPendingOnTimer(*MainStore)) AnnounceDataChange(kRowsAdded);
     if (CommitInFlight(*MainStore)) return;
     SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
-    RefreshTrayDayRecord();
+    RefreshTrayDayRecord(*MainStore);
 }
 
 void OnQueueCommitDone(HWND window) {
-    if (::OnQueueCommitDone()) AnnounceDataChange(kRowsAdded);
+    if (::OnQueueCommitDone(*MainStore)) AnnounceDataChange(kRowsAdded);
     SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
-    RefreshTrayDayRecord();
+    RefreshTrayDayRecord(*MainStore);
 }
 
 }  // namespace

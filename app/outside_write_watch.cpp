@@ -39,7 +39,7 @@ bool BudgetSpent(const LARGE_INTEGER& start) {
 }
 
 // A build first (what the windows wait for), then the check.
-void CheckSomeOldRows() {
+void CheckSomeOldRows(const Store& store) {
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     bool answersWaited = DerivedAnswersWaiting();
@@ -54,7 +54,7 @@ void CheckSomeOldRows() {
         }
     }
     // Rows no count includes are known once the baseline is.
-    if (wasBuilding && !DerivedBuildWaiting()) UpdateLeftOutNotice();
+    if (wasBuilding && !DerivedBuildWaiting()) UpdateLeftOutNotice(store);
     while (OldRowCheckWaiting() && !DerivedBuildWaiting() && !BudgetSpent(start)) {
         OldRowCheckStep step = CheckOldRowStretch();
         if (step == OldRowsChanged) AnnounceDataChange(kRowsRewritten);
@@ -80,10 +80,10 @@ void StopOutsideWriteWatch(HWND mainWindow) {
 // feed tells rows appended after the newest (windows that keep rows add them)
 // from anything else (every window reads again); a change among the old rows
 // of a large table is found by the check of them, which says so then.
-bool LookForOutsideWrite() {
-    bool found = OutsideWriteSinceLastLook();
+bool LookForOutsideWrite(Store& store) {
+    bool found = OutsideWriteSinceLastLook(store);
     if (found) AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
-    CheckSomeOldRows();
+    CheckSomeOldRows(store);
     SetTick(OldRowCheckWaiting() || DerivedBuildWaiting() ? kOldRowCheckTickMs : kOutsideWriteLookMs);
     return found;
 }

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // Timer ids of the main window: 1 the queue's retry, 2 the daily copy.
 const UINT_PTR kOutsideWriteTimer = 3;
 const UINT kOutsideWriteLookMs = 250;
@@ -24,4 +26,4 @@ void StartOutsideWriteWatch(HWND mainWindow);
 void StopOutsideWriteWatch(HWND mainWindow);
 // The timer's work; true when a write was found and announced to every
 // window that shows data.
-bool LookForOutsideWrite();
+bool LookForOutsideWrite(Store& store);

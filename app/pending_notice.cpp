@@ -61,9 +61,9 @@ TextId FailureText(int sqliteResult) {
 
 }  // namespace
 
-void UpdatePendingNotice() {
-    UpdateLeftOutNotice();
-    int waiting = PendingMatchCount();
+void UpdatePendingNotice(const Store& store) {
+    UpdateLeftOutNotice(store);
+    int waiting = PendingMatchCount(store);
     int saved = SavedFromQueue();
     if (EpisodeOpen) SavedInEpisode += saved - SavedSeen;
     SavedSeen = saved;
@@ -83,7 +83,7 @@ void UpdatePendingNotice() {
     if (waiting > 0 && !EpisodeOpen) {
         EpisodeOpen = true;
         SavedInEpisode = 0;
-        int why = TrackrecordWritable() ? QueueWaitReason() : SQLITE_READONLY;
+        int why = TrackrecordWritable(store) ? QueueWaitReason() : SQLITE_READONLY;
         FormatText(line, Text(kTextBalloonPending), Text(FailureText(why)));
         ShowTrayBalloon(Text(kTextBalloonNotSavedTitle), line, true);
         balloonShown = true;
@@ -115,9 +115,9 @@ namespace {
 // chunk, the short look after a stored match) that UntoldRows holds.
 int SavedCounted;
 
-bool AfterRetry(RetryOutcome outcome) {
+bool AfterRetry(RetryOutcome outcome, const Store& store) {
     FailedRetries = outcome == RetryFailed ? FailedRetries + 1 : 0;
-    UpdatePendingNotice();
+    UpdatePendingNotice(store);
     int saved = SavedFromQueue();
     UntoldRows += saved - SavedCounted;
     SavedCounted = saved;
@@ -128,24 +128,24 @@ bool AfterRetry(RetryOutcome outcome) {
 
 }  // namespace
 
-bool RetryPendingOnTimer() {
+bool RetryPendingOnTimer(Store& store) {
     // The connection is the commit worker's until its chunk is settled: a
     // retry now would only wait for it.
-    if (CommitInFlight(ProgramStore())) return false;
-    DWORD previous = SetBusyWait(0);
-    if (WaitingSeen > 0) ReopenIfNowWritable();
-    RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &SliceLeft);
-    SetBusyWait(previous);
+    if (CommitInFlight(store)) return false;
+    DWORD previous = SetBusyWait(0, store);
+    if (WaitingSeen > 0) ReopenIfNowWritable(store);
+    RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &SliceLeft, store);
+    SetBusyWait(previous, store);
     if (outcome == RetryCommitting) return false;
-    return AfterRetry(outcome);
+    return AfterRetry(outcome, store);
 }
 
-bool OnQueueCommitDone() {
+bool OnQueueCommitDone(Store& store) {
     // The worker tells as soon as it is done, so this does not wait.
-    if (!SettleCommit(ProgramStore(), 0)) return false;
+    if (!SettleCommit(store, 0)) return false;
     RetryOutcome outcome;
     if (!TakeSettledChunk(&outcome, nullptr, &SliceLeft)) return false;
-    return AfterRetry(outcome);
+    return AfterRetry(outcome, store);
 }
 
 void SchedulePendingRetry(HWND window, bool openWaits) {

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // Brings the tip and the balloons up to date with the queue; called after
 // every capture and every retry.
-void UpdatePendingNotice();
+void UpdatePendingNotice(const Store& store);
 
 // The retry on the main window's timer: writes what waits without waiting
 // for a lock (the window must not freeze while another program holds one),
@@ -16,10 +18,10 @@ void UpdatePendingNotice();
 // is opened again once its file can be written. True when rows were added
 // that the windows are to be told of now (through a large queue, not after
 // every slice: see UntoldRows).
-bool RetryPendingOnTimer();
-// At the store's notice that a chunk's COMMIT is over (kQueueCommitDone):
+bool RetryPendingOnTimer(Store& store);
+// At the store's notice that a chunk's COMMIT is over (WMU_QUEUECOMMITDONE):
 // settles it and updates the notice; true as RetryPendingOnTimer.
-bool OnQueueCommitDone();
+bool OnQueueCommitDone(Store& store);
 
 const UINT_PTR kPendingRetryTimer = 1;
 // While matches wait the queue is retried often, so that they are saved soon

@@ -18,22 +18,22 @@ void FormatDayRecordLine(const DayRecord& record, char* out) {
     if (record.streak < 0) wnsprintfA(out + length, 64 - length, Text(kTextTipLossStreak), -record.streak);
 }
 
-void RefreshTrayDayRecordAt(const SYSTEMTIME& now) {
+void RefreshTrayDayRecordAt(const SYSTEMTIME& now, Store& store) {
     DayRecord record;
     // Asked every few seconds: another program's lock must not freeze the
     // windows each time, so the query does not wait, and a failed one keeps
     // the line it had.
-    DWORD previous = SetBusyWait(0);
-    bool read = QueryDayRecord(now, &record);
-    SetBusyWait(previous);
+    DWORD previous = SetBusyWait(0, store);
+    bool read = QueryDayRecord(now, &record, store);
+    SetBusyWait(previous, store);
     if (!read) return;
     char line[64];
     FormatDayRecordLine(record, line);
     SetTrayTipLine(TipDay, line);
 }
 
-void RefreshTrayDayRecord() {
+void RefreshTrayDayRecord(Store& store) {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    RefreshTrayDayRecordAt(now);
+    RefreshTrayDayRecordAt(now, store);
 }

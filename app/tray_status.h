@@ -10,7 +10,7 @@
 // The game line for the link state and the 自動カウントしない switch.
 void SetTrayGameState(bool attached, bool countingPaused);
 // The record line of the local day of 'now' (GetLocalTime for the clock).
-void RefreshTrayDayRecord();
-void RefreshTrayDayRecordAt(const SYSTEMTIME& now);
+void RefreshTrayDayRecord(Store& store);
+void RefreshTrayDayRecordAt(const SYSTEMTIME& now, Store& store);
 // "今日 3勝 2敗・3連勝"; out holds at least 64 bytes.
 void FormatDayRecordLine(const DayRecord& record, char* out);

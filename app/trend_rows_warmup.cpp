@@ -33,11 +33,11 @@ void StopTrendRowsWarmup(HWND mainWindow) {
     TickMs = 0;
 }
 
-void OnTrendRowsTimer(HWND mainWindow) {
+void OnTrendRowsTimer(HWND mainWindow, const Store& store) {
     // The counts come first: while they are built again from the table (at
     // the open, after another program's rewrite), the windows wait for them,
     // and this read would only slow that build down.
-    if (ChangeFeedBuildsAgain() || DerivedBuildWaiting()) return;
-    KeptTrendStep step = KeepTrendRows(SliceBudgetMs());
+    if (ChangeFeedBuildsAgain(store) || DerivedBuildWaiting()) return;
+    KeptTrendStep step = KeepTrendRows(SliceBudgetMs(), store);
     SetTick(mainWindow, step == KeptTrendRowsReading ? kReadingTickMs : kKeptTickMs);
 }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "store/store.h"
+
 // Timer ids of the main window: 1 the queue's retry, 2 the daily copy, 3
 // the outside-write look.
 const UINT_PTR kTrendRowsTimer = 4;
@@ -14,4 +16,4 @@ const UINT_PTR kTrendRowsTimer = 4;
 void StartTrendRowsWarmup(HWND mainWindow);
 void StopTrendRowsWarmup(HWND mainWindow);
 // The timer's work.
-void OnTrendRowsTimer(HWND mainWindow);
+void OnTrendRowsTimer(HWND mainWindow, const Store& store);

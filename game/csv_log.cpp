@@ -27,20 +27,21 @@ void QuoteField(const char (&name)[36], char (&out)[2 * 36 + 1]) {
 
 }  // namespace
 
-bool AppendCsvLog(const char* programFolder, const MatchRecord& record) {
+bool AppendCsvLog(const char* programFolder, const char* databasePath, const MatchRecord& record) {
     // The line names the moment the match was stamped, not the moment it is
     // written, so a line read back finds its row in that very second even
     // when the write came after a second (or a day) had turned.
     SYSTEMTIME stamped = LocalTimeOfTicks(record.timestamp);
     if (stamped.wYear == 0) GetLocalTime(&stamped);
-    return AppendCsvLogAt(programFolder, record, stamped);
+    return AppendCsvLogAt(programFolder, databasePath, record, stamped);
 }
 
-bool AppendCsvLogAt(const char* programFolder, const MatchRecord& record, const SYSTEMTIME& now) {
+bool AppendCsvLogAt(const char* programFolder, const char* databasePath, const MatchRecord& record,
+                    const SYSTEMTIME& now) {
     // The folder is named by the database's file title; its characters are
     // cut in code page 932, whatever the system's.
     char baseName[1100];
-    FileTitleOf(GetDatabasePath(), baseName, sizeof baseName);
+    FileTitleOf(databasePath, baseName, sizeof baseName);
 
     FilePath path;
     if (!path.Assign(programFolder) || !path.Append("Log") || !EnsureDirectory(path)) return false;

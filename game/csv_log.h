@@ -9,10 +9,12 @@
 
 #include "base/match_record.h"
 
-// Appends the record's line, dated and timed by the record's own timestamp;
+// Appends the record's line to the log of the database at databasePath,
+// dated and timed by the record's own timestamp;
 // false when the folder, the file or the line could not be written (the
 // caller tells the user; nothing else changes).
-bool AppendCsvLog(const char* programFolder, const MatchRecord& record);
+bool AppendCsvLog(const char* programFolder, const char* databasePath, const MatchRecord& record);
 // The same for a given clock reading: both the file's day and the line's
 // time come from it, not from the record's timestamp.
-bool AppendCsvLogAt(const char* programFolder, const MatchRecord& record, const SYSTEMTIME& now);
+bool AppendCsvLogAt(const char* programFolder, const char* databasePath, const MatchRecord& record,
+                    const SYSTEMTIME& now);

@@ -23,21 +23,21 @@ bool CountedWhenSeen(const MatchEnd& end) {
     return seenBeforeChange ? !CountingOn : CountingOn;
 }
 
-int OnBattleMode(const ProgramSettings& settings, uint32_t value) {
+int OnBattleMode(const ProgramSettings& settings, Store& store, uint32_t value) {
     if (value != kBattleModeMatchEnd) return 0;
-    return TakeWaitingMatchEnds(settings);
+    return TakeWaitingMatchEnds(settings, store);
 }
 
 }  // namespace
 
-int TakeWaitingMatchEnds(const ProgramSettings& settings) {
+int TakeWaitingMatchEnds(const ProgramSettings& settings, Store& store) {
     int csvLinesLost = 0;
     MatchEnd end;
     while (TakeMatchEnd(&end)) {
         bool record = CountedWhenSeen(end);
         if (end.result.scene != kSceneResultA && end.result.scene != kSceneResultB) continue;
         if (end.seenAtAttach && IsRememberedMatchEnd(settings, end)) continue;
-        if (record && Swr_OnKO(end, settings).csvLineLost) ++csvLinesLost;
+        if (record && Swr_OnKO(end, settings, store).csvLineLost) ++csvLinesLost;
         // After the match is safe: a crash in between may record a result
         // screen twice at the next start, but never loses it.
         RememberMatchEnd(settings, end);
@@ -45,8 +45,8 @@ int TakeWaitingMatchEnds(const ProgramSettings& settings) {
     return csvLinesLost;
 }
 
-int OnGameValueEvent(const ProgramSettings& settings, int selector, int value) {
-    return selector == BattleMode ? OnBattleMode(settings, static_cast<uint32_t>(value)) : 0;
+int OnGameValueEvent(const ProgramSettings& settings, Store& store, int selector, int value) {
+    return selector == BattleMode ? OnBattleMode(settings, store, static_cast<uint32_t>(value)) : 0;
 }
 
 void SetMatchCounting(bool on) {

@@ -67,7 +67,7 @@ bool LimiterIsOn() { return LimiterOn; }
 void SetCsvLogOn(bool on) { CsvLogOn = on; }
 
 
-CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings) {
+CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings, Store& store) {
     const MatchSnapshot& result = end.result;
     uint32_t mode = result.commMode;
     if (mode == kModeNotRecorded) return {};
@@ -97,10 +97,10 @@ CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings) {
     }
     Debug("Swr_OnKO() : reflesh trackrecord...");
     // A match the database does not take now waits in its queue on disk.
-    DWORD previousWait = SetBusyWait(kMatchSaveWaitMs);
-    bool ok = SaveMatch(record) == MatchStored;
-    SetBusyWait(previousWait);
+    DWORD previousWait = SetBusyWait(kMatchSaveWaitMs, store);
+    bool ok = SaveMatch(record, store) == MatchStored;
+    SetBusyWait(previousWait, store);
     if (ok) AnnounceDataChange(kRowsAdded);
-    bool csvLineLost = CsvLogOn && !AppendCsvLog(settings.programFolder.data, record);
+    bool csvLineLost = CsvLogOn && !AppendCsvLog(settings.programFolder.data, GetDatabasePath(store), record);
     return {ok, csvLineLost};
 }

@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "game/game_watcher.h"
+#include "store/store.h"
 
 const uint32_t kConsecutiveMatchLimit = 3;
 
@@ -31,4 +32,4 @@ struct CaptureOutcome {
 // Records the match of this end, stamped with the time the watcher saw it;
 // all false when the match is not recorded at all (mode 6, the limiter,
 // values out of range). The CSV log goes below the program's folder.
-CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings);
+CaptureOutcome Swr_OnKO(const MatchEnd& end, const ProgramSettings& settings, Store& store);

@@ -668,15 +668,16 @@ void DetachChangeFeed() {
     Feed.holds = holds;
 }
 
-bool ChangeFeedReady() { return Feed.db && Feed.db == ProgramStore().db; }
+bool ChangeFeedReady(const Store& store) { return Feed.db && Feed.db == store.db; }
 
-bool ChangeFeedBuildsAgain() {
+bool ChangeFeedBuildsAgain(const Store& store) {
     // A build already under way has its followers say whether their answers wait.
-    return ChangeFeedReady() && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending && !Feed.build.running));
+    return ChangeFeedReady(store) && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending && !Feed.build.running));
 }
 
-bool BeginFeedRead() {
-    if (!Feed.db || Feed.db != ProgramStore().db || Feed.inRead) return false;
+// A read of the connection the feed is attached to.
+static bool BeginAttachedRead() {
+    if (!Feed.db || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
     if (sqlite3_txn_state(Feed.db, "main") == SQLITE_TXN_WRITE) return false;
     if (!StepOnce(OpenRead, SQLITE_DONE)) return false;
@@ -688,6 +689,8 @@ bool BeginFeedRead() {
     Feed.inRead = true;
     return true;
 }
+
+bool BeginFeedRead(const Store& store) { return Feed.db == store.db && BeginAttachedRead(); }
 
 void EndFeedRead() {
     if (!Feed.inRead) return;
@@ -729,7 +732,7 @@ bool TakeOutsideAppends() {
     // A build under way starts again at the next read, which finds the write.
     if (!Feed.db || Feed.baseline.pending || !Feed.baseline.known) return false;
     uint32_t rebuilds = Feed.rebuilds;
-    if (!BeginFeedRead()) return false;
+    if (!BeginAttachedRead()) return false;
     EndFeedRead();
     return Feed.rebuilds == rebuilds;
 }
@@ -741,7 +744,7 @@ OldRowCheckStep CheckOldRowStretch() {
     // Inside a feed read the stretch is compared with what the feed knows of
     // the very file it reads: this connection's own changes and anything
     // appended since are taken in first.
-    if (!BeginFeedRead()) return OldRowCheckLater;
+    if (!BeginAttachedRead()) return OldRowCheckLater;
     OldRowCheck& check = Feed.check;
     OldRowCheckStep step = OldRowsAsKept;
     bool asKept = false;
@@ -796,7 +799,7 @@ bool DerivedAnswersWaiting() {
     if (Feed.overflowed) return true;
     for (int i = 0; i < FollowerCount; ++i) {
         const ChangeFollower* f = Followers[i];
-        if (f->building && f->building(f->context)) return true;
+        if (f->building && f->building(f->context, Feed.db)) return true;
     }
     return false;
 }
@@ -805,7 +808,7 @@ bool DerivedBuildWaiting() { return Feed.db && (Feed.build.running || DerivedAns
 
 DerivedBuildStep BuildDerivedSlice() {
     if (!DerivedBuildWaiting()) return DerivedBuilt;
-    if (!BeginFeedRead()) return DerivedBuildLater;
+    if (!BeginAttachedRead()) return DerivedBuildLater;
     // The baseline first: until it is whole, another program's write starts
     // everything again, which costs only its own stretches then; once it
     // is, that program's appends are taken in at once while the followers
@@ -817,7 +820,7 @@ DerivedBuildStep BuildDerivedSlice() {
         bool built = false;
         for (int i = 0; i < FollowerCount && !built; ++i) {
             const ChangeFollower* f = Followers[i];
-            if (f->building && f->building(f->context)) built = f->buildSlice(f->context, Feed.db);
+            if (f->building && f->building(f->context, Feed.db)) built = f->buildSlice(f->context, Feed.db);
         }
     }
     EndFeedRead();

@@ -20,6 +20,8 @@
 #include <sqlite3.h>
 #include <stdint.h>
 
+#include "store/store.h"
+
 // The log, for followers' own statements:
 //   temp.lmbv_changes(seq, change, timestamp, p1name, p1id, p1win, p2name, p2id, p2win)
 // change is 1 for a row that came and -1 for one that went (an update is
@@ -38,7 +40,8 @@ struct ChangeFollower {
     // For a follower that builds what it keeps a slice at a time (both or
     // neither): whether a build of it is under way, and one slice of it,
     // inside a feed read (false when it could not: it then stops building).
-    bool (*building)(void* context);
+    // Both are asked about the connection the feed watches.
+    bool (*building)(void* context, sqlite3* db);
     bool (*buildSlice)(void* context, sqlite3* db);
 };
 
@@ -53,13 +56,13 @@ bool AttachChangeFeed(sqlite3* db);
 // the feed is finalized.
 void DetachChangeFeed();
 
-// True when the feed watches the current connection.
-bool ChangeFeedReady();
+// True when the feed watches this store's connection.
+bool ChangeFeedReady(const Store& store);
 // True when the next read of derived data starts to build everything again
 // from the whole table (another program changed old rows, or this program
 // wrote more than the log keeps): on a small table that read builds it
 // whole; on a large one the build goes on a slice at a time after it.
-bool ChangeFeedBuildsAgain();
+bool ChangeFeedBuildsAgain(const Store& store);
 
 // A read of derived data: brings every follower up to the file as it is
 // now, inside a savepoint that holds the file still until EndFeedRead, so
@@ -67,7 +70,7 @@ bool ChangeFeedBuildsAgain();
 // saw. False (and nothing to end) when derived data cannot be trusted now:
 // no feed on the current connection, a write of this connection not yet
 // committed, the file unreadable.
-bool BeginFeedRead();
+bool BeginFeedRead(const Store& store);
 void EndFeedRead();
 
 // A follower that reads the whole table inside a feed read may take the

@@ -193,11 +193,11 @@ uint32_t RotateBackups(const char* databasePath, int keepDaily, int keepWeekly) 
     return deleted;
 }
 
-bool StartBackup(int32_t day) {
+bool StartBackup(int32_t day, const Store& store) {
     AbortBackup();
     Job.error = 0;
-    if (!ProgramStore().db) return Fail(SQLITE_MISUSE);
-    const char* databasePath = GetDatabasePath();
+    if (!store.db) return Fail(SQLITE_MISUSE);
+    const char* databasePath = GetDatabasePath(store);
     char folder[1100], base[300];
     if (!BackupFolderOf(databasePath, folder, sizeof folder) || !BaseNameOf(databasePath, base, sizeof base)) {
         return Fail(ERROR_BAD_PATHNAME);
@@ -223,13 +223,13 @@ bool StartBackup(int32_t day) {
     // step writing all that the cache held.
     sqlite3_exec(Job.copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = 64", nullptr,
                  nullptr, nullptr);
-    Job.backup = sqlite3_backup_init(Job.copy, "main", ProgramStore().db, "main");
+    Job.backup = sqlite3_backup_init(Job.copy, "main", store.db, "main");
     if (!Job.backup) return Fail(sqlite3_errcode(Job.copy));
-    Job.source = ProgramStore().db;
+    Job.source = store.db;
     return true;
 }
 
-BackupState StepBackup(int pages) {
+BackupState StepBackup(int pages, Store& store) {
     if (Job.finisher) {
         if (WaitForSingleObject(Job.finisher, 0) == WAIT_TIMEOUT) return BackupFlushing;
         DWORD error = 0;
@@ -247,9 +247,9 @@ BackupState StepBackup(int pages) {
     }
     if (!Job.backup) return BackupIdle;
     // A step never waits for another program's lock: the next one tries again.
-    DWORD wait = SetBusyWait(0);
+    DWORD wait = SetBusyWait(0, store);
     int rc = sqlite3_backup_step(Job.backup, pages);
-    SetBusyWait(wait);
+    SetBusyWait(wait, store);
     // Busy or locked: another program writes now; the next step tries again.
     if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return BackupCopying;
     if (rc != SQLITE_DONE) {

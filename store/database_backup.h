@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "base/match_record.h"
+#include "store/store.h"
 
 // Whole days since 1 January 1601 (a Monday), so day / 7 numbers the weeks
 // from Monday to Sunday.
@@ -42,11 +43,11 @@ enum BackupState { BackupIdle, BackupCopying, BackupFlushing, BackupFinished, Ba
 
 // Begins the copy of the current database for the day; false (BackupFailed,
 // LastBackupError tells why) when its folder or file cannot be made.
-bool StartBackup(int32_t day);
+bool StartBackup(int32_t day, const Store& store);
 // Copies up to 'pages' pages; BackupFinished once, when the copy is complete
 // under its own name; BackupFailed when the copy cannot go on (its partial
 // file is removed). BackupIdle when no copy is under way.
-BackupState StepBackup(int pages);
+BackupState StepBackup(int pages, Store& store);
 bool BackupInProgress();
 // Drops a copy under way (its partial file is removed); the open and the
 // close of the database call it before the connection goes.

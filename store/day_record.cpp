@@ -33,9 +33,9 @@ int ExtendStreak(void* context, int columns, char** values, char**) {
 
 }  // namespace
 
-bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out) {
+bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out, const Store& store) {
     out->wins = out->losses = out->streak = 0;
-    if (!ProgramStore().db) return false;
+    if (!store.db) return false;
     SYSTEMTIME midnight = now;
     midnight.wHour = midnight.wMinute = midnight.wSecond = midnight.wMilliseconds = 0;
     int64_t from = LocalTicks(midnight);
@@ -45,7 +45,7 @@ bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out) {
         "FROM trackrecord WHERE timestamp BETWEEN %lld AND %lld "
         "AND p1id BETWEEN 0 AND 14 AND p2id BETWEEN 0 AND 14 GROUP BY p1id, p2id)",
         static_cast<long long>(from), static_cast<long long>(to));
-    int rc = sqlite3_exec(ProgramStore().db, sql, ReadTotals, out, nullptr);
+    int rc = sqlite3_exec(store.db, sql, ReadTotals, out, nullptr);
     sqlite3_free(sql);
     if (rc != SQLITE_OK) return false;
     // Asked on the main thread at every retry tick: a run as long as the
@@ -53,7 +53,7 @@ bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out) {
     // must not make each ask read every row.
     char* streakSql = sqlite3_mprintf(
         "SELECT p1win, p2win, p1name, p2name FROM trackrecord ORDER BY timestamp DESC LIMIT %d", kStreakRowsRead);
-    rc = sqlite3_exec(ProgramStore().db, streakSql, ExtendStreak, &out->streak, nullptr);
+    rc = sqlite3_exec(store.db, streakSql, ExtendStreak, &out->streak, nullptr);
     sqlite3_free(streakSql);
     return rc == SQLITE_OK || rc == SQLITE_ABORT;
 }

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <stdint.h>
 
+#include "store/store.h"
+
 struct DayRecord {
     int32_t wins;
     int32_t losses;
@@ -21,4 +23,4 @@ struct DayRecord {
 // what those rows hold.
 // False without a connection or when a query fails.
 const int kStreakRowsRead = 10000;
-bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out);
+bool QueryDayRecord(const SYSTEMTIME& now, DayRecord* out, const Store& store);

@@ -229,9 +229,9 @@ void ReverseOrder(T* items, uint32_t count) {
 
 // The full statement, every row kept: for a table the timestamps cannot find.
 // The rows join those already taken, oldest first among themselves.
-void TakeWhole(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
+void TakeWhole(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit, Store& store) {
     uint32_t first = s.count;
-    QueryHistory(items, count, limit, CollectRow, &s);
+    QueryHistory(items, count, limit, CollectRow, &s, store);
     ReverseOrder(s.rows + first, s.count - first);
 }
 
@@ -518,8 +518,8 @@ bool StartGather(HistorySnapshot& s, const FilterCondition* items, uint32_t coun
 }
 
 // The rows are found again by their timestamps, the rowid of the table.
-void BeginTakingByStamps(HistorySnapshot& s) {
-    s.db = ProgramStore().db;
+void BeginTakingByStamps(HistorySnapshot& s, sqlite3* db) {
+    s.db = db;
     HoldChangeLog(&s.hold);
     Prepare(s.db, "SELECT * FROM main.trackrecord WHERE timestamp = ?", &s.live);
     Prepare(s.db,
@@ -536,7 +536,7 @@ int CompareKeptRows(const void* a, const void* b) {
 // The newest rows of each own character in turn, then all of them in time
 // order (the timestamp is the table's key, so no row comes twice).
 void TakeNewestOfEachOwn(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int perOwnLimit,
-                         bool byStamps) {
+                         bool byStamps, Store& store) {
     LocalArray<FilterCondition> filter;
     for (uint32_t i = 0; i < count; ++i) AddCondition(filter, items[i]);
     AddCondition(filter, IdCondition(P1Id, 0));
@@ -545,7 +545,7 @@ void TakeNewestOfEachOwn(HistorySnapshot& s, const FilterCondition* items, uint3
         if (byStamps) {
             TakeStamps(s, filter.data, filter.count, perOwnLimit);
         } else {
-            TakeWhole(s, filter.data, filter.count, perOwnLimit);
+            TakeWhole(s, filter.data, filter.count, perOwnLimit, store);
         }
     }
     if (byStamps) {
@@ -614,20 +614,21 @@ void Detach(HistorySnapshot& s) {
 // limit: as TakeHistorySnapshot's; perOwnLimit above 0 takes the newest
 // that many of each own character instead. Without either, the rows are
 // found in slices from the oldest on, the first slice here.
-HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, int perOwnLimit, double budgetMs) {
+HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, int perOwnLimit, double budgetMs,
+                      Store& store) {
     HistorySnapshot* s = static_cast<HistorySnapshot*>(DefaultAllocator.Allocate(sizeof(HistorySnapshot)));
     ZeroFill(s, sizeof *s);
     s->next = OpenSnapshots;
     OpenSnapshots = s;
-    if (!ProgramStore().db) return s;
+    if (!store.db) return s;
     // One read of the file for all of it, and the numbering of removed rows
     // seen together with the rows.
-    BeginMappedRead(ProgramStore().db);
-    bool bracketed = sqlite3_exec(ProgramStore().db, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
-    bool byStamps = TrackrecordIsOwnTable() && ChangeFeedReady();
-    if (byStamps) BeginTakingByStamps(*s);
+    BeginMappedRead(store.db);
+    bool bracketed = sqlite3_exec(store.db, "SAVEPOINT lmbv_history", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool byStamps = TrackrecordIsOwnTable(store) && ChangeFeedReady(store);
+    if (byStamps) BeginTakingByStamps(*s, store.db);
     if (perOwnLimit >= 1) {
-        TakeNewestOfEachOwn(*s, items, count, perOwnLimit, byStamps);
+        TakeNewestOfEachOwn(*s, items, count, perOwnLimit, byStamps, store);
     } else if (byStamps) {
         if (limit < 1 && StartGather(*s, items, count)) {
             if (GatherSlice(*s, budgetMs)) EndGather(*s);
@@ -635,38 +636,40 @@ HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, i
             TakeStamps(*s, items, count, limit);
         }
     } else {
-        TakeWhole(*s, items, count, limit);
+        TakeWhole(*s, items, count, limit, store);
     }
-    if (bracketed) sqlite3_exec(ProgramStore().db, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
-    EndMappedRead(ProgramStore().db);
+    if (bracketed) sqlite3_exec(store.db, "RELEASE lmbv_history", nullptr, nullptr, nullptr);
+    EndMappedRead(store.db);
     return s;
 }
 
 }  // namespace
 
-HistorySnapshot* StartHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, double budgetMs) {
-    return Take(items, count, limit, 0, budgetMs);
+HistorySnapshot* StartHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, double budgetMs,
+                                      Store& store) {
+    return Take(items, count, limit, 0, budgetMs, store);
 }
 
-HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit) {
-    HistorySnapshot* s = Take(items, count, limit, 0, 1e12);
+HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, Store& store) {
+    HistorySnapshot* s = Take(items, count, limit, 0, 1e12, store);
     FinishHistorySnapshot(s);
     return s;
 }
 
-HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit) {
-    HistorySnapshot* s = Take(items, count, 0, perOwnLimit, 1e12);
+HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit,
+                                           Store& store) {
+    HistorySnapshot* s = Take(items, count, 0, perOwnLimit, 1e12, store);
     FinishHistorySnapshot(s);
     return s;
 }
 
-HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count) {
-    if (!ProgramStore().db || !TrackrecordIsOwnTable() || !ChangeFeedReady()) return nullptr;
+HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count, const Store& store) {
+    if (!store.db || !TrackrecordIsOwnTable(store) || !ChangeFeedReady(store)) return nullptr;
     HistorySnapshot* s = static_cast<HistorySnapshot*>(DefaultAllocator.Allocate(sizeof(HistorySnapshot)));
     ZeroFill(s, sizeof *s);
     s->next = OpenSnapshots;
     OpenSnapshots = s;
-    BeginTakingByStamps(*s);
+    BeginTakingByStamps(*s, store.db);
     for (uint32_t i = 0; i < count; ++i) PushStamp(*s, stamps[i]);
     return s;
 }
@@ -724,9 +727,9 @@ bool HistoryRowAt(HistorySnapshot* snapshot, uint32_t index, MatchRecord& record
     return cached.read;
 }
 
-void DetachHistorySnapshots() {
+void DetachHistorySnapshots(const Store& store) {
     for (HistorySnapshot* s = OpenSnapshots; s; s = s->next) {
-        if (s->db && s->db == ProgramStore().db) {
+        if (s->db && s->db == store.db) {
             FinishHistorySnapshot(s);
             BeginMappedRead(s->db);
             KeepAll(*s);

@@ -9,22 +9,24 @@
 
 #include "base/match_record.h"
 #include "store/record_filter.h"
+#include "store/store.h"
 
 struct HistorySnapshot;
 
 // Never null. Without a connection, or when the statement fails at once, it
 // holds no rows; a statement that fails on the way keeps the rows it read
 // before the failure.
-HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit);
+HistorySnapshot* TakeHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, Store& store);
 // The rows a last-N period counts: for each own character, its newest
 // 'perOwnLimit' rows among those passing the filter (a row of an own
 // character outside 0..14 is in none), all of them oldest first. Below 1 it
 // is TakeHistorySnapshot without a limit.
-HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit);
+HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_t count, int perOwnLimit,
+                                           Store& store);
 // The rows of the given timestamps (oldest first, rows of the current table
 // read just before by this connection). Null without a connection, or on a
 // table another tool made, whose rows the timestamps may not find.
-HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count);
+HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count, const Store& store);
 // The same snapshot, of which only the oldest rows are found now: as many as
 // a pass over the table finds in about budgetMs. Without a limit on a table
 // of the program's own the rest come with ContinueHistorySnapshot, from the
@@ -32,7 +34,8 @@ HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t cou
 // whole snapshot; rows this connection inserts or deletes meanwhile leave
 // the snapshot as it was when it was started. (Another program's writes
 // meanwhile show as far as the pass has not yet gone past them.)
-HistorySnapshot* StartHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, double budgetMs);
+HistorySnapshot* StartHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, double budgetMs,
+                                      Store& store);
 // Finds more rows for about budgetMs; true once every row is found.
 bool ContinueHistorySnapshot(HistorySnapshot* snapshot, double budgetMs);
 void FinishHistorySnapshot(HistorySnapshot* snapshot);
@@ -63,4 +66,4 @@ void EndHistoryColumnPass(HistoryColumnPass* pass);
 
 // Called just before the current connection closes: every snapshot taken on
 // it reads the rows it has not kept yet.
-void DetachHistorySnapshots();
+void DetachHistorySnapshots(const Store& store);

@@ -325,7 +325,7 @@ FilterSums* SetBuilding() {
     return newest;
 }
 
-bool AnySetBuilding(void*) { return Cache.db && Cache.db == ProgramStore().db && SetBuilding(); }
+bool AnySetBuilding(void*, sqlite3* db) { return Cache.db && Cache.db == db && SetBuilding(); }
 
 bool BuildSetSlice(void*, sqlite3* db) {
     FilterSums* set = SetBuilding();
@@ -423,11 +423,11 @@ void StoreCell(MatchupMatrix& matrix, int own, int opponent, int64_t wins, int64
 
 // The set of the filter, complete, or why not: CacheBuilding while its
 // build goes on, CacheCannot when it cannot answer at all.
-FilterSums* ReadySet(const FilterCondition* items, uint32_t count, IdLimits& ids, CacheAnswer& why) {
+FilterSums* ReadySet(const FilterCondition* items, uint32_t count, sqlite3* db, IdLimits& ids, CacheAnswer& why) {
     why = CacheCannot;
     char clause[kClauseSize];
     if (!SplitFilter(items, count, ids, clause)) return nullptr;
-    if (!Cache.db || Cache.db != ProgramStore().db) return nullptr;
+    if (!Cache.db || Cache.db != db) return nullptr;
     FilterSums* set = SetFor(clause);
     if (!set) return nullptr;
     if (!BurstSet(*set)) {
@@ -520,11 +520,11 @@ void DetachMatchupCache() {
 
 namespace {
 
-CacheAnswer ReadMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
+CacheAnswer ReadMatchups(const FilterCondition* items, uint32_t count, sqlite3* db, MatchupMatrix& matrix) {
     ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
     CacheAnswer why;
-    FilterSums* set = ReadySet(items, count, ids, why);
+    FilterSums* set = ReadySet(items, count, db, ids, why);
     if (!set) return why;
     if (ids.none) return CacheFilled;
     for (int i = 0; i < set->oddCount; ++i) {
@@ -539,11 +539,12 @@ CacheAnswer ReadMatchups(const FilterCondition* items, uint32_t count, MatchupMa
     return CacheFilled;
 }
 
-CacheAnswer ReadRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
+CacheAnswer ReadRecentMatchups(const FilterCondition* items, uint32_t count, int limit, sqlite3* db,
+                               MatchupMatrix& matrix) {
     ZeroFill(&matrix, sizeof matrix);
     IdLimits ids;
     CacheAnswer why;
-    FilterSums* set = ReadySet(items, count, ids, why);
+    FilterSums* set = ReadySet(items, count, db, ids, why);
     if (!set) return why;
     if (limit < 1 || static_cast<uint32_t>(limit) > (ids.opponent < 0 ? kOwnKeep : kPairKeep)) return CacheCannot;
     bool missing = false;
@@ -577,22 +578,23 @@ CacheAnswer Told(CacheAnswer answer) {
 }  // namespace
 
 // The sets are brought up to the file and read in one read of it.
-CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix) {
-    if (!BeginFeedRead()) {
+CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix, const Store& store) {
+    if (!BeginFeedRead(store)) {
         ZeroFill(&matrix, sizeof matrix);
         return Told(CacheCannot);
     }
-    CacheAnswer answer = ReadMatchups(items, count, matrix);
+    CacheAnswer answer = ReadMatchups(items, count, store.db, matrix);
     EndFeedRead();
     return Told(answer);
 }
 
-CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix) {
-    if (!BeginFeedRead()) {
+CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
+                                 const Store& store) {
+    if (!BeginFeedRead(store)) {
         ZeroFill(&matrix, sizeof matrix);
         return Told(CacheCannot);
     }
-    CacheAnswer answer = ReadRecentMatchups(items, count, limit, matrix);
+    CacheAnswer answer = ReadRecentMatchups(items, count, limit, store.db, matrix);
     EndFeedRead();
     return Told(answer);
 }

@@ -26,8 +26,9 @@ enum CacheAnswer {
 
 // Both clear and fill the matrix as the statements over the table would
 // fill their working copy; the caller publishes it.
-CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix);
-CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix);
+CacheAnswer CachedMatchups(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix, const Store& store);
+CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
+                                 const Store& store);
 
 // True when the last of the two above found its sums still being built
 // (another program changed old rows, the file was just opened, a new filter

@@ -67,9 +67,9 @@ void Append(OpponentMatches& matches, const MatchRecord& record) {
 // The rows against the name after 'after' (every row for INT64_MIN), each
 // read as QueryHistory reads it, in timestamp order: the timestamp is the
 // table's key, so the rows come in that order without a sort.
-bool ReadAfter(const char* name, int64_t after, OpponentMatches& matches) {
+bool ReadAfter(sqlite3* db, const char* name, int64_t after, OpponentMatches& matches) {
     sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(ProgramStore().db,
+    bool ok = sqlite3_prepare_v2(db,
                                  "SELECT * FROM main.trackrecord WHERE timestamp > ?1 AND p2name = ?2 "
                                  "ORDER BY timestamp",
                                  -1, &statement, nullptr) == SQLITE_OK &&
@@ -99,23 +99,23 @@ void FreeOpponentMatches(OpponentMatches& matches) {
     ZeroFill(&matches, sizeof matches);
 }
 
-bool ReadOpponentMatches(const char* name, OpponentMatches& matches) {
+bool ReadOpponentMatches(const char* name, OpponentMatches& matches, const Store& store) {
     FreeOpponentMatches(matches);
-    if (!ProgramStore().db || !TrackrecordIsOwnTable()) return false;
+    if (!store.db || !TrackrecordIsOwnTable(store)) return false;
     // Through a memory map, the pass costs the same whether or not the file
     // is in the page cache.
-    BeginMappedRead(ProgramStore().db);
-    bool ok = ReadAfter(name, INT64_MIN, matches);
-    EndMappedRead(ProgramStore().db);
+    BeginMappedRead(store.db);
+    bool ok = ReadAfter(store.db, name, INT64_MIN, matches);
+    EndMappedRead(store.db);
     if (!ok) FreeOpponentMatches(matches);
     matches.kept = ok;
     return ok;
 }
 
-bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches) {
-    if (!matches.kept || !ProgramStore().db) return false;
+bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches, const Store& store) {
+    if (!matches.kept || !store.db) return false;
     int64_t newest = matches.count ? matches.rows[matches.count - 1].timestamp : INT64_MIN;
-    if (!ReadAfter(name, newest, matches)) FreeOpponentMatches(matches);
+    if (!ReadAfter(store.db, name, newest, matches)) FreeOpponentMatches(matches);
     return matches.kept;
 }
 
@@ -159,14 +159,14 @@ uint32_t CountOpponentMatches(const OpponentMatches& matches, int64_t from, int6
 }
 
 bool QueryOpponentMatchups(const char* name, const FilterCondition* items, uint32_t count, int perOwnLimit,
-                           OpponentMatchups& matchups) {
+                           OpponentMatchups& matchups, Store& store) {
     LocalArray<FilterCondition> filter;
     AddCondition(filter, NameCondition(P2Name, name));
     for (uint32_t i = 0; i < count; ++i) AddCondition(filter, items[i]);
     Sums* sums = static_cast<Sums*>(DefaultAllocator.Allocate(sizeof(Sums)));
     ZeroFill(sums, sizeof(Sums));
     sums->perOwnLimit = perOwnLimit;
-    bool ok = QueryHistory(filter.data, filter.count, 0, AddRow, sums);
+    bool ok = QueryHistory(filter.data, filter.count, 0, AddRow, sums, store);
     Publish(*sums, matchups);
     DefaultAllocator.Free(sums);
     return ok;

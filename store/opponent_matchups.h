@@ -17,7 +17,7 @@ struct OpponentMatchups {
 // the name, as the last-N periods count. False when the query failed (the
 // counts are then those of the rows read before the failure).
 bool QueryOpponentMatchups(const char* name, const FilterCondition* items, uint32_t count, int perOwnLimit,
-                           OpponentMatchups& matchups);
+                           OpponentMatchups& matchups, Store& store);
 
 // The rows against one name, kept by the window that shows them so that a
 // period is counted without reading the table again and a new match costs
@@ -43,10 +43,10 @@ void FreeOpponentMatches(OpponentMatches& matches);
 // connection, when the statement fails, for a name of more than a million
 // rows, or on a table another tool made, whose rows the timestamps may not
 // order or find: those are counted by QueryOpponentMatchups.
-bool ReadOpponentMatches(const char* name, OpponentMatches& matches);
+bool ReadOpponentMatches(const char* name, OpponentMatches& matches, const Store& store);
 // After new matches at the end of the table: the rows against the name after
 // the newest kept. False (and not kept) when the read fails.
-bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches);
+bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches, const Store& store);
 
 // The kept rows counted for a period: those from 'from' to 'to' (ticks, both
 // included), and with perOwnLimit above 0 only each own character's newest

@@ -32,10 +32,12 @@ const char* const kChangeSql[] = {
     "DELETE FROM temp.lmbv_opponent_sums WHERE name IS ?1 AND n = 0",
 };
 
-// Whether the TEMP table holds the sums of the file as the change feed last saw it.
+// Whether the TEMP table holds the sums of the file as the change feed last
+// saw it, and the connection whose TEMP table that is.
 bool Kept = false;
+sqlite3* KeptDb = nullptr;
 
-bool Exec(const char* sql) { return sqlite3_exec(ProgramStore().db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 struct RowSinkOf {
     RecordRowFunction rowFunction;
@@ -147,7 +149,7 @@ void SumDone(sqlite3_context* context) { sqlite3_result_int(context, 1); }
 // come to SumRow inside one step. False for anything the plain sums would not
 // give exactly as sum() does (a quotient that is no integer, an overflow):
 // the grouped statement then builds the sums.
-bool SumInMemory(Groups& groups) {
+bool SumInMemory(sqlite3* db, Groups& groups) {
     // The change feed's baseline, when it waits for one, rides on the same pass.
     const char* rider = BaselineRider();
     char* sql = sqlite3_mprintf("SELECT lmbv_sum_names(p2name, " COUNTED_WINS_SQL ", " COUNTED_LOSSES_SQL
@@ -155,13 +157,13 @@ bool SumInMemory(Groups& groups) {
                                 rider ? ", " : "", rider ? rider : "");
     if (!sql) return false;
     sqlite3_stmt* statement = nullptr;
-    bool prepared = sqlite3_prepare_v2(ProgramStore().db, sql, -1, &statement, nullptr) == SQLITE_OK;
+    bool prepared = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
     if (!prepared) {
         sqlite3_finalize(statement);
         statement = nullptr;
-        prepared = sqlite3_create_function(ProgramStore().db, "lmbv_sum_names", 7, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+        prepared = sqlite3_create_function(db, "lmbv_sum_names", 7, SQLITE_UTF8 | SQLITE_DIRECTONLY,
                                            nullptr, nullptr, SumRow, SumDone) == SQLITE_OK &&
-                   sqlite3_prepare_v2(ProgramStore().db, sql, -1, &statement, nullptr) == SQLITE_OK;
+                   sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
     }
     sqlite3_free(sql);
     Summing = &groups;
@@ -175,9 +177,9 @@ bool SumInMemory(Groups& groups) {
     return ok;
 }
 
-bool StoreGroups(const Groups& groups) {
+bool StoreGroups(sqlite3* db, const Groups& groups) {
     sqlite3_stmt* statement = nullptr;
-    bool ok = sqlite3_prepare_v2(ProgramStore().db, "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) VALUES(?, ?, ?, ?)",
+    bool ok = sqlite3_prepare_v2(db, "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) VALUES(?, ?, ?, ?)",
                                  -1, &statement, nullptr) == SQLITE_OK;
     for (uint32_t i = 0; ok && i < groups.keys.count; ++i) {
         const NameSums& sums = groups.sums[i];
@@ -195,14 +197,14 @@ bool StoreGroups(const Groups& groups) {
     return ok;
 }
 
-bool FillSums() {
+bool FillSums(sqlite3* db) {
     Groups groups;
     ZeroFill(&groups, sizeof groups);
-    bool summed = SumInMemory(groups);
-    bool ok = summed && StoreGroups(groups);
+    bool summed = SumInMemory(db, groups);
+    bool ok = summed && StoreGroups(db, groups);
     FreeGroups(groups);
     if (summed) return ok;
-    return Exec("DELETE FROM temp.lmbv_opponent_sums;"
+    return Exec(db, "DELETE FROM temp.lmbv_opponent_sums;"
                 "INSERT INTO temp.lmbv_opponent_sums(name, n, w, l) "
                 "SELECT p2name, count(*), sum(" COUNTED_WINS_SQL "), sum(" COUNTED_LOSSES_SQL
                 ") FROM main.trackrecord WHERE " COUNTED_ROW_SQL " GROUP BY p2name");
@@ -221,7 +223,7 @@ int DeliverSums(void* context, int columns, char** values, char**) {
 // The log rows of (after, through] join the kept sums.
 bool TakeChanges(void*, sqlite3* db, int64_t afterSeq, int64_t throughSeq) {
     if (!Kept) return true;
-    if (db != ProgramStore().db) return false;
+    if (db != KeptDb) return false;
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* change[4] = {};
     bool ok = sqlite3_prepare_v2(db,
@@ -260,42 +262,44 @@ void ForgetSums(void*) { Kept = false; }
 const ChangeFollower kFollower = {TakeChanges, ForgetSums, nullptr};
 
 // Inside a read of the change feed, so the sums start from the very rows the feed saw.
-bool Build() {
+bool Build(const Store& store) {
+    sqlite3* db = store.db;
     Kept = false;
-    Exec(kDropSql);
-    if (!TrackrecordIsOwnTable()) return false;
+    KeptDb = db;
+    Exec(db, kDropSql);
+    if (!TrackrecordIsOwnTable(store)) return false;
     FollowChanges(&kFollower);
-    BeginMappedRead(ProgramStore().db);
-    bool ok = Exec("SAVEPOINT lmbv_opponent_sums");
+    BeginMappedRead(db);
+    bool ok = Exec(db, "SAVEPOINT lmbv_opponent_sums");
     if (ok) {
-        ok = Exec(kCreateSql) && FillSums();
-        if (!ok) Exec("ROLLBACK TO lmbv_opponent_sums");
-        Exec("RELEASE lmbv_opponent_sums");
+        ok = Exec(db, kCreateSql) && FillSums(db);
+        if (!ok) Exec(db, "ROLLBACK TO lmbv_opponent_sums");
+        Exec(db, "RELEASE lmbv_opponent_sums");
     }
-    EndMappedRead(ProgramStore().db);
+    EndMappedRead(db);
     Kept = ok;
     return ok;
 }
 
 }  // namespace
 
-bool BuildOpponentSums() {
-    if (!ProgramStore().db || !BeginFeedRead()) return false;
-    bool ok = Build();
+bool BuildOpponentSums(Store& store) {
+    if (!store.db || !BeginFeedRead(store)) return false;
+    bool ok = Build(store);
     EndFeedRead();
     return ok;
 }
 
-bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context) {
-    if (!ProgramStore().db) return false;
-    if (!BeginFeedRead()) return QueryOpponentProfiles(rowFunction, context);
-    bool current = Kept || Build();
+bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context, Store& store) {
+    if (!store.db) return false;
+    if (!BeginFeedRead(store)) return QueryOpponentProfiles(rowFunction, context, store);
+    bool current = Kept || Build(store);
     bool ok = false;
     if (current) {
         RowSinkOf sink = {rowFunction, context};
-        ok = sqlite3_exec(ProgramStore().db, "SELECT name, w, l FROM temp.lmbv_opponent_sums ORDER BY name", DeliverSums,
+        ok = sqlite3_exec(store.db, "SELECT name, w, l FROM temp.lmbv_opponent_sums ORDER BY name", DeliverSums,
                           &sink, nullptr) == SQLITE_OK;
     }
     EndFeedRead();
-    return current ? ok : QueryOpponentProfiles(rowFunction, context);
+    return current ? ok : QueryOpponentProfiles(rowFunction, context, store);
 }

@@ -8,10 +8,10 @@
 
 #include "store/queries.h"
 
-// Builds the sums for the current connection (the first read of them does it
+// Builds the sums for the store's connection (the first read of them does it
 // when nothing is kept). False (nothing kept, the reading falls back to the
 // full statement) without a connection, on a file whose trackrecord was made
 // by another text, or when SQLite refuses.
-bool BuildOpponentSums();
+bool BuildOpponentSums(Store& store);
 // The rows, order and failures of QueryOpponentProfiles, from the kept sums.
-bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context);
+bool QueryKeptOpponentProfiles(RecordRowFunction rowFunction, void* context, Store& store);

@@ -26,15 +26,15 @@ int64_t LookedVersion;
 
 }  // namespace
 
-bool OutsideWriteSinceLastLook() {
-    sqlite3* db = ProgramStore().db;
+bool OutsideWriteSinceLastLook(Store& store) {
+    sqlite3* db = store.db;
     // Inside a transaction the version says nothing new, and the program's
     // own work is under way.
     if (!db || !sqlite3_get_autocommit(db)) return false;
-    DWORD wait = SetBusyWait(0);
+    DWORD wait = SetBusyWait(0, store);
     int64_t version = 0;
     bool read = ReadDataVersion(db, version);
-    SetBusyWait(wait);
+    SetBusyWait(wait, store);
     if (!read) return false;
     bool changed = !Looked || version != LookedVersion;
     Looked = true;

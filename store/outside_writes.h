@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 #include <stdint.h>
 
+#include "store/store.h"
+
 // The version derived data was built at; all zero: not built yet.
 struct OutsideWriteMark {
     bool known;
@@ -26,7 +28,7 @@ void SetMark(OutsideWriteMark& mark, int64_t version);
 // look, and once for a connection not looked at before (the file may have
 // changed between its open and the first look). Never waits for a lock: a
 // file another program holds locked is looked at again next time.
-bool OutsideWriteSinceLastLook();
+bool OutsideWriteSinceLastLook(Store& store);
 // Called as a connection becomes current or closes: a new connection at the
 // old one's address must still count as not looked at.
 void ForgetOutsideLook();

@@ -4,10 +4,10 @@
 
 #include "store/trackrecord_db.h"
 
-bool TrackrecordIsOwnTable() {
-    if (!ProgramStore().db) return false;
+bool TrackrecordIsOwnTable(const Store& store) {
+    if (!store.db) return false;
     sqlite3_stmt* statement = nullptr;
-    bool own = sqlite3_prepare_v2(ProgramStore().db,
+    bool own = sqlite3_prepare_v2(store.db,
                                   "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = 'trackrecord'",
                                   -1, &statement, nullptr) == SQLITE_OK &&
                sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) &&

@@ -203,8 +203,8 @@ bool AppendWide(QueuePath& path, const wchar_t* tail) {
     return true;
 }
 
-bool BesidePath(QueuePath& path) {
-    const char* database = GetDatabasePath();
+bool BesidePath(QueuePath& path, const Store& store) {
+    const char* database = GetDatabasePath(store);
     if (!database || database[0] == '\0') return false;
     if (MultiByteToWideChar(932, 0, database, -1, path.text, kLongPathChars) == 0) return false;
     return AppendWide(path, L".pending");
@@ -212,8 +212,8 @@ bool BesidePath(QueuePath& path) {
 
 // The database's file name, made unique per database by a hash of its
 // whole path (case-folded, as the file system compares names).
-bool FallbackPath(QueuePath& path) {
-    const char* databasePath = GetDatabasePath();
+bool FallbackPath(QueuePath& path, const Store& store) {
+    const char* databasePath = GetDatabasePath(store);
     if (FallbackFolder[0] == L'\0' || !databasePath || databasePath[0] == '\0') return false;
     QueuePath database;
     if (MultiByteToWideChar(932, 0, databasePath, -1, database.text, kLongPathChars) == 0) return false;
@@ -312,14 +312,14 @@ void ResetProgress(QueueFileState& st) {
     st.usable = 0;
 }
 
-// Points the states at the current database's two queue files. A chunk
+// Points the states at the store's database's two queue files. A chunk
 // whose commit is still in flight keeps its file's state until it is
 // settled (a switch settles it before the new file is opened).
-void NameQueueFiles() {
-    if (CommitInFlight(ProgramStore())) return;
+void NameQueueFiles(const Store& store) {
+    if (CommitInFlight(store)) return;
     for (int f = 0; f < kQueueFileCount; ++f) {
         QueuePath now;
-        bool named = f == 0 ? BesidePath(now) : FallbackPath(now);
+        bool named = f == 0 ? BesidePath(now, store) : FallbackPath(now, store);
         if (!named) now.text[0] = L'\0';
         QueueFileState& st = States[f];
         if (st.named != named || lstrcmpW(st.path.text, now.text) != 0) {
@@ -576,15 +576,16 @@ enum StoredState { NotStored, StoredSame, StoredOther, StoredUnknown };
 // the very same match. The names are compared as the insert binds them, so
 // the column's affinity treats both sides alike.
 struct StoredLookUp {
+    sqlite3* db;
     sqlite3_stmt* statement = nullptr;
     ~StoredLookUp() { sqlite3_finalize(statement); }
 
     StoredState Find(const MatchRecord& r) {
-        if (!statement && sqlite3_prepare_v2(ProgramStore().db,
+        if (!statement && sqlite3_prepare_v2(db,
                                               "SELECT p1name = ?2 AND p1id = ?3 AND p1win = ?4 AND p2name = ?5 AND "
                                               "p2id = ?6 AND p2win = ?7 FROM trackrecord WHERE timestamp = ?1",
                                               -1, &statement, nullptr) != SQLITE_OK) {
-            Noted(WriteResult{sqlite3_errcode(ProgramStore().db)});
+            Noted(WriteResult{sqlite3_errcode(db)});
             return StoredUnknown;
         }
         sqlite3_reset(statement);
@@ -593,7 +594,7 @@ struct StoredLookUp {
         StoredState state = StoredUnknown;
         if (rc == SQLITE_DONE) state = NotStored;
         if (rc == SQLITE_ROW) state = sqlite3_column_int(statement, 0) == 1 ? StoredSame : StoredOther;
-        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(ProgramStore().db)});
+        if (state == StoredUnknown) Noted(WriteResult{sqlite3_errcode(db)});
         sqlite3_reset(statement);
         return state;
     }
@@ -632,7 +633,8 @@ struct SetAsideBuffer {
 // Writes the usable lines of one chunk of a file (in the caller's
 // transaction) and gathers the others to be set aside once it is committed;
 // false when the chunk must be read again later.
-bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, int* added, int* usableLines) {
+bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, int* added, int* usableLines,
+               Store& store) {
     uint32_t count = 0;
     ForEachLine(chunk, [&](uint32_t, uint32_t) { ++count; });
     QueuedLine* lines = static_cast<QueuedLine*>(HeapNew((count ? count : 1) * sizeof(QueuedLine)));
@@ -656,7 +658,7 @@ bool TakeChunk(const Chunk& chunk, StoredLookUp& lookUp, SetAsideBuffer& aside, 
         if (state == StoredUnknown) ok = false;
         if (state == StoredOther) line.setAside = true;
         if (state != NotStored) continue;
-        ok = Noted(InsertRecord(line.record));
+        ok = Noted(InsertRecord(line.record, store));
         if (ok) ++written;
     }
     // Each line grows by at most its line end.
@@ -776,7 +778,7 @@ void SettleChunk(int result, void*) {
     Settled = outcome;
 }
 
-RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool background);
+RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool background, Store& store);
 
 }  // namespace
 
@@ -791,16 +793,16 @@ uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]) {
     return line.length;
 }
 
-bool QueueMatch(const MatchRecord& record) {
+bool QueueMatch(const MatchRecord& record, const Store& store) {
     LineBuilder line;
     BuildLine(record, line);
     QueuePath path;
-    if (BesidePath(path) && AppendDurably(path.text, line.text, line.length)) return true;
-    return FallbackPath(path) && AppendDurably(path.text, line.text, line.length);
+    if (BesidePath(path, store) && AppendDurably(path.text, line.text, line.length)) return true;
+    return FallbackPath(path, store) && AppendDurably(path.text, line.text, line.length);
 }
 
-int PendingMatchCount() {
-    NameQueueFiles();
+int PendingMatchCount(const Store& store) {
+    NameQueueFiles(store);
     int waiting = 0;
     uint64_t budget = CountBytesPerCall;
     CountComplete = true;
@@ -825,12 +827,12 @@ int PendingMatchCount() {
 
 bool PendingCountComplete() { return CountComplete; }
 
-RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more) {
-    return RetrySlice(budgetMs, written, more, false);
+RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& store) {
+    return RetrySlice(budgetMs, written, more, false, store);
 }
 
-RetryOutcome RetryPendingChunkInBackground(int* written, bool* more) {
-    return RetrySlice(0, written, more, true);
+RetryOutcome RetryPendingChunkInBackground(int* written, bool* more, Store& store) {
+    return RetrySlice(0, written, more, true, store);
 }
 
 bool TakeSettledChunk(RetryOutcome* outcome, int* written, bool* more) {
@@ -844,13 +846,13 @@ bool TakeSettledChunk(RetryOutcome* outcome, int* written, bool* more) {
 
 namespace {
 
-RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool background) {
+RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool background, Store& store) {
     if (written) *written = 0;
     if (more) *more = false;
     // What a chunk in flight wrote is known only once it is settled, and
     // the connection is its until then.
-    SettleCommit(ProgramStore());
-    NameQueueFiles();
+    SettleCommit(store);
+    NameQueueFiles(store);
     HANDLE files[kQueueFileCount];
     uint64_t sizes[kQueueFileCount] = {0, 0};
     bool any = false;
@@ -883,7 +885,7 @@ RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool backgroun
         }
         return RetryNothingQueued;
     }
-    if (!ProgramStore().db) {
+    if (!store.db) {
         closeAll();
         return RetryFailed;
     }
@@ -914,14 +916,15 @@ RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool backgroun
                 break;
             }
             StoredLookUp lookUp;
+            lookUp.db = store.db;
             SetAsideBuffer aside;
             int chunkAdded = 0, usable = 0;
-            BeginTransaction();
-            bool taken = TakeChunk(*chunk, lookUp, aside, &chunkAdded, &usable);
+            BeginTransaction(store);
+            bool taken = TakeChunk(*chunk, lookUp, aside, &chunkAdded, &usable, store);
             sqlite3_finalize(lookUp.statement);
             lookUp.statement = nullptr;
             // The worker waits for the disk; the rest is done when it is settled.
-            if (background && taken && HandOffCommit(ProgramStore(), SettleChunk, nullptr)) {
+            if (background && taken && HandOffCommit(store, SettleChunk, nullptr)) {
                 Flight.file = f;
                 Flight.handle = files[f];
                 files[f] = INVALID_HANDLE_VALUE;
@@ -934,7 +937,7 @@ RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool backgroun
                 break;
             }
             // A chunk whose COMMIT failed sets nothing aside: it is read again.
-            bool committed = taken ? Noted(EndWrite(kWriteDone)) : EndWrite(false);
+            bool committed = taken ? Noted(EndWrite(kWriteDone, store)) : EndWrite(false, store);
             if (!committed || !FinishChunk(st, files[f], sizes[f], chunk->length, aside, usable)) {
                 ok = false;
                 break;
@@ -967,14 +970,14 @@ RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool backgroun
 
 }  // namespace
 
-RetryOutcome RetryPendingMatches(int* written) {
+RetryOutcome RetryPendingMatches(int* written, Store& store) {
     if (written) *written = 0;
     RetryOutcome outcome;
     bool more = true;
     bool savedAny = false;
     while (more) {
         int slice = 0;
-        outcome = RetryPendingSlice(kSliceWithoutEndMs, &slice, &more);
+        outcome = RetryPendingSlice(kSliceWithoutEndMs, &slice, &more, store);
         if (written) *written += slice;
         savedAny = savedAny || outcome == RetrySaved;
     }
@@ -997,13 +1000,13 @@ bool LastSetAsideFile(char* path, int bytes) {
 
 int SavedFromQueue() { return SavedCount; }
 
-MatchSave SaveMatch(const MatchRecord& record) {
-    BeginTransaction();
-    if (Noted(EndWrite(InsertRecord(record)))) {
-        RetryPendingSlice(kSliceAfterSaveMs, nullptr, nullptr);
+MatchSave SaveMatch(const MatchRecord& record, Store& store) {
+    BeginTransaction(store);
+    if (Noted(EndWrite(InsertRecord(record, store), store))) {
+        RetryPendingSlice(kSliceAfterSaveMs, nullptr, nullptr, store);
         return MatchStored;
     }
-    if (QueueMatch(record)) return MatchQueued;
+    if (QueueMatch(record, store)) return MatchQueued;
     LostCount += 1;
     return MatchLost;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/match_record.h"
+#include "store/store.h"
 
 // The folder for queues that cannot lie beside their database (the program's).
 void SetPendingFallbackFolder(const char* folder);
@@ -18,12 +19,12 @@ uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]);
 
 // Appends the match to the queue of the current database and flushes it to
 // disk. False only when neither place could take it.
-bool QueueMatch(const MatchRecord& record);
+bool QueueMatch(const MatchRecord& record, const Store& store);
 
 // Matches waiting in the queue of the current database (lines that can be
 // written). A large queue is counted over several calls, a few megabytes at
 // a time: until PendingCountComplete, the count is what was counted so far.
-int PendingMatchCount();
+int PendingMatchCount(const Store& store);
 bool PendingCountComplete();
 
 // What the last retry met; RetryCommitting: a chunk's COMMIT runs on the
@@ -40,20 +41,20 @@ enum RetryOutcome { RetryNothingQueued, RetrySaved, RetryFailed, RetryCommitting
 // one whose timestamp holds another row, is set aside. *written (may be
 // null) gets the number of rows added, *more (may be null) whether the queue
 // holds more than was taken.
-RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more);
+RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& store);
 // One chunk, as a slice takes it, whose COMMIT is handed to the store's
 // worker thread (RetryCommitting, *more true), so the main thread does not
 // wait for the disk; where no worker takes it, the chunk is committed here
 // and the outcome is RetryPendingSlice's. The chunk's lines are taken as
 // done only when the commit is settled (SettleCommit, which every retry and
 // every open or close of the store does first).
-RetryOutcome RetryPendingChunkInBackground(int* written, bool* more);
+RetryOutcome RetryPendingChunkInBackground(int* written, bool* more, Store& store);
 // What the last settled chunk met (RetrySaved or RetryFailed), the rows it
 // added and whether the queue holds more; once per chunk, false when no
 // settled chunk waits to be taken.
 bool TakeSettledChunk(RetryOutcome* outcome, int* written, bool* more);
 // The same until the whole queue is taken or a slice fails.
-RetryOutcome RetryPendingMatches(int* written);
+RetryOutcome RetryPendingMatches(int* written, Store& store);
 
 // The most matches one chunk of a queue can hold. A slice always takes at
 // least one chunk, so the change log needs that much room before a slice
@@ -83,4 +84,4 @@ enum MatchSave { MatchStored, MatchQueued, MatchLost };
 // queue could not be written either). After a match that was stored, a
 // short slice of the queue is retried too, since the database takes writes
 // again.
-MatchSave SaveMatch(const MatchRecord& record);
+MatchSave SaveMatch(const MatchRecord& record, Store& store);

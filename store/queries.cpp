@@ -93,7 +93,7 @@ bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMat
         ZeroFill(&matrix, sizeof matrix);
         return false;
     }
-    CacheAnswer answer = CachedMatchups(items, count, matrix);
+    CacheAnswer answer = CachedMatchups(items, count, matrix, store);
     return answer == CacheCannot ? ScanMatchupMatrix(items, count, matrix, store) : answer == CacheFilled;
 }
 
@@ -103,7 +103,7 @@ bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int 
         ZeroFill(&matrix, sizeof matrix);
         return false;
     }
-    CacheAnswer answer = CachedRecentMatchups(items, count, limit, matrix);
+    CacheAnswer answer = CachedRecentMatchups(items, count, limit, matrix, store);
     return answer == CacheCannot ? ScanRecentMatchupMatrix(items, count, limit, matrix, store)
                                  : answer == CacheFilled;
 }

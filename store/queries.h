@@ -24,18 +24,18 @@ struct MatchupMatrix {
 // from the sums kept with the connection where they can, and give exactly
 // what the statements over the table (the Scan forms) give.
 bool QueryMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix,
-                        Store& store = ProgramStore());
+                        Store& store);
 // Counts only the 'limit' newest rows of each own character that pass the filter.
 bool QueryRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
-                              Store& store = ProgramStore());
+                              Store& store);
 // The statements over the table itself: what every answer is measured
 // against, and what answers where the kept sums cannot.
 bool ScanMatchupMatrix(const FilterCondition* items, uint32_t count, MatchupMatrix& matrix,
-                       Store& store = ProgramStore());
+                       Store& store);
 bool ScanRecentMatchupMatrix(const FilterCondition* items, uint32_t count, int limit, MatchupMatrix& matrix,
-                             Store& store = ProgramStore());
+                             Store& store);
 
-inline bool QueryMatchupMatrix(const RecordFilter& filter, MatchupMatrix& matrix, Store& store = ProgramStore()) {
+inline bool QueryMatchupMatrix(const RecordFilter& filter, MatchupMatrix& matrix, Store& store) {
     return QueryMatchupMatrix(filter.data, filter.count, matrix, store);
 }
 
@@ -44,7 +44,7 @@ typedef void (*RecordRowFunction)(const MatchRecord& record, void* context);
 
 // One row per opponent name: p2name, p1win = wins, p2win = losses, as summed
 // (a total below zero is passed on). No order.
-bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context, Store& store = ProgramStore());
+bool QueryOpponentProfiles(RecordRowFunction rowFunction, void* context, Store& store);
 // The rows that pass the filter, newest first; a limit below 1 means all.
 bool QueryHistory(const FilterCondition* items, uint32_t count, int limit, RecordRowFunction rowFunction,
-                  void* context, Store& store = ProgramStore());
+                  void* context, Store& store);

@@ -172,11 +172,11 @@ void PushListed(FixedArray<T>& list, const T& item, uint32_t limit) {
 }
 
 ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, const ImportProgress* progress,
-                        ImportSummary& summary) {
+                        ImportSummary& summary, Store& store) {
     ReleaseImportSummary(summary);
-    if (!ProgramStore().db) return ImportFailed;
+    if (!store.db) return ImportFailed;
     Run run = {};
-    if (sqlite3_prepare_v2(ProgramStore().db,
+    if (sqlite3_prepare_v2(store.db,
                            "SELECT timestamp, p1name, p1id, p1win, p2name, p2id, p2win FROM main.trackrecord "
                            "WHERE timestamp >= ?1 AND timestamp < ?2 ORDER BY timestamp",
                            -1, &run.probe, nullptr) != SQLITE_OK) {
@@ -190,8 +190,8 @@ ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, cons
     // The look holds one read transaction too: a probe outside of one takes
     // and drops the file's lock each time, and that costs more than the
     // probe itself.
-    BeginTransaction();
-    if (write) ok = insert.Open();
+    BeginTransaction(store);
+    if (write) ok = insert.Open(store);
     while (ok) {
         if (progress && summary.sourceRows % kProgressEvery == 0 &&
             !progress->report(progress->context, summary.sourceRows, in.total)) {
@@ -259,10 +259,10 @@ ImportOutcome RunImport(const Incoming& in, bool write, bool takeConflicts, cons
     sqlite3_finalize(run.probe);
     run.claimed.Release();
     ImportOutcome outcome = cancelled ? ImportCancelled : ok ? ImportDone : ImportFailed;
-    if (!write) EndTransaction(true);
+    if (!write) EndTransaction(true, store);
     if (write) {
         insert.Close();
-        if (!EndWrite(outcome == ImportDone)) {
+        if (!EndWrite(outcome == ImportDone, store)) {
             ReleaseImportedRows(added);
             return outcome == ImportDone ? ImportFailed : outcome;
         }
@@ -298,11 +298,11 @@ bool DatabaseHolds(void* context, int64_t timestamp) {
 }
 
 ImportOutcome RunDatabaseImport(ImportDatabase& source, bool write, bool takeConflicts,
-                                const ImportProgress* progress, ImportSummary& summary) {
+                                const ImportProgress* progress, ImportSummary& summary, Store& store) {
     source.failure = SQLITE_OK;
     if (source.rows) sqlite3_reset(source.rows);
     Incoming in = {NextDatabaseRow, DatabaseHolds, &source, source.total, 1, true};
-    ImportOutcome outcome = RunImport(in, write, takeConflicts, progress, summary);
+    ImportOutcome outcome = RunImport(in, write, takeConflicts, progress, summary, store);
     if (source.rows) sqlite3_reset(source.rows);
     return outcome;
 }
@@ -364,10 +364,10 @@ bool SameFile(const char* pathA, const char* pathB) {
     return SameFullPath(pathA, pathB);
 }
 
-ImportSourceState OpenImportDatabase(const char* path, ImportDatabase& source) {
+ImportSourceState OpenImportDatabase(const char* path, ImportDatabase& source, const Store& store) {
     ZeroFill(&source, sizeof source);
-    if (!ProgramStore().db) return ImportSourceNoCurrent;
-    if (SameFile(path, GetDatabasePath())) return ImportSourceSameFile;
+    if (!store.db) return ImportSourceNoCurrent;
+    if (SameFile(path, GetDatabasePath(store))) return ImportSourceSameFile;
     BY_HANDLE_FILE_INFORMATION info;
     if (!FileIdentity(path, info)) return ImportSourceMissing;
     char utf8[3 * kLongPathChars];
@@ -420,13 +420,14 @@ void CloseImportDatabase(ImportDatabase& source) {
     ZeroFill(&source, sizeof source);
 }
 
-ImportOutcome PreviewDatabaseImport(ImportDatabase& source, const ImportProgress* progress, ImportSummary& summary) {
-    return RunDatabaseImport(source, false, false, progress, summary);
+ImportOutcome PreviewDatabaseImport(ImportDatabase& source, const ImportProgress* progress, ImportSummary& summary,
+                                    Store& store) {
+    return RunDatabaseImport(source, false, false, progress, summary, store);
 }
 
 ImportOutcome WriteDatabaseImport(ImportDatabase& source, bool takeConflicts, const ImportProgress* progress,
-                                  ImportSummary& summary) {
-    return RunDatabaseImport(source, true, takeConflicts, progress, summary);
+                                  ImportSummary& summary, Store& store) {
+    return RunDatabaseImport(source, true, takeConflicts, progress, summary, store);
 }
 
 // --- the daily CSV logs -------------------------------------------------
@@ -446,10 +447,11 @@ int NextLogRow(void* context, MatchRecord& record, bool& usable) {
     return 1;
 }
 
-ImportOutcome RunLogImport(const LogRows& rows, bool write, const ImportProgress* progress, ImportSummary& summary) {
+ImportOutcome RunLogImport(const LogRows& rows, bool write, const ImportProgress* progress, ImportSummary& summary,
+                           Store& store) {
     LogCursor cursor = {&rows, 0};
     Incoming in = {NextLogRow, nullptr, &cursor, rows.records.count, kTicksPerSecond, false};
-    ImportOutcome outcome = RunImport(in, write, false, progress, summary);
+    ImportOutcome outcome = RunImport(in, write, false, progress, summary, store);
     // The broken lines were left out while reading; they count as read and skipped.
     summary.sourceRows += rows.lines - rows.records.count;
     summary.unusableRows += rows.lines - rows.records.count;
@@ -459,10 +461,12 @@ ImportOutcome RunLogImport(const LogRows& rows, bool write, const ImportProgress
 
 }  // namespace
 
-ImportOutcome PreviewLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary) {
-    return RunLogImport(rows, false, progress, summary);
+ImportOutcome PreviewLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary,
+                               Store& store) {
+    return RunLogImport(rows, false, progress, summary, store);
 }
 
-ImportOutcome WriteLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary) {
-    return RunLogImport(rows, true, progress, summary);
+ImportOutcome WriteLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary,
+                             Store& store) {
+    return RunLogImport(rows, true, progress, summary, store);
 }

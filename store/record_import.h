@@ -69,18 +69,19 @@ struct ImportDatabase {
 
 // Opens the file (system code page path) for reading with the checks an
 // open makes; on anything but ImportSourceReady nothing stays open.
-ImportSourceState OpenImportDatabase(const char* path, ImportDatabase& source);
+ImportSourceState OpenImportDatabase(const char* path, ImportDatabase& source, const Store& store);
 void CloseImportDatabase(ImportDatabase& source);
 
 // Looks at every row of the other file against the current database;
 // writes nothing. ImportFailed when a read failed (a damaged page, a lock).
-ImportOutcome PreviewDatabaseImport(ImportDatabase& source, const ImportProgress* progress, ImportSummary& summary);
+ImportOutcome PreviewDatabaseImport(ImportDatabase& source, const ImportProgress* progress, ImportSummary& summary,
+                                    Store& store);
 // Writes the new rows (and, with takeConflicts, each conflict at the nearest
 // free millisecond after its own timestamp) in one transaction, and puts the
 // rows it stored on the journal as one step. Cancelled or failed: rolled
 // back, nothing written, journal unchanged.
 ImportOutcome WriteDatabaseImport(ImportDatabase& source, bool takeConflicts, const ImportProgress* progress,
-                                  ImportSummary& summary);
+                                  ImportSummary& summary, Store& store);
 
 // True when both paths name one file (the same file reached by two names
 // included); false when either cannot be looked at.
@@ -107,5 +108,7 @@ void SortLogRows(LogRows& rows);
 // row whose timestamp falls in the line's second has identical fields; a new
 // one goes in at the start of its second or the nearest free millisecond
 // after it. Log lines never conflict.
-ImportOutcome PreviewLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary);
-ImportOutcome WriteLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary);
+ImportOutcome PreviewLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary,
+                               Store& store);
+ImportOutcome WriteLogImport(const LogRows& rows, const ImportProgress* progress, ImportSummary& summary,
+                             Store& store);

@@ -14,7 +14,7 @@ void ConstructCorrectionJournal();
 // transaction of its own and then recorded on the journal; refused, with
 // nothing stored and the journal unchanged, when the database does not take it.
 WriteResult InsertCorrection(int32_t own, int32_t opponent, int32_t ownRounds, int32_t opponentRounds,
-                             Store& store = ProgramStore());
+                             Store& store);
 
 // Records a correction that was just inserted; a new correction ends every redo.
 void PushCorrection(const MatchRecord& record);
@@ -45,12 +45,12 @@ bool RedoIsImport();
 // there is nothing to move (kNothingToMove) or the database did not take the
 // delete or insert (SQLite's result).
 const WriteResult kNothingToMove = {SQLITE_EMPTY};
-WriteResult UndoCorrection(Store& store = ProgramStore());
-WriteResult RedoCorrection(Store& store = ProgramStore());
+WriteResult UndoCorrection(Store& store);
+WriteResult RedoCorrection(Store& store);
 // The same, reporting the rows of an import step as they go; a cancel rolls
 // the step back and leaves it where it was (SQLITE_INTERRUPT).
-WriteResult UndoCorrection(const ImportProgress* progress, Store& store = ProgramStore());
-WriteResult RedoCorrection(const ImportProgress* progress, Store& store = ProgramStore());
+WriteResult UndoCorrection(const ImportProgress* progress, Store& store);
+WriteResult RedoCorrection(const ImportProgress* progress, Store& store);
 // Empties both stacks; they belong to the file that was current.
 void ClearJournal();
 bool CanUndo();

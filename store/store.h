@@ -1,10 +1,11 @@
 // The program's one database connection and what is kept with it: the file
 // it is connected to, whether that file can be written, how long a write
 // waits for another program's lock, and the statements prepared on it. The
-// program owns one Store for its whole run and hands it to the store's
-// functions. The structures kept beside the connection (the change feed, the
-// sums, the history snapshots) still live in their own modules and follow
-// the program's store, so one Store is opened per process.
+// program owns one Store for its whole run and hands it to every store
+// function it calls. The structures kept beside the connection (the change
+// feed, the sums, the history snapshots) live in their own modules, each
+// tied to the connection it was built on and used only with a store of that
+// connection, so one Store is opened per process.
 #pragma once
 
 #include <windows.h>
@@ -63,8 +64,7 @@ struct Store {
 void ConstructStore(Store& store);
 void DestroyStore(Store& store);
 
-// The program's store, for the callers that are not handed one yet (the
-// kept structures of the connection, the windows): its owner names it once
-// at start, before any of them runs.
+// The program's store, for the windows that are not handed one yet: its
+// owner names it once at start, before any of them runs.
 void UseProgramStore(Store& store);
 Store& ProgramStore();

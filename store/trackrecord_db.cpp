@@ -125,7 +125,7 @@ void RemoveCreatedFile(const Store& store) {
 void CloseConnection(Store& store, sqlite3* db) {
     // A copy under way reads the old connection; it is of the old file anyway.
     AbortBackup();
-    DetachHistorySnapshots();
+    DetachHistorySnapshots(store);
     DetachMatchupCache();
     DetachChangeFeed();
     FinishRecordStatements(store);
@@ -192,8 +192,8 @@ OpenResult OpenTrackrecord(Store& store) {
     // change feed's first read builds a small table's baseline at once and
     // only starts a large one's, which goes on a slice at a time; the
     // opponent sums are built when first asked for.
-    if (store.writable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr);
-    if (BeginFeedRead()) EndFeedRead();
+    if (store.writable) RetryPendingSlice(kOpenSliceMs, nullptr, nullptr, store);
+    if (BeginFeedRead(store)) EndFeedRead();
     return OpenResult{OpenSucceeded};
 }
 

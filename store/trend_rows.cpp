@@ -36,13 +36,13 @@ bool ReadTrendRow(sqlite3_stmt* statement, TrendRow& row) {
 
 namespace {
 
-bool ReadRows(char* sql, TrendRowArray& rows) {
-    if (!sql || !ProgramStore().db) {
+bool ReadRows(sqlite3* db, char* sql, TrendRowArray& rows) {
+    if (!sql || !db) {
         sqlite3_free(sql);
         return false;
     }
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(ProgramStore().db, sql, -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
     sqlite3_free(sql);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
@@ -75,10 +75,10 @@ int CompareTime(const void* a, const void* b) {
 // grows as it goes.
 const uint32_t kMostExpectedRows = 4u << 20;
 
-uint32_t ExpectedRowCount() {
+uint32_t ExpectedRowCount(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     uint32_t expected = 0;
-    if (sqlite3_prepare_v2(ProgramStore().db, "SELECT count(*) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM trackrecord", -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
         sqlite3_int64 rows = sqlite3_column_int64(statement, 0);
         if (rows > 0 && rows <= kMostExpectedRows) expected = static_cast<uint32_t>(rows);
@@ -89,38 +89,41 @@ uint32_t ExpectedRowCount() {
 
 }  // namespace
 
-bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
+bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows,
+                    const Store& store) {
     rows.Empty();
     LocalString clause;
     BuildCountedWhereClause(items, count, clause);
     if (perOwnLimit < 1) {
-        if (!ProgramStore().db) return false;
+        if (!store.db) return false;
         // Through a memory map, a long read costs the same whether or not
         // the file is in the page cache.
-        BeginMappedRead(ProgramStore().db);
-        if (count == 0) rows.Reserve(ExpectedRowCount());
-        bool ok = ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp",
+        BeginMappedRead(store.db);
+        if (count == 0) rows.Reserve(ExpectedRowCount(store.db));
+        bool ok = ReadRows(store.db, sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp",
                                            clause.data),
                            rows);
-        EndMappedRead(ProgramStore().db);
+        EndMappedRead(store.db);
         return ok;
     }
     // The same selection as the last-N matrix: the newest rows of each own
     // character inside the filter, then all of them in time order.
     const char* format = "SELECT " TREND_COLUMNS " FROM trackrecord%s AND p1id = %d ORDER BY timestamp DESC LIMIT %d";
     for (int own = 0; own < kCharacterCount; ++own) {
-        if (!ReadRows(sqlite3_mprintf(format, clause.data, own, perOwnLimit), rows)) return false;
+        if (!ReadRows(store.db, sqlite3_mprintf(format, clause.data, own, perOwnLimit), rows)) return false;
     }
     qsort(rows.data, rows.count, sizeof(TrendRow), CompareTime);
     return true;
 }
 
-bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t after, TrendRowArray& rows) {
+bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t after, TrendRowArray& rows,
+                         const Store& store) {
     LocalArray<FilterCondition> filter;
     for (uint32_t i = 0; i < count; ++i) AddCondition(filter, items[i]);
     AddCondition(filter, TicksCondition(TimeFrom, after + 1));
     LocalString clause;
     BuildCountedWhereClause(filter.data, filter.count, clause);
-    return ReadRows(sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
+    return ReadRows(store.db,
+                    sqlite3_mprintf("SELECT " TREND_COLUMNS " FROM trackrecord%s ORDER BY timestamp", clause.data),
                     rows);
 }

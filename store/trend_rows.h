@@ -5,6 +5,7 @@
 
 #include "base/base.h"
 #include "store/record_filter.h"
+#include "store/store.h"
 
 // An array that doubles its room, for row sets that can reach millions;
 // past a million elements it grows by an eighth, so that a long history's
@@ -67,6 +68,8 @@ typedef GrowingArray<TrendRow> TrendRowArray;
 // such rows, which are the rows the last-N tables count. False (rows then
 // hold no meaning) on any SQLite error. Rows that count nowhere (a character
 // id outside 0..14, rounds no match has) are left out, as the tables leave them.
-bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows);
+bool QueryTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows,
+                    const Store& store);
 // Appends the rows that pass the filter and are newer than 'after', oldest first.
-bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t after, TrendRowArray& rows);
+bool QueryTrendRowsAfter(const FilterCondition* items, uint32_t count, int64_t after, TrendRowArray& rows,
+                         const Store& store);

@@ -247,24 +247,24 @@ bool Passes(const FilterCondition* items, uint32_t count, const TrendRow& row) {
 
 }  // namespace
 
-KeptTrendStep KeepTrendRows(double budgetMs) {
-    if (!ProgramStore().db) return KeptTrendRowsNone;
-    if (Kept.db != ProgramStore().db && Kept.phase != Unread) Drop(Unread);
+KeptTrendStep KeepTrendRows(double budgetMs, const Store& store) {
+    if (!store.db) return KeptTrendRowsNone;
+    if (Kept.db != store.db && Kept.phase != Unread) Drop(Unread);
     if (Kept.phase == Refused) return KeptTrendRowsNone;
     FollowChanges(&kFollower);
-    if (!BeginFeedRead()) return ChangeFeedReady() ? KeptTrendRowsLater : KeptTrendRowsNone;
+    if (!BeginFeedRead(store)) return ChangeFeedReady(store) ? KeptTrendRowsLater : KeptTrendRowsNone;
     KeptTrendStep step = KeptTrendRowsReady;
     if (Kept.phase == Unread) {
-        if (TrackrecordIsOwnTable()) {
+        if (TrackrecordIsOwnTable(store)) {
             Kept.phase = Reading;
-            Kept.db = ProgramStore().db;
+            Kept.db = store.db;
             Kept.readAny = false;
             Kept.readThrough = INT64_MIN;
             Kept.rows.Empty();
             Kept.generation += 1;
         } else {
             Kept.phase = Refused;
-            Kept.db = ProgramStore().db;
+            Kept.db = store.db;
         }
     }
     if (Kept.phase == Refused) {

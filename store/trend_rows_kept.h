@@ -23,7 +23,7 @@ enum KeptTrendStep {
 };
 // Brings the kept rows up to the file as it is now (through a read of the
 // change feed) and reads on for about budgetMs; 0 reads nothing new.
-KeptTrendStep KeepTrendRows(double budgetMs);
+KeptTrendStep KeepTrendRows(double budgetMs, const Store& store);
 
 // Whether the rows a filter selects can be taken from the kept rows: ids
 // and times only. A name is compared as SQL compares a value of the column

@@ -15,9 +15,11 @@
 #include "tests/support/test_support.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
 #include <algorithm>
 
+using testing_support::TestStore;
 using testing_support::FileExists;
 using testing_support::ItemText;
 using testing_support::SimGame;
@@ -396,7 +398,7 @@ TEST(ProgramGameTest, AQueueWithAbsurdLinesStoresTheRealMatchesAndSaysWhereTheOt
         {t + 10000, 0, 2, 3, 1},  {t + 20000, 99, 2, 3, 0}, {t + 30000, 1, 2, 4, 0},
         {t + 40000, 0, -5, 3, 2}, {0, 0, 2, 3, 0},          {2650467743990000000LL, 0, 2000000000, 3, 0},
     };
-    SetDatabasePath(database.c_str());
+    SetDatabasePath(database.c_str(), TestStore());
     for (const auto& l : kLines) {
         MatchRecord r = {};
         r.timestamp = l.timestamp;
@@ -404,7 +406,7 @@ TEST(ProgramGameTest, AQueueWithAbsurdLinesStoresTheRealMatchesAndSaysWhereTheOt
         r.p1win = l.p1win;
         r.p2id = l.p2id;
         r.p2win = l.p2win;
-        ASSERT_TRUE(QueueMatch(r));
+        ASSERT_TRUE(QueueMatch(r, TestStore()));
     }
     RunningProgram program(dir.path());
     ASSERT_TRUE(program.Start());

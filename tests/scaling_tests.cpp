@@ -34,6 +34,7 @@
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -143,8 +144,8 @@ LUMB_CHILD(MeasureEveryWindow) {
     settings.Use(dir.File("lmv.ini"));
     std::string db = dir.File("scale.db");
     if (!WriteFixtureDatabase(db, Rows())) return 1001;
-    SetDatabasePath(db.c_str());
-    if (!OpenTrackrecord()) return 1002;
+    SetDatabasePath(db.c_str(), TestStore());
+    if (!OpenTrackrecord(TestStore())) return 1002;
     HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 
     const int layouts[] = {IDD_STANDARD, IDD_QSR};
@@ -212,7 +213,7 @@ LUMB_CHILD(MeasureEveryWindow) {
     });
     if (editor) DestroyWindow(editor);
     DestroyWindow(owner);
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     return problemCount > 999 ? 999 : problemCount;
 }
 

@@ -28,7 +28,9 @@
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::ChildArgument;
 using testing_support::OwnedWindows;
 using testing_support::WideCellText;
@@ -389,7 +391,7 @@ LUMB_CHILD(SwitchRemakesTheHistoryWindowWithItsRows) {
         row.p2id = 3;
         row.p1win = 2;
         row.p2win = i;
-        if (SaveMatch(row) != MatchStored) return 101;
+        if (SaveMatch(row, TestStore()) != MatchStored) return 101;
     }
     HWND display = CurrentDisplayWindow();
     if (!OpenFilteredHistoryWindow(display, nullptr, 0)) return 102;

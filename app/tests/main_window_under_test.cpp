@@ -8,6 +8,7 @@
 #include "base/window_messages.h"
 #include "store/background_commit.h"
 #include "store/store.h"
+#include "tests/support/test_store.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string TipText() {
 bool SendRetryTick(HWND window) {
     SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
     DWORD start = GetTickCount();
-    while (CommitInFlight(ProgramStore())) {
+    while (CommitInFlight(testing_support::TestStore())) {
         MSG message;
         if (PeekMessageA(&message, window, WMU_QUEUECOMMITDONE, WMU_QUEUECOMMITDONE, PM_REMOVE)) {
             DispatchMessageA(&message);

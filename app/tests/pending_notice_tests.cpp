@@ -18,7 +18,9 @@
 #include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::ChildArgument;
 using testing_support::RunChild;
 using testing_support::TempDir;
@@ -70,7 +72,7 @@ LUMB_CHILD(TipFollowsTheQueue) {
     // Two matches the capture could not write.
     // Times in 2009: the queue takes no match stamped before 2000.
     const int64_t t = 128850000000000000LL;
-    if (SaveMatch(Match(t + 10000)) != MatchQueued || SaveMatch(Match(t + 20000)) != MatchQueued) return 2;
+    if (SaveMatch(Match(t + 10000), TestStore()) != MatchQueued || SaveMatch(Match(t + 20000), TestStore()) != MatchQueued) return 2;
     if (!SendRetryTick(window)) return 7;
     if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 3;
     // Still locked: the next retry keeps them waiting.
@@ -125,7 +127,7 @@ LUMB_CHILD(LargeQueueTellsTheWindowsWithinTheLogsRoom) {
         if (++ticks > 20000) return 1;
         if (!SendRetryTick(window)) return 6;
         // What the slice logged must still be what the refresh takes in as added rows.
-        if (ChangeFeedBuildsAgain()) return 2;
+        if (ChangeFeedBuildsAgain(TestStore())) return 2;
         // The announcements only (the window's own timer stays in the queue,
         // so every slice is one of these ticks).
         MSG message;

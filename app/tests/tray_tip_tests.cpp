@@ -15,7 +15,9 @@
 #include "store/local_time.h"
 #include "store/pending_matches.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::ChildArgument;
 using testing_support::ReadFileBytes;
 using testing_support::RunChild;
@@ -70,10 +72,10 @@ LUMB_CHILD(TipsAroundMidnight) {
         Row(At(21, 0, 20, 0, 0), "", 2, 0),
     };
     for (const MatchRecord& r : rows) {
-        if (SaveMatch(r) != MatchStored) return 101;
+        if (SaveMatch(r, TestStore()) != MatchStored) return 101;
     }
     for (const SYSTEMTIME& now : {At(20, 23, 59, 59, 999), At(21, 0, 0, 0, 0), At(22, 0, 0, 0, 0)}) {
-        RefreshTrayDayRecordAt(now);
+        RefreshTrayDayRecordAt(now, TestStore());
         tips += TipText() + kSeparator;
     }
     SendMessageA(window, WMU_GAMEEVENT, MAKEWPARAM(0, 1), 0);
@@ -82,8 +84,8 @@ LUMB_CHILD(TipsAroundMidnight) {
     tips += TipText() + kSeparator;
     // A new loss after the wins: the streak turns.
     MatchRecord loss = Row(At(21, 0, 30, 0, 0), "Dave", 0, 2);
-    if (SaveMatch(loss) != MatchStored) return 102;
-    RefreshTrayDayRecordAt(At(21, 12, 0, 0, 0));
+    if (SaveMatch(loss, TestStore()) != MatchStored) return 102;
+    RefreshTrayDayRecordAt(At(21, 12, 0, 0, 0), TestStore());
     tips += TipText() + kSeparator;
     DestroyWindow(window);
     return WriteFileBytes(folder + "\\tips.txt", tips) ? 0 : 103;

@@ -10,6 +10,9 @@
 #include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -72,9 +75,9 @@ protected:
         UseDatabase(folder_.File("Default.db"));
     }
     bool Append(const MatchRecord& record, const SYSTEMTIME& now) {
-        return AppendCsvLogAt(program_.c_str(), record, now);
+        return AppendCsvLogAt(program_.c_str(), GetDatabasePath(TestStore()), record, now);
     }
-    void UseDatabase(const std::string& path) { SetDatabasePath(path.c_str()); }
+    void UseDatabase(const std::string& path) { SetDatabasePath(path.c_str(), TestStore()); }
     std::string LogFile(const std::string& base, const std::string& day) {
         return folder_.File("Log\\" + base + "\\" + day + ".csv");
     }

@@ -15,6 +15,9 @@
 #include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -59,8 +62,8 @@ protected:
         settings_.programFolder.Assign(folder_.path().c_str());
         CaptureSettings = &settings_;
         database_ = folder_.File("Default.db");
-        SetDatabasePath(database_.c_str());
-        ASSERT_TRUE(OpenTrackrecord());
+        SetDatabasePath(database_.c_str(), TestStore());
+        ASSERT_TRUE(OpenTrackrecord(TestStore()));
         SetDataChangeListener(display_.window());
         // The kinds announced by the time each notice arrives, taken as the shell takes them.
         display_.SetState([] { return static_cast<long>(TakeDataChanges()); });
@@ -69,7 +72,7 @@ protected:
     }
     void TearDown() override {
         StopGameWatcher();
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         SetDataChangeListener(nullptr);
         SetCsvLogOn(false);
         SetLimiterOn(false);
@@ -86,7 +89,7 @@ protected:
         MatchEnd end = {};
         ReadGamePass(nullptr, &end.result);
         end.seenAt = CurrentLocalTicks();
-        outcome_ = Swr_OnKO(end, settings_);
+        outcome_ = Swr_OnKO(end, settings_, TestStore());
         lastTicks_ = end.seenAt;
     }
     // One notice of new rows per stored match (delivered before the next
@@ -244,10 +247,10 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.why);
         // A new database and log for each case.
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         DeleteFileA(database_.c_str());
         testing_support::RemoveTree(folder_.File("Log"));
-        ASSERT_TRUE(OpenTrackrecord());
+        ASSERT_TRUE(OpenTrackrecord(TestStore()));
         display_.Take();
         std::vector<testing_support::RecordedMessage> notices;
         SetLimiterOn(c.limiter);
@@ -257,7 +260,7 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
                 SetLimiterOn(false);
                 SetLimiterOn(true);
             }
-            if (step.before == CloseDatabase) CloseTrackrecord();
+            if (step.before == CloseDatabase) CloseTrackrecord(TestStore());
             for (const std::string& command : step.commands) Game(command);
             KnockOut();
             for (const testing_support::RecordedMessage& m : display_.Take()) notices.push_back(m);
@@ -265,8 +268,8 @@ TEST_F(MatchCapture, RecordsEachMatchAsTheRulesSay) {
             Game("set battlemgr 0x720000");
             Game("set netobj 0x730000");
         }
-        if (!ProgramStore().db) {
-            ASSERT_TRUE(OpenTrackrecord());
+        if (!TestStore().db) {
+            ASSERT_TRUE(OpenTrackrecord(TestStore()));
         }
         EXPECT_EQ(Rows(), c.rows);
         EXPECT_TRUE(SequenceIs(notices, Refreshes(c.refreshes)));
@@ -332,7 +335,7 @@ protected:
     }
     void Announce(int selector, int value) {
         ASSERT_TRUE(WaitFor([&] { return CurrentLocalTicks() != lastTicks_; }, 5000));
-        OnGameValueEvent(settings_, selector, value);
+        OnGameValueEvent(settings_, TestStore(), selector, value);
         lastTicks_ = CurrentLocalTicks();
     }
 
@@ -398,9 +401,9 @@ TEST_F(WatchedGame, EachEndTheWatcherSawRecordsOneMatch) {
         // before the step after it; it never takes long to look.
         bool watcherLookedFirst = false;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            CloseTrackrecord();
+            CloseTrackrecord(TestStore());
             DeleteFileA(database_.c_str());
-            ASSERT_TRUE(OpenTrackrecord());
+            ASSERT_TRUE(OpenTrackrecord(TestStore()));
             Game("match play=0 comm=4 " + std::string(kWin21));
             Watch(1);
             int unseen = -1;
@@ -466,7 +469,7 @@ TEST_F(MatchCapture, WritesFourDebugLinesPerCapturedMatch) {
 // The watcher's events go where the main window would route them.
 LRESULT CALLBACK MainStandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WMU_GAMEEVENT) {
-        if (LOWORD(wParam) == ValueChanged) OnGameValueEvent(*CaptureSettings, HIWORD(wParam), static_cast<int>(lParam));
+        if (LOWORD(wParam) == ValueChanged) OnGameValueEvent(*CaptureSettings, TestStore(), HIWORD(wParam), static_cast<int>(lParam));
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -516,7 +519,7 @@ LRESULT CALLBACK RoutingMainProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (LOWORD(wParam) == ValueChanged) {
             if (HIWORD(wParam) == BattleMode && HandledBattleModes) HandledBattleModes->push_back(static_cast<int>(lParam));
             if (HIWORD(wParam) == TargetAddress) HandledTarget = static_cast<int>(lParam);
-            OnGameValueEvent(*CaptureSettings, HIWORD(wParam), static_cast<int>(lParam));
+            OnGameValueEvent(*CaptureSettings, TestStore(), HIWORD(wParam), static_cast<int>(lParam));
         }
         return 0;
     }
@@ -702,7 +705,7 @@ TEST_F(PlayedGame, AnEndWhoseMessageIsNeverHandledIsTakenWhenTheWatcherStops) {
         30000));
     StopGameWatcher();
     EXPECT_TRUE(Rows().empty());
-    TakeWaitingMatchEnds(settings_);
+    TakeWaitingMatchEnds(settings_, TestStore());
     EXPECT_EQ(Rows(), std::vector<Row>{kAliceBob});
 }
 

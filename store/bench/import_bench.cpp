@@ -25,6 +25,9 @@
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -57,14 +60,14 @@ double StoreOneMatch() {
     r.p2id = 4;
     r.p2win = 1;
     double start = Now();
-    BeginTransaction();
-    EndWrite(InsertRecord(r));
+    BeginTransaction(TestStore());
+    EndWrite(InsertRecord(r, TestStore()), TestStore());
     return Now() - start;
 }
 
 bool Open(const std::string& path) {
-    SetDatabasePath(path.c_str());
-    return OpenTrackrecord();
+    SetDatabasePath(path.c_str(), TestStore());
+    return OpenTrackrecord(TestStore());
 }
 
 double FullScan(const std::string& path) {
@@ -85,7 +88,7 @@ void BenchBackup(const std::string& path, int pagesPerStep) {
     GetLocalTime(&today);
     std::vector<double> steps, during;
     double start = Now();
-    if (!StartBackup(DayNumber(today))) {
+    if (!StartBackup(DayNumber(today), TestStore())) {
         printf("  the copy could not start (%d)\n", LastBackupError());
         return;
     }
@@ -94,7 +97,7 @@ void BenchBackup(const std::string& path, int pagesPerStep) {
     double flushStart = 0;
     for (;;) {
         double s = Now();
-        state = StepBackup(pagesPerStep);
+        state = StepBackup(pagesPerStep, TestStore());
         double took = Now() - s;
         if (state == BackupFlushing) {
             // The flush runs on a thread of its own; the main thread only looks whether it ended.
@@ -132,31 +135,31 @@ void BenchImport(const std::string& from, const std::string& into) {
     DeleteFileA(into.c_str());
     if (!Open(into)) return;
     ImportDatabase source;
-    if (OpenImportDatabase(from.c_str(), source) != ImportSourceReady) {
+    if (OpenImportDatabase(from.c_str(), source, TestStore()) != ImportSourceReady) {
         printf("  cannot open the other file\n");
         return;
     }
     ImportSummary summary;
     InitImportSummary(summary);
     double start = Now();
-    PreviewDatabaseImport(source, nullptr, summary);
+    PreviewDatabaseImport(source, nullptr, summary, TestStore());
     double look = Now() - start;
     start = Now();
-    ImportOutcome outcome = WriteDatabaseImport(source, false, nullptr, summary);
+    ImportOutcome outcome = WriteDatabaseImport(source, false, nullptr, summary, TestStore());
     double write = Now() - start;
     printf("  import into an empty file: look %.0f ms, write %.0f ms (%u rows, %s)\n", look, write,
            summary.writtenRows, outcome == ImportDone ? "done" : "FAILED");
     start = Now();
-    PreviewDatabaseImport(source, nullptr, summary);
+    PreviewDatabaseImport(source, nullptr, summary, TestStore());
     printf("  the same file again: look %.0f ms (%u identical, %u new)\n", Now() - start, summary.identicalRows,
            summary.newRows);
     start = Now();
-    UndoCorrection();
+    UndoCorrection(TestStore());
     printf("  undo of the import: %.0f ms\n", Now() - start);
     ReleaseImportSummary(summary);
     CloseImportDatabase(source);
     ClearJournal();
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     DeleteFileA(into.c_str());
 }
 
@@ -183,7 +186,7 @@ int main(int argc, char** argv) {
         if (!Open(path)) return 1;
         nextMatch = CurrentLocalTicks() + TicksPerDay;
         for (int pages : {16, 64}) BenchBackup(path, pages);
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         BenchImport(path, into);
         char backup[MAX_PATH];
         lstrcpyA(backup, folder);

@@ -29,6 +29,9 @@
 
 namespace {
 
+// The one store the bench opens its files in.
+Store BenchStore;
+
 double Now() {
     static LARGE_INTEGER frequency = {};
     if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
@@ -124,12 +127,12 @@ void Build(const char* path, int n) {
 int cachePages = 0;  // 0: the program's own choice
 
 bool Open(const char* path) {
-    SetDatabasePath(path);
-    if (!OpenTrackrecord()) return false;
+    SetDatabasePath(path, BenchStore);
+    if (!OpenTrackrecord(BenchStore)) return false;
     if (cachePages != 0) {
         char sql[64];
         wsprintfA(sql, "PRAGMA cache_size = %d", cachePages);
-        sqlite3_exec(ProgramStore().db, sql, nullptr, nullptr, nullptr);
+        sqlite3_exec(BenchStore.db, sql, nullptr, nullptr, nullptr);
     }
     return true;
 }
@@ -156,9 +159,9 @@ void OneInsert() {
     lstrcpyA(r.p1name, "ルーミア使い");
     lstrcpyA(r.p2name, "対戦相手000");
     r.p1win = 2;
-    BeginTransaction();
-    bool ok = InsertRecord(r);
-    EndTransaction(!ok);
+    BeginTransaction(BenchStore);
+    bool ok = InsertRecord(r, BenchStore);
+    EndTransaction(!ok, BenchStore);
 }
 
 // Which queries a refresh runs: the program's, or the statements over the table.
@@ -177,17 +180,17 @@ LocalArray<FilterCondition> customFilter;
 
 // The standard window's refresh: one query for its period.
 void StandardRefresh(Period period) {
-    BeginTransaction();
+    BeginTransaction(BenchStore);
     bool ok;
     int recent = RecentMatchCount(period);
     if (recent > 0) {
-        ok = use->recent(nullptr, 0, recent, shown, ProgramStore());
+        ok = use->recent(nullptr, 0, recent, shown, BenchStore);
     } else {
         LocalArray<FilterCondition> filter;
         AddPeriodConditions(period, customFilter, filter);
-        ok = use->matchups(filter.data, filter.count, shown, ProgramStore());
+        ok = use->matchups(filter.data, filter.count, shown, BenchStore);
     }
-    EndTransaction(!ok);
+    EndTransaction(!ok, BenchStore);
 }
 void StandardAll() { StandardRefresh(Period::All); }
 void StandardLast30() { StandardRefresh(Period::Last30); }
@@ -198,21 +201,21 @@ void StandardYesterday() { StandardRefresh(Period::Yesterday); }
 // The Q-IB window's refresh for one period: the matrix of the period, each
 // own character's last 30 within it, then the last 30, 50 and 100 overall.
 void QibRefresh(Period period) {
-    BeginTransaction();
+    BeginTransaction(BenchStore);
     LocalArray<FilterCondition> periodFilter;
     AddPeriodConditions(period, customFilter, periodFilter);
-    bool ok = use->matchups(periodFilter.data, periodFilter.count, shown, ProgramStore());
+    bool ok = use->matchups(periodFilter.data, periodFilter.count, shown, BenchStore);
     LocalArray<FilterCondition> own;
     AddCondition(own, IdCondition(P1Id, 0));
     AddPeriodConditions(period, customFilter, own);
     for (int c = 0; ok && c < kCharacterCount; ++c) {
         ConditionAt(own, 0).id = c;
-        ok = use->recent(own.data, own.count, RecentMatchCount(Period::Last30), shown, ProgramStore());
+        ok = use->recent(own.data, own.count, RecentMatchCount(Period::Last30), shown, BenchStore);
     }
     for (Period recent : {Period::Last30, Period::Last50, Period::Last100}) {
-        ok = ok && use->recent(nullptr, 0, RecentMatchCount(recent), shown, ProgramStore());
+        ok = ok && use->recent(nullptr, 0, RecentMatchCount(recent), shown, BenchStore);
     }
-    EndTransaction(!ok);
+    EndTransaction(!ok, BenchStore);
 }
 void QibAll() { QibRefresh(Period::All); }
 void QibToday() { QibRefresh(Period::Today); }
@@ -220,19 +223,19 @@ void QibToday() { QibRefresh(Period::Today); }
 // A matchup detail window of the most played character: its matrix row,
 // then its newest 30 against each opponent.
 void DetailRefresh(Period period) {
-    BeginTransaction();
+    BeginTransaction(BenchStore);
     LocalArray<FilterCondition> filter;
     AddCondition(filter, IdCondition(P1Id, 0));
     AddPeriodConditions(period, customFilter, filter);
-    bool ok = use->matchups(filter.data, filter.count, shown, ProgramStore());
+    bool ok = use->matchups(filter.data, filter.count, shown, BenchStore);
     LocalArray<FilterCondition> recent;
     AddCondition(recent, IdCondition(P2Id, 0));
     AppendFilter(recent, filter);
     for (int opponent = 0; ok && opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        ok = use->recent(recent.data, recent.count, RecentMatchCount(Period::Last30), shown, ProgramStore());
+        ok = use->recent(recent.data, recent.count, RecentMatchCount(Period::Last30), shown, BenchStore);
     }
-    EndTransaction(!ok);
+    EndTransaction(!ok, BenchStore);
 }
 void DetailAll() { DetailRefresh(Period::All); }
 void DetailToday() { DetailRefresh(Period::Today); }
@@ -255,12 +258,12 @@ void CorrectionAndUndoThenQibAll() {
     r.p1id = 5;
     r.p2id = 7;
     r.p1win = 2;
-    BeginTransaction();
-    bool ok = InsertRecord(r);
-    EndTransaction(!ok);
+    BeginTransaction(BenchStore);
+    bool ok = InsertRecord(r, BenchStore);
+    EndTransaction(!ok, BenchStore);
     if (ok) PushCorrection(r);
     QibAll();
-    UndoCorrection();
+    UndoCorrection(BenchStore);
     QibAll();
 }
 
@@ -300,7 +303,7 @@ void OutsideMatchThenStandardAll() {
 
 // Opening the file and showing the standard window's counts of all matches.
 void OpenThenStandardAll() {
-    CloseTrackrecord();
+    CloseTrackrecord(BenchStore);
     if (!Open(benchPath)) return;
     StandardAll();
 }
@@ -311,7 +314,7 @@ void CountRow(const MatchRecord&, void*) { ++rowsSeen; }
 // What the history window does before its first rows are painted: the
 // snapshot of every row, then the texts of the first screenful.
 void History() {
-    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0, BenchStore);
     rowsSeen = static_cast<int>(HistoryRowCount(snapshot));
     MatchRecord record;
     for (uint32_t row = 0; row < 30; ++row) HistoryRowAt(snapshot, row, record);
@@ -321,7 +324,7 @@ void History() {
 // The opponent-profile table's fill, from the sums the open built.
 void Opponents() {
     rowsSeen = 0;
-    QueryKeptOpponentProfiles(CountRow, nullptr);
+    QueryKeptOpponentProfiles(CountRow, nullptr, BenchStore);
 }
 
 int IgnoreRow(void*, int, char**, char**) { return 0; }
@@ -384,7 +387,7 @@ double FileBytes(const char* path) {
 
 void ReportMemory(const char* what, double fileBytes) {
     int pageCache = 0, highwater = 0;
-    sqlite3_db_status(ProgramStore().db, SQLITE_DBSTATUS_CACHE_USED, &pageCache, &highwater, 0);
+    sqlite3_db_status(BenchStore.db, SQLITE_DBSTATUS_CACHE_USED, &pageCache, &highwater, 0);
     printf("  memory, %s:\n", what);
     ReportBytes("SQLite page cache of the connection", pageCache, fileBytes);
     ReportBytes("SQLite heap in all", static_cast<double>(sqlite3_memory_used()), fileBytes);
@@ -395,6 +398,7 @@ void ReportMemory(const char* what, double fileBytes) {
 
 int main(int argc, char** argv) {
     RunStaticConstructors();
+    ConstructStore(BenchStore);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (lstrcmpA(argv[i], "--cache-pages") == 0 && i + 1 < argc) {
@@ -448,7 +452,7 @@ int main(int argc, char** argv) {
 
         // Not part of the stored schema: how an index on the own character
         // would change the statements that pick each character's newest rows.
-        sqlite3_exec(ProgramStore().db, "CREATE INDEX bench_own ON trackrecord(p1id, timestamp)", nullptr, nullptr,
+        sqlite3_exec(BenchStore.db, "CREATE INDEX bench_own ON trackrecord(p1id, timestamp)", nullptr, nullptr,
                      nullptr);
         printf("  with an index on (p1id, timestamp), statements alone, for comparison only:\n");
         Report("standard refresh Last30", Median(StandardLast30, runs), floor);
@@ -456,7 +460,7 @@ int main(int argc, char** argv) {
         Report("insert transaction (1 match)", Median(OneInsert, 21), floor);
         use = &kProgram;
         ClearJournal();
-        CloseTrackrecord();
+        CloseTrackrecord(BenchStore);
         DeleteFileA(path);
     }
     RunExitFunctions();

@@ -9,7 +9,9 @@
 #include "store/row_count.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::ScalarElsewhere;
 
 namespace {
@@ -47,20 +49,20 @@ protected:
 };
 
 void Sync() {
-    ASSERT_TRUE(BeginFeedRead());
+    ASSERT_TRUE(BeginFeedRead(TestStore()));
     EndFeedRead();
 }
 
 void InsertOwn(const MatchRecord& record) {
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(record));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(record, TestStore()));
+    EndTransaction(false, TestStore());
 }
 
 void DeleteOwn(int64_t t) {
-    BeginTransaction();
-    ASSERT_TRUE(DeleteRecord(t));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(DeleteRecord(t, TestStore()));
+    EndTransaction(false, TestStore());
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -100,10 +102,10 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
         {"this program deletes a row", [](const std::string&) { DeleteOwn(100); }, "-100", "-100"},
         {"a write of this program rolled back",
          [](const std::string&) {
-             BeginTransaction();
-             ASSERT_TRUE(InsertRecord(MakeRecord(300, "me", 0, 2, "you", 1, 1)));
-             ASSERT_TRUE(DeleteRecord(100));
-             EndTransaction(true);
+             BeginTransaction(TestStore());
+             ASSERT_TRUE(InsertRecord(MakeRecord(300, "me", 0, 2, "you", 1, 1), TestStore()));
+             ASSERT_TRUE(DeleteRecord(100, TestStore()));
+             EndTransaction(true, TestStore());
          },
          "", ""},
         {"another program appends after the newest row",
@@ -152,9 +154,9 @@ TEST_F(ChangeFeedTest, TellsFollowersWhatCameAndWentOrThatTheyMustForget) {
          "", ""},
         {"this program loads more rows than replaying would be worth",
          [](const std::string&) {
-             BeginTransaction();
-             for (int i = 0; i < 5000; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(1000 + i, "me", 0, 2, "you", 1, 0)));
-             EndTransaction(false);
+             BeginTransaction(TestStore());
+             for (int i = 0; i < 5000; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(1000 + i, "me", 0, 2, "you", 1, 0), TestStore()));
+             EndTransaction(false, TestStore());
          },
          "forget", "forget"},
     };
@@ -240,9 +242,9 @@ TEST_F(ChangeFeedTest, TheCheckOfTheOldRowsFindsAChangeWhereverAndWheneverItCame
         SetOldRowCheckSizes(4, 1);
         path_ = dir_.File("check-" + std::to_string(&c - cases) + ".db");
         ASSERT_TRUE(Switch(path_));
-        BeginTransaction();
-        for (int i = 1; i <= 40; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(i * 1000, "me", i % 15, 2, "you", 1, 0)));
-        EndTransaction(false);
+        BeginTransaction(TestStore());
+        for (int i = 1; i <= 40; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(i * 1000, "me", i % 15, 2, "you", 1, 0), TestStore()));
+        EndTransaction(false, TestStore());
         Sync();
         ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (50000, 'x', 4, 2, 'y', 5, 0)"));
         Heard.clear();
@@ -251,10 +253,10 @@ TEST_F(ChangeFeedTest, TheCheckOfTheOldRowsFindsAChangeWhereverAndWheneverItCame
         ASSERT_TRUE(OldRowCheckWaiting());
         for (int step = 0; step < 3; ++step) ASSERT_EQ(CheckOldRowStretch(), OldRowsToCheck);
         // Never inside a write of this program that may still be rolled back.
-        BeginTransaction();
-        ASSERT_TRUE(InsertRecord(MakeRecord(80000, "me", 1, 2, "you", 2, 1)));
+        BeginTransaction(TestStore());
+        ASSERT_TRUE(InsertRecord(MakeRecord(80000, "me", 1, 2, "you", 2, 1), TestStore()));
         EXPECT_EQ(CheckOldRowStretch(), OldRowCheckLater);
-        EndTransaction(true);
+        EndTransaction(true, TestStore());
         EXPECT_TRUE(OldRowCheckWaiting());
         c.write(path_);
         int steps = 0;
@@ -399,11 +401,11 @@ TEST_F(ChangeFeedTest, CountsTheRowsNoCountIncludesThroughEveryKindOfWrite) {
 }
 
 TEST_F(ChangeFeedTest, NoReadOfDerivedDataWhileAWriteOfThisProgramIsOpen) {
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MakeRecord(300, "me", 0, 2, "you", 1, 1)));
-    EXPECT_FALSE(BeginFeedRead());
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MakeRecord(300, "me", 0, 2, "you", 1, 1), TestStore()));
+    EXPECT_FALSE(BeginFeedRead(TestStore()));
     EXPECT_FALSE(TakeOutsideAppends());
-    EndTransaction(false);
+    EndTransaction(false, TestStore());
     Sync();
     EXPECT_EQ(Joined(Heard), "+300");
 }

@@ -12,7 +12,9 @@
 #include "store/local_time.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::FileExists;
 using testing_support::FixtureRow;
 using testing_support::ReadFileBytes;
@@ -69,15 +71,15 @@ enum Writer { OwnMatches, AnotherProgram };
 TEST_F(BackupTest, TheCopyIsSoundAndHoldsEveryRowWrittenWhileItWasMade) {
     for (Writer writer : {OwnMatches, AnotherProgram}) {
         SCOPED_TRACE(writer == OwnMatches ? "own matches" : "another program");
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         DeleteFileA(path_.c_str());
         ASSERT_TRUE(WriteFixtureDatabase(path_, History(20000)));
         ASSERT_TRUE(Switch(path_));
-        ASSERT_TRUE(StartBackup(Day(2025, 6, 1)));
+        ASSERT_TRUE(StartBackup(Day(2025, 6, 1), TestStore()));
         EXPECT_FALSE(FileExists(CopyPath("20250601"))) << "the copy took its name before it was complete";
         int steps = 0, written = 0;
         BackupState state;
-        while ((state = StepBackup(4)) == BackupCopying || state == BackupFlushing) {
+        while ((state = StepBackup(4, TestStore())) == BackupCopying || state == BackupFlushing) {
             if (state == BackupFlushing) continue;
             ++steps;
             if (steps % 2 != 0 || written >= 40) continue;
@@ -102,7 +104,7 @@ TEST_F(BackupTest, TheCopyIsSoundAndHoldsEveryRowWrittenWhileItWasMade) {
         EXPECT_EQ(ScalarElsewhere(copy, "SELECT count(*) FROM trackrecord"), 20000 + written);
         EXPECT_EQ(ScalarElsewhere(copy, "SELECT sum(timestamp % 1000003 + p1id * 7 + p2win) FROM trackrecord"),
                   ScalarElsewhere(path_, "SELECT sum(timestamp % 1000003 + p1id * 7 + p2win) FROM trackrecord"));
-        EXPECT_EQ(StepBackup(4), BackupIdle);
+        EXPECT_EQ(StepBackup(4, TestStore()), BackupIdle);
         DeleteFileA(copy.c_str());
     }
 }
@@ -113,10 +115,10 @@ TEST_F(BackupTest, ACopyThatCannotBeMadeLeavesTheDatabaseAsItWasAndNoPartBehind)
     // A file where the folder should be: nothing can be written there.
     ASSERT_TRUE(WriteFileBytes(dir_.File("Backup"), "in the way"));
     std::string before = ReadFileBytes(path_);
-    EXPECT_FALSE(StartBackup(Day(2025, 6, 1)));
+    EXPECT_FALSE(StartBackup(Day(2025, 6, 1), TestStore()));
     EXPECT_NE(LastBackupError(), 0);
     EXPECT_FALSE(BackupInProgress());
-    EXPECT_EQ(StepBackup(100), BackupIdle);
+    EXPECT_EQ(StepBackup(100, TestStore()), BackupIdle);
     EXPECT_EQ(ReadFileBytes(path_), before);
     // The database goes on taking matches.
     EXPECT_TRUE(Insert(MakeRecord(Ticks(2025, 6, 1, 12), "me", 1, 2, "x", 2, 0)));
@@ -125,11 +127,11 @@ TEST_F(BackupTest, ACopyThatCannotBeMadeLeavesTheDatabaseAsItWasAndNoPartBehind)
 TEST_F(BackupTest, ASwitchOfDatabaseDropsTheCopyUnderWay) {
     ASSERT_TRUE(WriteFixtureDatabase(path_, History(5000)));
     ASSERT_TRUE(Switch(path_));
-    ASSERT_TRUE(StartBackup(Day(2025, 6, 1)));
-    ASSERT_EQ(StepBackup(2), BackupCopying);
+    ASSERT_TRUE(StartBackup(Day(2025, 6, 1), TestStore()));
+    ASSERT_EQ(StepBackup(2, TestStore()), BackupCopying);
     ASSERT_TRUE(Switch(dir_.File("other.db")));
     EXPECT_FALSE(BackupInProgress());
-    EXPECT_EQ(StepBackup(100), BackupIdle);
+    EXPECT_EQ(StepBackup(100, TestStore()), BackupIdle);
     EXPECT_FALSE(FileExists(CopyPath("20250601") + ".part"));
     EXPECT_FALSE(FileExists(CopyPath("20250601")));
 }

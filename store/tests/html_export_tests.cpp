@@ -11,7 +11,9 @@
 #include "store/queries.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
@@ -101,7 +103,7 @@ protected:
     std::string Export() {
         std::string out = dir_.File("table.html");
         MatchupMatrix matrix;
-        EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+        EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
         EXPECT_TRUE(ExportMatrixHtml(out.c_str(), matrix));
         return ReadFileBytes(out);
     }
@@ -199,7 +201,7 @@ TEST_F(HtmlExportTest, WritesAPageDeeperThanMaxPath) {
     std::string page = deep + "\\table.html";
     ASSERT_GT(page.size(), static_cast<size_t>(MAX_PATH));
     MatchupMatrix matrix;
-    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     EXPECT_TRUE(ExportMatrixHtml(page.c_str(), matrix));
     ASSERT_TRUE(folder.Append("table.html"));
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -213,7 +215,7 @@ TEST_F(HtmlExportTest, ReplacesAnExistingFileAndReportsWhereNoFileCanBeMade) {
     std::string out = dir_.File("table.html");
     ASSERT_TRUE(WriteFileBytes(out, std::string(40000, '#')));
     MatchupMatrix matrix;
-    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     EXPECT_TRUE(ExportMatrixHtml(out.c_str(), matrix));
     std::string html = ReadFileBytes(out);
     EXPECT_EQ(html.find('#'), std::string::npos);
@@ -238,7 +240,7 @@ TEST_F(HtmlExportTest, ThePageIsTheSameInEitherLanguageWhereverItIsWritten) {
     ASSERT_TRUE(testing_support::MakeFolder(dir_.File("対戦記録")));
     ASSERT_TRUE(testing_support::MakeFolder(dir_.File("対戦記録\\表ソ")));
     MatchupMatrix matrix;
-    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     const Language saved = CurrentLanguage();
     std::string pages[2];
     const Language languages[2] = {Language::Japanese, Language::English};

@@ -17,7 +17,9 @@
 #include "store/tests/store_fixture.h"
 #include "tests/support/fixture_database.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::ScalarElsewhere;
 
 namespace {
@@ -78,13 +80,13 @@ std::ostream& operator<<(std::ostream& out, const Opponents& o) {
 
 Opponents ReferenceOpponents() {
     Opponents o;
-    o.ok = QueryOpponentProfiles(CollectOpponent, &o.rows);
+    o.ok = QueryOpponentProfiles(CollectOpponent, &o.rows, TestStore());
     return o;
 }
 
 Opponents KeptOpponents() {
     Opponents o;
-    o.ok = QueryKeptOpponentProfiles(CollectOpponent, &o.rows);
+    o.ok = QueryKeptOpponentProfiles(CollectOpponent, &o.rows, TestStore());
     return o;
 }
 
@@ -100,7 +102,7 @@ void CollectHistory(const MatchRecord& record, void* context) {
 // The rows as the history window lists them: oldest first.
 std::vector<std::string> ReferenceHistory(const std::vector<FilterCondition>& filter, int limit) {
     std::vector<std::string> rows;
-    QueryHistory(filter.data(), static_cast<uint32_t>(filter.size()), limit, CollectHistory, &rows);
+    QueryHistory(filter.data(), static_cast<uint32_t>(filter.size()), limit, CollectHistory, &rows, TestStore());
     return std::vector<std::string>(rows.rbegin(), rows.rend());
 }
 
@@ -209,9 +211,9 @@ class KeptListsTest : public StoreTest {
 protected:
     // Inserts by this program, in one transaction.
     void InsertSome(Random& random, int count) {
-        BeginTransaction();
-        for (int i = 0; i < count; ++i) InsertRecord(RandomRecord(random));
-        EndTransaction(false);
+        BeginTransaction(TestStore());
+        for (int i = 0; i < count; ++i) InsertRecord(RandomRecord(random), TestStore());
+        EndTransaction(false, TestStore());
     }
 
     int64_t SomeStoredTimestamp(Random& random) {
@@ -226,9 +228,9 @@ protected:
                 InsertSome(random, 1 + random.Below(5));
                 return "inserts";
             case 1: {
-                BeginTransaction();
-                DeleteRecord(SomeStoredTimestamp(random));
-                EndTransaction(false);
+                BeginTransaction(TestStore());
+                DeleteRecord(SomeStoredTimestamp(random), TestStore());
+                EndTransaction(false, TestStore());
                 return "deletes";
             }
             case 2: {
@@ -241,16 +243,16 @@ protected:
                 return "corrects";
             }
             case 3:
-                UndoCorrection();
+                UndoCorrection(TestStore());
                 return "undoes";
             case 4:
-                RedoCorrection();
+                RedoCorrection(TestStore());
                 return "redoes";
             case 5: {
-                BeginTransaction();
-                InsertRecord(RandomRecord(random));
-                DeleteRecord(SomeStoredTimestamp(random));
-                EndTransaction(true);
+                BeginTransaction(TestStore());
+                InsertRecord(RandomRecord(random), TestStore());
+                DeleteRecord(SomeStoredTimestamp(random), TestStore());
+                EndTransaction(true, TestStore());
                 return "rolls back";
             }
             default: {
@@ -326,9 +328,9 @@ TEST_F(KeptListsTest, OpponentSumsGainAndLoseNamesAsTheGroupedStatementDoes) {
                 ASSERT_TRUE(Insert(MakeRecord(step.insert, "me", 0, 2, step.name, 1, 0)));
             }
             if (step.remove) {
-                BeginTransaction();
-                ASSERT_TRUE(DeleteRecord(step.remove));
-                EndTransaction(false);
+                BeginTransaction(TestStore());
+                ASSERT_TRUE(DeleteRecord(step.remove, TestStore()));
+                EndTransaction(false, TestStore());
             }
             ASSERT_EQ(ReferenceOpponents(), KeptOpponents()) << "after step " << &step - c.steps.data();
         }
@@ -346,7 +348,7 @@ TEST_F(KeptListsTest, OpponentSumsFollowOnlyTheirOwnConnection) {
     EXPECT_TRUE(KeptOpponents().rows.empty());
     InsertSome(random, 10);
     EXPECT_EQ(ReferenceOpponents(), KeptOpponents());
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     EXPECT_EQ((Opponents{false, {}}), KeptOpponents());
     ASSERT_TRUE(Switch(dir_.File("record.db")));
     EXPECT_EQ(first, KeptOpponents());
@@ -375,7 +377,7 @@ TEST_F(KeptListsTest, ATableMadeByAnotherTextIsReadByTheFullStatements) {
         ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
         for (const HistoryCase& c : HistoryCases()) {
             HistorySnapshot* snapshot =
-                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0);
+                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, TestStore());
             EXPECT_EQ(ReferenceHistory(c.filter, 0), SnapshotRows(snapshot)) << c.name;
             ReleaseHistorySnapshot(snapshot);
         }
@@ -392,7 +394,7 @@ TEST_F(KeptListsTest, AnIndexAnotherToolAddedChangesNoList) {
     for (const HistoryCase& c : HistoryCases()) {
         for (int limit : kLimits) {
             HistorySnapshot* snapshot =
-                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit);
+                TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit, TestStore());
             EXPECT_EQ(ReferenceHistory(c.filter, limit), SnapshotRows(snapshot)) << c.name << ", limit " << limit;
             ReleaseHistorySnapshot(snapshot);
         }
@@ -437,18 +439,18 @@ TEST_F(KeptListsTest, ALastNSnapshotHoldsEachOwnCharactersNewestRows) {
         for (const std::vector<FilterCondition>& filter : filters) {
             for (int n : {1, 5, 30}) {
                 SCOPED_TRACE(std::to_string(filter.size()) + " conditions, n " + std::to_string(n));
-                snapshots.push_back(TakeRecentHistorySnapshot(filter.data(), static_cast<uint32_t>(filter.size()), n));
+                snapshots.push_back(TakeRecentHistorySnapshot(filter.data(), static_cast<uint32_t>(filter.size()), n, TestStore()));
                 expected.push_back(NewestOfEachOwn(filter, n));
                 EXPECT_EQ(expected.back(), SnapshotRows(snapshots.back()));
             }
         }
         // Without a limit: every row of the filter.
-        HistorySnapshot* all = TakeRecentHistorySnapshot(nullptr, 0, 0);
+        HistorySnapshot* all = TakeRecentHistorySnapshot(nullptr, 0, 0, TestStore());
         EXPECT_EQ(ReferenceHistory({}, 0), SnapshotRows(all));
         ReleaseHistorySnapshot(all);
         ASSERT_GT(expected[2].size(), 100u);
         ASSERT_LT(expected[2].size(), ReferenceHistory({}, 0).size());
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         for (size_t i = 0; i < snapshots.size(); ++i) {
             EXPECT_EQ(expected[i], SnapshotRows(snapshots[i])) << "after the close, snapshot " << i;
             ReleaseHistorySnapshot(snapshots[i]);
@@ -460,7 +462,7 @@ TEST_F(KeptListsTest, NothingIsWrittenIntoTheFile) {
     Random random = {5};
     InsertSome(random, 30);
     std::string before = StoredTableSql(path_, "trackrecord");
-    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
     KeptOpponents();
     RandomStep(random, false);
     // The file holds its one table and nothing else: no index, no trigger.
@@ -493,7 +495,7 @@ TEST_F(KeptListsTest, ASnapshotListsWhatTheFullStatementListedWhenItWasTaken) {
                     std::string name = std::string(c.name) + ", limit " + std::to_string(limit) + ", step " +
                                        std::to_string(step);
                     HistorySnapshot* snapshot =
-                        TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit);
+                        TakeHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit, TestStore());
                     taken.push_back({name, snapshot, ReferenceHistory(c.filter, limit)});
                     // Half are read at once, half only after the writes below.
                     if (taken.size() % 2) {
@@ -522,34 +524,34 @@ TEST_F(KeptListsTest, ASnapshotKeepsItsRowsWhenTheFileIsSwitchedOrClosed) {
     ASSERT_TRUE(Insert(correction));
     PushCorrection(correction);
     const std::vector<FilterCondition> own = {NameCondition(P1Name, "me")};
-    HistorySnapshot* all = TakeHistorySnapshot(nullptr, 0, 0);
-    HistorySnapshot* newest = TakeHistorySnapshot(own.data(), 1, 5);
+    HistorySnapshot* all = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
+    HistorySnapshot* newest = TakeHistorySnapshot(own.data(), 1, 5, TestStore());
     std::vector<std::string> allRows = ReferenceHistory({}, 0), newestRows = ReferenceHistory(own, 5);
     // One row is read before the undo, every row after it and again after
     // the switch; 301 rows are more than the snapshot caches.
     MatchRecord record;
     HistoryRowAt(all, 3, record);
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     EXPECT_EQ(allRows, SnapshotRows(all));
     // Every kept structure is in use on the old file at the switch.
     ASSERT_EQ(ReferenceOpponents(), KeptOpponents());
     MatchupMatrix matrix;
-    QueryMatchupMatrix(nullptr, 0, matrix);
-    QueryRecentMatchupMatrix(nullptr, 0, 30, matrix);
+    QueryMatchupMatrix(nullptr, 0, matrix, TestStore());
+    QueryRecentMatchupMatrix(nullptr, 0, 30, matrix, TestStore());
     ASSERT_TRUE(Switch(dir_.File("second.db")));
     // The old connection is closed for certain: nothing keeps its file open.
     EXPECT_TRUE(DeleteFileA(path_.c_str())) << GetLastError();
     ASSERT_TRUE(Insert(MakeRecord(kFirstDay + 7, "me", 1, 2, "alice", 1, 0)));
     EXPECT_EQ(allRows, SnapshotRows(all));
     EXPECT_EQ(newestRows, SnapshotRows(newest));
-    HistorySnapshot* second = TakeHistorySnapshot(nullptr, 0, 0);
+    HistorySnapshot* second = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
     EXPECT_EQ(1u, HistoryRowCount(second));
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     EXPECT_EQ(allRows, SnapshotRows(all));
     EXPECT_EQ(std::vector<std::string>{RowText(MakeRecord(kFirstDay + 7, "me", 1, 2, "alice", 1, 0))},
               SnapshotRows(second));
     for (HistorySnapshot* s : {all, newest, second}) ReleaseHistorySnapshot(s);
-    HistorySnapshot* none = TakeHistorySnapshot(nullptr, 0, 0);
+    HistorySnapshot* none = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
     EXPECT_EQ(0u, HistoryRowCount(none));
     ReleaseHistorySnapshot(none);
 }
@@ -559,7 +561,7 @@ TEST_F(KeptListsTest, ASnapshotKeepsItsRowsWhenTheFileIsSwitchedOrClosed) {
 TEST_F(KeptListsTest, ARowAnotherProgramDeletedBeforeItWasReadShowsOnlyItsTime) {
     ASSERT_TRUE(Insert(MakeRecord(kFirstDay, "me", 0, 2, "alice", 1, 0)));
     ASSERT_TRUE(Insert(MakeRecord(kFirstDay + 1, "me", 0, 2, "bob", 1, 0)));
-    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+    HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
     ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord WHERE timestamp = " + std::to_string(kFirstDay + 1)));
     EXPECT_EQ((std::vector<std::string>{RowText(MakeRecord(kFirstDay, "me", 0, 2, "alice", 1, 0)),
                                         "gone " + std::to_string(kFirstDay + 1)}),
@@ -591,7 +593,7 @@ TEST_F(KeptListsTest, ASnapshotFoundInSlicesListsWhatTheFullStatementListedAtIts
         std::vector<Gathering> open;
         for (const HistoryCase& c : HistoryCases()) {
             HistorySnapshot* snapshot =
-                StartHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, 1000);
+                StartHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, 1000, TestStore());
             open.push_back({c.name, snapshot, ReferenceHistory(c.filter, 0)});
         }
         ASSERT_FALSE(HistorySnapshotComplete(open[0].snapshot)) << "150 rows take more than one slice of 7";
@@ -616,7 +618,7 @@ TEST_F(KeptListsTest, ASnapshotFoundInSlicesListsWhatTheFullStatementListedAtIts
             ReleaseHistorySnapshot(g.snapshot);
         }
         // Left in the middle when the file is switched.
-        HistorySnapshot* pending = StartHistorySnapshot(nullptr, 0, 0, 1000);
+        HistorySnapshot* pending = StartHistorySnapshot(nullptr, 0, 0, 1000, TestStore());
         std::vector<std::string> expected = ReferenceHistory({}, 0);
         ASSERT_FALSE(HistorySnapshotComplete(pending));
         RandomStep(random, false);
@@ -673,7 +675,7 @@ TEST_F(KeptListsTest, AColumnPassHandsEachRowAsTheSnapshotListsIt) {
             ClearJournal();
             Random random = {static_cast<uint32_t>(column * 104729 + switchInTheMiddle)};
             InsertSome(random, 120);
-            HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0);
+            HistorySnapshot* snapshot = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
             // Gone before anyone read it.
             ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord WHERE rowid = (SELECT rowid FROM trackrecord "
                                              "ORDER BY rowid LIMIT 1 OFFSET 30)"));

@@ -14,6 +14,9 @@
 #include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -39,18 +42,18 @@ TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
     // The program's own wait is short; a longer one shows that a lock let go
     // within it is waited out, whatever the wait.
     DWORD wait = c.pastTheWait ? kDefaultBusyWaitMs : 3000;
-    DWORD configured = SetBusyWait(wait);
+    DWORD configured = SetBusyWait(wait, TestStore());
     if (!c.pastTheWait) other.ReleaseAfter(300);
 
-    MatchSave saved = SaveMatch(kMatch);
-    SetBusyWait(configured);
+    MatchSave saved = SaveMatch(kMatch, TestStore());
+    SetBusyWait(configured, TestStore());
     if (c.pastTheWait) {
         EXPECT_EQ(saved, MatchQueued);
-        EXPECT_EQ(PendingMatchCount(), 1);
+        EXPECT_EQ(PendingMatchCount(TestStore()), 1);
         EXPECT_NE(QueueWaitReason(), SQLITE_OK);
     } else {
         EXPECT_EQ(saved, MatchStored);
-        EXPECT_EQ(PendingMatchCount(), 0);
+        EXPECT_EQ(PendingMatchCount(TestStore()), 0);
     }
     other.Release();
 
@@ -58,10 +61,10 @@ TEST_P(LockedWriteTest, IsStoredOnceAndLeavesNoTransactionOpen) {
     EXPECT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES(" + std::to_string(kT + 10000) +
                                          ", 'other', 1, 0, 'x', 2, 2)"));
     int written = -1;
-    EXPECT_EQ(RetryPendingMatches(&written), c.pastTheWait ? RetrySaved : RetryNothingQueued);
+    EXPECT_EQ(RetryPendingMatches(&written, TestStore()), c.pastTheWait ? RetrySaved : RetryNothingQueued);
     EXPECT_EQ(written, c.pastTheWait ? 1 : 0);
-    EXPECT_EQ(RetryPendingMatches(&written), RetryNothingQueued);
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(RetryPendingMatches(&written, TestStore()), RetryNothingQueued);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
 
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
     ASSERT_EQ(rows.size(), 2u);
@@ -85,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LockedWriteTest,
 TEST_F(StoreTest, AFailedCommitIsRolledBackAndReported) {
     LockHolder reader;
     ASSERT_TRUE(reader.Take(path_, kHoldShared));
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(kMatch));
-    EXPECT_EQ(EndTransaction(false), SQLITE_BUSY);
-    EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0) << "a transaction is still open";
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(kMatch));
-    EXPECT_FALSE(EndWrite(true));
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(kMatch, TestStore()));
+    EXPECT_EQ(EndTransaction(false, TestStore()), SQLITE_BUSY);
+    EXPECT_NE(sqlite3_get_autocommit(TestStore().db), 0) << "a transaction is still open";
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(kMatch, TestStore()));
+    EXPECT_FALSE(EndWrite(true, TestStore()));
     reader.Release();
     EXPECT_TRUE(StoredTimestamps(path_).empty());
     EXPECT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES(20000, '', 1, 0, '', 2, 2)"));
@@ -106,22 +109,22 @@ TEST_F(StoreTest, UndoAndRedoStoppedAtTheCommitLeaveTheJournalAsItWas) {
     {
         LockHolder reader;
         ASSERT_TRUE(reader.Take(path_, kHoldShared));
-        EXPECT_FALSE(UndoCorrection());
+        EXPECT_FALSE(UndoCorrection(TestStore()));
         EXPECT_TRUE(CanUndo());
         EXPECT_FALSE(CanRedo());
     }
     EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     EXPECT_TRUE(StoredTimestamps(path_).empty());
     {
         LockHolder reader;
         ASSERT_TRUE(reader.Take(path_, kHoldShared));
-        EXPECT_FALSE(RedoCorrection());
+        EXPECT_FALSE(RedoCorrection(TestStore()));
         EXPECT_FALSE(CanUndo());
         EXPECT_TRUE(CanRedo());
     }
     EXPECT_TRUE(StoredTimestamps(path_).empty());
-    ASSERT_TRUE(RedoCorrection());
+    ASSERT_TRUE(RedoCorrection(TestStore()));
     EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
 }
 
@@ -137,14 +140,14 @@ TEST_F(StoreTest, OpenWaitsForALockAndReportsOneThatStaysAsBusy) {
         ASSERT_TRUE(writer.Take(other, kHoldExclusive));
         EXPECT_EQ(Switch(other).failure, OpenBusy);
         // The previous database stays current.
-        SetDatabasePath(path_.c_str());
+        SetDatabasePath(path_.c_str(), TestStore());
         EXPECT_TRUE(Insert(MakeRecord(30000, "", 0, 2, "", 1, 0)));
         EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{30000});
 
-        DWORD configured = SetBusyWait(3000);
+        DWORD configured = SetBusyWait(3000, TestStore());
         writer.ReleaseAfter(300);
         EXPECT_EQ(Switch(other).failure, OpenSucceeded);
-        SetBusyWait(configured);
+        SetBusyWait(configured, TestStore());
     }
     EXPECT_EQ(StoredTimestamps(other), std::vector<int64_t>{kT});
     // A file that is no database is still refused as one.

@@ -17,6 +17,9 @@
 #include "store/trackrecord_db.h"
 #include "store/tests/store_fixture.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -180,13 +183,13 @@ TEST_F(WindowedTableTest, LongReadsAcrossManySmallWindowsAnswerAsTheStatements) 
                           testing_support::ScalarElsewhere(path_, "PRAGMA page_size");
     ASSERT_GT(fileBytes, 20LL * kWindow);
 
-    BeginTransaction();
+    BeginTransaction(TestStore());
     MatchupMatrix kept;
-    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, kept));
-    HistorySnapshot* history = TakeHistorySnapshot(nullptr, 0, 0);
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, kept, TestStore()));
+    HistorySnapshot* history = TakeHistorySnapshot(nullptr, 0, 0, TestStore());
     MappedReadStats counts = MappedReadCounts();
     MatchupMatrix scanned;
-    ASSERT_TRUE(ScanMatchupMatrix(nullptr, 0, scanned));
+    ASSERT_TRUE(ScanMatchupMatrix(nullptr, 0, scanned, TestStore()));
     for (int own = 0; own < kCharacterCount; ++own) {
         for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
             EXPECT_EQ(kept.cells[own][opponent].wins, scanned.cells[own][opponent].wins)
@@ -195,7 +198,7 @@ TEST_F(WindowedTableTest, LongReadsAcrossManySmallWindowsAnswerAsTheStatements) 
                 << own << " against " << opponent << " lost";
         }
     }
-    EndTransaction(false);
+    EndTransaction(false, TestStore());
 
     std::vector<int64_t> stamps;
     for (uint32_t i = 0; i < HistoryRowCount(history); ++i) stamps.push_back(HistoryTimestampAt(history, i));

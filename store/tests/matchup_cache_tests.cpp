@@ -21,6 +21,9 @@
 #include "store/row_count.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -54,15 +57,15 @@ struct Scanned {
 
 Scanned Scan(const Filter& f, int limit) {
     Scanned scanned;
-    scanned.ok = limit == 0 ? ScanMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), scanned.matrix)
-                            : ScanRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, scanned.matrix);
+    scanned.ok = limit == 0 ? ScanMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), scanned.matrix, TestStore())
+                            : ScanRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, scanned.matrix, TestStore());
     return scanned;
 }
 
 // Cell [2][3]'s wins as the windows' front door answers.
 int32_t QueriedWinsOfTwoAgainstThree() {
     MatchupMatrix matrix;
-    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    EXPECT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     return matrix.cells[2][3].wins;
 }
 
@@ -256,8 +259,8 @@ protected:
     void CheckOne(const std::string& what, const Filter& f, int limit) {
         MatchupMatrix cached;
         CacheAnswer answer = limit == 0
-                                 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
-                                 : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+                                 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached, TestStore())
+                                 : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached, TestStore());
         Outcome reference = ScanOutcome(f, limit);
         Compare(what + (limit ? " last " + std::to_string(limit) : " matrix"), reference, answer, cached);
     }
@@ -295,8 +298,8 @@ protected:
                 Outcome reference = ScanOutcome(f, limit);
                 MatchupMatrix matrix;
                 bool ok = limit == 0
-                              ? QueryMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), matrix)
-                              : QueryRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, matrix);
+                              ? QueryMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), matrix, TestStore())
+                              : QueryRecentMatchupMatrix(f.data(), static_cast<uint32_t>(f.size()), limit, matrix, TestStore());
                 EXPECT_EQ(ok, reference.ok);
                 if (ok && reference.ok) EXPECT_EQ(Describe(matrix, reference.matrix), "");
             }
@@ -330,9 +333,9 @@ protected:
             }
             if (step == 5) {
                 std::vector<int64_t> stamps = StampsOf(-1);
-                BeginTransaction();
-                EXPECT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))]));
-                EndTransaction(false);
+                BeginTransaction(TestStore());
+                EXPECT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))], TestStore()));
+                EndTransaction(false, TestStore());
                 MatchRecord correction = MakeRecord(FreshTimestamp(), "", OwnCharacter(), 2, "", Pick(kCharacterCount), 0);
                 EXPECT_TRUE(Insert(correction));
                 PushCorrection(correction);
@@ -358,9 +361,9 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
 
     // Matches of this program, one of them rolled back.
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Insert(OwnRecord()));
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(OwnRecord()));
-    EndTransaction(true);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(OwnRecord(), TestStore()));
+    EndTransaction(true, TestStore());
     if (GetParam().oddIds) {
         ASSERT_TRUE(Insert(MakeRecord(FreshTimestamp(), "me", 2, 2, "O'K", 15, 0)));
     }
@@ -369,14 +372,14 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
     // Deletes anywhere in the history, then so many of the newest rows of
     // the most played character that the rows kept for it run out.
     std::vector<int64_t> all = StampsOf(-1);
-    BeginTransaction();
-    for (int i = 0; i < 10; ++i) ASSERT_TRUE(DeleteRecord(all[Pick(static_cast<int>(all.size()))]));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(DeleteRecord(all[Pick(static_cast<int>(all.size()))], TestStore()));
+    EndTransaction(false, TestStore());
     std::vector<int64_t> own0 = StampsOf(0);
     std::sort(own0.rbegin(), own0.rend());
-    BeginTransaction();
-    for (int i = 0; i < 150 && i < static_cast<int>(own0.size()); ++i) ASSERT_TRUE(DeleteRecord(own0[i]));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    for (int i = 0; i < 150 && i < static_cast<int>(own0.size()); ++i) ASSERT_TRUE(DeleteRecord(own0[i], TestStore()));
+    EndTransaction(false, TestStore());
     CheckEverything("after deletes");
 
     // Corrections, two taken back, one put back again.
@@ -386,9 +389,9 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
         ASSERT_TRUE(Insert(correction));
         PushCorrection(correction);
     }
-    ASSERT_TRUE(UndoCorrection());
-    ASSERT_TRUE(UndoCorrection());
-    ASSERT_TRUE(RedoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
+    ASSERT_TRUE(UndoCorrection(TestStore()));
+    ASSERT_TRUE(RedoCorrection(TestStore()));
     CheckEverything("after undo and redo");
 
     // A second recorder appends matches after the newest row, now and then
@@ -425,7 +428,7 @@ TEST_P(MatchupCacheTest, AnswersAsTheStatementsDoThroughEveryKindOfWrite) {
         // The read that finds the writes takes in what came after the newest
         // row; the rest waits for the check.
         MatchupMatrix ignored;
-        CachedMatchups(nullptr, 0, ignored);
+        CachedMatchups(nullptr, 0, ignored, TestStore());
         EXPECT_TRUE(CheckOldRowsBetweenWrites(false));
     }
     CheckEverything("after another connection's writes");
@@ -474,8 +477,8 @@ protected:
             for (int limit : {0, 30}) {
                 MatchupMatrix cached;
                 CacheAnswer answer = limit == 0
-                                         ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
-                                         : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+                                         ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached, TestStore())
+                                         : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached, TestStore());
                 EXPECT_EQ(CountsStillBuilding(), answer == CacheBuilding);
                 if (answer == CacheBuilding) {
                     building_ += 1;
@@ -495,9 +498,9 @@ protected:
             case 1: ASSERT_TRUE(Insert(OwnRecord())); break;
             case 3: {
                 std::vector<int64_t> stamps = StampsOf(-1);
-                BeginTransaction();
-                ASSERT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))]));
-                EndTransaction(false);
+                BeginTransaction(TestStore());
+                ASSERT_TRUE(DeleteRecord(stamps[Pick(static_cast<int>(stamps.size()))], TestStore()));
+                EndTransaction(false, TestStore());
                 break;
             }
             case 4: {
@@ -597,8 +600,8 @@ INSTANTIATE_TEST_SUITE_P(Histories, SlicedBuildTest,
 // The kept sums, where they answer, against the statements.
 void ExpectSameAsStatements(const Filter& f, int limit) {
     MatchupMatrix cached;
-    CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached)
-                                    : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached);
+    CacheAnswer answer = limit == 0 ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached, TestStore())
+                                    : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached, TestStore());
     ASSERT_NE(answer, CacheCannot);
     Scanned scanned = Scan(f, limit);
     EXPECT_EQ(answer == CacheFilled, scanned.ok);
@@ -614,15 +617,15 @@ class KeptRowsTest : public StoreTest {};
 // those that were let go.
 TEST_F(KeptRowsTest, RowsArrivingFromLongAgoNeverJumpRowsThatWereLetGo) {
     const int64_t base = 1000000000000LL;
-    BeginTransaction();
-    for (int i = 0; i < 400; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(base + i * 10000LL, "", 1, 2, "", i % 15, 0)));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    for (int i = 0; i < 400; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(base + i * 10000LL, "", 1, 2, "", i % 15, 0), TestStore()));
+    EndTransaction(false, TestStore());
     for (int round = 0; round < 250; ++round) {
         SCOPED_TRACE(round);
-        BeginTransaction();
-        ASSERT_TRUE(DeleteRecord(base + (399 - round) * 10000LL));
-        ASSERT_TRUE(InsertRecord(MakeRecord(base - (round + 1) * 10000LL, "", 1, 0, "", 14 - round % 15, 2)));
-        EndTransaction(false);
+        BeginTransaction(TestStore());
+        ASSERT_TRUE(DeleteRecord(base + (399 - round) * 10000LL, TestStore()));
+        ASSERT_TRUE(InsertRecord(MakeRecord(base - (round + 1) * 10000LL, "", 1, 0, "", 14 - round % 15, 2), TestStore()));
+        EndTransaction(false, TestStore());
         ExpectSameAsStatements({}, 100);
         ExpectSameAsStatements({IdCondition(P2Id, 4), IdCondition(P1Id, 1)}, 30);
         if (HasFailure()) return;
@@ -634,10 +637,10 @@ TEST_F(KeptRowsTest, RowsArrivingFromLongAgoNeverJumpRowsThatWereLetGo) {
 TEST_F(KeptRowsTest, AWriteRolledBackAfterAQueryLeavesNoTrace) {
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
     ExpectSameAsStatements({}, 0);
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 2, 2, "", 3, 0)));
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 2, 2, "", 3, 0), TestStore()));
     EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 2);
-    EndTransaction(true);
+    EndTransaction(true, TestStore());
     ExpectSameAsStatements({}, 0);
     ExpectSameAsStatements({}, 30);
     EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 1);
@@ -671,12 +674,12 @@ TEST_F(KeptRowsTest, AfterABuildFromTheTableAnotherProgramsWriteIsTakenInAndChec
         path_ = dir_.File("ride-" + std::to_string(&c - cases) + ".db");
         ASSERT_TRUE(Switch(path_));
         ExpectSameAsStatements({}, 0);
-        BeginTransaction();
+        BeginTransaction(TestStore());
         // Every tenth row has an own character outside the characters.
         for (int i = 1; i <= 6000; ++i) {
-            ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000, "", i % 10 == 0 ? 15 : i % 15, 2, "", i % 7, i % 3)));
+            ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000, "", i % 10 == 0 ? 15 : i % 15, 2, "", i % 7, i % 3), TestStore()));
         }
-        EndTransaction(false);
+        EndTransaction(false, TestStore());
         ExpectSameAsStatements({}, 0);
         EXPECT_EQ(LeftOutRowCount(),
                   testing_support::ScalarElsewhere(path_, "SELECT count(*) FROM trackrecord WHERE NOT (" COUNTED_ROW_SQL ")"));
@@ -700,9 +703,9 @@ TEST_F(KeptRowsTest, FewOrVeryManyOwnWritesBetweenTwoRefreshes) {
         SCOPED_TRACE(rows);
         ExpectSameAsStatements({}, 0);
         ExpectSameAsStatements({}, 100);
-        BeginTransaction();
-        for (int i = 0; i < rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "", i % 15, 2, "", i % 7, i % 3)));
-        EndTransaction(false);
+        BeginTransaction(TestStore());
+        for (int i = 0; i < rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "", i % 15, 2, "", i % 7, i % 3), TestStore()));
+        EndTransaction(false, TestStore());
         ExpectSameAsStatements({}, 0);
         ExpectSameAsStatements({}, 100);
         ExpectSameAsStatements({IdCondition(P2Id, 3), IdCondition(P1Id, 10)}, 30);
@@ -712,11 +715,11 @@ TEST_F(KeptRowsTest, FewOrVeryManyOwnWritesBetweenTwoRefreshes) {
 // Sums past 32 bits reach the windows as the statements' text of them is
 // parsed; the kept sums give the same numbers.
 TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
-    BeginTransaction();
+    BeginTransaction(TestStore());
     for (int i = 1; i <= 5; ++i) {
-        ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000LL, "", 6, INT32_MAX, "", 9, i % 2 ? INT32_MIN : 0)));
+        ASSERT_TRUE(InsertRecord(MakeRecord(i * 10000LL, "", 6, INT32_MAX, "", 9, i % 2 ? INT32_MIN : 0), TestStore()));
     }
-    EndTransaction(false);
+    EndTransaction(false, TestStore());
     for (int limit : {0, 3, 30}) {
         SCOPED_TRACE(limit);
         ExpectSameAsStatements({}, limit);
@@ -726,7 +729,7 @@ TEST_F(KeptRowsTest, SumsPastThirtyTwoBitsReadAsTheStatementsReadThem) {
 // The largest map SQLite may use for the file now: 0 when it maps none.
 sqlite3_int64 MapLimit() {
     sqlite3_int64 limit = -1;
-    sqlite3_file_control(ProgramStore().db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
+    sqlite3_file_control(TestStore().db, "main", SQLITE_FCNTL_MMAP_SIZE, &limit);
     return limit;
 }
 
@@ -734,15 +737,15 @@ sqlite3_int64 MapLimit() {
 // so the sums are read through a map that never outlives the read.
 TEST_F(KeptRowsTest, ReadingTheTableForTheSumsLeavesTheFileUnmapped) {
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 2, 2, "", 3, 0)));
-    BeginTransaction();
+    BeginTransaction(TestStore());
     EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 1);
     EXPECT_EQ(MapLimit(), 0);
-    EndTransaction(false);
+    EndTransaction(false, TestStore());
     ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (20000, '', 2, 2, '', 3, 0)"));
-    BeginTransaction();
+    BeginTransaction(TestStore());
     EXPECT_EQ(QueriedWinsOfTwoAgainstThree(), 2);
     EXPECT_EQ(MapLimit(), 0);
-    EndTransaction(false);
+    EndTransaction(false, TestStore());
     EXPECT_EQ(MapLimit(), 0);
 }
 

@@ -10,6 +10,9 @@
 #include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -48,13 +51,13 @@ TEST_F(OutsideLookTest, TellsEachCommitOfAnotherConnectionOnceAndNoneOfItsOwn) {
     };
     for (Step& step : steps) {
         ASSERT_TRUE(step.act()) << step.what;
-        EXPECT_EQ(OutsideWriteSinceLastLook(), step.seen) << step.what;
+        EXPECT_EQ(OutsideWriteSinceLastLook(TestStore()), step.seen) << step.what;
     }
 }
 
 TEST_F(OutsideLookTest, AFileLockedElsewhereIsLookedAtAgainWithoutWaiting) {
-    OutsideWriteSinceLastLook();
-    DWORD configured = SetBusyWait(5000);
+    OutsideWriteSinceLastLook(TestStore());
+    DWORD configured = SetBusyWait(5000, TestStore());
     ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (5, 'me', 1, 2, 'x', 3, 0)"));
     {
         // A look that waited for the lock would see the write once the lock
@@ -62,24 +65,24 @@ TEST_F(OutsideLookTest, AFileLockedElsewhereIsLookedAtAgainWithoutWaiting) {
         LockHolder holder;
         ASSERT_TRUE(holder.Take(path_, kHoldExclusive));
         holder.ReleaseAfter(3000);
-        EXPECT_FALSE(OutsideWriteSinceLastLook());
+        EXPECT_FALSE(OutsideWriteSinceLastLook(TestStore()));
         holder.Release();
     }
     // The connection's own wait is as it was set.
-    EXPECT_EQ(SetBusyWait(configured), 5000u);
-    EXPECT_TRUE(OutsideWriteSinceLastLook());
-    EXPECT_FALSE(OutsideWriteSinceLastLook());
+    EXPECT_EQ(SetBusyWait(configured, TestStore()), 5000u);
+    EXPECT_TRUE(OutsideWriteSinceLastLook(TestStore()));
+    EXPECT_FALSE(OutsideWriteSinceLastLook(TestStore()));
 }
 
 TEST_F(OutsideLookTest, NothingIsToldInsideATransactionOrWithoutAConnection) {
-    OutsideWriteSinceLastLook();
+    OutsideWriteSinceLastLook(TestStore());
     ASSERT_TRUE(ExecElsewhere(path_, "INSERT INTO trackrecord VALUES (5, 'me', 1, 2, 'x', 3, 0)"));
-    BeginTransaction();
-    EXPECT_FALSE(OutsideWriteSinceLastLook());
-    EndTransaction(false);
-    EXPECT_TRUE(OutsideWriteSinceLastLook());
-    CloseTrackrecord();
-    EXPECT_FALSE(OutsideWriteSinceLastLook());
+    BeginTransaction(TestStore());
+    EXPECT_FALSE(OutsideWriteSinceLastLook(TestStore()));
+    EndTransaction(false, TestStore());
+    EXPECT_TRUE(OutsideWriteSinceLastLook(TestStore()));
+    CloseTrackrecord(TestStore());
+    EXPECT_FALSE(OutsideWriteSinceLastLook(TestStore()));
 }
 
 }  // namespace

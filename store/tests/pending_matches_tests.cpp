@@ -18,7 +18,9 @@
 #include "tests/support/sealed_folder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::ChildArgument;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
@@ -67,23 +69,23 @@ const MatchRecord kOddMatches[] = {
 };
 
 TEST_F(PendingTest, QueuedMatchesGoInInTimeOrderWithEveryByteKept) {
-    for (const MatchRecord& m : kOddMatches) ASSERT_TRUE(QueueMatch(m));
-    EXPECT_EQ(PendingMatchCount(), 6);
+    for (const MatchRecord& m : kOddMatches) ASSERT_TRUE(QueueMatch(m, TestStore()));
+    EXPECT_EQ(PendingMatchCount(TestStore()), 6);
     EXPECT_TRUE(StoredTimestamps(path_).empty());
     int written = 0;
-    EXPECT_EQ(RetryPendingMatches(&written), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(&written, TestStore()), RetrySaved);
     EXPECT_EQ(written, 6);
     ExpectRowsAre(path_, {kOddMatches[3], kOddMatches[4], kOddMatches[1], kOddMatches[2], kOddMatches[0],
                           kOddMatches[5]});
     EXPECT_FALSE(FileExists(Queue()));
     EXPECT_FALSE(FileExists(Queue() + ".bad"));
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
 }
 
 TEST_F(PendingTest, DamagedLinesAreSetAsideAndTheOthersWritten) {
     const MatchRecord a = MakeRecord(kT + 10000, "a", 0, 2, "b", 1, 0);
     const MatchRecord b = MakeRecord(kT + 20000, "c", 2, 0, "d", 3, 2);
-    ASSERT_TRUE(QueueMatch(a));
+    ASSERT_TRUE(QueueMatch(a, TestStore()));
     std::string good = ReadFileBytes(Queue());
     ASSERT_EQ(good.substr(good.size() - 2), "\r\n");
     std::string line = good.substr(0, good.size() - 2);
@@ -100,10 +102,10 @@ TEST_F(PendingTest, DamagedLinesAreSetAsideAndTheOthersWritten) {
     // The last line is torn without its line end; a new match must not be glued to it.
     content += line.substr(0, 10);
     ASSERT_TRUE(WriteFileBytes(Queue(), good + content));
-    ASSERT_TRUE(QueueMatch(b));
-    EXPECT_EQ(PendingMatchCount(), 2);
+    ASSERT_TRUE(QueueMatch(b, TestStore()));
+    EXPECT_EQ(PendingMatchCount(TestStore()), 2);
 
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetrySaved);
     ExpectRowsAre(path_, {a, b});
     std::string expectedBad;
     for (const std::string& d : damaged) expectedBad += d + "\r\n";
@@ -116,10 +118,10 @@ TEST_F(PendingTest, AMatchWhoseTimestampHoldsAnotherRowIsSetAsideNotLost) {
     ASSERT_TRUE(Insert(MakeRecord(kT + 10000, "already", 0, 2, "", 1, 0)));
     const MatchRecord clash = MakeRecord(kT + 10000, "late", 5, 0, "", 6, 2);
     const MatchRecord later = MakeRecord(kT + 20000, "later", 5, 0, "", 6, 2);
-    ASSERT_TRUE(QueueMatch(clash));
-    ASSERT_TRUE(QueueMatch(later));
+    ASSERT_TRUE(QueueMatch(clash, TestStore()));
+    ASSERT_TRUE(QueueMatch(later, TestStore()));
     std::string clashLine = ReadFileBytes(Queue()).substr(0, ReadFileBytes(Queue()).find("\r\n") + 2);
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetrySaved);
     ExpectRowsAre(path_, {MakeRecord(kT + 10000, "already", 0, 2, "", 1, 0), later});
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), clashLine);
     EXPECT_FALSE(FileExists(Queue()));
@@ -128,16 +130,16 @@ TEST_F(PendingTest, AMatchWhoseTimestampHoldsAnotherRowIsSetAsideNotLost) {
 TEST_F(PendingTest, AQueueThatCannotLieBesideItsDatabaseGoesToTheFallbackFolder) {
     ASSERT_TRUE(CreateDirectoryA(Queue().c_str(), nullptr));
     const MatchRecord m = MakeRecord(kT + 10000, "x", 0, 2, "y", 1, 0);
-    ASSERT_TRUE(QueueMatch(m));
-    EXPECT_EQ(PendingMatchCount(), 1);
+    ASSERT_TRUE(QueueMatch(m, TestStore()));
+    EXPECT_EQ(PendingMatchCount(TestStore()), 1);
     // Another database's queue is not this one's.
     std::string second = dir_.File("second.db");
     ASSERT_TRUE(Switch(second));
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
     ASSERT_TRUE(Switch(path_));
     // The open took the queue in.
     ExpectRowsAre(path_, {m});
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
     EXPECT_TRUE(StoredTimestamps(second).empty());
 }
 
@@ -151,11 +153,11 @@ TEST_F(PendingTest, AMatchNoQueueCanTakeIsCountedLost) {
     LockHolder writer;
     ASSERT_TRUE(writer.Take(path_, kHoldReserved));
     int lostBefore = LostMatches();
-    DWORD wait = SetBusyWait(0);
-    EXPECT_EQ(SaveMatch(MakeRecord(kT + 10000, "x", 0, 2, "y", 1, 0)), MatchLost);
-    SetBusyWait(wait);
+    DWORD wait = SetBusyWait(0, TestStore());
+    EXPECT_EQ(SaveMatch(MakeRecord(kT + 10000, "x", 0, 2, "y", 1, 0), TestStore()), MatchLost);
+    SetBusyWait(wait, TestStore());
     EXPECT_EQ(LostMatches(), lostBefore + 1);
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
 }
 
 TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
@@ -166,19 +168,19 @@ TEST_F(PendingTest, AFileThatOpensReadOnlyQueuesItsMatchesUntilItCanBeWritten) {
     HANDLE reader = CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(Switch(path_));
-    EXPECT_FALSE(TrackrecordWritable());
+    EXPECT_FALSE(TrackrecordWritable(TestStore()));
     const MatchRecord m = MakeRecord(kT + 20000, "c", 2, 2, "d", 3, 1);
-    EXPECT_EQ(SaveMatch(m), MatchQueued);
+    EXPECT_EQ(SaveMatch(m, TestStore()), MatchQueued);
     EXPECT_EQ(QueueWaitReason(), SQLITE_READONLY);
-    EXPECT_EQ(PendingMatchCount(), 1);
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetryFailed);
-    EXPECT_EQ(PendingMatchCount(), 1);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 1);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 1);
 
     CloseHandle(reader);
     ASSERT_TRUE(Switch(path_));
-    EXPECT_TRUE(TrackrecordWritable());
+    EXPECT_TRUE(TrackrecordWritable(TestStore()));
     ExpectRowsAre(path_, {first, m});
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
 }
 
 // --- a crash in the middle of a retry ----------------------------------------
@@ -208,17 +210,17 @@ LUMB_CHILD(RetryKilled) {
     std::string argument = ChildArgument();
     bool after = argument.compare(0, 6, "after ") == 0;
     std::string path = argument.substr(after ? 6 : 7);
-    SetDatabasePath(path.c_str());
-    if (!OpenTrackrecord()) return 2;
+    SetDatabasePath(path.c_str(), TestStore());
+    if (!OpenTrackrecord(TestStore())) return 2;
     for (const MatchRecord& m : kQueued) {
-        if (!QueueMatch(m)) return 3;
+        if (!QueueMatch(m, TestStore())) return 3;
     }
     if (after) {
-        sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_PROFILE, DieAfterTheCommit, nullptr);
+        sqlite3_trace_v2(TestStore().db, SQLITE_TRACE_PROFILE, DieAfterTheCommit, nullptr);
     } else {
-        sqlite3_commit_hook(ProgramStore().db, DieBeforeTheCommitEnds, nullptr);
+        sqlite3_commit_hook(TestStore().db, DieBeforeTheCommitEnds, nullptr);
     }
-    RetryPendingMatches(nullptr);
+    RetryPendingMatches(nullptr, TestStore());
     return 4;
 }
 
@@ -226,7 +228,7 @@ class KilledRetryTest : public PendingTest, public ::testing::WithParamInterface
 
 TEST_P(KilledRetryTest, LosesAndDoublesNothing) {
     bool afterCommit = GetParam();
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     EXPECT_EQ(RunChild("RetryKilled", std::string(afterCommit ? "after " : "before ") + path_), kKilled);
     // The queue is still whole; the rows are there only if the COMMIT was.
     EXPECT_TRUE(FileExists(Queue()));
@@ -273,13 +275,13 @@ TEST_F(PendingTest, LinesWithValuesTheGameCannotGiveAreSetAside) {
     std::string expectedBad;
     for (const MatchRecord& m : kImpossible) {
         size_t before = FileExists(Queue()) ? ReadFileBytes(Queue()).size() : 0;
-        ASSERT_TRUE(QueueMatch(m));
+        ASSERT_TRUE(QueueMatch(m, TestStore()));
         expectedBad += ReadFileBytes(Queue()).substr(before);
     }
-    for (const MatchRecord& m : kPossible) ASSERT_TRUE(QueueMatch(m));
-    EXPECT_EQ(PendingMatchCount(), 3);
+    for (const MatchRecord& m : kPossible) ASSERT_TRUE(QueueMatch(m, TestStore()));
+    EXPECT_EQ(PendingMatchCount(TestStore()), 3);
 
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetrySaved);
     ExpectRowsAre(path_, {kPossible[0], kPossible[1], kPossible[2]});
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), expectedBad);
     EXPECT_FALSE(FileExists(Queue()));
@@ -301,34 +303,34 @@ TEST_F(PendingTest, ALargeQueueIsTakenInSlicesAndEachMatchOnce) {
     } restore;
     for (int i = 0; i < kMatches; ++i) {
         ASSERT_TRUE(QueueMatch(MakeRecord(kT + i * 10000LL, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", i % 15, 2,
-                                          "abcdefghijklmnopqrstuvwxyz01234", (i / 15) % 15, i % 2)));
+                                          "abcdefghijklmnopqrstuvwxyz01234", (i / 15) % 15, i % 2), TestStore()));
     }
-    int first = PendingMatchCount();
+    int first = PendingMatchCount(TestStore());
     EXPECT_FALSE(PendingCountComplete());
     EXPECT_GT(first, 0);
     EXPECT_LT(first, kMatches);
     int counted = first;
-    for (int calls = 0; !PendingCountComplete() && calls < 10; ++calls) counted = PendingMatchCount();
+    for (int calls = 0; !PendingCountComplete() && calls < 10; ++calls) counted = PendingMatchCount(TestStore());
     EXPECT_TRUE(PendingCountComplete());
     EXPECT_EQ(counted, kMatches);
 
     int written = 0;
     bool more = false;
-    EXPECT_EQ(RetryPendingSlice(0, &written, &more), RetrySaved);
+    EXPECT_EQ(RetryPendingSlice(0, &written, &more, TestStore()), RetrySaved);
     EXPECT_TRUE(more);
     EXPECT_GT(written, 0);
     EXPECT_LT(written, kMatches);
-    EXPECT_EQ(PendingMatchCount(), kMatches - written);
+    EXPECT_EQ(PendingMatchCount(TestStore()), kMatches - written);
     const MatchRecord late = MakeRecord(kT - 5, "late", 3, 0, "", 4, 2);
-    ASSERT_TRUE(QueueMatch(late));
+    ASSERT_TRUE(QueueMatch(late, TestStore()));
     int total = written;
     for (int slices = 0; more && slices < 100000; ++slices) {
-        ASSERT_NE(RetryPendingSlice(0, &written, &more), RetryFailed);
+        ASSERT_NE(RetryPendingSlice(0, &written, &more, TestStore()), RetryFailed);
         total += written;
     }
     EXPECT_FALSE(more);
     EXPECT_EQ(total, kMatches + 1);
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
     EXPECT_FALSE(FileExists(Queue()));
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
     ASSERT_EQ(rows.size(), static_cast<size_t>(kMatches + 1));
@@ -343,13 +345,13 @@ TEST_F(PendingTest, ALargeQueueIsTakenInSlicesAndEachMatchOnce) {
 TEST_F(PendingTest, AQueueWhoseMatchesAreStoredIsRemovedWithoutWritingThemAgain) {
     const MatchRecord a = MakeRecord(kT + 1, "a", 0, 2, "b", 1, 0);
     const MatchRecord b = MakeRecord(kT + 2, "c", 2, 0, "d", 3, 2);
-    ASSERT_TRUE(QueueMatch(a));
-    ASSERT_TRUE(QueueMatch(b));
+    ASSERT_TRUE(QueueMatch(a, TestStore()));
+    ASSERT_TRUE(QueueMatch(b, TestStore()));
     std::string queued = ReadFileBytes(Queue());
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetrySaved);
     ASSERT_TRUE(WriteFileBytes(Queue(), queued));
     int written = -1;
-    EXPECT_EQ(RetryPendingMatches(&written), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(&written, TestStore()), RetrySaved);
     EXPECT_EQ(written, 0);
     ExpectRowsAre(path_, {a, b});
     EXPECT_FALSE(FileExists(Queue()));
@@ -425,16 +427,16 @@ LUMB_CHILD(SetAsideKilled) {
     std::string rest = argument.substr(after ? 6 : 7);
     CommitsToKill = atoi(rest.c_str());
     std::string path = rest.substr(rest.find(' ') + 1);
-    SetDatabasePath(path.c_str());
-    if (!OpenTrackrecord()) return 2;
+    SetDatabasePath(path.c_str(), TestStore());
+    if (!OpenTrackrecord(TestStore())) return 2;
     if (!WriteFileBytes(path + ".pending", MakeSetAsideQueue(kT).text)) return 3;
     ChunkSizes chunks(kGroupChunk);
     if (after) {
-        sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_PROFILE, DieAfterTheNthCommit, nullptr);
+        sqlite3_trace_v2(TestStore().db, SQLITE_TRACE_PROFILE, DieAfterTheNthCommit, nullptr);
     } else {
-        sqlite3_commit_hook(ProgramStore().db, DieAtTheNthCommit, nullptr);
+        sqlite3_commit_hook(TestStore().db, DieAtTheNthCommit, nullptr);
     }
-    RetryPendingMatches(nullptr);
+    RetryPendingMatches(nullptr, TestStore());
     return 4;
 }
 
@@ -442,14 +444,14 @@ class SetAsideKillTest : public PendingTest, public ::testing::WithParamInterfac
 
 TEST_P(SetAsideKillTest, EachDamagedLineIsSetAsideOnceAfterTheRestart) {
     const SetAsideKill& k = GetParam();
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     std::string argument = std::string(k.afterTheCommit ? "after " : "before ") + std::to_string(k.commit) + " " + path_;
     ASSERT_EQ(RunChild("SetAsideKilled", argument), kKilled);
     ASSERT_TRUE(FileExists(Queue()));
 
     // The next start reads the rest in chunks of its own size.
     ASSERT_TRUE(Switch(path_));
-    EXPECT_NE(RetryPendingMatches(nullptr), RetryFailed);
+    EXPECT_NE(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
     SetAsideQueue q = MakeSetAsideQueue(kT);
     ExpectRowsAre(path_, q.matches);
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
@@ -472,13 +474,13 @@ TEST_F(PendingTest, AChunkWhoseCommitIsStoppedSetsItsLinesAsideOnce) {
     ASSERT_TRUE(WriteFileBytes(Queue(), q.text));
     int written = 0;
     bool more = false;
-    ASSERT_EQ(RetryPendingSlice(0, &written, &more), RetrySaved);
+    ASSERT_EQ(RetryPendingSlice(0, &written, &more, TestStore()), RetrySaved);
     {
         LockHolder reader;
         ASSERT_TRUE(reader.Take(path_, kHoldShared));
-        for (int tries = 0; tries < 3; ++tries) EXPECT_EQ(RetryPendingSlice(0, &written, &more), RetryFailed);
+        for (int tries = 0; tries < 3; ++tries) EXPECT_EQ(RetryPendingSlice(0, &written, &more, TestStore()), RetryFailed);
     }
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetrySaved);
     ExpectRowsAre(path_, q.matches);
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
 }
@@ -493,14 +495,14 @@ TEST_F(PendingTest, ATakenFileOfAnEarlierQueueSkipsNothingOfTheNewOne) {
     ASSERT_TRUE(WriteFileBytes(Queue(), first.text));
     int written = 0;
     bool more = false;
-    for (int slices = 0; slices < kGroups / 2; ++slices) ASSERT_EQ(RetryPendingSlice(0, &written, &more), RetrySaved);
+    for (int slices = 0; slices < kGroups / 2; ++slices) ASSERT_EQ(RetryPendingSlice(0, &written, &more, TestStore()), RetrySaved);
     std::string taken = ReadFileBytes(Queue() + ".taken");
     ASSERT_FALSE(taken.empty());
     // Another program reading the queue keeps it from being removed.
     HANDLE reader = CreateFileA(Queue().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(RetryPendingMatches(nullptr), RetrySaved);
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), RetrySaved);
     CloseHandle(reader);
     ASSERT_TRUE(FileExists(Queue()));
     ASSERT_EQ(ReadFileBytes(Queue()), "") << "the queue was not emptied in place";
@@ -512,7 +514,7 @@ TEST_F(PendingTest, ATakenFileOfAnEarlierQueueSkipsNothingOfTheNewOne) {
     // The next start.
     ASSERT_TRUE(Switch(dir_.File("other.db")));
     ASSERT_TRUE(Switch(path_));
-    EXPECT_NE(RetryPendingMatches(nullptr), RetryFailed);
+    EXPECT_NE(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
     std::vector<MatchRecord> all = first.matches;
     all.insert(all.end(), second.matches.begin(), second.matches.end());
     ExpectRowsAre(path_, all);
@@ -544,26 +546,26 @@ TEST_P(SealedDatabaseTest, QueuesEveryMatchAndStoresItOnceTheFileCanBeWritten) {
     const MatchRecord matches[] = {MakeRecord(kT + 10000, "first", 2, 2, "", 3, 1),
                                    MakeRecord(kT + 20000, "second", 4, 0, "", 5, 2)};
     {
-        if (c.beforeTheOpen) CloseTrackrecord();
+        if (c.beforeTheOpen) CloseTrackrecord(TestStore());
         testing_support::SealedFile seal(path_);
         ASSERT_TRUE(seal.sealed());
         if (c.beforeTheOpen) {
-            ASSERT_TRUE(OpenTrackrecord());
-            EXPECT_FALSE(TrackrecordWritable());
+            ASSERT_TRUE(OpenTrackrecord(TestStore()));
+            EXPECT_FALSE(TrackrecordWritable(TestStore()));
         }
         int retry[2] = {-1, -1};
-        ASSERT_EQ(sqlite3_file_control(ProgramStore().db, "main", SQLITE_FCNTL_WIN32_AV_RETRY, retry), SQLITE_OK);
+        ASSERT_EQ(sqlite3_file_control(TestStore().db, "main", SQLITE_FCNTL_WIN32_AV_RETRY, retry), SQLITE_OK);
         EXPECT_LE(retry[1] * retry[0] * (retry[0] + 1) / 2, 100) << retry[0] << " retries, " << retry[1] << " ms";
-        for (const MatchRecord& m : matches) EXPECT_EQ(SaveMatch(m), MatchQueued);
-        EXPECT_EQ(PendingMatchCount(), 2);
-        EXPECT_EQ(RetryPendingSlice(0, nullptr, nullptr), RetryFailed);
-        EXPECT_FALSE(ReopenIfNowWritable() && c.beforeTheOpen);
+        for (const MatchRecord& m : matches) EXPECT_EQ(SaveMatch(m, TestStore()), MatchQueued);
+        EXPECT_EQ(PendingMatchCount(TestStore()), 2);
+        EXPECT_EQ(RetryPendingSlice(0, nullptr, nullptr, TestStore()), RetryFailed);
+        EXPECT_FALSE(ReopenIfNowWritable(TestStore()) && c.beforeTheOpen);
     }
-    ASSERT_TRUE(ReopenIfNowWritable());
-    EXPECT_EQ(RetryPendingMatches(nullptr), c.beforeTheOpen ? RetryNothingQueued : RetrySaved)
+    ASSERT_TRUE(ReopenIfNowWritable(TestStore()));
+    EXPECT_EQ(RetryPendingMatches(nullptr, TestStore()), c.beforeTheOpen ? RetryNothingQueued : RetrySaved)
         << "a reopen takes the queue in as it opens";
     ExpectRowsAre(path_, {before, matches[0], matches[1]});
-    EXPECT_EQ(PendingMatchCount(), 0);
+    EXPECT_EQ(PendingMatchCount(TestStore()), 0);
     EXPECT_FALSE(FileExists(Queue()));
     EXPECT_FALSE(FileExists(Queue() + ".bad"));
 }
@@ -593,13 +595,13 @@ TEST_F(PendingTest, SlicesOfALargeQueueStayWithinTheChangeLogsRoom) {
     int total = 0, slices = 0;
     while (more && slices < 1000) {
         int written = 0;
-        ASSERT_EQ(RetryPendingSlice(60000, &written, &more), RetrySaved);
+        ASSERT_EQ(RetryPendingSlice(60000, &written, &more, TestStore()), RetrySaved);
         EXPECT_GT(written, 0);
         EXPECT_GT(ChangeLogRoom(), 0) << "slice " << slices << " logged past the room with " << written << " rows";
         total += written;
         ++slices;
         // What a refresh of the windows does between two slices.
-        ASSERT_TRUE(BeginFeedRead());
+        ASSERT_TRUE(BeginFeedRead(TestStore()));
         EndFeedRead();
     }
     EXPECT_GT(slices, 1);
@@ -652,7 +654,7 @@ TEST_P(CommitInFlightTest, WaitsForTheLastChunkAndTakesItOnce) {
     }
     ASSERT_GE(ends.size(), 3u);
     // All but the last chunk go in as usual; the last one's COMMIT is handed over.
-    for (size_t c = 0; c + 1 < ends.size(); ++c) ASSERT_EQ(RetryPendingSlice(0, nullptr, nullptr), RetrySaved);
+    for (size_t c = 0; c + 1 < ends.size(); ++c) ASSERT_EQ(RetryPendingSlice(0, nullptr, nullptr, TestStore()), RetrySaved);
     const size_t lastStart = ends[ends.size() - 2];
     int lastMatches = 0;
     for (size_t at = lastStart; at < q.text.size(); at = q.text.find('\n', at) + 1) {
@@ -663,39 +665,39 @@ TEST_P(CommitInFlightTest, WaitsForTheLastChunkAndTakesItOnce) {
     ASSERT_EQ(StoredTimestamps(path_).size(), q.matches.size() - lastMatches);
 
     TestThread = GetCurrentThreadId();
-    sqlite3_commit_hook(ProgramStore().db, HoldTheWorkersCommit, nullptr);
+    sqlite3_commit_hook(TestStore().db, HoldTheWorkersCommit, nullptr);
     // The first hand-off of a run starts the worker, the slowest to take
     // the connection: the main thread must not get in before it.
-    StopCommitWorker(ProgramStore());
+    StopCommitWorker(TestStore());
     int savedBefore = SavedFromQueue();
     bool more = false;
-    ASSERT_EQ(RetryPendingChunkInBackground(nullptr, &more), RetryCommitting);
+    ASSERT_EQ(RetryPendingChunkInBackground(nullptr, &more, TestStore()), RetryCommitting);
     EXPECT_TRUE(more);
-    ASSERT_TRUE(CommitInFlight(ProgramStore()));
+    ASSERT_TRUE(CommitInFlight(TestStore()));
     std::vector<MatchRecord> expected = q.matches;
     const MatchRecord meanwhile = MakeRecord(kT + 900000000LL, "meanwhile", 4, 2, "", 5, 0);
 
     const InFlightStep step = GetParam().step;
     if (step == QuitMeanwhile) {
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
     } else if (step == SwitchMeanwhile) {
         ASSERT_TRUE(Switch(other));
     } else if (step == MatchStoredMeanwhile) {
-        EXPECT_EQ(SaveMatch(meanwhile), MatchStored);
+        EXPECT_EQ(SaveMatch(meanwhile, TestStore()), MatchStored);
         expected.push_back(meanwhile);
     } else {
         // A match queued needs nothing of the connection; the chunk is
         // settled when the worker's notice comes, and must not take the new
         // line for a part of what it read.
-        ASSERT_TRUE(QueueMatch(meanwhile));
-        EXPECT_TRUE(CommitInFlight(ProgramStore()));
-        ASSERT_TRUE(SettleCommit(ProgramStore()));
+        ASSERT_TRUE(QueueMatch(meanwhile, TestStore()));
+        EXPECT_TRUE(CommitInFlight(TestStore()));
+        ASSERT_TRUE(SettleCommit(TestStore()));
         expected.push_back(meanwhile);
     }
     // The chunk is settled by now: its matches are in the file, its damaged
     // lines set aside, and the queue is gone unless a match came after it.
     // (After a switch the open took the other queue in: it counts more.)
-    EXPECT_FALSE(CommitInFlight(ProgramStore()));
+    EXPECT_FALSE(CommitInFlight(TestStore()));
     if (step != SwitchMeanwhile) EXPECT_EQ(SavedFromQueue() - savedBefore, lastMatches);
     EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
     EXPECT_EQ(FileExists(Queue()), step == MatchQueuedMeanwhile);
@@ -706,13 +708,13 @@ TEST_P(CommitInFlightTest, WaitsForTheLastChunkAndTakesItOnce) {
     ExpectRowsAre(path_, stored);
 
     if (step == SwitchMeanwhile) {
-        EXPECT_NE(RetryPendingMatches(nullptr), RetryFailed);
+        EXPECT_NE(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
         ExpectRowsAre(other, otherQueue.matches);
         EXPECT_EQ(ReadFileBytes(other + ".pending.bad"), otherQueue.damaged);
     }
     // A start after that takes whatever still waits, once.
     ASSERT_TRUE(Switch(path_));
-    EXPECT_NE(RetryPendingMatches(nullptr), RetryFailed);
+    EXPECT_NE(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
     std::sort(expected.begin(), expected.end(),
               [](const MatchRecord& a, const MatchRecord& b) { return a.timestamp < b.timestamp; });
     ExpectRowsAre(path_, expected);
@@ -740,8 +742,8 @@ TEST_F(PendingTest, AChunkWhoseCommitFailsOnTheWorkerIsReadAgain) {
         ASSERT_TRUE(reader.Take(path_, kHoldShared));
         for (int tries = 0; tries < 3; ++tries) {
             bool more = false;
-            ASSERT_EQ(RetryPendingChunkInBackground(nullptr, &more), RetryCommitting);
-            ASSERT_TRUE(SettleCommit(ProgramStore(), 30000));
+            ASSERT_EQ(RetryPendingChunkInBackground(nullptr, &more, TestStore()), RetryCommitting);
+            ASSERT_TRUE(SettleCommit(TestStore(), 30000));
             RetryOutcome outcome = RetrySaved;
             int written = -1;
             ASSERT_TRUE(TakeSettledChunk(&outcome, &written, &more));
@@ -750,17 +752,17 @@ TEST_F(PendingTest, AChunkWhoseCommitFailsOnTheWorkerIsReadAgain) {
             EXPECT_FALSE(TakeSettledChunk(&outcome, &written, &more));
             EXPECT_EQ(QueueWaitReason() & 0xFF, SQLITE_BUSY);
             // No transaction is left open for the main thread to fall into.
-            EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
-            EXPECT_EQ(PendingMatchCount(), static_cast<int>(q.matches.size()));
+            EXPECT_NE(sqlite3_get_autocommit(TestStore().db), 0);
+            EXPECT_EQ(PendingMatchCount(TestStore()), static_cast<int>(q.matches.size()));
         }
         EXPECT_TRUE(StoredTimestamps(path_).empty());
         EXPECT_FALSE(FileExists(Queue() + ".bad"));
     }
     int written = 0;
     for (bool more = true; more;) {
-        RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &more);
+        RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &more, TestStore());
         if (outcome != RetryCommitting) break;
-        ASSERT_TRUE(SettleCommit(ProgramStore(), 30000));
+        ASSERT_TRUE(SettleCommit(TestStore(), 30000));
         int chunk = 0;
         ASSERT_TRUE(TakeSettledChunk(&outcome, &chunk, &more));
         ASSERT_EQ(outcome, RetrySaved);

@@ -12,6 +12,9 @@
 #include "store/queries.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -64,7 +67,7 @@ protected:
     // so a query into it can be seen to start from zeros.
     void FillKnownMatrix(MatchupMatrix& matrix) {
         InsertRows({{6, 2, 9, 0}});
-        ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+        ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
         ASSERT_EQ(NonZeroCells(matrix), (std::vector<std::vector<int>>{{6, 9, 1, 0}}));
         ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord"));
     }
@@ -74,14 +77,14 @@ protected:
 TEST_F(QueryTest, EmptyTableGivesAZeroMatrixAndNoRows) {
     MatchupMatrix matrix;
     FillKnownMatrix(matrix);
-    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     EXPECT_TRUE(NonZeroCells(matrix).empty());
     FillKnownMatrix(matrix);
-    ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, 30, matrix));
+    ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, 30, matrix, TestStore()));
     EXPECT_TRUE(NonZeroCells(matrix).empty());
     std::vector<MatchRecord> rows;
-    EXPECT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows));
-    EXPECT_TRUE(QueryOpponentProfiles(CollectRecord, &rows));
+    EXPECT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows, TestStore()));
+    EXPECT_TRUE(QueryOpponentProfiles(CollectRecord, &rows, TestStore()));
     EXPECT_TRUE(rows.empty());
 }
 
@@ -98,9 +101,9 @@ class CountingTest : public QueryTest, public ::testing::WithParamInterface<Coun
 TEST_P(CountingTest, HalvesRoundsPerRowAndClampsEachCellAtZero) {
     InsertRows(GetParam().rows);
     MatchupMatrix matrix;
-    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     EXPECT_EQ(NonZeroCells(matrix), AsCells(GetParam().expected));
-    ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, 100, matrix));
+    ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, 100, matrix, TestStore()));
     EXPECT_EQ(NonZeroCells(matrix), AsCells(GetParam().expected));
 }
 
@@ -138,7 +141,7 @@ TEST_P(RecentTest, CountsTheNewestRowsOfEachOwnCharacterThatPassTheFilter) {
     InsertRows(rows);
     const RecentCase& c = GetParam();
     MatchupMatrix matrix;
-    ASSERT_TRUE(QueryRecentMatchupMatrix(c.filter.data(), static_cast<uint32_t>(c.filter.size()), c.limit, matrix));
+    ASSERT_TRUE(QueryRecentMatchupMatrix(c.filter.data(), static_cast<uint32_t>(c.filter.size()), c.limit, matrix, TestStore()));
     EXPECT_EQ(NonZeroCells(matrix), AsCells(c.expected));
 }
 
@@ -177,19 +180,19 @@ TEST_P(BadRowTest, ARowNoMatchCanHaveIsInNoCountAndCountedAsLeftOut) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "from the kept sums" : "from the statements");
         MatchupMatrix matrix;
-        ASSERT_TRUE(pass == 0 ? QueryMatchupMatrix(nullptr, 0, matrix) : ScanMatchupMatrix(nullptr, 0, matrix));
+        ASSERT_TRUE(pass == 0 ? QueryMatchupMatrix(nullptr, 0, matrix, TestStore()) : ScanMatchupMatrix(nullptr, 0, matrix, TestStore()));
         EXPECT_EQ(NonZeroCells(matrix), counted);
-        ASSERT_TRUE(pass == 0 ? QueryRecentMatchupMatrix(nullptr, 0, 30, matrix)
-                              : ScanRecentMatchupMatrix(nullptr, 0, 30, matrix));
+        ASSERT_TRUE(pass == 0 ? QueryRecentMatchupMatrix(nullptr, 0, 30, matrix, TestStore())
+                              : ScanRecentMatchupMatrix(nullptr, 0, 30, matrix, TestStore()));
         EXPECT_EQ(NonZeroCells(matrix), counted);
     }
     std::vector<MatchRecord> opponents;
-    ASSERT_TRUE(QueryOpponentProfiles(CollectRecord, &opponents));
+    ASSERT_TRUE(QueryOpponentProfiles(CollectRecord, &opponents, TestStore()));
     ASSERT_EQ(opponents.size(), 1u);
     EXPECT_EQ(opponents[0].p1win, 1);
     EXPECT_EQ(opponents[0].p2win, 1);
     std::vector<MatchRecord> history;
-    ASSERT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &history));
+    ASSERT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &history, TestStore()));
     EXPECT_EQ(history.size(), 3u);
     EXPECT_EQ(LeftOutRowCount(), 1);
 }
@@ -214,7 +217,7 @@ TEST_F(QueryTest, AMatrixByValueIsWhatWasComputedAndTouchesNoOtherMatrix) {
     for (int limit : {0, 30, 1}) {
         SCOPED_TRACE(limit);
         MatchupMatrix matrix;
-        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, matrix) : QueryMatchupMatrix(nullptr, 0, matrix));
+        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, matrix, TestStore()) : QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
         WinLoss total = MatrixTotal(matrix);
         EXPECT_EQ(matrix.cells[1][3].wins, limit == 1 ? 0 : 1);
         EXPECT_EQ(matrix.cells[1][3].losses, 1);
@@ -235,14 +238,14 @@ TEST_F(QueryTest, WithoutTheTableOrAConnectionEveryQueryFails) {
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "no table" : "no connection");
         MatchupMatrix matrix;
-        EXPECT_FALSE(QueryMatchupMatrix(nullptr, 0, matrix));
-        EXPECT_FALSE(QueryRecentMatchupMatrix(nullptr, 0, 30, matrix));
-        EXPECT_FALSE(ScanMatchupMatrix(nullptr, 0, matrix));
-        EXPECT_FALSE(ScanRecentMatchupMatrix(nullptr, 0, 30, matrix));
+        EXPECT_FALSE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
+        EXPECT_FALSE(QueryRecentMatchupMatrix(nullptr, 0, 30, matrix, TestStore()));
+        EXPECT_FALSE(ScanMatchupMatrix(nullptr, 0, matrix, TestStore()));
+        EXPECT_FALSE(ScanRecentMatchupMatrix(nullptr, 0, 30, matrix, TestStore()));
         EXPECT_EQ(NonZeroCells(kept), known);
-        EXPECT_FALSE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows));
-        EXPECT_FALSE(QueryOpponentProfiles(CollectRecord, &rows));
-        CloseTrackrecord();
+        EXPECT_FALSE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows, TestStore()));
+        EXPECT_FALSE(QueryOpponentProfiles(CollectRecord, &rows, TestStore()));
+        CloseTrackrecord(TestStore());
     }
     EXPECT_TRUE(rows.empty());
 }
@@ -255,7 +258,7 @@ TEST_F(QueryTest, OpponentTotalsPassNegativeSumsOnAndKeepNamesByteForByte) {
     };
     for (const MatchRecord& r : records) ASSERT_TRUE(Insert(r));
     std::vector<MatchRecord> rows;
-    ASSERT_TRUE(QueryOpponentProfiles(CollectRecord, &rows));
+    ASSERT_TRUE(QueryOpponentProfiles(CollectRecord, &rows, TestStore()));
     std::map<std::string, std::pair<int, int>> totals;
     for (const MatchRecord& r : rows) totals[r.p2name] = {r.p1win, r.p2win};
     const std::map<std::string, std::pair<int, int>> expected = {
@@ -277,7 +280,7 @@ TEST_F(QueryTest, HistoryComesNewestFirstWithEveryFieldAndHonoursTheLimit) {
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.limit);
         std::vector<MatchRecord> rows;
-        ASSERT_TRUE(QueryHistory(nullptr, 0, c.limit, CollectRecord, &rows));
+        ASSERT_TRUE(QueryHistory(nullptr, 0, c.limit, CollectRecord, &rows, TestStore()));
         std::vector<int> ids;
         for (const MatchRecord& r : rows) {
             ids.push_back(r.p1id);
@@ -312,7 +315,7 @@ TEST_F(QueryTest, HistoryFilterMatchesTheWholeOfTheLongestNames) {
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.condition.name);
         std::vector<MatchRecord> rows;
-        ASSERT_TRUE(QueryHistory(&c.condition, 1, 0, CollectRecord, &rows));
+        ASSERT_TRUE(QueryHistory(&c.condition, 1, 0, CollectRecord, &rows, TestStore()));
         std::vector<int64_t> stamps;
         for (const MatchRecord& r : rows) stamps.push_back(r.timestamp);
         EXPECT_EQ(stamps, c.stamps);
@@ -349,7 +352,7 @@ TEST_F(QueryTest, RowsWrittenByAnotherClientReadBackAsTheirBytes) {
     sqlite3_close(db);
 
     std::vector<MatchRecord> rows;
-    ASSERT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows));
+    ASSERT_TRUE(QueryHistory(nullptr, 0, 0, CollectRecord, &rows, TestStore()));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::string(rows[0].p1name), std::string(35, 'n'));
     EXPECT_EQ(std::string(rows[0].p2name), jis);

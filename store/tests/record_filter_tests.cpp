@@ -8,7 +8,9 @@
 #include "store/queries.h"
 #include "store/record_filter.h"
 #include "store/tests/store_fixture.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::RunChild;
 
 namespace {
@@ -182,7 +184,7 @@ TEST_P(PeriodBoundsTest, SelectsRowsAtBothEndsOfTheDayAndNothingBeyond) {
         AddCondition(custom, IdCondition(P1Id, 7));
         AddPeriodConditions(c.period, custom, filter);
         got.clear();
-        ASSERT_TRUE(QueryHistory(filter.data, filter.count, 0, CollectStamp, &got));
+        ASSERT_TRUE(QueryHistory(filter.data, filter.count, 0, CollectStamp, &got, TestStore()));
         expected = {last, first + 10000, first};
         SYSTEMTIME after;
         GetLocalTime(&after);

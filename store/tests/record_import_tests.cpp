@@ -18,7 +18,9 @@
 #include "tests/support/lock_holder.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::FixtureRow;
 using testing_support::ReadFileBytes;
 using testing_support::Ticks;
@@ -181,20 +183,20 @@ TEST_P(DatabaseImportTest, LooksFirstThenWritesOnlyWhatIsNewAndNeverChangesTheOt
     if (c.kind == Locked) {
         ASSERT_TRUE(lock.Take(source, kHoldExclusive));
     }
-    DWORD wait = SetBusyWait(200);
+    DWORD wait = SetBusyWait(200, TestStore());
 
     ImportDatabase other;
-    ImportSourceState state = OpenImportDatabase(source.c_str(), other);
-    SetBusyWait(wait);
+    ImportSourceState state = OpenImportDatabase(source.c_str(), other, TestStore());
+    SetBusyWait(wait, TestStore());
     ASSERT_EQ(state, c.state);
     if (state == ImportSourceReady) {
         ImportSummary look;
         InitImportSummary(look);
-        ASSERT_EQ(PreviewDatabaseImport(other, nullptr, look), ImportDone);
+        ASSERT_EQ(PreviewDatabaseImport(other, nullptr, look, TestStore()), ImportDone);
         EXPECT_EQ(ReadRowsElsewhere(path_).size(), c.here.size()) << "the look wrote";
         ImportSummary wrote;
         InitImportSummary(wrote);
-        ASSERT_EQ(WriteDatabaseImport(other, c.takeConflicts, nullptr, wrote), ImportDone);
+        ASSERT_EQ(WriteDatabaseImport(other, c.takeConflicts, nullptr, wrote, TestStore()), ImportDone);
         for (const ImportSummary* s : {&look, &wrote}) {
             EXPECT_EQ(s->sourceRows, c.there.size());
             EXPECT_EQ(s->newRows, c.newRows);
@@ -225,10 +227,10 @@ TEST_F(StoreTest, AConflictIsListedWithBothRowsAndWhereItWouldGo) {
     std::string source = dir_.File("other.db");
     ASSERT_TRUE(WriteFixtureDatabase(source, {BOther}));
     ImportDatabase other;
-    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other, TestStore()), ImportSourceReady);
     ImportSummary look;
     InitImportSummary(look);
-    ASSERT_EQ(PreviewDatabaseImport(other, nullptr, look), ImportDone);
+    ASSERT_EQ(PreviewDatabaseImport(other, nullptr, look, TestStore()), ImportDone);
     ASSERT_EQ(look.conflicts.count, 1u);
     const ImportConflict& listed = look.conflicts.data[0];
     EXPECT_STREQ(listed.incoming.p2name, "bea");
@@ -248,10 +250,10 @@ TEST_F(StoreTest, RowsNoMatchCanHoldAreCountedAndLeftOut) {
                                   "INSERT INTO trackrecord VALUES (" + std::to_string(At(9)) + ", 'me', 1.5, 2, 'x', 2, 0);"
                                   "INSERT INTO trackrecord VALUES (" + std::to_string(At(10)) + ", 'me', 1, 2, 'x', 2, 4294967296)"));
     ImportDatabase other;
-    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other, TestStore()), ImportSourceReady);
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote, TestStore()), ImportDone);
     EXPECT_EQ(wrote.sourceRows, 4u);
     EXPECT_EQ(wrote.unusableRows, 3u);
     EXPECT_EQ(Describe(Rows(ReadRowsElsewhere(path_))), Describe({A}));
@@ -275,14 +277,14 @@ TEST_F(StoreTest, ACancelledImportWritesNothingAndLeavesNoStep) {
     std::string source = dir_.File("other.db");
     ASSERT_TRUE(WriteFixtureDatabase(source, many));
     ImportDatabase other;
-    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other, TestStore()), ImportSourceReady);
     EXPECT_EQ(other.total, 20000u);
     for (uint32_t cancelAt : {1u, 3u}) {
         CancelAfter counter = {0, cancelAt};
         ImportProgress progress = {CountAndCancel, &counter};
         ImportSummary wrote;
         InitImportSummary(wrote);
-        EXPECT_EQ(WriteDatabaseImport(other, false, &progress, wrote), ImportCancelled);
+        EXPECT_EQ(WriteDatabaseImport(other, false, &progress, wrote, TestStore()), ImportCancelled);
         EXPECT_EQ(counter.calls, cancelAt);
         EXPECT_EQ(wrote.writtenRows, 0u);
         EXPECT_TRUE(ReadRowsElsewhere(path_).empty());
@@ -298,10 +300,10 @@ TEST_F(StoreTest, TheUndoAndRedoOfAnImportReportTheirRowsAndACancelLeavesEveryth
     std::string source = dir_.File("other.db");
     ASSERT_TRUE(WriteFixtureDatabase(source, many));
     ImportDatabase other;
-    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other, TestStore()), ImportSourceReady);
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote, TestStore()), ImportDone);
     CloseImportDatabase(other);
     ReleaseImportSummary(wrote);
     const struct {
@@ -319,7 +321,7 @@ TEST_F(StoreTest, TheUndoAndRedoOfAnImportReportTheirRowsAndACancelLeavesEveryth
         SCOPED_TRACE(std::string(step.undo ? "undo" : "redo") + " cancelled at " + std::to_string(step.cancelAt));
         CancelAfter counter = {0, step.cancelAt};
         ImportProgress progress = {CountAndCancel, &counter};
-        EXPECT_EQ(step.undo ? UndoCorrection(&progress) : RedoCorrection(&progress), step.done);
+        EXPECT_EQ(step.undo ? UndoCorrection(&progress, TestStore()) : RedoCorrection(&progress, TestStore()), step.done);
         // One report every 4096 rows of the 20000.
         EXPECT_EQ(counter.calls, step.done ? 5u : step.cancelAt);
         EXPECT_EQ(ReadRowsElsewhere(path_).size(), step.rowsAfter);
@@ -334,9 +336,9 @@ void ExpectKeptSumsAsTheStatements(const std::string& step) {
     SCOPED_TRACE(step);
     for (int limit : {0, 30}) {
         MatchupMatrix queried, statements;
-        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, queried) : QueryMatchupMatrix(nullptr, 0, queried));
-        ASSERT_TRUE(limit ? ScanRecentMatchupMatrix(nullptr, 0, limit, statements)
-                          : ScanMatchupMatrix(nullptr, 0, statements));
+        ASSERT_TRUE(limit ? QueryRecentMatchupMatrix(nullptr, 0, limit, queried, TestStore()) : QueryMatchupMatrix(nullptr, 0, queried, TestStore()));
+        ASSERT_TRUE(limit ? ScanRecentMatchupMatrix(nullptr, 0, limit, statements, TestStore())
+                          : ScanMatchupMatrix(nullptr, 0, statements, TestStore()));
         std::vector<int> kept, scanned;
         for (int i = 0; i < kCharacterCount; ++i) {
             for (int k = 0; k < kCharacterCount; ++k) {
@@ -353,11 +355,11 @@ void ExpectKeptSumsAsTheStatements(const std::string& step) {
         }
     };
     std::vector<std::string> table;
-    ASSERT_TRUE(QueryOpponentProfiles(Sums::Add, &table));
+    ASSERT_TRUE(QueryOpponentProfiles(Sums::Add, &table, TestStore()));
     std::sort(table.begin(), table.end());
     std::vector<std::string> expected;
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(ProgramStore().db,
+    ASSERT_EQ(sqlite3_prepare_v2(TestStore().db,
                                  "SELECT p2name, sum(p1win/2), sum(p2win/2) FROM trackrecord GROUP BY p2name", -1, &s,
                                  nullptr),
               SQLITE_OK);
@@ -384,16 +386,16 @@ TEST_F(StoreTest, AnImportIsOneStepOfTheJournalAndTheKeptSumsFollowIt) {
     ASSERT_TRUE(WriteFixtureDatabase(path_, here));
     ASSERT_TRUE(Switch(path_));
     ExpectKeptSumsAsTheStatements("before");
-    ASSERT_TRUE(InsertCorrection(0, 1, 2, 0));
+    ASSERT_TRUE(InsertCorrection(0, 1, 2, 0, TestStore()));
     std::vector<FixtureRow> beforeImport = Rows(ReadRowsElsewhere(path_));
 
     std::string source = dir_.File("other.db");
     ASSERT_TRUE(WriteFixtureDatabase(source, there));
     ImportDatabase other;
-    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other, TestStore()), ImportSourceReady);
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteDatabaseImport(other, true, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteDatabaseImport(other, true, nullptr, wrote, TestStore()), ImportDone);
     CloseImportDatabase(other);
     EXPECT_EQ(wrote.writtenRows, 101u);
     std::vector<FixtureRow> afterImport = Rows(ReadRowsElsewhere(path_));
@@ -401,19 +403,19 @@ TEST_F(StoreTest, AnImportIsOneStepOfTheJournalAndTheKeptSumsFollowIt) {
     ExpectKeptSumsAsTheStatements("after the import");
     EXPECT_TRUE(UndoIsImport());
 
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     EXPECT_EQ(Describe(Rows(ReadRowsElsewhere(path_))), Describe(beforeImport));
     EXPECT_TRUE(RedoIsImport());
     EXPECT_FALSE(UndoIsImport());
     ExpectKeptSumsAsTheStatements("after its undo");
 
-    ASSERT_TRUE(RedoCorrection());
+    ASSERT_TRUE(RedoCorrection(TestStore()));
     EXPECT_EQ(Describe(Rows(ReadRowsElsewhere(path_))), Describe(afterImport));
     ExpectKeptSumsAsTheStatements("after its redo");
 
     // Then the correction made before it, alone.
-    ASSERT_TRUE(UndoCorrection());
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     EXPECT_EQ(Describe(Rows(ReadRowsElsewhere(path_))), Describe(Sorted(here)));
     EXPECT_FALSE(CanUndo());
     ReleaseImportSummary(wrote);
@@ -423,14 +425,14 @@ TEST_F(StoreTest, ARedoWhoseRowsWereTakenMeanwhileFailsAndStaysOnTheJournal) {
     std::string source = dir_.File("other.db");
     ASSERT_TRUE(WriteFixtureDatabase(source, {A, B}));
     ImportDatabase other;
-    ASSERT_EQ(OpenImportDatabase(source.c_str(), other), ImportSourceReady);
+    ASSERT_EQ(OpenImportDatabase(source.c_str(), other, TestStore()), ImportSourceReady);
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteDatabaseImport(other, false, nullptr, wrote, TestStore()), ImportDone);
     CloseImportDatabase(other);
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     ASSERT_TRUE(Insert(MakeRecord(B.timestamp, "late", 1, 2, "x", 1, 0)));
-    EXPECT_FALSE(RedoCorrection());
+    EXPECT_FALSE(RedoCorrection(TestStore()));
     EXPECT_TRUE(RedoIsImport());
     EXPECT_EQ(ReadRowsElsewhere(path_).size(), 1u) << "a part of the redo stayed";
     ReleaseImportSummary(wrote);
@@ -455,7 +457,7 @@ TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
     };
     for (const MatchRecord& r : written) {
         ASSERT_TRUE(Insert(r));
-        AppendCsvLog(dir_.path().c_str(), r);
+        AppendCsvLog(dir_.path().c_str(), GetDatabasePath(TestStore()), r);
     }
     std::vector<FixtureRow> stored = Rows(ReadRowsElsewhere(path_));
     // Into an empty file: each at the start of its second, or the next free millisecond.
@@ -467,7 +469,7 @@ TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
     EXPECT_EQ(rows.problems.count, 0u);
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteLogImport(rows, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteLogImport(rows, nullptr, wrote, TestStore()), ImportDone);
     EXPECT_EQ(wrote.newRows, 3u);
     std::vector<FixtureRow> expected = stored;
     expected[0].timestamp = Ticks(2025, 6, 1, 23, 59, 59);
@@ -479,7 +481,7 @@ TEST_F(LogImportTest, LinesTheLogWroteComeBackAsTheVeryRowsInAnEmptyFile) {
     ASSERT_TRUE(Switch(path_));
     ImportSummary again;
     InitImportSummary(again);
-    ASSERT_EQ(WriteLogImport(rows, nullptr, again), ImportDone);
+    ASSERT_EQ(WriteLogImport(rows, nullptr, again, TestStore()), ImportDone);
     EXPECT_EQ(again.identicalRows, 3u);
     EXPECT_EQ(again.newRows, 0u);
     EXPECT_EQ(Describe(Rows(ReadRowsElsewhere(path_))), Describe(stored));
@@ -519,7 +521,7 @@ TEST_F(LogImportTest, BrokenLinesAreListedWithFileAndLineAndSkipped) {
     EXPECT_EQ(listed, (std::vector<uint32_t>{2, 3, 4, 5, 6, 8}));
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteLogImport(rows, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteLogImport(rows, nullptr, wrote, TestStore()), ImportDone);
     EXPECT_EQ(wrote.sourceRows, 8u);
     EXPECT_EQ(wrote.unusableRows, 6u);
     EXPECT_EQ(wrote.problems.count, 6u);
@@ -546,12 +548,12 @@ TEST_F(LogImportTest, ALineMatchesOneStoredRowOfItsSecondOnly) {
     ASSERT_TRUE(ReadLogFolder(folder.c_str(), rows));
     ImportSummary look;
     InitImportSummary(look);
-    ASSERT_EQ(PreviewLogImport(rows, nullptr, look), ImportDone);
+    ASSERT_EQ(PreviewLogImport(rows, nullptr, look, TestStore()), ImportDone);
     EXPECT_EQ(look.identicalRows, 1u);
     EXPECT_EQ(look.newRows, 2u);
     ImportSummary wrote;
     InitImportSummary(wrote);
-    ASSERT_EQ(WriteLogImport(rows, nullptr, wrote), ImportDone);
+    ASSERT_EQ(WriteLogImport(rows, nullptr, wrote, TestStore()), ImportDone);
     EXPECT_EQ(wrote.newRows, 2u);
     EXPECT_EQ(Describe(Rows(ReadRowsElsewhere(path_))),
               Describe({{Ticks(2025, 6, 1, 9, 0, 0), "a", 1, 2, "b", 2, 0},

@@ -9,6 +9,9 @@
 #include "store/record_journal.h"
 #include "store/tests/store_fixture.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -77,15 +80,15 @@ TEST_F(JournalTest, UndoAndRedoMoveCorrectionsOneAtATimeAndNeverTouchCapturedMat
         switch (step.kind) {
             case MakeCorrection: result = Correct(step.timestamp); break;
             case CaptureMatch: result = Insert(Capture(step.timestamp)); break;
-            case Undo: result = UndoCorrection(); break;
-            case Redo: result = RedoCorrection(); break;
+            case Undo: result = UndoCorrection(TestStore()); break;
+            case Redo: result = RedoCorrection(TestStore()); break;
             case Clear: ClearJournal(); break;
         }
         EXPECT_EQ(result, step.result);
         EXPECT_EQ(StoredTimestamps(path_), step.rows);
         ExpectStacks(step.undo, step.redo);
         // Every step ends its own transaction.
-        EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
+        EXPECT_NE(sqlite3_get_autocommit(TestStore().db), 0);
     }
     // The redone correction came back as it was made.
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
@@ -121,18 +124,18 @@ TEST_P(RefusedStepTest, AnswersWhatTheDatabaseMetAndKeepsBothStacks) {
     const RefusedCase& c = GetParam();
     if (c.refusal != EmptyJournal) {
         ASSERT_TRUE(Correct(100000));
-        if (c.step == Redo) ASSERT_TRUE(UndoCorrection());
+        if (c.step == Redo) ASSERT_TRUE(UndoCorrection(TestStore()));
     }
     if (c.refusal == TakenTimestamp) ASSERT_TRUE(Insert(Capture(100000)));
     const Stamps undo = StackStamps(UndoRecords()), redo = StackStamps(RedoRecords());
     LockHolder other;
     if (c.refusal == HeldLock) ASSERT_TRUE(other.Take(path_, kHoldExclusive));
-    if (c.refusal == NoConnection) CloseTrackrecord();
+    if (c.refusal == NoConnection) CloseTrackrecord(TestStore());
     WriteResult result = kWriteDone;
     switch (c.step) {
-        case MakeCorrection: result = InsertCorrection(4, 7, 2, 0); break;
-        case Undo: result = UndoCorrection(); break;
-        case Redo: result = RedoCorrection(); break;
+        case MakeCorrection: result = InsertCorrection(4, 7, 2, 0, TestStore()); break;
+        case Undo: result = UndoCorrection(TestStore()); break;
+        case Redo: result = RedoCorrection(TestStore()); break;
         default: FAIL() << "not a write of the journal";
     }
     other.Release();
@@ -155,12 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JournalTest, RedoOntoATakenTimestampFailsAndKeepsTheCorrectionForLater) {
     ASSERT_TRUE(Correct(100000));
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     // The clock was set back and a match got the very same tick.
     ASSERT_TRUE(Insert(Capture(100000)));
-    EXPECT_FALSE(RedoCorrection());
+    EXPECT_FALSE(RedoCorrection(TestStore()));
     ExpectStacks({}, {100000});
-    EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
+    EXPECT_NE(sqlite3_get_autocommit(TestStore().db), 0);
     std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].p1name, "me");
@@ -169,32 +172,32 @@ TEST_F(JournalTest, RedoOntoATakenTimestampFailsAndKeepsTheCorrectionForLater) {
 TEST_F(JournalTest, UndoOfACorrectionWhoseRowIsGoneStillMovesIt) {
     ASSERT_TRUE(Correct(100000));
     ASSERT_TRUE(ExecElsewhere(path_, "DELETE FROM trackrecord"));
-    EXPECT_TRUE(UndoCorrection());
+    EXPECT_TRUE(UndoCorrection(TestStore()));
     ExpectStacks({}, {100000});
 }
 
 TEST_F(JournalTest, WithoutAConnectionUndoAndRedoFailAndKeepBothStacks) {
     ASSERT_TRUE(Correct(100000));
     ASSERT_TRUE(Correct(200000));
-    ASSERT_TRUE(UndoCorrection());
-    CloseTrackrecord();
-    EXPECT_FALSE(UndoCorrection());
-    EXPECT_FALSE(RedoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
+    CloseTrackrecord(TestStore());
+    EXPECT_FALSE(UndoCorrection(TestStore()));
+    EXPECT_FALSE(RedoCorrection(TestStore()));
     ExpectStacks({100000}, {200000});
 }
 
 TEST_F(JournalTest, InsertCorrectionStoresANamelessRowOfNowAndEndsEveryRedo) {
     ASSERT_TRUE(Correct(100000));
-    ASSERT_TRUE(UndoCorrection());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     const struct {
         int own, opponent, ownRounds, opponentRounds;
     } cases[] = {{3, 5, 2, 0}, {14, 0, 0, -2}};
     Stamps undo;
     for (const auto& c : cases) {
         int64_t before = CurrentLocalTicks();
-        ASSERT_TRUE(InsertCorrection(c.own, c.opponent, c.ownRounds, c.opponentRounds));
+        ASSERT_TRUE(InsertCorrection(c.own, c.opponent, c.ownRounds, c.opponentRounds, TestStore()));
         int64_t after = CurrentLocalTicks();
-        EXPECT_NE(sqlite3_get_autocommit(ProgramStore().db), 0);
+        EXPECT_NE(sqlite3_get_autocommit(TestStore().db), 0);
         std::vector<StoredRow> rows = ReadRowsElsewhere(path_);
         ASSERT_EQ(rows.size(), undo.size() + 1);
         const StoredRow& row = rows.back();
@@ -216,9 +219,9 @@ TEST_F(JournalTest, InsertCorrectionStoresANamelessRowOfNowAndEndsEveryRedo) {
 TEST_F(JournalTest, RefusedInsertCorrectionStoresNothingAndKeepsBothStacks) {
     ASSERT_TRUE(Correct(100000));
     ASSERT_TRUE(Correct(200000));
-    ASSERT_TRUE(UndoCorrection());
-    CloseTrackrecord();
-    EXPECT_FALSE(InsertCorrection(1, 2, 2, 0));
+    ASSERT_TRUE(UndoCorrection(TestStore()));
+    CloseTrackrecord(TestStore());
+    EXPECT_FALSE(InsertCorrection(1, 2, 2, 0, TestStore()));
     ExpectStacks({100000}, {200000});
     EXPECT_EQ(StoredTimestamps(path_), Stamps{100000});
 }

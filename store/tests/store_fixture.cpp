@@ -2,6 +2,9 @@
 
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 void StoreTest::SetUp() {
     path_ = dir_.File("record.db");
@@ -9,18 +12,18 @@ void StoreTest::SetUp() {
 }
 
 void StoreTest::TearDown() {
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     ClearJournal();
 }
 
 OpenResult StoreTest::Switch(const std::string& path) {
-    SetDatabasePath(path.c_str());
-    return OpenTrackrecord();
+    SetDatabasePath(path.c_str(), TestStore());
+    return OpenTrackrecord(TestStore());
 }
 
 bool StoreTest::Insert(const MatchRecord& record) {
-    BeginTransaction();
-    bool ok = InsertRecord(record);
-    EndTransaction(!ok);
+    BeginTransaction(TestStore());
+    bool ok = InsertRecord(record, TestStore());
+    EndTransaction(!ok, TestStore());
     return ok;
 }

@@ -9,7 +9,9 @@
 #include "store/local_time.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
@@ -34,7 +36,7 @@ int ReadPragmaValue(void* context, int columns, char** values, char**) {
 
 std::string Pragma(const char* sql) {
     std::string value;
-    sqlite3_exec(ProgramStore().db, sql, ReadPragmaValue, &value, nullptr);
+    sqlite3_exec(TestStore().db, sql, ReadPragmaValue, &value, nullptr);
     return value;
 }
 
@@ -127,10 +129,10 @@ TEST_F(StoreTest, ShiftJisPathIsUsedForFilesAndItsUtf8FormForSqlite) {
     ASSERT_TRUE(testing_support::MakeFolder(folder));
     std::string path = folder + "\\戦績.db";
     ASSERT_TRUE(Switch(path));
-    EXPECT_STREQ(GetDatabasePath(), path.c_str());
+    EXPECT_STREQ(GetDatabasePath(TestStore()), path.c_str());
     // The file SQLite was given is the UTF-8 form of the path.
     const std::string utf8 = dir_.path() + u8"\\表ソ\\戦績.db";
-    EXPECT_EQ(std::string(sqlite3_db_filename(ProgramStore().db, "main")), utf8);
+    EXPECT_EQ(std::string(sqlite3_db_filename(TestStore().db, "main")), utf8);
     EXPECT_TRUE(FileExists(path));
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 0, 2, "", 1, 0)));
     sqlite3* db = nullptr;
@@ -158,46 +160,46 @@ TEST_F(StoreTest, ADatabaseInAJapaneseFolderOpensIsWrittenAndIsKeptInTheSettings
     ProgramSettings settings;
     settings.file.Assign(dir_.File("lmv.ini").c_str());
     settings.programFolder.Assign(dir_.File("program").c_str());
-    SettingsWritePath(settings, "General", "Profile", GetDatabasePath());
+    SettingsWritePath(settings, "General", "Profile", GetDatabasePath(TestStore()));
     EXPECT_EQ(ReadFileBytes(dir_.File("lmv.ini")), "[General]\r\nProfile=" + path + "\r\n");
     char read[kPathBufferSize];
     SettingsReadPath(settings, "General", "Profile", read, sizeof read);
     EXPECT_EQ(std::string(read), path);
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     ASSERT_TRUE(Switch(read));
     EXPECT_EQ(StoredTimestamps(read), std::vector<int64_t>{20000});
 }
 
 TEST_F(StoreTest, EmptyPathIsRefusedAndThePreviousDatabaseStaysCurrent) {
-    EXPECT_FALSE(SetDatabasePath(""));
-    EXPECT_FALSE(OpenTrackrecord());
-    SetDatabasePath(path_.c_str());
+    EXPECT_FALSE(SetDatabasePath("", TestStore()));
+    EXPECT_FALSE(OpenTrackrecord(TestStore()));
+    SetDatabasePath(path_.c_str(), TestStore());
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 0, 2, "", 1, 0)));
     EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
 }
 
 TEST_F(StoreTest, WithoutAConnectionEveryOperationFails) {
-    CloseTrackrecord();
-    EXPECT_EQ(ProgramStore().db, nullptr);
-    CloseTrackrecord();
-    BeginTransaction();
-    EXPECT_FALSE(InsertRecord(MakeRecord(10000, "", 0, 2, "", 1, 0)));
-    EXPECT_FALSE(DeleteRecord(10000));
-    EXPECT_EQ(EndTransaction(false), SQLITE_OK);
-    EXPECT_EQ(EndTransaction(true), SQLITE_OK);
+    CloseTrackrecord(TestStore());
+    EXPECT_EQ(TestStore().db, nullptr);
+    CloseTrackrecord(TestStore());
+    BeginTransaction(TestStore());
+    EXPECT_FALSE(InsertRecord(MakeRecord(10000, "", 0, 2, "", 1, 0), TestStore()));
+    EXPECT_FALSE(DeleteRecord(10000, TestStore()));
+    EXPECT_EQ(EndTransaction(false, TestStore()), SQLITE_OK);
+    EXPECT_EQ(EndTransaction(true, TestStore()), SQLITE_OK);
     EXPECT_TRUE(StoredTimestamps(path_).empty());
 }
 
 TEST_F(StoreTest, RollbackDropsAndCommitKeepsTheWork) {
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MakeRecord(10000, "", 0, 2, "", 1, 0)));
-    EXPECT_EQ(EndTransaction(true), SQLITE_OK);
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 0, 2, "", 1, 0)));
-    EXPECT_EQ(EndTransaction(false), SQLITE_OK);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MakeRecord(10000, "", 0, 2, "", 1, 0), TestStore()));
+    EXPECT_EQ(EndTransaction(true, TestStore()), SQLITE_OK);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MakeRecord(20000, "", 0, 2, "", 1, 0), TestStore()));
+    EXPECT_EQ(EndTransaction(false, TestStore()), SQLITE_OK);
     EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{20000});
     // Ending with no transaction open is reported, not hidden.
-    EXPECT_NE(EndTransaction(false), SQLITE_OK);
+    EXPECT_NE(EndTransaction(false, TestStore()), SQLITE_OK);
 }
 
 TEST_F(StoreTest, InsertStoresEveryFieldWithNamesAsTheirShiftJisBytes) {
@@ -239,8 +241,8 @@ TEST_F(StoreTest, InsertWithATakenTimestampFailsAndKeepsTheFirstRow) {
 
 TEST_F(StoreTest, DeleteRemovesOnlyThatTimestampAndAMissingOneIsNoError) {
     for (int64_t t : {10000, 20000, 30000}) ASSERT_TRUE(Insert(MakeRecord(t, "", 0, 2, "", 1, 0)));
-    EXPECT_TRUE(DeleteRecord(20000));
-    EXPECT_TRUE(DeleteRecord(40000));
+    EXPECT_TRUE(DeleteRecord(20000, TestStore()));
+    EXPECT_TRUE(DeleteRecord(40000, TestStore()));
     EXPECT_EQ(StoredTimestamps(path_), (std::vector<int64_t>{10000, 30000}));
 }
 
@@ -291,7 +293,7 @@ TEST_P(CreateFailureTest, RemovesOnlyAFileTheOpenMadeAndKeepsThePreviousDatabase
 
     EXPECT_FALSE(Switch(other));
     EXPECT_EQ(FileExists(other), existedEmpty);
-    SetDatabasePath(path_.c_str());
+    SetDatabasePath(path_.c_str(), TestStore());
     ASSERT_TRUE(Insert(MakeRecord(10000, "", 0, 2, "", 1, 0)));
     EXPECT_EQ(StoredTimestamps(path_), std::vector<int64_t>{10000});
 }
@@ -325,10 +327,10 @@ TEST_F(StoreTest, APathLongerThanMaxPathFindsItsFileAtTheNextStart) {
     ASSERT_GT(path.size(), static_cast<size_t>(MAX_PATH));
     for (int start = 0; start < 3; ++start) {
         SCOPED_TRACE(start);
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         ASSERT_TRUE(Switch(path));
         ASSERT_TRUE(Insert(MakeRecord(10000 * (start + 1), "", 0, 2, "", 1, 0)));
     }
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     EXPECT_EQ(StoredTimestamps(path), (std::vector<int64_t>{10000, 20000, 30000}));
 }

@@ -16,6 +16,9 @@
 #include "store/trackrecord_db.h"
 #include "store/trend_rows.h"
 #include "store/trend_rows_kept.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -47,7 +50,7 @@ std::vector<std::string> Texts(const TrendRowArray& rows) {
 
 std::vector<std::string> Reference(const std::vector<FilterCondition>& filter = {}, int perOwnLimit = 0) {
     TrendRowArray rows;
-    EXPECT_TRUE(QueryTrendRows(filter.data(), static_cast<uint32_t>(filter.size()), perOwnLimit, rows));
+    EXPECT_TRUE(QueryTrendRows(filter.data(), static_cast<uint32_t>(filter.size()), perOwnLimit, rows, TestStore()));
     return Texts(rows);
 }
 
@@ -55,7 +58,7 @@ std::vector<std::string> Reference(const std::vector<FilterCondition>& filter = 
 // hundred rows) until the rows are complete.
 bool ReadToTheEnd() {
     for (int i = 0; i < 100000; ++i) {
-        KeptTrendStep step = KeepTrendRows(0.0001);
+        KeptTrendStep step = KeepTrendRows(0.0001, TestStore());
         if (step == KeptTrendRowsReady) return true;
         if (step != KeptTrendRowsReading) return false;
     }
@@ -100,19 +103,19 @@ std::string ValuesOf(const MatchRecord& r) {
 }
 
 void InsertOwn(const MatchRecord& record) {
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(record));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(record, TestStore()));
+    EndTransaction(false, TestStore());
 }
 
 void DeleteOwn(int64_t timestamp) {
-    BeginTransaction();
-    ASSERT_TRUE(DeleteRecord(timestamp));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(DeleteRecord(timestamp, TestStore()));
+    EndTransaction(false, TestStore());
 }
 
 void ExecOwn(const std::string& sql) {
-    ASSERT_EQ(sqlite3_exec(ProgramStore().db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_EQ(sqlite3_exec(TestStore().db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
 }
 
 class KeptTrendRowsTest : public StoreTest {
@@ -189,10 +192,10 @@ TEST_F(KeptTrendRowsTest, EachKindOfWriteIsTakenInOrReadAgainAsTheStatementReads
          true},
         {"a write of this program rolled back",
          [](const std::string&) {
-             BeginTransaction();
-             ASSERT_TRUE(InsertRecord(MakeRecord(kFirstDay + 3000 * kStep, "me", 0, 2, "x", 1, 0)));
-             ASSERT_TRUE(DeleteRecord(kFirstDay + 20 * kStep));
-             EndTransaction(true);
+             BeginTransaction(TestStore());
+             ASSERT_TRUE(InsertRecord(MakeRecord(kFirstDay + 3000 * kStep, "me", 0, 2, "x", 1, 0), TestStore()));
+             ASSERT_TRUE(DeleteRecord(kFirstDay + 20 * kStep, TestStore()));
+             EndTransaction(true, TestStore());
          },
          true},
         {"another program appends two matches",
@@ -226,7 +229,7 @@ TEST_F(KeptTrendRowsTest, EachKindOfWriteIsTakenInOrReadAgainAsTheStatementReads
         WriteHistory(7 + static_cast<uint32_t>(&c - cases), 1000);
         EXPECT_EQ(Kept(), Reference());
         c.write(path_);
-        EXPECT_EQ(KeepTrendRows(0), c.takenIn ? KeptTrendRowsReady : KeptTrendRowsReading);
+        EXPECT_EQ(KeepTrendRows(0, TestStore()), c.takenIn ? KeptTrendRowsReady : KeptTrendRowsReading);
         EXPECT_EQ(Kept(), Reference());
         // Read again from the table, the rows are the same.
         std::vector<std::string> followed = Kept();
@@ -248,7 +251,7 @@ TEST_F(KeptTrendRowsTest, WritesBetweenTheSlicesOfTheReadAreNeitherLostNorTakenT
         int64_t newest = kFirstDay + (n - 1) * kStep;
         int slices = 0;
         KeptTrendStep step;
-        while ((step = KeepTrendRows(0.0001)) == KeptTrendRowsReading && slices < 1000) {
+        while ((step = KeepTrendRows(0.0001, TestStore())) == KeptTrendRowsReading && slices < 1000) {
             ++slices;
             int64_t somewhere = kFirstDay + static_cast<int64_t>(random.Below(n)) * kStep;
             switch (random.Below(5)) {
@@ -324,7 +327,7 @@ TEST_F(KeptTrendRowsTest, RowsAfterATimeStartWhereTheStatementStarts) {
         SCOPED_TRACE(after);
         TrendRowArray kept, reference;
         CopyKeptTrendRows(nullptr, 0, FirstKeptTrendRowAfter(after), KeptTrendRowCount(), kept);
-        ASSERT_TRUE(QueryTrendRowsAfter(nullptr, 0, after, reference));
+        ASSERT_TRUE(QueryTrendRowsAfter(nullptr, 0, after, reference, TestStore()));
         EXPECT_EQ(Texts(kept), Texts(reference));
     }
 }
@@ -348,7 +351,7 @@ TEST_F(KeptTrendRowsTest, ATableOfAnotherTextIsNotKept) {
                                      "p1win INTEGER, p2name STRING, p2id INTEGER, p2win INTEGER);"
                                      "INSERT INTO trackrecord VALUES (1, 'a', 0, 2, 'b', 1, 0)"));
     ASSERT_TRUE(Switch(other));
-    EXPECT_EQ(KeepTrendRows(1), KeptTrendRowsNone);
+    EXPECT_EQ(KeepTrendRows(1, TestStore()), KeptTrendRowsNone);
     EXPECT_EQ(KeptTrendRowCount(), 0u);
 }
 

@@ -24,6 +24,7 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/bench_measures.h"
 #include "tests/support/pause_probe.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
@@ -32,13 +33,18 @@
 #include "tests/support/test_support.h"
 
 using testing_support::BenchPrint;
+using testing_support::ClampedTotal;
+using testing_support::FullScanMs;
+using testing_support::Median;
+using testing_support::MeasureEachSize;
+using testing_support::MsUntil;
+using testing_support::WriteBenchSettings;
 using testing_support::BuildHistory;
 using testing_support::CloseBenchReport;
 using testing_support::ExecElsewhere;
 using testing_support::ItemText;
 using testing_support::OpenBenchReport;
 using testing_support::TempDir;
-using testing_support::WriteFileBytes;
 using testing_support::BenchSeconds;
 using testing_support::PauseProbe;
 using testing_support::TabCentre;
@@ -54,33 +60,7 @@ const int kCorrections = 10;
 // Milliseconds until the cell shows the text (or, with changed, any other
 // text), polled every 2 ms; -1 after 60 s.
 double UntilShown(HWND display, const std::string& text, double since, bool changed = false) {
-    while (BenchSeconds() - since < 60) {
-        if ((ItemText(display, kTotalWonCell) == text) != changed) return (BenchSeconds() - since) * 1000.0;
-        Sleep(2);
-    }
-    return -1;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-long long Scalar(const std::string& db, const char* sql) { return testing_support::ScalarElsewhere(db, sql); }
-
-// A pass over every column of every row by another connection.
-double FullScanMs(const std::string& db) {
-    double start = BenchSeconds();
-    Scalar(db, "SELECT sum(length(p1name) + length(p2name) + p1id + p2id + p1win + p2win + timestamp % 7) "
-               "FROM trackrecord");
-    return (BenchSeconds() - start) * 1000.0;
-}
-
-// The window's total of won matches: each matchup's sum, at least zero.
-std::string AllWonText(const std::string& db) {
-    return std::to_string(Scalar(
-        db, "SELECT sum(w) FROM (SELECT max(0, sum(p1win / 2)) AS w FROM trackrecord GROUP BY p1id, p2id)"));
+    return MsUntil([&] { return (ItemText(display, kTotalWonCell) == text) != changed; }, since);
 }
 
 bool Measure(int n) {
@@ -91,8 +71,9 @@ bool Measure(int n) {
         return false;
     }
     double floorMs = FullScanMs(db);
-    std::string allWon = AllWonText(db);
-    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
+    // The window's total of won matches.
+    std::string allWon = std::to_string(ClampedTotal(db, "p1win / 2"));
+    WriteBenchSettings(dir.path(), db, 0);
     RunningProgram program(dir.path());
     double started = BenchSeconds();
     if (!program.Start()) return false;
@@ -225,15 +206,10 @@ bool Measure(int n) {
 int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 1000000};
     BenchPrint("What a user waits for, from outside (ms; medians; pause = the longest WM_NULL answer in that part)\n");
     BenchPrint("  matches     scan   window  counts   pause    period   pause  correct-   pause   outside   pause  old row changed  resting MB     peak MB    peak WS\n");
     BenchPrint("            (floor)   shown   right            choice             ion              append         newest oldest pause  priv    WS    priv    WS   over rest\n");
-    bool ok = true;
-    for (int n : sizes) ok = Measure(n) && ok;
-    BenchPrint("end\n");
+    int status = MeasureEachSize(argc, argv, {10000, 1000000}, Measure);
     CloseBenchReport();
-    return ok ? 0 : 1;
+    return status;
 }

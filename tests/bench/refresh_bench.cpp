@@ -33,7 +33,9 @@
 #include "tests/support/running_program.h"
 #include "tests/support/sim_game.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::BenchPrint;
 using testing_support::CloseBenchReport;
 using testing_support::OpenBenchReport;
@@ -71,10 +73,10 @@ double Seconds() {
 
 // What an index for the matchup query would save; never made by the program.
 bool AddMatchupIndex(const std::string& path) {
-    if (!SetDatabasePath(path.c_str()) || !OpenTrackrecord()) return false;
-    bool ok = sqlite3_exec(ProgramStore().db, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
+    if (!SetDatabasePath(path.c_str(), TestStore()) || !OpenTrackrecord(TestStore())) return false;
+    bool ok = sqlite3_exec(TestStore().db, "CREATE INDEX bench_matchup ON trackrecord(p1id, p2id, p1win, p2win)",
                            nullptr, nullptr, nullptr) == SQLITE_OK;
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     return ok;
 }
 

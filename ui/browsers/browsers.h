@@ -14,7 +14,9 @@
 bool OpenHistoryWindow(HWND statisticsWindow);
 // A history window of the rows that pass the conditions, newest first,
 // without asking for a filter (an opponent's page shows that opponent's).
-bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count);
+// With perOwnLimit 1 or more, only each own character's newest perOwnLimit
+// of them: the rows a last-N period counts.
+bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count, int perOwnLimit = 0);
 
 // Runs the custom period dialog owned by the window. On OK rebuilds the
 // window's custom filter from the answer and moves the check mark to the

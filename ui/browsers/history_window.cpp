@@ -64,6 +64,7 @@ struct HistoryOpening {
     const FilterCondition* items;  // null: ask
     uint32_t count;
     HWND replaced;                 // the window whose rows it takes, or null
+    int perOwnLimit;               // with items: each own character's newest this many (0: all)
 };
 
 // The rows of a new window; false when there are none to show (the filter
@@ -95,8 +96,9 @@ bool TakeRows(const HistoryOpening& opening, HistoryList& rows) {
     // The rows the user asked for come oldest first: the first screen is
     // found at once, the rest while the window answers. Newest first needs
     // every row before the first.
-    rows.snapshot = opening.items ? TakeHistorySnapshot(filter.data, filter.count, limit)
-                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs);
+    rows.snapshot = opening.items ? TakeRecentHistorySnapshot(filter.data, filter.count, opening.perOwnLimit,
+                                                              ProgramStore())
+                                  : StartHistorySnapshot(filter.data, filter.count, limit, kFirstRowsMs, ProgramStore());
     if (opening.items) SortHistory(rows.order, rows.snapshot, {0, true});
     return true;
 }
@@ -236,7 +238,7 @@ void OnDestroy(HWND dialog) {
 // A change of language: the same rows in the same order, in a window of the
 // new language's texts.
 INT_PTR OnRemake(HWND dialog, HWND* made) {
-    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, dialog};
+    HistoryOpening opening = {GetWindow(dialog, GW_OWNER), nullptr, 0, dialog, 0};
     *made = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), opening.statisticsWindow,
                                HistoryWindow, reinterpret_cast<LPARAM>(&opening));
     return DialogReply(dialog, 0);
@@ -291,14 +293,14 @@ INT_PTR CALLBACK HistoryWindow(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 }
 
 bool OpenHistoryWindow(HWND statisticsWindow) {
-    HistoryOpening opening = {statisticsWindow, nullptr, 0, nullptr};
+    HistoryOpening opening = {statisticsWindow, nullptr, 0, nullptr, 0};
     return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), statisticsWindow, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }
 
-bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count) {
+bool OpenFilteredHistoryWindow(HWND owner, const FilterCondition* items, uint32_t count, int perOwnLimit) {
     static const FilterCondition kNone = {};
-    HistoryOpening opening = {owner, count ? items : &kNone, count, nullptr};
+    HistoryOpening opening = {owner, count ? items : &kNone, count, nullptr, perOwnLimit};
     return CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_HISTORY), owner, HistoryWindow,
                               reinterpret_cast<LPARAM>(&opening)) != nullptr;
 }

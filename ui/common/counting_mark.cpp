@@ -31,7 +31,7 @@ void AddMark(HWND window) {
 }  // namespace
 
 bool ShowCountingMarkIfBuilding(HWND window) {
-    if (!ChangeFeedBuildsAgain()) return false;
+    if (!ChangeFeedBuildsAgain(ProgramStore())) return false;
     // The read that follows may build for a while: the caption is painted first.
     AddMark(window);
     return true;

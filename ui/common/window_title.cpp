@@ -10,7 +10,7 @@ void DatabaseFileTitle(char* name, int capacity) {
     // The path is Shift_JIS whatever the system's code page, where the second
     // byte of a character such as 表 or ソ is 0x5C: the separators are found
     // by walking whole characters, never by looking for the byte.
-    const char* path = GetDatabasePath();
+    const char* path = GetDatabasePath(ProgramStore());
     const char* start = path;
     const char* dot = nullptr;
     for (const char* c = path; *c;) {

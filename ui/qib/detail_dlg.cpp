@@ -94,7 +94,7 @@ void SetCaption(HWND dialog, const RecordFilter& filter) {
 
 bool QueryIntoList(HWND list, const RecordFilter& filter) {
     MatchupMatrix matrix;
-    if (!QueryMatchupMatrix(filter, matrix)) return false;
+    if (!QueryMatchupMatrix(filter, matrix, ProgramStore())) return false;
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         WinLoss total = OpponentTotal(matrix, opponent);
         WriteCountCells(list, opponent, total.wins, total.losses);
@@ -105,7 +105,7 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
     AppendFilter(recent, filter);
     for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
         ConditionAt(recent, 0).id = opponent;
-        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix)) return false;
+        if (!QueryRecentMatchupMatrix(recent.data, recent.count, RecentMatchCount(Period::Last30), matrix, ProgramStore())) return false;
         WinLoss total = OpponentTotal(matrix, opponent);
         WriteRecentRateCell(list, opponent, total.wins, total.losses);
     }
@@ -113,10 +113,10 @@ bool QueryIntoList(HWND list, const RecordFilter& filter) {
 }
 
 void Refresh(HWND dialog) {
-    BeginTransaction();
+    BeginTransaction(ProgramStore());
     RecordFilter* filter = WindowFilter(dialog);
     bool ok = filter && QueryIntoList(List(dialog), *filter);
-    EndTransaction(!ok);
+    EndTransaction(!ok, ProgramStore());
     // Counts still being built come with the change feed's word when done.
     if (!ok && !CountsStillBuilding()) ShowRefreshFailure(dialog);
 }

@@ -186,7 +186,7 @@ bool CountKeptRows(PageState& state, const RecordFilter& filter) {
     int64_t* taken = static_cast<int64_t*>(DefaultAllocator.Allocate(bytes ? bytes : sizeof(int64_t)));
     uint32_t count =
         CountOpponentMatches(state.matches, from, to, RecentMatchCount(state.period), state.matchups, taken);
-    state.history.snapshot = TakeHistorySnapshotOfStamps(taken, count);
+    state.history.snapshot = TakeHistorySnapshotOfStamps(taken, count, ProgramStore());
     DefaultAllocator.Free(taken);
     return state.history.snapshot != nullptr;
 }
@@ -203,11 +203,11 @@ void Count(HWND dialog, PageState& state) {
     bool queried = true;
     if (!CountKeptRows(state, filter)) {
         queried = QueryOpponentMatchups(state.name, filter.data, filter.count, RecentMatchCount(state.period),
-                                        state.matchups);
+                                        state.matchups, ProgramStore());
         LocalArray<FilterCondition> rows;
         AddCondition(rows, NameCondition(P2Name, state.name));
         AppendFilter(rows, filter);
-        state.history.snapshot = TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period));
+        state.history.snapshot = TakeRecentHistorySnapshot(rows.data, rows.count, RecentMatchCount(state.period), ProgramStore());
     }
     ArrangePairs(state);
     ShowMatrix(dialog, state);
@@ -219,7 +219,7 @@ void Count(HWND dialog, PageState& state) {
 // The note of the name from the current database's notes file.
 void LoadNote(HWND dialog, PageState& state) {
     LocalString path;
-    NotesPathOf(GetDatabasePath(), path);
+    NotesPathOf(GetDatabasePath(ProgramStore()), path);
     lstrcpynA(state.notesPath, path.data, sizeof state.notesPath);
     LocalString note;
     bool read = ReadPlayerNote(state.notesPath, state.name, note);
@@ -342,7 +342,7 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     GetClientRect(dialog, &client);
     Layout(dialog, *state, client.right, client.bottom);
     LoadNote(dialog, *state);
-    ReadOpponentMatches(state->name, state->matches);
+    ReadOpponentMatches(state->name, state->matches, ProgramStore());
     Count(dialog, *state);
     JoinDataWindows(dialog);
     return TRUE;
@@ -378,7 +378,8 @@ void OpenHistory(HWND dialog, const PageState& state) {
     LocalArray<FilterCondition> none;
     AddCondition(filter, NameCondition(P2Name, state.name));
     AddPeriodConditions(state.period, none, filter);
-    OpenFilteredHistoryWindow(dialog, filter.data, filter.count);
+    // A last-N period lists the rows its pairs count, as the page's own list does.
+    OpenFilteredHistoryWindow(dialog, filter.data, filter.count, RecentMatchCount(state.period));
 }
 
 void OpenTrend(HWND dialog, const PageState& state) {
@@ -447,14 +448,14 @@ INT_PTR OnNotify(HWND dialog, PageState& state, NMHDR* header) {
 // name's rows again.
 void Refresh(HWND dialog, PageState& state, WPARAM kinds) {
     LocalString path;
-    NotesPathOf(GetDatabasePath(), path);
+    NotesPathOf(GetDatabasePath(ProgramStore()), path);
     bool otherFile = lstrcmpA(path.data, state.notesPath) != 0;
     if (otherFile) {
         // Another database: what was typed belongs to the one it was typed for.
         if (SaveNoteOrSay(dialog, state)) LoadNote(dialog, state);
     }
-    if (otherFile || kinds != kRowsAdded || !ReadNewOpponentMatches(state.name, state.matches)) {
-        ReadOpponentMatches(state.name, state.matches);
+    if (otherFile || kinds != kRowsAdded || !ReadNewOpponentMatches(state.name, state.matches, ProgramStore())) {
+        ReadOpponentMatches(state.name, state.matches, ProgramStore());
     }
     Count(dialog, state);
 }

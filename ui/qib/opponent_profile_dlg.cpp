@@ -106,7 +106,7 @@ void ShowRows(HWND dialog, TableState& state) {
 // A failed query leaves what was delivered before it; nothing is shown.
 void Fill(HWND dialog, TableState& state) {
     ClearOpponentRows(state.rows);
-    QueryKeptOpponentProfiles(AddRow, &state.rows);
+    QueryKeptOpponentProfiles(AddRow, &state.rows, ProgramStore());
     ArrangeOpponentRows(state.rows);
     ShowRows(dialog, state);
 }

@@ -48,7 +48,7 @@ const char* FileNameOf(const char* path) {
 // Read through a read-only connection of its own, as the import reads it.
 char* MatchCountText(char* text, const char* path) {
     ImportDatabase copy;
-    if (OpenImportDatabase(path, copy) != ImportSourceReady) return lstrcpyA(text, Text(kTextBackupUnreadable));
+    if (OpenImportDatabase(path, copy, ProgramStore()) != ImportSourceReady) return lstrcpyA(text, Text(kTextBackupUnreadable));
     FormatText(text, "%u", copy.total);
     CloseImportDatabase(copy);
     return text;
@@ -107,7 +107,7 @@ INT_PTR CALLBACK BackupListDlg(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 bool RestoreFromBackup(HWND owner) {
     LocalArray<BackupCopy> copies;
-    ListBackups(GetDatabasePath(), copies);
+    ListBackups(GetDatabasePath(ProgramStore()), copies);
     if (copies.count == 0) {
         ShowMessage(owner, kTextBackupNone, MB_ICONWARNING);
         return false;

@@ -177,7 +177,7 @@ TextId SourceRefusal(ImportSourceState state) {
 }
 
 bool RefuseUnwritable(HWND owner) {
-    if (TrackrecordWritable()) return false;
+    if (TrackrecordWritable(ProgramStore())) return false;
     ShowMessage(owner, kTextImportUnwritable, MB_ICONWARNING);
     return true;
 }
@@ -196,7 +196,7 @@ void ShowWriteFailure(HWND owner) { ShowMessage(owner, kTextImportNotWritten, MB
 bool ImportDatabaseFile(HWND owner, const char* path) {
     if (RefuseUnwritable(owner)) return false;
     ImportDatabase source;
-    ImportSourceState state = OpenImportDatabase(path, source);
+    ImportSourceState state = OpenImportDatabase(path, source, ProgramStore());
     if (state != ImportSourceReady) {
         ShowMessage(owner, SourceRefusal(state), MB_ICONWARNING);
         return false;
@@ -205,7 +205,7 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
     InitImportSummary(look);
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, kTextImportReadingSource);
-    ImportOutcome outcome = PreviewDatabaseImport(source, &progress.progress, look);
+    ImportOutcome outcome = PreviewDatabaseImport(source, &progress.progress, look, ProgramStore());
     CloseImportProgress(progress);
     bool written = false;
     if (outcome == ImportFailed) ShowReadFailure(owner, source.failure);
@@ -214,7 +214,7 @@ bool ImportDatabaseFile(HWND owner, const char* path) {
         ImportSummary wrote;
         InitImportSummary(wrote);
         OpenImportProgress(progress, owner, kTextImportWriting);
-        outcome = WriteDatabaseImport(source, answer.takeConflicts, &progress.progress, wrote);
+        outcome = WriteDatabaseImport(source, answer.takeConflicts, &progress.progress, wrote, ProgramStore());
         CloseImportProgress(progress);
         if (outcome == ImportFailed) {
             if (source.failure != SQLITE_OK) ShowReadFailure(owner, source.failure);
@@ -257,7 +257,7 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
     InitImportSummary(look);
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, kTextImportMatchingLogs);
-    ImportOutcome outcome = PreviewLogImport(rows, &progress.progress, look);
+    ImportOutcome outcome = PreviewLogImport(rows, &progress.progress, look, ProgramStore());
     CloseImportProgress(progress);
     bool written = false;
     PreviewAnswer answer = {&look, source, true, false};
@@ -266,7 +266,7 @@ bool ImportCsvLogFiles(HWND owner, const char* const* paths, int count) {
         ImportSummary wrote;
         InitImportSummary(wrote);
         OpenImportProgress(progress, owner, kTextImportWriting);
-        outcome = WriteLogImport(rows, &progress.progress, wrote);
+        outcome = WriteLogImport(rows, &progress.progress, wrote, ProgramStore());
         CloseImportProgress(progress);
         if (outcome == ImportFailed) ShowWriteFailure(owner);
         written = outcome == ImportDone && wrote.writtenRows != 0;
@@ -285,7 +285,7 @@ namespace {
 // separator.
 wchar_t* LogFolderOfProfile(const char* programFolder) {
     Utf16Text program(programFolder);
-    Utf16Text database(GetDatabasePath());
+    Utf16Text database(GetDatabasePath(ProgramStore()));
     int length = program.Length() + database.Length() + 8;
     wchar_t* folder = static_cast<wchar_t*>(DefaultAllocator.Allocate((length + 1) * sizeof(wchar_t)));
     wchar_t* base = static_cast<wchar_t*>(DefaultAllocator.Allocate((database.Length() + 1) * sizeof(wchar_t)));
@@ -364,7 +364,7 @@ namespace {
 bool MoveImport(HWND owner, TextId step, bool undo) {
     ImportProgressWindow progress;
     OpenImportProgress(progress, owner, step);
-    bool done = undo ? UndoCorrection(&progress.progress) : RedoCorrection(&progress.progress);
+    bool done = undo ? UndoCorrection(&progress.progress, ProgramStore()) : RedoCorrection(&progress.progress, ProgramStore());
     bool cancelled = progress.cancelled;
     CloseImportProgress(progress);
     if (!done && !cancelled) ShowMessage(owner, undo ? kTextImportNotUndone : kTextImportNotRedone, MB_ICONWARNING);

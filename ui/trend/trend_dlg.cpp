@@ -146,9 +146,9 @@ void Rebuild(HWND dialog, TrendState& state) {
 }
 
 void ReadAllRows(TrendState& state) {
-    BeginTransaction();
-    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows);
-    EndTransaction(!ok);
+    BeginTransaction(ProgramStore());
+    bool ok = QueryTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows, ProgramStore());
+    EndTransaction(!ok, ProgramStore());
     state.readFailed = !ok;
     if (!ok) state.rows.Empty();
 }
@@ -201,7 +201,7 @@ void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
     double start = SliceClockMs();
     // The first slice runs inside the window's making, itself a pause of its own.
     double budget = first ? kBusySliceMs : SliceBudgetMs();
-    KeptTrendStep step = KeepTrendRows(budget);
+    KeptTrendStep step = KeepTrendRows(budget, ProgramStore());
     if (step == KeptTrendRowsNone || step == KeptTrendRowsLater) {
         // Not kept for this file, or the file cannot be read now (another
         // program locks it): the statements read the rows at once, and say
@@ -284,7 +284,7 @@ void AddNewRows(HWND dialog, TrendState& state) {
     if (state.fromKept) {
         // Rows changed anywhere but at the end since the copy (a change
         // found by another window's read first): everything again.
-        if (KeepTrendRows(0) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
+        if (KeepTrendRows(0, ProgramStore()) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
             Reload(dialog, state);
             return;
         }
@@ -292,7 +292,7 @@ void AddNewRows(HWND dialog, TrendState& state) {
         KeptTrendRange(state.filter.data, state.filter.count, &from, &to);
         uint32_t first = FirstKeptTrendRowAfter(after);
         CopyKeptTrendRows(state.filter.data, state.filter.count, first > from ? first : from, to, state.rows);
-    } else if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows)) {
+    } else if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows, ProgramStore())) {
         state.readFailed = true;
         state.rows.Empty();
         Rebuild(dialog, state);

@@ -99,7 +99,7 @@ void ShowPointTip(HWND dialog, TrendState& state, HWND plot, int point, POINT at
         record.p1win = row.wins * 2;
         record.p2win = row.losses * 2;
         FilterCondition at[2] = {TicksCondition(TimeFrom, row.timestamp), TicksCondition(TimeTo, row.timestamp)};
-        QueryHistory(at, 2, 1, CollectRecord, &record);
+        QueryHistory(at, 2, 1, CollectRecord, &record, ProgramStore());
         char text[1024];
         FormatTrendTip(text, record, row.correction != 0, point + 1, state.series.width, p.rolling);
         // The opponent's name is the database's Shift_JIS bytes.

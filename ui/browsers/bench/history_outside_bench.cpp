@@ -22,6 +22,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "app/static_objects.h"
 #include "base/texts.h"
 #include "res/resource.h"
+#include "tests/support/bench_measures.h"
 #include "tests/support/bench_report.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/outside_clicks.h"
@@ -42,23 +44,23 @@ using testing_support::BenchPrint;
 using testing_support::BenchSeconds;
 using testing_support::BuildHistory;
 using testing_support::CloseBenchReport;
+using testing_support::FullScanMs;
+using testing_support::Longest;
+using testing_support::MeasureEachSize;
+using testing_support::Median;
+using testing_support::MsUntil;
 using testing_support::OpenBenchReport;
 using testing_support::OutsideCellText;
 using testing_support::PauseProbe;
+using testing_support::ShownWindow;
 using testing_support::TempDir;
 using testing_support::WideOf;
-using testing_support::WriteFileBytes;
+using testing_support::WriteBenchSettings;
 
 namespace {
 
 const int kOpens = 3;
 const double kDeadline = 120;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The first column of every row of a query by another connection.
 std::vector<std::string> Texts(const std::string& db, const char* sql) {
@@ -79,13 +81,6 @@ std::vector<std::string> Texts(const std::string& db, const char* sql) {
     return texts;
 }
 
-double FullScanMs(const std::string& db) {
-    double start = BenchSeconds();
-    testing_support::ScalarElsewhere(
-        db, "SELECT sum(length(p1name) + length(p2name) + p1id + p2id + p1win + p2win + timestamp % 7) FROM trackrecord");
-    return (BenchSeconds() - start) * 1000.0;
-}
-
 // Names in the order the program sorts them: the user's locale, then bytes.
 bool LocaleLess(const std::string& a, const std::string& b) {
     std::wstring x = WideOf(a), y = WideOf(b);
@@ -99,42 +94,8 @@ int RowCount(HWND list) {
     return static_cast<int>(count);
 }
 
-// Seconds since 'since' until the condition holds, polled every 2 ms; -1
-// after the deadline.
-template <typename Condition>
-double Until(double since, Condition condition) {
-    while (BenchSeconds() - since < kDeadline) {
-        if (condition()) return (BenchSeconds() - since) * 1000.0;
-        Sleep(2);
-    }
-    return -1;
-}
-
-struct WindowSearch {
-    DWORD pid;
-    HWND found;
-};
-
-// Found by the caption the window manager keeps, so that looking sends the
-// program nothing.
-BOOL CALLBACK FindHistory(HWND window, LPARAM context) {
-    WindowSearch& search = *reinterpret_cast<WindowSearch*>(context);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t caption[64] = L"";
-    if (pid == search.pid && IsWindowVisible(window) && GetWindowTextW(window, caption, 64) &&
-        lstrcmpW(caption, L"対戦履歴") == 0) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ShownHistory(DWORD pid) {
-    WindowSearch search = {pid, nullptr};
-    EnumWindows(FindHistory, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
+// Milliseconds since 'since' until the condition holds; -1 after the deadline.
+double Until(double since, const std::function<bool()>& condition) { return MsUntil(condition, since, kDeadline); }
 
 struct SortStep {
     int column;
@@ -153,7 +114,7 @@ bool Measure(int n) {
     std::wstring newestName = WideOf(Texts(db, "SELECT p2name FROM trackrecord ORDER BY timestamp DESC LIMIT 1")[0]);
     std::vector<std::string> names = Texts(db, "SELECT DISTINCT p2name FROM trackrecord");
     std::sort(names.begin(), names.end(), LocaleLess);
-    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
+    WriteBenchSettings(dir.path(), db, 0);
     RunningProgram program(dir.path());
     if (!program.Start() || !program.WaitForMainWindow(120000)) {
         BenchPrint("%9d  the program did not start\n", n);
@@ -187,7 +148,7 @@ bool Measure(int n) {
         double sent = BenchSeconds();
         PostMessageA(filter, WM_COMMAND, IDOK, 0);
         double first = Until(sent, [&] {
-            history = ShownHistory(program.pid());
+            history = ShownWindow(program.pid(), L"対戦履歴");
             list = history ? GetDlgItem(history, IDC_HISTORY_LIST) : nullptr;
             // One question to the program per look: row 0's text, which is
             // empty while the list has no rows.
@@ -240,7 +201,7 @@ bool Measure(int n) {
     program.Quit();
     const double mb = 1048576.0;
     BenchPrint("%9d  %7.0f  %7.0f  %7.0f  %6.0f  %7.0f %6.0f  %7.0f %6.0f  %7.0f %6.0f  %7.0f %6.0f  %6.1f %6.1f\n", n,
-               floorMs, Median(firstMs), Median(allMs), openPause.empty() ? -1 : *std::max_element(openPause.begin(), openPause.end()),
+               floorMs, Median(firstMs), Median(allMs), Longest(openPause),
                sortMs[0], sortPause[0], sortMs[1], sortPause[1], sortMs[2], sortPause[2], sortMs[3], sortPause[3],
                rest.PagefileUsage / mb, (static_cast<double>(peak) - static_cast<double>(rest.PagefileUsage)) / mb);
     return sorted;
@@ -251,15 +212,10 @@ bool Measure(int n) {
 int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 1000000};
     BenchPrint("The history window from outside (ms; medians of %d opens; pause = the longest WM_NULL answer)\n", kOpens);
     BenchPrint("  matches     scan    first      all   open    sort by 2P name  reversed        2P character    time again     commit MB\n");
     BenchPrint("            (floor)    rows     rows  pause    shown  pause    shown  pause    shown  pause    shown  pause    rest  peak+\n");
-    bool ok = true;
-    for (int n : sizes) ok = Measure(n) && ok;
-    BenchPrint("end\n");
+    int status = MeasureEachSize(argc, argv, {10000, 1000000}, Measure);
     CloseBenchReport();
-    return ok ? 0 : 1;
+    return status;
 }

@@ -20,6 +20,7 @@
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/dialog_fields.h"
 #include "ui/browsers/tests/history_database.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using browsers_testing::HistoryDatabase;
@@ -333,7 +334,7 @@ std::vector<int64_t> CustomRows(const RecordFilter& customFilter) {
     LocalArray<FilterCondition> period;
     AddPeriodConditions(Period::Custom, customFilter, period);
     std::vector<int64_t> rows;
-    QueryHistory(period.data, period.count, 0, CollectTimestamp, &rows);
+    QueryHistory(period.data, period.count, 0, CollectTimestamp, &rows, TestStore());
     return rows;
 }
 

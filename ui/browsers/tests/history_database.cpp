@@ -4,14 +4,18 @@
 #include "tests/support/dialog_input.h"
 #include "tests/support/modal_dialog.h"
 #include "ui/browsers/browsers.h"
+#include "tests/support/test_store.h"
 
 namespace browsers_testing {
 
 HistoryDatabase::HistoryDatabase() : file_(dir_.File("history.db")) {}
 
-HistoryDatabase::~HistoryDatabase() { CloseTrackrecord(); }
+HistoryDatabase::~HistoryDatabase() { CloseTrackrecord(testing_support::TestStore()); }
 
-bool HistoryDatabase::Open() { return SetDatabasePath(file_.path().c_str()) && OpenTrackrecord(); }
+bool HistoryDatabase::Open() {
+    return SetDatabasePath(file_.path().c_str(), testing_support::TestStore()) &&
+           OpenTrackrecord(testing_support::TestStore());
+}
 
 HWND OpenHistory(HWND owner, const std::function<void(HWND)>& answer, bool confirm) {
     using namespace testing_support;

@@ -23,6 +23,7 @@
 #include "tests/support/wide_text.h"
 #include "ui/browsers/browsers.h"
 #include "ui/browsers/tests/history_database.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using browsers_testing::HistoryDatabase;
@@ -334,9 +335,9 @@ TEST(HistoryWindow, ALongHistoryReadsItsRowsWhenShownAndStaysASnapshot) {
     MatchRecord correction = {};
     correction.timestamp = At(1500) + 1;
     correction.p1win = 2;
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(correction));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(correction, TestStore()));
+    EndTransaction(false, TestStore());
     PushCorrection(correction);
 
     MessageRecorder owner;
@@ -351,10 +352,10 @@ TEST(HistoryWindow, ALongHistoryReadsItsRowsWhenShownAndStaysASnapshot) {
 
     // Another match recorded, the correction undone, another file made
     // current: none of it reaches the open window.
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MatchRecord{At(rows), "me", 0, 2, "late", 0, 0}));
-    EndTransaction(false);
-    ASSERT_TRUE(UndoCorrection());
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MatchRecord{At(rows), "me", 0, 2, "late", 0, 0}, TestStore()));
+    EndTransaction(false, TestStore());
+    ASSERT_TRUE(UndoCorrection(TestStore()));
     HistoryDatabase other;
     other.Add({At(1), "someone", 3, 2, "else", 4, 0});
     ASSERT_TRUE(other.Open());

@@ -33,6 +33,7 @@
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/qib_dlg.h"
 #include "ui/standard/default_dlg.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -88,15 +89,15 @@ protected:
         ASSERT_TRUE(WriteFixtureDatabase(path_, {Played(1000, kReimu, 2, kSakuya, 0), Played(2000, kReimu, 2, kSakuya, 1),
                                                  Played(3000, kReimu, 0, kSakuya, 2), Played(4000, kReimu, 1, kMarisa, 2),
                                                  Played(5000, kYoumu, 2, kReimu, 0)}));
-        SetDatabasePath(path_.c_str());
-        ASSERT_TRUE(OpenTrackrecord());
+        SetDatabasePath(path_.c_str(), TestStore());
+        ASSERT_TRUE(OpenTrackrecord(TestStore()));
     }
     void TearDown() override {
         for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
             if (IsWindow(*it)) DestroyWindow(*it);
         }
         ClearJournal();
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
     }
     HWND Keep(HWND window) {
         if (window) windows_.push_back(window);
@@ -145,9 +146,9 @@ void StoreMatch(int64_t ticks, int own, int ownWins, int opponent, int opponentW
     record.p1win = ownWins;
     record.p2id = opponent;
     record.p2win = opponentWins;
-    BeginTransaction();
-    bool stored = InsertRecord(record);
-    EndTransaction(!stored);
+    BeginTransaction(TestStore());
+    bool stored = InsertRecord(record, TestStore());
+    EndTransaction(!stored, TestStore());
     ASSERT_TRUE(stored);
 }
 
@@ -219,7 +220,7 @@ TEST_F(DataWindowsTest, EveryChangeReachesEveryDataWindowOnceAndEachShowsTheFile
          kRowsAdded | kRowsRewritten},
         {"a switch of database from the Q-IB window",
          [&] {
-             ASSERT_TRUE(SwitchDatabase(qib, other.c_str(), ProgramStore()));
+             ASSERT_TRUE(SwitchDatabase(qib, other.c_str(), TestStore()));
              path_ = other;
          },
          kRowsRewritten},

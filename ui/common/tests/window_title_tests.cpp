@@ -11,6 +11,7 @@
 #include "store/trackrecord_db.h"
 #include "tests/support/wide_text.h"
 #include "ui/common/window_title.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -30,14 +31,14 @@ const TitleCase kTitleCases[] = {
 
 class WindowTitleTest : public ::testing::TestWithParam<TitleCase> {
 protected:
-    void SetUp() override { kept_ = GetDatabasePath(); }
-    void TearDown() override { SetDatabasePath(kept_.c_str()); }
+    void SetUp() override { kept_ = GetDatabasePath(TestStore()); }
+    void TearDown() override { SetDatabasePath(kept_.c_str(), TestStore()); }
     std::string kept_;
 };
 
 TEST_P(WindowTitleTest, TheFileNameLosesOnlyItsFolderAndExtension) {
     const TitleCase& c = GetParam();
-    ASSERT_TRUE(SetDatabasePath(c.path));
+    ASSERT_TRUE(SetDatabasePath(c.path, TestStore()));
     char name[1025];
     DatabaseFileTitle(name, sizeof name);
     EXPECT_EQ(std::string(name), c.title);
@@ -52,15 +53,15 @@ TEST_P(WindowTitleTest, TheFileNameLosesOnlyItsFolderAndExtension) {
 INSTANTIATE_TEST_SUITE_P(Paths, WindowTitleTest, ::testing::ValuesIn(kTitleCases));
 
 TEST(WindowTitleCutTest, ANameLongerThanTheRoomIsCutAtAWholeCharacter) {
-    std::string kept = GetDatabasePath();
-    ASSERT_TRUE(SetDatabasePath("C:\\x\\\x95\x5C\x83\x5C\x95\x5C.db"));
+    std::string kept = GetDatabasePath(TestStore());
+    ASSERT_TRUE(SetDatabasePath("C:\\x\\\x95\x5C\x83\x5C\x95\x5C.db", TestStore()));
     char name[5];
     DatabaseFileTitle(name, sizeof name);
     // Four bytes of room: 表ソ, never half of the third character.
     EXPECT_EQ(std::string(name), "\x95\x5C\x83\x5C");
     DatabaseFileTitle(name, 4);
     EXPECT_EQ(std::string(name), "\x95\x5C");
-    SetDatabasePath(kept.c_str());
+    SetDatabasePath(kept.c_str(), TestStore());
 }
 
 }  // namespace

@@ -26,7 +26,9 @@
 #include "ui/qib/bench/opponent_names.h"
 #include "ui/qib/opponent_profile_dlg.h"
 #include "ui/qib/opponent_rows.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::TempDir;
 
 namespace {
@@ -80,7 +82,7 @@ void AddToRows(const MatchRecord& row, void* context) {
 double NarrowingAlone() {
     OpponentRows rows;
     InitOpponentRows(rows);
-    QueryKeptOpponentProfiles(AddToRows, &rows);
+    QueryKeptOpponentProfiles(AddToRows, &rows, TestStore());
     ArrangeOpponentRows(rows);
     const char* parts[] = {"R", "Ri", "Riv", "rIVAL1", "表", "表示ソ0", "ソ00", ""};
     std::vector<double> times;
@@ -102,8 +104,8 @@ void Run(int names) {
         printf("could not build %d names\n", names);
         return;
     }
-    SetDatabasePath(path.c_str());
-    OpenTrackrecord();
+    SetDatabasePath(path.c_str(), TestStore());
+    OpenTrackrecord(TestStore());
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
 
     std::vector<double> scans, opens;
@@ -153,7 +155,7 @@ void Run(int names) {
     }
     DestroyWindow(table);
     DestroyWindow(owner);
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     printf("| %d | %.1f ms | %.1f ms | %.2f ms (max %.2f) | %.2f ms | %.2f ms | %.1f ms (first %.1f) | %.1f ms |\n",
            names, Median(scans), Median(opens), Median(keys), Max(keys), narrowing, alone, Median(byName),
            byName.empty() ? 0 : byName[0], Median(byRate));

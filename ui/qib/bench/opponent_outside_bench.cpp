@@ -19,50 +19,29 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/bench_measures.h"
 #include "tests/support/fixture_database.h"
+#include "tests/support/pause_probe.h"
 #include "tests/support/running_program.h"
 #include "tests/support/bench_report.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/bench/opponent_names.h"
 
+using testing_support::Answered;
 using testing_support::BenchPrint;
+using testing_support::BenchSeconds;
 using testing_support::CloseBenchReport;
+using testing_support::FullScanMs;
+using testing_support::MeasureEachSize;
+using testing_support::Median;
 using testing_support::OpenBenchReport;
 using testing_support::TempDir;
-using testing_support::WaitFor;
-using testing_support::WriteFileBytes;
+using testing_support::WaitForShownWindow;
+using testing_support::WriteBenchSettings;
 
 namespace {
 
-double Milliseconds() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct TitledSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindTable(HWND window, LPARAM context) {
-    TitledSearch& search = *reinterpret_cast<TitledSearch*>(context);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char title[256] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (pid == search.pid && IsWindowVisible(window) && std::string(title) == "相手プロファイル") {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+double BenchMs() { return BenchSeconds() * 1000.0; }
 
 bool Measure(int names) {
     TempDir dir;
@@ -71,27 +50,17 @@ bool Measure(int names) {
         BenchPrint("%8d  could not build the database\n", names);
         return false;
     }
-    double scanStart = Milliseconds();
-    testing_support::ScalarElsewhere(db, "SELECT count(*) + sum(p1win) + sum(length(p2name)) FROM trackrecord");
-    double floorMs = Milliseconds() - scanStart;
-    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=2\r\n");
+    double floorMs = FullScanMs(db, "SELECT count(*) + sum(p1win) + sum(length(p2name)) FROM trackrecord");
+    WriteBenchSettings(dir.path(), db, 2);
     RunningProgram program(dir.path());
     if (!program.Start() || !program.WaitForMainWindow(120000)) {
         BenchPrint("%8d  the program did not start\n", names);
         return false;
     }
     HWND display = program.DisplayWindow();
-    double opened = Milliseconds();
+    double opened = BenchMs();
     PostMessageA(display, WM_SYSCOMMAND, IDM_QIB_OPPONENT_TABLE, 0);
-    TitledSearch search = {program.pid(), nullptr};
-    WaitFor(
-        [&] {
-            search.found = nullptr;
-            EnumWindows(FindTable, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        60000);
-    HWND table = search.found;
+    HWND table = WaitForShownWindow(program.pid(), L"相手プロファイル", 60000);
     if (!table) {
         BenchPrint("%8d  no table appeared\n", names);
         program.Quit();
@@ -99,9 +68,8 @@ bool Measure(int names) {
     }
     HWND list = GetDlgItem(table, IDC_QIB_LIST);
     UpdateWindow(list);
-    DWORD_PTR answer = 0;
-    SendMessageTimeoutA(table, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-    double openMs = Milliseconds() - opened;
+    Answered(table, 60000);
+    double openMs = BenchMs() - opened;
     HWND edit = GetDlgItem(table, IDE_OPPONENT_SEARCH);
     const char* words[] = {"Rival0", "表示ソ0", "rIVAL12", "ソ00"};
     std::vector<double> keys;
@@ -118,12 +86,13 @@ bool Measure(int names) {
         for (int i = static_cast<int>(steps.size()) - 2; i >= 0; --i) steps.push_back(steps[i]);
         steps.push_back("");
         for (const std::string& step : steps) {
-            double start = Milliseconds();
+            double start = BenchMs();
+            DWORD_PTR answer = 0;
             SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.c_str()), SMTO_NORMAL, 60000,
                                 &answer);
             UpdateWindow(list);
-            SendMessageTimeoutA(list, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-            double ms = Milliseconds() - start;
+            Answered(list, 60000);
+            double ms = BenchMs() - start;
             keys.push_back(ms);
             longest = std::max(longest, ms);
             Sleep(30);
@@ -141,15 +110,10 @@ bool Measure(int names) {
 int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
-    if (sizes.empty()) sizes = {1000, 100000};
     BenchPrint("Typing into the opponent table, from outside (ms)\n");
     BenchPrint("   names  scan      open to   per key   longest   last count shown\n");
     BenchPrint("          (floor)   painted   median    key\n");
-    bool ok = true;
-    for (int n : sizes) ok = Measure(n) && ok;
-    BenchPrint("end\n");
+    int status = MeasureEachSize(argc, argv, {1000, 100000}, Measure);
     CloseBenchReport();
-    return ok ? 0 : 1;
+    return status;
 }

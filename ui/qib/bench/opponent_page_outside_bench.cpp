@@ -23,60 +23,32 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/bench_measures.h"
 #include "tests/support/bench_report.h"
 #include "tests/support/fixture_database.h"
 #include "tests/support/pause_probe.h"
 #include "tests/support/running_program.h"
 #include "tests/support/test_support.h"
+#include "tests/support/wide_text.h"
 
+using testing_support::Answered;
 using testing_support::BenchPrint;
 using testing_support::BenchSeconds;
 using testing_support::CloseBenchReport;
+using testing_support::FullScanMs;
+using testing_support::MeasureEachSize;
+using testing_support::Median;
 using testing_support::OpenBenchReport;
 using testing_support::PauseProbe;
 using testing_support::TempDir;
 using testing_support::WaitFor;
-using testing_support::WriteFileBytes;
+using testing_support::WaitForShownWindow;
+using testing_support::WideOf;
+using testing_support::WriteBenchSettings;
 
 namespace {
 
 const char kName[] = "Opponent007";
-
-struct TitledSearch {
-    DWORD pid;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK FindTitled(HWND window, LPARAM context) {
-    TitledSearch& search = *reinterpret_cast<TitledSearch*>(context);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char title[256] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (pid == search.pid && IsWindowVisible(window) && std::string(title) == search.title) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForTitled(DWORD pid, const char* title, DWORD timeoutMs) {
-    TitledSearch search = {pid, title, nullptr};
-    WaitFor(
-        [&] {
-            search.found = nullptr;
-            EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        timeoutMs);
-    return search.found;
-}
-
-bool Answered(HWND window) {
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &answer) != 0;
-}
 
 bool Measure(int rows) {
     TempDir dir;
@@ -85,10 +57,8 @@ bool Measure(int rows) {
         BenchPrint("%9d  could not build the database\n", rows);
         return false;
     }
-    double scanStart = BenchSeconds();
-    testing_support::ScalarElsewhere(db, "SELECT count(*) + sum(p1win) + sum(length(p2name)) FROM trackrecord");
-    double floorMs = (BenchSeconds() - scanStart) * 1000;
-    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=2\r\n");
+    double floorMs = FullScanMs(db, "SELECT count(*) + sum(p1win) + sum(length(p2name)) FROM trackrecord");
+    WriteBenchSettings(dir.path(), db, 2);
     RunningProgram program(dir.path());
     if (!program.Start() || !program.WaitForMainWindow(300000)) {
         BenchPrint("%9d  the program did not start\n", rows);
@@ -96,7 +66,7 @@ bool Measure(int rows) {
     }
     HWND display = program.DisplayWindow();
     PostMessageA(display, WM_SYSCOMMAND, IDM_QIB_OPPONENT_TABLE, 0);
-    HWND table = WaitForTitled(program.pid(), "相手プロファイル", 120000);
+    HWND table = WaitForShownWindow(program.pid(), L"相手プロファイル", 120000);
     if (!table || !Answered(table)) {
         BenchPrint("%9d  no table appeared\n", rows);
         program.Quit();
@@ -112,8 +82,8 @@ bool Measure(int rows) {
     probe.TakeLongest();
     double start = BenchSeconds();
     PostMessageA(table, WM_COMMAND, IDOK, 0);
-    std::string title = std::string("相手: ") + kName;
-    HWND page = WaitForTitled(program.pid(), title.c_str(), 300000);
+    std::wstring title = std::wstring(L"相手: ") + WideOf(kName);
+    HWND page = WaitForShownWindow(program.pid(), title.c_str(), 300000);
     char totals[256] = "";
     WaitFor(
         [&] {
@@ -166,11 +136,10 @@ bool Measure(int rows) {
         if (pause > appendPause) appendPause = pause;
         Sleep(200);
     }
-    std::sort(appends.begin(), appends.end());
     probe.Stop();
     BenchPrint("%9d  %8.0f  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)\n", rows, floorMs,
                openMs, openPause, periodMs[0], periodPause[0], periodMs[1], periodPause[1], periodMs[2], periodPause[2],
-               appends[appends.size() / 2], appendPause);
+               Median(appends), appendPause);
     program.Quit();
     return true;
 }
@@ -180,15 +149,10 @@ bool Measure(int rows) {
 int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
-    if (sizes.empty()) sizes = {1000000, 5000000};
     BenchPrint("An opponent's page, from outside (ms; in brackets the window's longest wait for an answer)\n");
     BenchPrint("     rows  scan      open            today           last 30         all             a match appended\n");
     BenchPrint("           (floor)                                                                   by another client\n");
-    bool ok = true;
-    for (int n : sizes) ok = Measure(n) && ok;
-    BenchPrint("end\n");
+    int status = MeasureEachSize(argc, argv, {1000000, 5000000}, Measure);
     CloseBenchReport();
-    return ok ? 0 : 1;
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "tests/support/list_view.h"
 #include "ui/qib/detail_dlg.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -185,9 +186,9 @@ TEST_F(DetailWindowTest, FiguresFollowAnotherClientsWritesAndTheProgramsOwnMatch
     match.p1id = 3;
     match.p2id = 7;
     match.p2win = 2;
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(match));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(match, TestStore()));
+    EndTransaction(false, TestStore());
     SysCommand(all, IDM_DETAIL_REFRESH);
     SysCommand(today, IDM_DETAIL_REFRESH);
     EXPECT_EQ(RowText(allList, 7, 6), "幽々子|36|30|6|83%|(97%)");

@@ -9,6 +9,7 @@
 #include "tests/support/list_view.h"
 #include "tests/support/modal_dialog.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -45,11 +46,11 @@ TEST_F(OpenProfileTest, ChosenFileBecomesTheProfileAndCancelKeepsTheOld) {
     PushCorrection(correction);
 
     EXPECT_TRUE(OpenProfile(nullptr));
-    EXPECT_EQ(GetDatabasePath(), first);
+    EXPECT_EQ(GetDatabasePath(TestStore()), first);
     EXPECT_TRUE(CanUndo());
 
     EXPECT_TRUE(OpenProfile(&second));
-    EXPECT_EQ(GetDatabasePath(), second);
+    EXPECT_EQ(GetDatabasePath(TestStore()), second);
     EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - second");
     EXPECT_EQ(RowText(qibList(), 6, 6), "レミリア|1|0|1|0%|(0%)");
     EXPECT_EQ(RowText(qibList(), 1, 6), "魔理沙|0|0|0|0%|(0%)");
@@ -105,7 +106,7 @@ TEST_P(HeldProfileTest, TheChoiceSaysWhatIsWrongWithTheFile) {
     EXPECT_TRUE(message.shown);
     EXPECT_NE(message.text.find(c.message), std::string::npos) << message.text;
     EXPECT_TRUE(message.ShowsIcon(c.icon));
-    EXPECT_EQ(GetDatabasePath(), c.switches ? held : first);
+    EXPECT_EQ(GetDatabasePath(TestStore()), c.switches ? held : first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, HeldProfileTest,

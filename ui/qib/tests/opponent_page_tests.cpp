@@ -20,6 +20,7 @@
 #include "ui/common/database_switch.h"
 #include "ui/qib/opponent_page.h"
 #include "ui/qib/tests/qib_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 using qib_fixture::DayTicks;
@@ -212,9 +213,9 @@ TEST_F(OpponentPageTest, CountsEachPairAsAStatementOfItsOwnInEveryPeriod) {
     EXPECT_EQ(Matrix(page), expected);
 
     // A new match, written and announced as the capture of a match does.
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(MakeRecord(DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0)));
-    ASSERT_EQ(EndTransaction(false), SQLITE_OK);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(MakeRecord(DayTicks(0, 3, 0, 0), "me", 0, 2, "rival", 3, 0), TestStore()));
+    ASSERT_EQ(EndTransaction(false, TestStore()), SQLITE_OK);
     AnnounceDataChange(kRowsAdded);
     ShellStandIn::Deliver();
     EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", "", &totals));
@@ -263,6 +264,54 @@ TEST_F(OpponentPageTest, LastNPeriodsListTheRowsTheirPairsCount) {
     }
 }
 
+// The page's history button lists the very rows the page counts, in every
+// period: for a last-N period each own character's newest N against the name
+// (霊夢 has 34 of them, パチュリー 4 newer ones), not every match against it.
+TEST_F(OpponentPageTest, HistoryButtonListsTheRowsThePageCounts) {
+    std::vector<Row> rows;
+    for (int i = 0; i < 34; ++i) rows.push_back({DayTicks(2, 1, i / 60, i % 60), 0, i % 3 ? 2 : 1, 3, i % 3 ? 0 : 2, "rival"});
+    for (int i = 0; i < 4; ++i) rows.push_back({DayTicks(1, 1, 0, i), 4, i % 2 ? 2 : 0, 3, i % 2 ? 0 : 2, "rival"});
+    for (int i = 0; i < 3; ++i) rows.push_back({DayTicks(0, 1, 0, i), 0, 2, 5, 0, "rival"});
+    for (int i = 0; i < 5; ++i) rows.push_back({DayTicks(0, 2, 0, i), 0, 2, 3, 0, "other"});
+    std::string path = UseDatabase(rows);
+    ASSERT_TRUE(OpenQib());
+    HWND page = OpenPage("rival");
+    ASSERT_TRUE(page);
+    int64_t day = 864000000000LL, today = DayTicks(0, 0, 0, 0);
+    const struct {
+        int index;  // in the period list
+        std::string where;
+        size_t rows;
+    } periods[] = {
+        {1, "AND timestamp IN (" + NewestOfEachOwn(30) + ")", 34},
+        {0, "", 41},
+        {2, "AND timestamp IN (" + NewestOfEachOwn(50) + ")", 41},
+        {4, "AND timestamp BETWEEN " + std::to_string(today) + " AND " + std::to_string(today + day - 1), 3},
+        {5, "AND timestamp BETWEEN " + std::to_string(today - day) + " AND " + std::to_string(today - 1), 4},
+    };
+    for (const auto& period : periods) {
+        SCOPED_TRACE(period.index);
+        SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, period.index, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        std::vector<HWND> before = OwnedWindows(page, false);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDB_PAGE_HISTORY, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDB_PAGE_HISTORY)));
+        HWND history = NewOwnedWindow(page, before, true);
+        ASSERT_TRUE(history);
+        HWND list = GetDlgItem(history, IDC_HISTORY_LIST);
+        std::vector<std::string> shown;
+        for (int i = 0; i < RowCount(list); ++i) shown.push_back(CellText(list, i, 0));
+        std::vector<std::string> expected = TimesOf(
+            path, "SELECT timestamp FROM trackrecord WHERE p2name = ?1 " + period.where + " ORDER BY timestamp DESC",
+            "rival");
+        EXPECT_EQ(expected.size(), period.rows);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown, HistoryTimes(page));
+        DestroyWindow(history);
+    }
+}
+
 // The page follows writes of another program as the shell announces them:
 // new matches at the end (only the name's count), a row removed and a row
 // put among the old ones (everything read again); in the program's own table
@@ -283,8 +332,8 @@ TEST_F(OpponentPageTest, FollowsNewAndRewrittenRowsAsItsStatementCounts) {
                        std::to_string(r.p2win) + ");";
             }
             ASSERT_TRUE(ExecElsewhere(path, sql));
-            SetDatabasePath(path.c_str());
-            ASSERT_TRUE(OpenTrackrecord());
+            SetDatabasePath(path.c_str(), TestStore());
+            ASSERT_TRUE(OpenTrackrecord(TestStore()));
         } else {
             path = UseDatabase(PageFixture(), "own.db");
         }
@@ -353,9 +402,9 @@ TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
     std::string first = UseDatabase(PageFixture(), "first.db");
     std::string second = dir_.File("second.db");
     qib_fixture::WriteTrackrecord(second, {{DayTicks(0, 1, 0, 0), 0, 2, 3, 0, "rival"}});
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     std::string firstBytes = ReadFileBytes(first), secondBytes = ReadFileBytes(second);
-    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
     ASSERT_TRUE(OpenQib());
 
     HWND page = OpenPage("rival");
@@ -371,19 +420,19 @@ TEST_F(OpponentPageTest, NoteIsKeptBesideEachDatabaseAndNeverInIt) {
     page = OpenPage("rival");
     ASSERT_TRUE(page);
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
-    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str(), ProgramStore()));
+    ASSERT_TRUE(SwitchDatabase(qib_, second.c_str(), TestStore()));
     ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "");
     std::string totals;
     EXPECT_EQ(Matrix(page), ExpectedMatrix(second, "rival", "", &totals));
     TypeNote(page, "二つ目のファイル");
-    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str(), ProgramStore()));
+    ASSERT_TRUE(SwitchDatabase(qib_, first.c_str(), TestStore()));
     ShellStandIn::Deliver();
     EXPECT_EQ(Item(page, IDE_PAGE_NOTE), "対空が甘い\r\n表の読み合い");
     ASSERT_TRUE(ReadPlayerNote((second + ".notes").c_str(), "rival", kept));
     EXPECT_STREQ(kept.data, "二つ目のファイル");
     DestroyWindow(page);
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     EXPECT_EQ(ReadFileBytes(first), firstBytes);
     EXPECT_EQ(ReadFileBytes(second), secondBytes);
 }

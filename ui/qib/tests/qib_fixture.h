@@ -23,6 +23,7 @@
 #include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
 #include "ui/qib/qib_dlg.h"
+#include "tests/support/test_store.h"
 
 namespace qib_fixture {
 
@@ -75,14 +76,14 @@ protected:
     void TearDown() override {
         if (qib_) DestroyWindow(qib_);
         ClearJournal();
-        CloseTrackrecord();
+        CloseTrackrecord(testing_support::TestStore());
     }
     // Writes the rows to a file of the test's folder and makes it the current profile.
     std::string UseDatabase(const std::vector<Row>& rows, const char* name = "fixture.db") {
         std::string path = dir_.File(name);
         WriteTrackrecord(path, rows);
-        SetDatabasePath(path.c_str());
-        EXPECT_TRUE(OpenTrackrecord());
+        SetDatabasePath(path.c_str(), testing_support::TestStore());
+        EXPECT_TRUE(OpenTrackrecord(testing_support::TestStore()));
         return path;
     }
     HWND OpenQib() {

@@ -22,6 +22,7 @@
 #include "tests/support/wide_text.h"
 #include "ui/qib/tests/qib_fixture.h"
 #include "ui/shortcuts/shortcuts.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -362,9 +363,9 @@ TEST_F(QibWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCountsAre
     int won = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(BeginTransaction());
-        for (int i = 0; i < c.rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "me", 4, 2, "you", 0, 0)));
-        EndTransaction(false);
+        ASSERT_TRUE(BeginTransaction(TestStore()));
+        for (int i = 0; i < c.rows; ++i) ASSERT_TRUE(InsertRecord(MakeRecord(t += 10000, "me", 4, 2, "you", 0, 0), TestStore()));
+        EndTransaction(false, TestStore());
         won += c.rows;
         std::vector<std::wstring> captions;
         {
@@ -396,7 +397,7 @@ TEST_F(QibWindowTest, WhileTheCountsAreBuiltInSlicesTheListKeepsItsFiguresWithTh
                                         ", 'me', 4, 2, 'you', 0, 0)"));
     SetDerivedBuildSizes(16, 1);
     SetOldRowCheckSizes(16, 1);
-    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
     const std::wstring mark = WideText(kTextCounting);
     int refreshes = 0;
     for (; refreshes < 1000; ++refreshes) {
@@ -482,7 +483,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
 
     // No entry 5: nothing happens.
     SendMessageA(qib_, WM_COMMAND, 50005, 0);
-    EXPECT_EQ(GetDatabasePath(), first);
+    EXPECT_EQ(GetDatabasePath(TestStore()), first);
 
     // A file that is no database: the message, and the old profile stays with its journal.
     testing_support::SeenMessageBox seen =
@@ -491,7 +492,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     EXPECT_EQ(seen.text, "プロファイルのマッピングに失敗しました。");
     EXPECT_EQ(seen.owner, qib_);
     EXPECT_TRUE(seen.ShowsIcon(IDI_HAND));
-    EXPECT_EQ(GetDatabasePath(), first);
+    EXPECT_EQ(GetDatabasePath(TestStore()), first);
     EXPECT_EQ(qib_fixture::WindowText(qib_), firstCaption);
     EXPECT_TRUE(CanUndo());
     SendMessageA(qib_, 0x8002, 0, 0);
@@ -500,7 +501,7 @@ TEST_F(QibWindowTest, ShortcutsLoadTheirProfileOrKeepTheCurrentOne) {
     // A good file: its name in the caption, its figures, and an empty journal.
     SendMessageA(qib_, WM_COMMAND, 50001, 0);
     testing_support::ShellStandIn::Deliver();
-    EXPECT_EQ(GetDatabasePath(), second);
+    EXPECT_EQ(GetDatabasePath(TestStore()), second);
     EXPECT_EQ(qib_fixture::WindowText(qib_), "Lumbreval Rev.1008 Test 勝手に改造Ver - second");
     EXPECT_EQ(Figures(list(), 1), "0|0|0|0%|(0%)");
     EXPECT_EQ(Figures(list(), 6), "1|0|1|0%|(0%)");
@@ -534,13 +535,13 @@ TEST_F(QibWindowTest, ARefreshAfterAMatchIsOneTransactionThatReadsNoRowOfTheTabl
     match.timestamp = DayTicks(0, 0, 3, 0);
     match.p1id = 4;
     match.p1win = 2;
-    BeginTransaction();
-    ASSERT_TRUE(InsertRecord(match));
-    EndTransaction(false);
+    BeginTransaction(TestStore());
+    ASSERT_TRUE(InsertRecord(match, TestStore()));
+    EndTransaction(false, TestStore());
     std::vector<std::string> statements;
-    sqlite3_trace_v2(ProgramStore().db, SQLITE_TRACE_STMT, TraceStatement, &statements);
+    sqlite3_trace_v2(TestStore().db, SQLITE_TRACE_STMT, TraceStatement, &statements);
     SendMessageA(qib_, 0x8002, 0, 0);
-    sqlite3_trace_v2(ProgramStore().db, 0, nullptr, nullptr);
+    sqlite3_trace_v2(TestStore().db, 0, nullptr, nullptr);
     ASSERT_GE(statements.size(), 2u);
     EXPECT_EQ(statements.front(), "BEGIN");
     EXPECT_EQ(statements.back(), "COMMIT");

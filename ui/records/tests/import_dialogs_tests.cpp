@@ -18,6 +18,7 @@
 #include "tests/support/modal_dialog.h"
 #include "tests/support/test_support.h"
 #include "ui/records/import_dialogs.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -39,11 +40,11 @@ protected:
         here_ = dir_.File("here.db");
         there_ = dir_.File("there.db");
         ASSERT_TRUE(WriteFixtureDatabase(here_, {A, B}));
-        SetDatabasePath(here_.c_str());
-        ASSERT_TRUE(OpenTrackrecord());
+        SetDatabasePath(here_.c_str(), TestStore());
+        ASSERT_TRUE(OpenTrackrecord(TestStore()));
     }
     void TearDown() override {
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         ClearJournal();
         DestroyWindow(owner_);
     }
@@ -107,7 +108,7 @@ TEST_F(ImportDialogTest, APreviewShowsTheCountsAndBothRowsOfAConflictAndWritesOn
         EXPECT_EQ(ReadFileBytes(there_), thereBytes);
         if (written) {
             ASSERT_TRUE(UndoIsImport());
-            ASSERT_TRUE(UndoCorrection());
+            ASSERT_TRUE(UndoCorrection(TestStore()));
         }
     }
 }

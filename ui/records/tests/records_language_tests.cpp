@@ -25,6 +25,7 @@
 #include "ui/records/backup_list_dialog.h"
 #include "ui/records/import_dialogs.h"
 #include "ui/records/import_progress.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -73,11 +74,11 @@ protected:
         here_ = dir_.File("here.db");
         there_ = dir_.File("there.db");
         ASSERT_TRUE(WriteFixtureDatabase(here_, {A, B}));
-        SetDatabasePath(here_.c_str());
-        ASSERT_TRUE(OpenTrackrecord());
+        SetDatabasePath(here_.c_str(), TestStore());
+        ASSERT_TRUE(OpenTrackrecord(TestStore()));
     }
     void TearDown() override {
-        CloseTrackrecord();
+        CloseTrackrecord(TestStore());
         ClearJournal();
         DestroyWindow(owner_);
         SetLanguage(Language::Japanese);

@@ -31,7 +31,9 @@
 #include "ui/shortcuts/shortcuts.h"
 #include "ui/standard/default_dlg.h"
 #include "ui/standard/tests/standard_fixture.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::FileExists;
 using testing_support::ReadFileBytes;
 using testing_support::WaitFor;
@@ -294,12 +296,12 @@ TEST_F(StandardWindowTest, ABuildFromTheWholeTableMarksTheCaptionUntilTheNewCoun
     int won = 3;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(BeginTransaction());
+        ASSERT_TRUE(BeginTransaction(TestStore()));
         for (int i = 0; i < c.rows; ++i) {
             ASSERT_TRUE(InsertRecord(testing_support::MakeRecord(nextTimestamp_ += 10000, "me", kReimu, 2, "you",
-                                                                 kMarisa, 0)));
+                                                                 kMarisa, 0), TestStore()));
         }
-        EndTransaction(false);
+        EndTransaction(false, TestStore());
         won += c.rows;
         std::vector<std::wstring> captions;
         {
@@ -328,7 +330,7 @@ TEST_F(StandardWindowTest, WhileTheCountsAreBuiltInSlicesTheWindowKeepsItsCounts
     AddMatches(kReimu, kMarisa, 7, 0);
     SetDerivedBuildSizes(16, 1);
     SetOldRowCheckSizes(16, 1);
-    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
     int refreshes = 0;
     for (; refreshes < 1000; ++refreshes) {
         SendMessageA(dialog_, WMU_REFRESH, 0, 0);
@@ -343,7 +345,7 @@ TEST_F(StandardWindowTest, WhileTheCountsAreBuiltInSlicesTheWindowKeepsItsCounts
     EXPECT_EQ(after.substr(0, after.find('/')), "307");
     // A window made while the counts build shows the program's title with the mark.
     Close();
-    ASSERT_TRUE(OpenTrackrecord());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
     ASSERT_TRUE(Open());
     EXPECT_TRUE(CountsStillBuilding());
     std::wstring caption = testing_support::WideWindowText(dialog_);
@@ -620,10 +622,10 @@ TEST_F(StandardWindowTest, ShortcutCommandLoadsItsProfileAndAFailureKeepsTheCurr
                });
     EXPECT_NE(seen.text.find("プロファイルのマッピングに失敗しました。"), std::string::npos);
     EXPECT_EQ(Title(), "Lumbreval Rev.1008 Test 勝手に改造Ver - Other");
-    EXPECT_STREQ(GetDatabasePath(), dir_.File("Other.db").c_str());
+    EXPECT_STREQ(GetDatabasePath(TestStore()), dir_.File("Other.db").c_str());
     // An index without an entry is ignored.
     SendMessageA(dialog_, WM_COMMAND, kFirstShortcutCommand + 2, 0);
-    EXPECT_STREQ(GetDatabasePath(), dir_.File("Other.db").c_str());
+    EXPECT_STREQ(GetDatabasePath(TestStore()), dir_.File("Other.db").c_str());
     RebuildShortcuts(nullptr, 0);
 }
 
@@ -767,9 +769,9 @@ TEST_F(StandardWindowTest, CountsFollowMatchesCorrectionsUndoAndAnotherClientsWr
     const Step steps[] = {
         {"as opened", [] {}, "2/1/66.67%", "0/0/--.--%"},
         {"a match won today", [&] { AddMatch(today, kReimu, kMarisa, 2, 0); }, "3/1/75.00%", "1/0/100.00%"},
-        {"a correction taking it away", [] { ASSERT_TRUE(InsertCorrection(kReimu, kMarisa, -2, 0)); },
+        {"a correction taking it away", [] { ASSERT_TRUE(InsertCorrection(kReimu, kMarisa, -2, 0, TestStore())); },
          "2/1/66.67%", "0/0/--.--%"},
-        {"its undo", [] { ASSERT_TRUE(UndoCorrection()); }, "3/1/75.00%", "1/0/100.00%"},
+        {"its undo", [] { ASSERT_TRUE(UndoCorrection(TestStore())); }, "3/1/75.00%", "1/0/100.00%"},
         {"another client's loss today and deletion of an old win",
          [&] {
              EXPECT_TRUE(testing_support::ExecElsewhere(

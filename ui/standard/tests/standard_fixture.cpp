@@ -11,13 +11,16 @@
 #include "store/trackrecord_db.h"
 #include "tests/support/fixture_database.h"
 #include "ui/standard/default_dlg.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 void StandardWindowTest::SetUp() {
     db_ = dir_.File("Fixture.db");
     ini_ = dir_.File("lmv.ini");
     settings_.Use(ini_);
-    SetDatabasePath(db_.c_str());
-    ASSERT_TRUE(OpenTrackrecord());
+    SetDatabasePath(db_.c_str(), TestStore());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
     ClearJournal();
     // Fixture rows lie a few days back, so that today and yesterday hold only what a test adds there.
     nextTimestamp_ = CurrentLocalTicks() - 10 * TicksPerDay;
@@ -26,7 +29,7 @@ void StandardWindowTest::SetUp() {
 void StandardWindowTest::TearDown() {
     Close();
     ClearJournal();
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
 }
 
 HWND StandardWindowTest::Open(int templateId) {

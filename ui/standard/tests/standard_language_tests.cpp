@@ -16,6 +16,7 @@
 #include "tests/support/text_fit.h"
 #include "tests/support/wide_text.h"
 #include "ui/standard/tests/standard_fixture.h"
+#include "tests/support/test_store.h"
 
 using namespace testing_support;
 
@@ -176,7 +177,7 @@ TEST_P(StandardLanguageTest, NoTextIsClipped) {
 // of the language, not the template's Japanese.
 TEST_P(StandardLanguageTest, AWindowWhoseFirstRefreshFailsStillShowsTheLanguage) {
     const LanguageCase& c = GetParam();
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     SetLanguage(c.language);
     ASSERT_TRUE(Open(c.templateId));
     EXPECT_EQ(CaptionOf(dialog_, SlotOf(kReimu)), c.vsReimu);

@@ -6,6 +6,9 @@
 #include "res/resource.h"
 #include "store/trackrecord_db.h"
 #include "ui/standard/tests/standard_fixture.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace {
 
@@ -98,7 +101,7 @@ TEST_F(StandardWindowTest, QsrTemplatePlacesRowsInCharacterOrderInTwoColumns) {
 // Without a database the first refresh fails, so the window shows the
 // templates' own contents.
 TEST_F(StandardWindowTest, TemplatesStartHiddenWithOpponentLabelsAndNoRates) {
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     for (int templateId : {IDD_STANDARD, IDD_QSR}) {
         SCOPED_TRACE(templateId);
         ASSERT_TRUE(Open(templateId));

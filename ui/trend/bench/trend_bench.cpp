@@ -26,7 +26,9 @@
 #include "ui/trend/trend_columns.h"
 #include "ui/common/data_windows.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using testing_support::BuildHistory;
 using testing_support::TempDir;
 
@@ -51,7 +53,7 @@ void Paint(HWND trend) {
 
 int64_t NewestTimestamp() {
     TrendRowArray rows;
-    QueryTrendRows(nullptr, 0, 0, rows);
+    QueryTrendRows(nullptr, 0, 0, rows, TestStore());
     return rows.count ? rows.data[rows.count - 1].timestamp : 0;
 }
 
@@ -77,14 +79,14 @@ void Run(int n) {
         printf("could not build %d rows\n", n);
         return;
     }
-    SetDatabasePath(path.c_str());
-    OpenTrackrecord();
+    SetDatabasePath(path.c_str(), TestStore());
+    OpenTrackrecord(TestStore());
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ProgramInstance(), nullptr);
     TrendOpening opening = {nullptr, 0, 0, nullptr, -1, -1};
 
     // The rows kept in memory, read once as the program does after its start.
     double keepStart = Milliseconds();
-    while (KeepTrendRows(50) == KeptTrendRowsReading) {
+    while (KeepTrendRows(50, TestStore()) == KeptTrendRowsReading) {
     }
     double keepMs = Milliseconds() - keepStart;
 
@@ -93,13 +95,13 @@ void Run(int n) {
         {
             TrendRowArray kept;
             double start = Milliseconds();
-            KeepTrendRows(0);
+            KeepTrendRows(0, TestStore());
             CopyKeptTrendRows(nullptr, 0, 0, KeptTrendRowCount(), kept);
             copies.push_back(Milliseconds() - start);
         }
         TrendRowArray rows;
         double start = Milliseconds();
-        QueryTrendRows(nullptr, 0, 0, rows);
+        QueryTrendRows(nullptr, 0, 0, rows, TestStore());
         reads.push_back(Milliseconds() - start);
         start = Milliseconds();
         TrendSeries s;
@@ -128,9 +130,9 @@ void Run(int n) {
         lstrcpyA(record.p2name, "Newcomer");
         record.p1win = 2;
         record.p2id = 3;
-        BeginTransaction();
-        InsertRecord(record);
-        EndTransaction(false);
+        BeginTransaction(TestStore());
+        InsertRecord(record, TestStore());
+        EndTransaction(false, TestStore());
         double start = Milliseconds();
         TellDataWindows(kRowsAdded);
         Paint(trend);
@@ -160,7 +162,7 @@ void Run(int n) {
     ReleaseDC(nullptr, screen);
     DestroyWindow(trend);
     DestroyWindow(owner);
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
     printf("| %d | %.1f ms | %.0f ms | %.1f ms | %.1f ms | %.1f ms | %.2f ms | %.2f ms | %.2f ms |\n", n, Median(reads),
            keepMs, Median(copies), Median(series),
            Median(opens), Median(points), Median(paints), Median(draws));

@@ -24,6 +24,7 @@
 
 #include "app/static_objects.h"
 #include "res/resource.h"
+#include "tests/support/bench_measures.h"
 #include "tests/support/bench_report.h"
 #include "tests/support/dialog_input.h"
 #include "tests/support/fixture_database.h"
@@ -34,41 +35,25 @@
 using testing_support::BenchPrint;
 using testing_support::BenchSeconds;
 using testing_support::BuildHistory;
+using testing_support::ClampedTotal;
 using testing_support::CloseBenchReport;
 using testing_support::ExecElsewhere;
+using testing_support::FullScanMs;
 using testing_support::ItemText;
+using testing_support::Longest;
+using testing_support::MeasureEachSize;
+using testing_support::Median;
+using testing_support::MsUntil;
 using testing_support::OpenBenchReport;
 using testing_support::PauseProbe;
 using testing_support::TempDir;
-using testing_support::WriteFileBytes;
+using testing_support::WriteBenchSettings;
 
 namespace {
 
 const int kTotalWonCell = 2030;
 const int kOpenings = 7;
 const int kAppends = 5;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-long long Scalar(const std::string& db, const char* sql) { return testing_support::ScalarElsewhere(db, sql); }
-
-double FullScanMs(const std::string& db) {
-    double start = BenchSeconds();
-    Scalar(db, "SELECT sum(length(p1name) + length(p2name) + p1id + p2id + p1win + p2win + timestamp % 7) "
-               "FROM trackrecord");
-    return (BenchSeconds() - start) * 1000.0;
-}
-
-// Each matchup's sum, at least zero, summed: the tables' and the trend's totals.
-long long ClampedTotal(const std::string& db, const char* half) {
-    std::string sql = std::string("SELECT sum(w) FROM (SELECT max(0, sum(") + half +
-                      ")) AS w FROM trackrecord GROUP BY p1id, p2id)";
-    return Scalar(db, sql.c_str());
-}
 
 // The start of the figures line of every match: games, won, lost.
 std::string FiguresStart(long long won, long long lost) {
@@ -79,16 +64,6 @@ std::string FiguresStart(long long won, long long lost) {
 }
 
 bool Starts(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-// Milliseconds until the predicate holds, polled every 2 ms; -1 after 60 s.
-template <typename Test>
-double Until(Test test, double since) {
-    while (BenchSeconds() - since < 60) {
-        if (test()) return (BenchSeconds() - since) * 1000.0;
-        Sleep(2);
-    }
-    return -1;
-}
 
 HWND NewTrendWindow(const RunningProgram& program, HWND display, const std::vector<HWND>& before) {
     for (HWND window : program.Dialogs()) {
@@ -112,7 +87,7 @@ Opening OpenTrend(const RunningProgram& program, HWND display, PauseProbe& probe
     double sent = BenchSeconds();
     PostMessageA(display, WM_SYSCOMMAND, IDM_TREND, 0);
     HWND trend = nullptr;
-    result.figuresMs = Until(
+    result.figuresMs = MsUntil(
         [&] {
             if (!trend) trend = NewTrendWindow(program, display, before);
             return trend && Starts(ItemText(trend, IDC_TREND_FIGURES), figures);
@@ -136,7 +111,7 @@ bool Measure(int n) {
     long long won = ClampedTotal(db, "p1win / 2");
     long long lost = ClampedTotal(db, "p2win / 2");
     std::string allWon = std::to_string(won);
-    WriteFileBytes(dir.File("lmv.ini"), "[General]\r\nProfile=" + db + "\r\nMode=0\r\n");
+    WriteBenchSettings(dir.path(), db, 0);
     RunningProgram program(dir.path());
     double started = BenchSeconds();
     if (!program.Start()) return false;
@@ -150,7 +125,7 @@ bool Measure(int n) {
     }
     HWND display = program.DisplayWindow();
     probe.Watch(display);
-    Until([&] { return ItemText(display, kTotalWonCell) == allWon; }, started);
+    MsUntil([&] { return ItemText(display, kTotalWonCell) == allWon; }, started);
     PostMessageA(program.main(), WM_COMMAND, 40003, 0);
     Sleep(300);
     PROCESS_MEMORY_COUNTERS rest = {};
@@ -171,7 +146,7 @@ bool Measure(int n) {
         }
         if (opening.window && i + 1 < kOpenings) {
             PostMessageA(opening.window, WM_CLOSE, 0, 0);
-            Until([&] { return !IsWindow(opening.window); }, BenchSeconds());
+            MsUntil([&] { return !IsWindow(opening.window); }, BenchSeconds());
             Sleep(100);
         }
     }
@@ -190,7 +165,7 @@ bool Measure(int n) {
         }
         // The matchup of the appended row is well above zero: one win more.
         std::string now = FiguresStart(++won, lost);
-        double ms = Until([&] { return Starts(ItemText(trend, IDC_TREND_FIGURES), now); }, sent);
+        double ms = MsUntil([&] { return Starts(ItemText(trend, IDC_TREND_FIGURES), now); }, sent);
         if (ms < 0) break;
         appendMs.push_back(ms);
         Sleep(150 + (i * 37) % 200);
@@ -201,9 +176,8 @@ bool Measure(int n) {
     program.Quit();
     const double mb = 1048576.0;
     BenchPrint("%9d  %7.0f  %7.0f %6.0f  %7.0f %6.0f %6.0f  %7.0f %6.0f  %7.1f %7.1f\n", n, floorMs,
-               first.figuresMs, first.pauseMs, Median(laterMs),
-               laterPauses.empty() ? -1.0 : *std::max_element(laterPauses.begin(), laterPauses.end()),
-               Median(laterPauses), Median(appendMs), appendPause, rest.PagefileUsage / mb,
+               first.figuresMs, first.pauseMs, Median(laterMs), Longest(laterPauses), Median(laterPauses),
+               Median(appendMs), appendPause, rest.PagefileUsage / mb,
                (static_cast<double>(open.PagefileUsage) - static_cast<double>(rest.PagefileUsage)) / mb);
     return ok && appendMs.size() == static_cast<size_t>(kAppends);
 }
@@ -213,15 +187,10 @@ bool Measure(int n) {
 int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 1000000};
     BenchPrint("The trend window, from outside (ms; pause = the longest WM_NULL answer meanwhile)\n");
     BenchPrint("  matches     scan  first opening   later openings (median)  outside append  resting  trend open\n");
     BenchPrint("            (floor)  figures  pause  figures  longest median  shown   pause   priv MB  priv MB more\n");
-    bool ok = true;
-    for (int n : sizes) ok = Measure(n) && ok;
-    BenchPrint("end\n");
+    int status = MeasureEachSize(argc, argv, {10000, 1000000}, Measure);
     CloseBenchReport();
-    return ok ? 0 : 1;
+    return status;
 }

@@ -6,6 +6,9 @@
 #include "base/settings.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "tests/support/test_store.h"
+
+using testing_support::TestStore;
 
 namespace trend_fixture {
 
@@ -17,14 +20,14 @@ void TrendTest::SetUp() {
 
 void TrendTest::TearDown() {
     ClearJournal();
-    CloseTrackrecord();
+    CloseTrackrecord(TestStore());
 }
 
 void TrendTest::UseRows(const std::vector<FixtureRow>& rows, const char* name) {
     path_ = dir_.File(name);
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(path_, rows));
-    SetDatabasePath(path_.c_str());
-    ASSERT_TRUE(OpenTrackrecord());
+    SetDatabasePath(path_.c_str(), TestStore());
+    ASSERT_TRUE(OpenTrackrecord(TestStore()));
 }
 
 }  // namespace trend_fixture

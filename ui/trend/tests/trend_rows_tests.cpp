@@ -11,7 +11,9 @@
 #include "store/trend_rows.h"
 #include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_series.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
 
@@ -34,7 +36,7 @@ TEST_F(TrendRowsTest, ReadsInTimeOrderAndCountsAsTheTables) {
     });
     ASSERT_TRUE(testing_support::ExecElsewhere(path_, "UPDATE trackrecord SET p1name = NULL, p2name = NULL WHERE timestamp = 400"));
     TrendRowArray rows;
-    ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows));
+    ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows, TestStore()));
     const struct {
         long long timestamp;
         int own, opponent, wins, losses, correction;
@@ -60,13 +62,13 @@ TEST_F(TrendRowsTest, LeavesOutACharacterTheTablesLeaveOut) {
                 row.p1id == 15 ? "own.db" : "opponent.db");
         for (int limit : {0, 30}) {
             TrendRowArray rows;
-            ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows)) << row.p1id << " " << row.p2id;
+            ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows, TestStore())) << row.p1id << " " << row.p2id;
             ASSERT_EQ(rows.count, 2u);
             EXPECT_EQ(rows.data[0].timestamp, 100);
             EXPECT_EQ(rows.data[1].timestamp, 300);
         }
         MatchupMatrix matrix;
-        ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix)) << "the tables leave it out too";
+        ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore())) << "the tables leave it out too";
         EXPECT_EQ(matrix.cells[0][0].wins, 1);
         EXPECT_EQ(matrix.cells[0][1].losses, 1);
     }
@@ -78,10 +80,10 @@ TEST_F(TrendRowsTest, AfterAppendsOnlyNewerRowsOfTheFilter) {
     LocalArray<FilterCondition> filter;
     AddCondition(filter, IdCondition(P1Id, 0));
     TrendRowArray rows;
-    ASSERT_TRUE(QueryTrendRows(filter.data, filter.count, 0, rows));
+    ASSERT_TRUE(QueryTrendRows(filter.data, filter.count, 0, rows, TestStore()));
     ASSERT_EQ(rows.count, 3u);
     rows.count = 1;  // as if only the first row had been there
-    ASSERT_TRUE(QueryTrendRowsAfter(filter.data, filter.count, rows.data[0].timestamp, rows));
+    ASSERT_TRUE(QueryTrendRowsAfter(filter.data, filter.count, rows.data[0].timestamp, rows, TestStore()));
     ASSERT_EQ(rows.count, 3u);
     EXPECT_EQ(rows.data[1].timestamp, 300);
     EXPECT_EQ(rows.data[2].timestamp, 400);
@@ -156,9 +158,9 @@ TEST_F(TrendRowsTest, CumulativeEndsAtTheTablesFigures) {
     TrendRowArray rows;
     MatchupMatrix matrix;
 
-    ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows));
+    ASSERT_TRUE(QueryTrendRows(nullptr, 0, 0, rows, TestStore()));
     ASSERT_EQ(rows.count, history.size());
-    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix));
+    ASSERT_TRUE(QueryMatchupMatrix(nullptr, 0, matrix, TestStore()));
     ExpectSameAsTable(rows, matrix, "all");
 
     // A stretch of time and an opponent name, as a custom period holds them.
@@ -166,22 +168,22 @@ TEST_F(TrendRowsTest, CumulativeEndsAtTheTablesFigures) {
     AddCondition(custom, NameCondition(P2Name, "them"));
     AddCondition(custom, TicksCondition(TimeFrom, history[100].timestamp));
     AddCondition(custom, TicksCondition(TimeTo, history[400].timestamp));
-    ASSERT_TRUE(QueryTrendRows(custom.data, custom.count, 0, rows));
-    ASSERT_TRUE(QueryMatchupMatrix(custom.data, custom.count, matrix));
+    ASSERT_TRUE(QueryTrendRows(custom.data, custom.count, 0, rows, TestStore()));
+    ASSERT_TRUE(QueryMatchupMatrix(custom.data, custom.count, matrix, TestStore()));
     ExpectSameAsTable(rows, matrix, "custom");
 
     // The last-N periods count each own character's newest rows.
     for (int limit : {30, 100}) {
-        ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows));
+        ASSERT_TRUE(QueryTrendRows(nullptr, 0, limit, rows, TestStore()));
         EXPECT_EQ(rows.count, 4u * limit) << "four own characters";
         for (uint32_t i = 1; i < rows.count; ++i) ASSERT_LT(rows.data[i - 1].timestamp, rows.data[i].timestamp);
-        ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, limit, matrix));
+        ASSERT_TRUE(QueryRecentMatchupMatrix(nullptr, 0, limit, matrix, TestStore()));
         ExpectSameAsTable(rows, matrix, limit == 30 ? "last 30" : "last 100");
     }
     LocalArray<FilterCondition> ownOne;
     AddCondition(ownOne, IdCondition(P1Id, 1));
-    ASSERT_TRUE(QueryTrendRows(ownOne.data, ownOne.count, 50, rows));
-    ASSERT_TRUE(QueryRecentMatchupMatrix(ownOne.data, ownOne.count, 50, matrix));
+    ASSERT_TRUE(QueryTrendRows(ownOne.data, ownOne.count, 50, rows, TestStore()));
+    ASSERT_TRUE(QueryRecentMatchupMatrix(ownOne.data, ownOne.count, 50, matrix, TestStore()));
     ExpectSameAsTable(rows, matrix, "own 1, last 50");
 }
 

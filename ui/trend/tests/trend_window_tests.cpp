@@ -35,7 +35,9 @@
 #include "ui/trend/trend_state.h"
 #include "ui/trend/trend_text.h"
 #include "ui/trend/trend_window.h"
+#include "tests/support/test_store.h"
 
+using testing_support::TestStore;
 using trend_fixture::FixtureRow;
 using trend_fixture::TrendTest;
 
@@ -264,7 +266,7 @@ TEST_F(TrendWindowTest, ManyRowsDrawOneStrokePerColumnFromLowestToHighest) {
 // for the same filter, counted through the same series.
 void ExpectStatementsAnswer(HWND trend, const std::vector<FilterCondition>& filter, int width) {
     TrendRowArray reference;
-    ASSERT_TRUE(QueryTrendRows(filter.data(), static_cast<uint32_t>(filter.size()), 0, reference));
+    ASSERT_TRUE(QueryTrendRows(filter.data(), static_cast<uint32_t>(filter.size()), 0, reference, TestStore()));
     TrendSeries series;
     ResetSeries(series, width, TrendNarrowing{kTrendEveryCharacter, kTrendEveryCharacter});
     ExtendSeries(series, reference.data, 0, reference.count);
@@ -324,16 +326,16 @@ TEST_F(TrendWindowTest, ChangesWhileALongHistoryIsCopiedEndAsTheStatementCounts)
             void (*change)(const std::string& path, int64_t& newest);
         } meanwhile[] = {
             {[](const std::string&, int64_t& newest) {
-                 BeginTransaction();
-                 ASSERT_TRUE(InsertRecord(testing_support::MakeRecord(newest += kSecond, "me", 1, 2, "Rival", 4, 0)));
-                 EndTransaction(false);
+                 BeginTransaction(TestStore());
+                 ASSERT_TRUE(InsertRecord(testing_support::MakeRecord(newest += kSecond, "me", 1, 2, "Rival", 4, 0), TestStore()));
+                 EndTransaction(false, TestStore());
                  NewMatchAnnounced();
              }},
             {[](const std::string&, int64_t&) {
-                 BeginTransaction();
-                 ASSERT_TRUE(DeleteRecord(1000000 + 2000 * kSecond));
-                 ASSERT_TRUE(DeleteRecord(1000000 + 2001 * kSecond));
-                 EndTransaction(false);
+                 BeginTransaction(TestStore());
+                 ASSERT_TRUE(DeleteRecord(1000000 + 2000 * kSecond, TestStore()));
+                 ASSERT_TRUE(DeleteRecord(1000000 + 2001 * kSecond, TestStore()));
+                 EndTransaction(false, TestStore());
                  AnnounceDataChange(kRowsRewritten);
                  testing_support::ShellStandIn::Deliver();
              }},
@@ -383,7 +385,7 @@ TEST_F(TrendWindowTest, AnOldRowChangedElsewhereAndFoundByAnotherReadIsStillRead
                                                           ";INSERT INTO trackrecord VALUES (" +
                                                           std::to_string(1000000 + 500 * kSecond) +
                                                           ", 'me', 0, 2, 'Rival', 0, 0)"));
-    ASSERT_TRUE(BeginFeedRead());
+    ASSERT_TRUE(BeginFeedRead(TestStore()));
     EndFeedRead();
     AnnounceDataChange(TakeOutsideAppends() ? kRowsAdded : kRowsRewritten);
     testing_support::ShellStandIn::Deliver();
@@ -505,9 +507,9 @@ TEST_F(TrendWindowTest, SettingsKeepFrameAndWidth) {
 
 // A "match" as capture records it, then the opener's refresh.
 void RecordMatch(const MatchRecord& record) {
-    BeginTransaction();
-    bool inserted = InsertRecord(record);
-    EndTransaction(!inserted);
+    BeginTransaction(TestStore());
+    bool inserted = InsertRecord(record, TestStore());
+    EndTransaction(!inserted, TestStore());
     ASSERT_TRUE(inserted);
 }
 
@@ -604,7 +606,7 @@ TEST_F(TrendWindowTest, FollowsTheStandardWindowsNewMatchesCorrectionsAndUndo) {
     // Another database, switched to as every window switches: the window shows its rows.
     std::string other = dir_.File("other.db");
     ASSERT_TRUE(testing_support::WriteFixtureDatabase(other, {Lost(100), Lost(200), Lost(300), Lost(400), Lost(500), Lost(600)}));
-    ASSERT_TRUE(SwitchDatabase(standard, other.c_str(), ProgramStore()));
+    ASSERT_TRUE(SwitchDatabase(standard, other.c_str(), TestStore()));
     testing_support::ShellStandIn::Deliver();
     EXPECT_EQ(Figures(trend), "対戦数 6　勝 0　敗 6　勝率 0.00%　現在 6連敗　最長連勝 0　最長連敗 6");
 }
@@ -629,7 +631,7 @@ TEST_F(TrendWindowTest, FollowsTheQibWindowAndItsDetailWindows) {
     RecordMatch(Match(TodayAt(1, 3, 0), 0, 2, 5, 1));
     NewMatchAnnounced();
     EXPECT_EQ(counts(), (std::vector<int>{4, 3})) << "a new match reaches both";
-    ASSERT_TRUE(InsertCorrection(0, 5, 0, 2));
+    ASSERT_TRUE(InsertCorrection(0, 5, 0, 2, TestStore()));
     NewMatchAnnounced();
     EXPECT_EQ(counts(), (std::vector<int>{5, 4}));
     Command(detail, IDM_DETAIL_UNDO);
