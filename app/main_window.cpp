@@ -432,6 +432,13 @@ void OnTimer(HWND window, UINT_PTR timer) {
 
 void OnQueueCommitDone(HWND window) {
     if (::OnQueueCommitDone(*MainStore)) AnnounceDataChange(kRowsAdded);
+    // The next chunk of a large queue goes at once when nothing else waits
+    // for the thread (its own retry timer aside, whose tick then skips);
+    // otherwise that tick takes it.
+    if (PendingSliceLeft() && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) == 0) {
+        OnTimer(window, kPendingRetryTimer);
+        return;
+    }
     SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     RefreshTrayDayRecord(*MainStore);
 }

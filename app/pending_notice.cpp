@@ -148,6 +148,8 @@ bool OnQueueCommitDone(Store& store) {
     return AfterRetry(outcome, store);
 }
 
+bool PendingSliceLeft() { return SliceLeft; }
+
 void SchedulePendingRetry(HWND window, bool openWaits) {
     UINT interval = kPendingRetrySlowMs;
     if (SliceLeft) {
