@@ -284,8 +284,10 @@ DWORD ChunkBytes = kChunkBytes;
 // names, one-digit numbers): a chunk holds at most ChunkBytes / this many.
 const DWORD kShortestLine = 46;
 // Lines counted per call of PendingMatchCount, so a huge queue is counted
-// over many calls instead of freezing the one that meets it.
-const uint64_t kCountBytesPerCall = 1024 * 1024;
+// over many calls instead of freezing the one that meets it: the tip is
+// brought up to date after every chunk taken from a large queue, and 1 MiB
+// took 20-55 ms of those calls on a busy machine.
+const uint64_t kCountBytesPerCall = 256 * 1024;
 uint64_t CountBytesPerCall = kCountBytesPerCall;
 
 // What is known of one queue file.

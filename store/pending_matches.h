@@ -22,7 +22,7 @@ uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]);
 bool QueueMatch(const MatchRecord& record, const Store& store);
 
 // Matches waiting in the queue of the current database (lines that can be
-// written). A large queue is counted over several calls, a few megabytes at
+// written). A large queue is counted over several calls, a quarter megabyte at
 // a time: until PendingCountComplete, the count is what was counted so far.
 int PendingMatchCount(const Store& store);
 bool PendingCountComplete();
