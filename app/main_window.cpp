@@ -23,9 +23,11 @@
 #include "game/match_capture.h"
 #include "res/resource.h"
 #include "store/background_commit.h"
+#include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "store/record_journal.h"
 #include "store/trackrecord_db.h"
+#include "store/worker_build.h"
 #include "ui/common/data_windows.h"
 #include "ui/common/database_messages.h"
 #include "ui/common/file_dialogs.h"
@@ -219,6 +221,9 @@ LRESULT OnCreate(HWND window, const ProgramSettings* settings) {
     if (!StartGameWatcher(window, LoadSwrAddressProfile(Settings->programFolder.data))) return -1;
     SchedulePendingRetry(window);
 
+    // A build from the whole table (the first one of a large file) is read
+    // by workers, so the counts come in about a pass over the file.
+    SetBuildWorkers(BuildWorkersForThisMachine());
     if (!OpenStartDatabase(window)) return -1;
     UpdatePendingNotice(*MainStore);
     RefreshTrayDayRecord(*MainStore);

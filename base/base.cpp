@@ -141,6 +141,14 @@ HRESULT FileWriter::Write(const void* bytes, DWORD count) {
     return S_OK;
 }
 
+HRESULT FileWriter::Flush() {
+    if (!handle.Valid() || !FlushFileBuffers(handle.Get())) {
+        failed = true;
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
 HRESULT FileWriter::Finish() {
     // A file that never opened has nothing to close and still failed.
     bool ok = handle.Valid() && !failed;

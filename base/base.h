@@ -121,6 +121,9 @@ struct FileWriter {
     HRESULT Write(const void* bytes, DWORD count);
     // Formats into 1024 bytes (wvsprintfA) and writes the text without terminator.
     HRESULT Print(const char* format, ...);
+    // Has the system put what it holds of the file on the disk; E_FAIL (and
+    // the failure stays) when it cannot.
+    HRESULT Flush();
     // Closes the file; S_OK when nothing failed since Open.
     HRESULT Finish();
 };

@@ -75,6 +75,14 @@ bool FilePath::MakeFull(const wchar_t* wide) {
     return ok;
 }
 
+bool FilePath::AssignSuffixed(const FilePath& path, const wchar_t* suffix) {
+    if (path.Empty()) {
+        MakeFull(nullptr);
+        return false;
+    }
+    return Set(path.Get(), suffix ? suffix : L"");
+}
+
 bool FilePath::Append(const char* component) {
     if (length_ == 0) return false;
     wchar_t* wide = Widen(component);

@@ -24,6 +24,10 @@ public:
     bool AssignWide(const wchar_t* path);
     // Joins one more component with a single backslash; false when it is not Shift_JIS.
     bool Append(const char* component);
+    // This path with the text added to the end of its last component,
+    // prefix and all (lmv.ini and ".new" give lmv.ini.new beside it): a file
+    // next to the other. False, and this path empty, when that one is empty.
+    bool AssignSuffixed(const FilePath& path, const wchar_t* suffix);
     // The prefixed form for the wide functions; L"" when empty.
     const wchar_t* Get() const { return text_ ? text_ : L""; }
     bool Empty() const { return length_ == 0; }

@@ -61,6 +61,21 @@ struct WideText {
     void Append(const wchar_t* text) { Append(text, Length(text)); }
 };
 
+// The written file takes the old one's place. Under Wine a file another
+// program holds open, even for reading, cannot be replaced, so a moment's
+// hold (an editor or a checker reading it) is waited out briefly; a
+// read-only file is refused at once, as writing it was.
+bool Replace(const FilePath& from, const FilePath& to) {
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.Get(), to.Get(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        DWORD error = GetLastError();
+        bool held = error == ERROR_SHARING_VIOLATION ||
+                    (error == ERROR_ACCESS_DENIED && !(GetFileAttributesW(to.Get()) & FILE_ATTRIBUTE_READONLY));
+        if (!held || attempt == 10) return false;
+        Sleep(20);
+    }
+}
+
 }  // namespace
 
 IniFile::~IniFile() { Clear(); }
@@ -94,8 +109,9 @@ void IniFile::Remove(uint32_t at) {
 void IniFile::Load(const FilePath& path) {
     Clear();
     encoding_ = Ansi;
-    HANDLE file = CreateFileW(path.Get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion too, so that a save may replace the file under a read.
+    HANDLE file = CreateFileW(path.Get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     OwnedHandle held(file);
     LARGE_INTEGER size;
@@ -295,24 +311,35 @@ bool IniFile::Save(const FilePath& path) const {
         }
         text.Append(L"\r\n");
     }
+    // The new text goes to a file beside the old one, which it replaces only
+    // once all of it is on the disk: a crash or a full disk half-way leaves
+    // the old settings whole. A .new left by such a crash is written over.
+    FilePath temporary;
+    if (!temporary.AssignSuffixed(path, L".new")) return false;
     FileWriter out;
-    if (out.Open(path, CREATE_ALWAYS) != S_OK) return false;
+    if (out.Open(temporary, CREATE_ALWAYS) == S_OK) {
+        WriteText(out, text.data, text.length);
+        out.Flush();
+    }
+    if (out.Finish() == S_OK && Replace(temporary, path)) return true;
+    DeleteFileW(temporary.Get());
+    return false;
+}
+
+void IniFile::WriteText(FileWriter& out, const wchar_t* text, uint32_t length) const {
     if (encoding_ == Utf16) {
         out.Write("\xFF\xFE", 2);
-        out.Write(text.data, text.length * sizeof(wchar_t));
-    } else if (text.length > 0) {
-        if (encoding_ == Utf8) out.Write("\xEF\xBB\xBF", 3);
-        UINT codePage = encoding_ == Utf8 ? CP_UTF8 : kIniCodePage;
-        int bytes = WideCharToMultiByte(codePage, 0, text.data, static_cast<int>(text.length), nullptr, 0, nullptr,
-                                        nullptr);
-        char* encoded = static_cast<char*>(DefaultAllocator.Allocate(bytes > 0 ? bytes : 1));
-        WideCharToMultiByte(codePage, 0, text.data, static_cast<int>(text.length), encoded, bytes, nullptr, nullptr);
-        out.Write(encoded, static_cast<DWORD>(bytes));
-        DefaultAllocator.Free(encoded);
-    } else if (encoding_ == Utf8) {
-        out.Write("\xEF\xBB\xBF", 3);
+        out.Write(text, length * sizeof(wchar_t));
+        return;
     }
-    return out.Finish() == S_OK;
+    if (encoding_ == Utf8) out.Write("\xEF\xBB\xBF", 3);
+    if (length == 0) return;
+    UINT codePage = encoding_ == Utf8 ? CP_UTF8 : kIniCodePage;
+    int bytes = WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    char* encoded = static_cast<char*>(DefaultAllocator.Allocate(bytes > 0 ? bytes : 1));
+    WideCharToMultiByte(codePage, 0, text, static_cast<int>(length), encoded, bytes, nullptr, nullptr);
+    out.Write(encoded, static_cast<DWORD>(bytes));
+    DefaultAllocator.Free(encoded);
 }
 
 UINT ProfileInteger(const wchar_t* text) {

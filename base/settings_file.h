@@ -25,7 +25,8 @@ public:
     // to the end of the file); a null value deletes the key, a null key the
     // section. True when the text changed.
     bool Set(const wchar_t* section, const wchar_t* key, const wchar_t* value);
-    // Writes the whole file again, in the form it was read in; false when it could not.
+    // Writes the whole file again, in the form it was read in, or leaves it
+    // as it was; false when it could not.
     bool Save(const FilePath& path) const;
 
 private:
@@ -45,6 +46,8 @@ private:
     uint32_t FindSection(const wchar_t* section) const;
     uint32_t SectionEnd(uint32_t sectionLine) const;
     void Clear();
+    // The text in the file's encoding, its byte-order mark first.
+    void WriteText(FileWriter& out, const wchar_t* text, uint32_t length) const;
 
     FixedArray<Line> lines_{&DefaultAllocator, nullptr, 0, 0};
     Encoding encoding_ = Ansi;

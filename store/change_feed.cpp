@@ -8,8 +8,13 @@
 #include "store/row_count.h"
 #include "store/statement.h"
 #include "store/trackrecord_db.h"
+#include "store/worker_build.h"
+#include "store/matchup_cache.h"
 
 const char kChangeLogTable[] = "temp.lmbv_changes";
+
+// A read of the connection the feed is attached to (whichever store it belongs to).
+static bool BeginAttachedRead();
 
 namespace {
 
@@ -35,6 +40,13 @@ const int64_t kBuiltAtOnce = 32768;
 const int64_t kSliceRows = 4096;
 int64_t BuiltAtOnce = kBuiltAtOnce;
 int64_t SliceRows = kSliceRows;
+// Workers for a build from the table; 0 builds it a slice at a time here.
+int BuildWorkers = 0;
+// Ranges per worker: a worker done early takes the next one, so uneven
+// ranges (a gap of years in the keys) still keep every worker busy.
+const int kRangesPerWorker = 4;
+const int64_t* TestRangeFirsts = nullptr;
+int TestRangeCount = 0;
 
 // AUTOINCREMENT keeps sequence numbers rising after the log is trimmed. The
 // index finds a removed row for a history snapshot.
@@ -118,6 +130,24 @@ struct BaselineBuild {
     FixedArray<Stretch> newestFirst;
 };
 
+// A build handed to workers: the baseline and the sets of these clauses
+// are the file as it was when this connection's log reached fromSeq; the
+// log is kept from there on, and taken in on top when they are done.
+struct WorkerHandOff {
+    bool handed;
+    // Every worker began its read with nothing written since the hand-off.
+    bool confirmed;
+    int64_t fromSeq;
+    int64_t version;  // the data version and the log's newest seq at the hand-off
+    int64_t newestSeq;
+    // The workers could not read during the build of this number (plus
+    // one): it goes on a slice at a time.
+    uint32_t refusedAt;
+    int clauseCount;
+    char clauses[kMaxWorkerClauses][kWorkerClauseSize];
+};
+WorkerHandOff Hand;
+
 struct FeedState {
     sqlite3* db;
     bool timestampIsKey;      // rows appended elsewhere can be found by their timestamps
@@ -140,6 +170,7 @@ enum FeedStatement {
     ReadVersion,
     NewestSeq,
     NewestStamp,
+    OldestStamp,
     SumBetween,
     SumNewest,
     LoggedRows,
@@ -154,6 +185,7 @@ const char* const kFeedSql[kFeedStatements] = {
     "PRAGMA data_version",
     "SELECT ifnull(max(seq), 0) FROM temp.lmbv_changes",
     "SELECT ifnull(max(timestamp), -9223372036854775807 - 1) FROM main.trackrecord",
+    "SELECT ifnull(min(timestamp), 9223372036854775807) FROM main.trackrecord",
     "SELECT lmbv_print(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) FROM main.trackrecord "
     "WHERE timestamp >= ? AND timestamp <= ?",
     "SELECT lmbv_print(timestamp, p1name, p1id, p1win, p2name, p2id, p2win) FROM (SELECT timestamp, p1name, p1id, "
@@ -454,7 +486,20 @@ int64_t HoldFloor() {
 
 // Every follower has the rows through 'through'; a history snapshot may
 // still ask for a removal after its hold.
-void TrimLog(int64_t through) { StepOnce(Trim, SQLITE_DONE, through, HoldFloor()); }
+// Workers reading the file as it was keep the log after that.
+void TrimLog(int64_t through) {
+    if (Hand.handed && Hand.fromSeq < through) through = Hand.fromSeq;
+    StepOnce(Trim, SQLITE_DONE, through, HoldFloor());
+}
+
+// Workers still reading for a build that is over: they stop, and their
+// sets go back to being built here (or were forgotten with everything).
+void CallWorkersOff() {
+    if (!Hand.handed) return;
+    StopWorkerBuild();
+    TakeSetsBackFromWorkers();
+    Hand.handed = false;
+}
 
 // Every stretch at once: true when the old rows are as kept.
 bool AllStretchesAsKept() {
@@ -542,7 +587,7 @@ void StartBaselineBuild() {
 // As many stretches as a read builds at once.
 void BuildBurst() {
     BaselineBuild& build = Feed.build;
-    if (!build.running || build.burstDone) return;
+    if (!build.running || build.burstDone || Hand.handed) return;
     build.burstDone = true;
     for (int64_t read = 0; build.running && read < BuiltAtOnce; read += StretchRows) {
         if (!BuildNextStretch()) return;
@@ -552,6 +597,7 @@ void BuildBurst() {
 // Everything derived goes; the baseline is read from the table as it is:
 // a stretch at a time where the timestamps order the rows, else in one pass.
 void Rebuild(int64_t newestSeq) {
+    CallWorkersOff();
     ForgetAll();
     Feed.rebuilds += 1;
     ZeroFill(&Feed.check, sizeof Feed.check);
@@ -604,6 +650,114 @@ bool Sync() {
     return TakeLoggedChanges();
 }
 
+// The build goes to workers once the read that started it read its first
+// rows: the file as it is now, with the sets the windows asked for so far.
+// True when they hold their reads of one state of the file (nobody wrote
+// between this connection's last look and their start).
+bool HandBuildToWorkers() {
+    if (BuildWorkers <= 0 || Hand.handed || !Feed.build.running || !Feed.build.burstDone) return false;
+    if (Hand.refusedAt == Feed.rebuilds + 1) return false;
+    if (!BeginAttachedRead()) return false;
+    int64_t oldest = 0;
+    int64_t newest = 0;
+    int64_t version = 0;
+    int64_t seq = 0;
+    bool go = Feed.build.running && ReadValue(OldestStamp, 0, oldest) && ReadValue(NewestStamp, 0, newest) &&
+              ReadValue(ReadVersion, 0, version) && ReadValue(NewestSeq, 0, seq);
+    int64_t fromSeq = Feed.appliedSeq;
+    const char* clauses[kMaxWorkerClauses];
+    Hand.clauseCount = go ? HandSetsToWorkers(clauses, kMaxWorkerClauses) : 0;
+    for (int i = 0; i < Hand.clauseCount; ++i) lstrcpynA(Hand.clauses[i], clauses[i], kWorkerClauseSize);
+    EndFeedRead();
+    const char* path = sqlite3_db_filename(Feed.db, "main");
+    if (!go || !path || !path[0]) {
+        TakeSetsBackFromWorkers();
+        return false;
+    }
+    WorkerBuildRequest request;
+    ZeroFill(&request, sizeof request);
+    request.pathUtf8 = path;
+    request.workers = BuildWorkers;
+    request.oldest = oldest;
+    request.newest = newest;
+    request.rangesPerWorker = kRangesPerWorker;
+    request.rangeFirsts = TestRangeFirsts;
+    request.rangeCount = TestRangeCount;
+    request.stretchRows = StretchRows;
+    request.clauseCount = Hand.clauseCount;
+    for (int i = 0; i < Hand.clauseCount; ++i) request.clauses[i] = Hand.clauses[i];
+    if (!StartWorkerBuild(request)) {
+        TakeSetsBackFromWorkers();
+        Hand.refusedAt = Feed.rebuilds + 1;
+        return false;
+    }
+    Hand.handed = true;
+    Hand.confirmed = false;
+    Hand.fromSeq = fromSeq;
+    Hand.version = version;
+    Hand.newestSeq = seq;
+    return true;
+}
+
+// Once every worker holds its read: whether they read one state of the
+// file, the one of the hand-off. A commit of another program before the
+// last one began may be in some workers' reads and not in others'; one of
+// this connection's would be counted twice (read, and taken in from the
+// log). Either calls them off, and the next step hands the build over
+// again. False while they are not all reading yet, or when called off.
+bool ConfirmReads() {
+    if (Hand.confirmed) return true;
+    int begun = WorkerReadsBegun();
+    if (begun == 0) return false;
+    int64_t version = 0;
+    int64_t seq = 0;
+    if (begun > 0 && ReadValue(ReadVersion, 0, version) && version == Hand.version && ReadValue(NewestSeq, 0, seq) &&
+        seq == Hand.newestSeq) {
+        Hand.confirmed = true;
+        return true;
+    }
+    CallWorkersOff();
+    if (begun < 0) Hand.refusedAt = Feed.rebuilds + 1;
+    return false;
+}
+
+// Inside a feed read, once the workers are done: their sums become the
+// baseline and the sets, and this connection's changes logged since the
+// hand-off are taken in on top, every row of the table being read now.
+void InstallWorkerBuild() {
+    WorkerBuildResult result;
+    Hand.handed = false;
+    if (!TakeWorkerBuild(result)) {
+        TakeSetsBackFromWorkers();
+        Hand.refusedAt = Feed.rebuilds + 1;
+        return;
+    }
+    Baseline& b = Feed.baseline;
+    ZeroFill(&b, sizeof b);
+    b.known = true;
+    b.rows = result.sums.rows;
+    b.print = result.sums.print;
+    b.leftOut = result.sums.leftOut;
+    b.newest = result.sums.newest;
+    b.oldest = result.sums.oldest;
+    Feed.stretches.Clear();
+    Feed.stretches.allocator = &DefaultAllocator;
+    for (uint32_t i = 0; i < result.stretches.count; ++i) {
+        const RowStretch& r = result.stretches.data[i];
+        Feed.stretches.Push(Stretch{r.last, r.rows, r.print});
+    }
+    Feed.build.newestFirst.Clear();
+    Feed.build.running = false;
+    bool ok = TakeIntoBaseline(Hand.fromSeq, Feed.appliedSeq);
+    for (int i = 0; i < result.partCount; ++i) {
+        InstallWorkerSums(Hand.clauses[i], result.parts[i], Hand.fromSeq, Feed.appliedSeq);
+        result.parts[i] = nullptr;
+    }
+    FreeWorkerBuildResult(result);
+    if (!ok) Feed.overflowed = true;
+    TrimLog(Feed.appliedSeq);
+}
+
 bool TimestampIsKey(sqlite3* db) {
     static const char* const kColumns[] = {"timestamp", "p1name", "p1id", "p1win", "p2name", "p2id", "p2win"};
     for (int i = 0; i < 7; ++i) {
@@ -640,6 +794,7 @@ bool AttachChangeFeed(sqlite3* db) {
     }
     Feed.db = db;
     Feed.timestampIsKey = TimestampIsKey(db);
+    Hand.refusedAt = 0;
     // Where the timestamps order the rows, the baseline is built a stretch
     // at a time from the first read on, so the open reads nothing whole;
     // otherwise the first feed read gives it (a follower's pass over the
@@ -657,6 +812,7 @@ bool AttachChangeFeed(sqlite3* db) {
 }
 
 void DetachChangeFeed() {
+    CallWorkersOff();
     ForgetAll();
     Feed.stretches.Clear();
     Feed.build.newestFirst.Clear();
@@ -675,7 +831,6 @@ bool ChangeFeedBuildsAgain(const Store& store) {
     return ChangeFeedReady(store) && (Feed.overflowed || (!Feed.baseline.known && !Feed.baseline.pending && !Feed.build.running));
 }
 
-// A read of the connection the feed is attached to.
 static bool BeginAttachedRead() {
     if (!Feed.db || Feed.inRead) return false;
     // A write of this connection not yet committed could still be rolled back.
@@ -808,7 +963,17 @@ bool DerivedBuildWaiting() { return Feed.db && (Feed.build.running || DerivedAns
 
 DerivedBuildStep BuildDerivedSlice() {
     if (!DerivedBuildWaiting()) return DerivedBuilt;
+    // While workers read, this thread has nothing to build: it only looks
+    // whether they are done.
+    if (!Hand.handed && HandBuildToWorkers()) return DerivedBuildLater;
+    if (Hand.handed && (!ConfirmReads() || !WorkerBuildFinished())) return DerivedBuildLater;
     if (!BeginAttachedRead()) return DerivedBuildLater;
+    // The read may have found another program's write and called them off.
+    if (Hand.handed) {
+        InstallWorkerBuild();
+        EndFeedRead();
+        return DerivedBuildWaiting() ? DerivedToBuild : DerivedBuilt;
+    }
     // The baseline first: until it is whole, another program's write starts
     // everything again, which costs only its own stretches then; once it
     // is, that program's appends are taken in at once while the followers
@@ -834,6 +999,24 @@ void SetDerivedBuildSizes(int64_t sliceRows, int64_t builtAtOnce) {
     SliceRows = sliceRows > 0 ? sliceRows : kSliceRows;
     BuiltAtOnce = builtAtOnce > 0 ? builtAtOnce : kBuiltAtOnce;
 }
+
+void SetBuildWorkers(int workers) { BuildWorkers = workers > kMaxBuildWorkers ? kMaxBuildWorkers : workers; }
+
+void SetWorkerBuildRanges(const int64_t* firsts, int count) {
+    TestRangeFirsts = count > 0 ? firsts : nullptr;
+    TestRangeCount = count > 0 ? count : 0;
+}
+
+bool WorkersBuilding() { return Hand.handed; }
+
+bool ConfirmWorkersRead() { return Hand.handed && ConfirmReads(); }
+
+bool BuildGoesToWorkers() {
+    return Feed.db && (Hand.handed || (BuildWorkers > 0 && Feed.build.running && Feed.build.burstDone &&
+                                       Hand.refusedAt != Feed.rebuilds + 1));
+}
+
+uint64_t TrackrecordRowPrint(sqlite3_value** values) { return RowPrint(values); }
 
 void SetOldRowCheckSizes(int64_t stretchRows, int64_t checkedAtOnce) {
     StretchRows = stretchRows > 0 ? stretchRows : kStretchRows;

@@ -124,6 +124,32 @@ int64_t DerivedSliceRows();
 int64_t DerivedRowsBuiltAtOnce();
 void SetDerivedBuildSizes(int64_t sliceRows, int64_t builtAtOnce);
 
+// A build from the table on a large file goes to this many worker threads
+// (read-only connections of their own, see store/worker_build) once the
+// read that started it read its first rows; 0 (as at first) builds it a
+// slice at a time on this thread. A worker that cannot read makes that
+// build go on in slices.
+void SetBuildWorkers(int workers);
+// For tests: the ranges the workers read, each first key starting one
+// (the first reaches down to the lowest key); count 0 restores the split
+// by the keys' span.
+void SetWorkerBuildRanges(const int64_t* firsts, int count);
+// True while workers read for the build (the windows' answers wait).
+bool WorkersBuilding();
+// Once every worker holds its read, whether they read the file as it was
+// at the hand-off (nobody, this connection included, wrote since): the
+// build step asks this first; after a true answer this connection's
+// writes are taken in on top of the workers' sums. A false answer with
+// every worker reading calls them off (the next step hands over again).
+bool ConfirmWorkersRead();
+// True when the build under way is theirs or goes to them at the next
+// step (the read that started it found more rows than it reads at once):
+// a set asked for now need not read its first slices here.
+bool BuildGoesToWorkers();
+// The print of one row of the seven columns in stored order, the one the
+// baseline sums.
+uint64_t TrackrecordRowPrint(sqlite3_value** values);
+
 // Stretch size and the largest table checked at once, for tests; 0 restores
 // the program's own (4,096 and 32,768 rows). Stretches are made as the table
 // is read whole, so a new size holds from the next such read (an open).

@@ -52,6 +52,13 @@ struct EarlyChange {
 // slices.
 struct Gather {
     sqlite3_stmt* scan;       // lmbv_gather_stamps over (after, ceiling]
+    // With a limit, the pass first goes down from the newest row, counting
+    // the rows that pass until the limit's oldest one (the cutoff): the pass
+    // up from there then finds the rows as without a limit.
+    sqlite3_stmt* down;       // the passing rows below ?1, newest first; null once the cutoff is found
+    int64_t downFrom;         // every row from here up to the ceiling is counted
+    uint32_t limit;
+    uint32_t counted;
     sqlite3_stmt* removedPasses;  // the row as it was, from the log: does it pass the filter?
     sqlite3_stmt* livePasses;     // the row in the table: does it pass?
     int64_t after;            // every row up to here is gathered
@@ -416,9 +423,20 @@ int Passes(sqlite3_stmt* statement, int64_t stamp, int64_t after) {
     return passes;
 }
 
+// Whether a row changed early was there at the start and passed the filter
+// then: its first change was a deletion, and the copy the log holds passes.
+// A deletion the log does not hold was rolled back: the table holds the row
+// as it was.
+bool PassedAtStart(HistorySnapshot& s, const EarlyChange& c) {
+    Gather& g = *s.gather;
+    if (c.change > 0) return false;
+    int passed = Passes(g.removedPasses, c.timestamp, s.hold.after);
+    if (passed < 0) passed = Passes(g.livePasses, c.timestamp, 0) > 0;
+    return passed > 0;
+}
+
 // The rows changed early that the pass has now gone past: each is listed
-// when it was there at the start and passed the filter then. A deletion the
-// log does not hold was rolled back: the table holds the row as it was.
+// when it passed at the start.
 void SettleEarlyChanges(HistorySnapshot& s) {
     Gather& g = *s.gather;
     uint32_t kept = 0;
@@ -428,16 +446,79 @@ void SettleEarlyChanges(HistorySnapshot& s) {
             g.changes[kept++] = c;
             continue;
         }
-        int wanted = 0;
-        if (c.change < 0) {
-            wanted = Passes(g.removedPasses, c.timestamp, s.hold.after);
-            if (wanted < 0) wanted = Passes(g.livePasses, c.timestamp, 0) > 0;
-        }
         uint32_t at = StampPosition(s, c.timestamp);
         bool listed = at < s.count && s.stamps[at] == c.timestamp;
-        if (wanted > 0 && !listed) InsertStampAt(s, at, c.timestamp);
+        if (PassedAtStart(s, c) && !listed) InsertStampAt(s, at, c.timestamp);
     }
     g.changeCount = kept;
+}
+
+// The pass up begins above the cutoff; what changed below it is no row of
+// the snapshot.
+void EndCountingDown(Gather& g, int64_t cutoff) {
+    sqlite3_finalize(g.down);
+    g.down = nullptr;
+    g.after = cutoff == INT64_MIN ? INT64_MIN : cutoff - 1;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < g.changeCount; ++i) {
+        if (g.changes[i].timestamp > g.after) g.changes[kept++] = g.changes[i];
+    }
+    g.changeCount = kept;
+}
+
+// Counts the rows the pass down goes past, down to 'to' (INT64_MIN: all):
+// first those changed early (by their state at the start, newest first),
+// then the row at 'to' itself unless it changed early. True once the limit
+// is reached, with the cutoff set.
+bool CountDownTo(HistorySnapshot& s, int64_t to, bool rowAtTo) {
+    Gather& g = *s.gather;
+    // Changed early: every change below downFrom came before the pass got there.
+    uint32_t at;
+    FindChange(g, g.downFrom, &at);
+    bool toChanged = false;
+    while (at > 0 && g.changes[at - 1].timestamp >= to) {
+        const EarlyChange& c = g.changes[--at];
+        if (c.timestamp == to) toChanged = true;
+        if (PassedAtStart(s, c) && ++g.counted == g.limit) {
+            EndCountingDown(g, c.timestamp);
+            return true;
+        }
+    }
+    g.downFrom = to;
+    if (rowAtTo && !toChanged && ++g.counted == g.limit) {
+        EndCountingDown(g, to);
+        return true;
+    }
+    return false;
+}
+
+// One slice of the pass down. True once the cutoff is known (or the file
+// cannot be read any more: then the rows counted so far are the limit's).
+bool CountDownSlice(HistorySnapshot& s, double sliceEnd) {
+    Gather& g = *s.gather;
+    sqlite3_bind_int64(g.down, 1, g.downFrom);
+    uint32_t rows = 0;
+    int step;
+    while ((step = sqlite3_step(g.down)) == SQLITE_ROW) {
+        g.busyTries = 0;
+        if (CountDownTo(s, sqlite3_column_int64(g.down, 0), true)) return true;
+        ++rows;
+        bool over = SliceRowLimit ? rows >= SliceRowLimit : rows % kRowsBetweenClockLooks == 0 && ClockMs() >= sliceEnd;
+        if (over) {
+            sqlite3_reset(g.down);
+            return false;
+        }
+    }
+    sqlite3_reset(g.down);
+    bool locked = (step & 0xFF) == SQLITE_BUSY || (step & 0xFF) == SQLITE_LOCKED;
+    if (step != SQLITE_DONE && locked && ++g.busyTries <= 400) return false;
+    if (step == SQLITE_DONE) {
+        // Fewer rows than the limit: every one of them.
+        if (!CountDownTo(s, INT64_MIN, false)) EndCountingDown(g, INT64_MIN);
+    } else {
+        EndCountingDown(g, g.downFrom);
+    }
+    return true;
 }
 
 void EndGather(HistorySnapshot& s) {
@@ -446,6 +527,7 @@ void EndGather(HistorySnapshot& s) {
     sqlite3_finalize(g->scan);
     sqlite3_finalize(g->removedPasses);
     sqlite3_finalize(g->livePasses);
+    sqlite3_finalize(g->down);
     if (g->changes) DefaultAllocator.Free(g->changes);
     DefaultAllocator.Free(g);
     s.gather = nullptr;
@@ -459,6 +541,13 @@ bool GatherSlice(HistorySnapshot& s, double budgetMs) {
     g.sliceEnd = ClockMs() + budgetMs;
     g.sliceRows = 0;
     g.sliceOver = false;
+    if (g.down) {
+        BeginMappedRead(s.db);
+        bool counted = CountDownSlice(s, g.sliceEnd);
+        EndMappedRead(s.db);
+        // The first rows may still fit in this slice's time.
+        if (!counted || SliceRowLimit || ClockMs() >= g.sliceEnd) return false;
+    }
     sqlite3_bind_int64(g.scan, 1, g.after);
     sqlite3_bind_int64(g.scan, 2, g.ceiling);
     BeginMappedRead(s.db);
@@ -484,7 +573,7 @@ bool GatherSlice(HistorySnapshot& s, double budgetMs) {
 // A pass over the table that the whole snapshot may take a while for: the
 // filter's conditions become a value of each row, so that the pass goes
 // over every row once, in timestamp order, and can stop at any row.
-bool StartGather(HistorySnapshot& s, const FilterCondition* items, uint32_t count) {
+bool StartGather(HistorySnapshot& s, const FilterCondition* items, uint32_t count, int limit) {
     LocalString clause;
     BuildWhereClause(items, count, clause);
     // " WHERE a AND b": the conditions without the keyword.
@@ -508,11 +597,22 @@ bool StartGather(HistorySnapshot& s, const FilterCondition* items, uint32_t coun
                                     "seq > ?2 ORDER BY seq LIMIT 1",
                                     conditions);
     char* live = sqlite3_mprintf("SELECT %s FROM main.trackrecord WHERE timestamp = ?1", conditions);
+    char* down = limit >= 1 ? sqlite3_mprintf("SELECT timestamp FROM main.trackrecord WHERE timestamp < ?1 AND (%s) "
+                                              "ORDER BY timestamp DESC",
+                                              conditions)
+                            : nullptr;
     bool ok = scan && removed && live && Prepare(s.db, scan, &g->scan) &&
-              Prepare(s.db, removed, &g->removedPasses) && Prepare(s.db, live, &g->livePasses);
+              Prepare(s.db, removed, &g->removedPasses) && Prepare(s.db, live, &g->livePasses) &&
+              (limit < 1 || (down && Prepare(s.db, down, &g->down)));
+    if (limit >= 1) {
+        g->limit = static_cast<uint32_t>(limit);
+        // From just above the newest row.
+        g->downFrom = ceiling + 1;
+    }
     sqlite3_free(scan);
     sqlite3_free(removed);
     sqlite3_free(live);
+    sqlite3_free(down);
     if (!ok) EndGather(s);
     return ok;
 }
@@ -630,7 +730,7 @@ HistorySnapshot* Take(const FilterCondition* items, uint32_t count, int limit, i
     if (perOwnLimit >= 1) {
         TakeNewestOfEachOwn(*s, items, count, perOwnLimit, byStamps, store);
     } else if (byStamps) {
-        if (limit < 1 && StartGather(*s, items, count)) {
+        if (StartGather(*s, items, count, limit)) {
             if (GatherSlice(*s, budgetMs)) EndGather(*s);
         } else {
             TakeStamps(*s, items, count, limit);

@@ -28,10 +28,11 @@ HistorySnapshot* TakeRecentHistorySnapshot(const FilterCondition* items, uint32_
 // table another tool made, whose rows the timestamps may not find.
 HistorySnapshot* TakeHistorySnapshotOfStamps(const int64_t* stamps, uint32_t count, const Store& store);
 // The same snapshot, of which only the oldest rows are found now: as many as
-// a pass over the table finds in about budgetMs. Without a limit on a table
-// of the program's own the rest come with ContinueHistorySnapshot, from the
-// oldest on, so the rows found so far are always the first rows of the
-// whole snapshot; rows this connection inserts or deletes meanwhile leave
+// a pass over the table finds in about budgetMs. On a table of the program's
+// own the rest come with ContinueHistorySnapshot, from the oldest on, so the
+// rows found so far are always the first rows of the whole snapshot (with a
+// limit, the first rows come once a pass down from the newest row has
+// counted the limit's rows, a slice at a time as well); rows this connection inserts or deletes meanwhile leave
 // the snapshot as it was when it was started. (Another program's writes
 // meanwhile show as far as the pass has not yet gone past them.)
 HistorySnapshot* StartHistorySnapshot(const FilterCondition* items, uint32_t count, int limit, double budgetMs,

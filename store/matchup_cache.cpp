@@ -53,6 +53,7 @@ struct FilterSums {
     // counted, logged changes of rows below are left to their slice. The
     // set answers once complete.
     bool complete;
+    bool handed;  // waits for the workers' sums: no slices of its own
     bool burstDone;  // the read that asked for it first read its first slices
     int64_t through;
     // Rows whose numbers are not plain 32-bit integers: the statements'
@@ -245,7 +246,9 @@ bool SliceSet(FilterSums& set, int64_t rows) {
 // The slices a read reads at once: a small table, or a short period, is
 // complete after them.
 bool BurstSet(FilterSums& set) {
-    if (set.complete || set.burstDone) return true;
+    if (set.complete || set.burstDone || set.handed) return true;
+    // A large table's first build is the workers': the set goes with it.
+    if (BuildGoesToWorkers()) return true;
     set.burstDone = true;
     int64_t slice = DerivedSliceRows();
     for (int64_t read = 0; !set.complete && read < DerivedRowsBuiltAtOnce(); read += slice) {
@@ -315,17 +318,56 @@ void ForgetSets(void*) {
     }
 }
 
-// The most recently used set still building; null when none is.
+// The most recently used set still building a slice at a time; null when none is.
 FilterSums* SetBuilding() {
     FilterSums* newest = nullptr;
     for (int i = 0; i < kMaxSets; ++i) {
         FilterSums* set = Cache.sets[i];
-        if (set && !set->complete && (!newest || set->lastUse > newest->lastUse)) newest = set;
+        if (set && !set->complete && !set->handed && (!newest || set->lastUse > newest->lastUse)) newest = set;
     }
     return newest;
 }
 
-bool AnySetBuilding(void*, sqlite3* db) { return Cache.db && Cache.db == db && SetBuilding(); }
+// Answers wait for a set building either way; only one of its own has slices to read.
+bool AnySetBuilding(void*, sqlite3* db) {
+    if (!Cache.db || Cache.db != db) return false;
+    for (int i = 0; i < kMaxSets; ++i) {
+        if (Cache.sets[i] && !Cache.sets[i]->complete) return true;
+    }
+    return false;
+}
+
+template <uint32_t Keep>
+void JoinRecent(RecentRows<Keep>& into, const RecentRows<Keep>& from) {
+    // Both are newest first, and a list that let rows go holds Keep rows, so
+    // the newest Keep of the two together are the newest of all their rows.
+    RecentRows<Keep> joined;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    joined.count = 0;
+    while (joined.count < Keep && (a < into.count || b < from.count)) {
+        bool takeInto = b >= from.count || (a < into.count && into.rows[a].timestamp > from.rows[b].timestamp);
+        joined.rows[joined.count++] = takeInto ? into.rows[a++] : from.rows[b++];
+    }
+    memcpy(&into, &joined, sizeof joined);
+}
+
+void JoinOdd(FilterSums& into, const FilterSums& from) {
+    into.oddOverflow = into.oddOverflow || from.oddOverflow;
+    for (int i = 0; i < from.oddCount; ++i) {
+        const OddPair& pair = from.odd[i];
+        int at = 0;
+        while (at < into.oddCount && (into.odd[at].own != pair.own || into.odd[at].opponent != pair.opponent)) ++at;
+        if (at == into.oddCount) {
+            if (into.oddCount == kMaxOddPairs) {
+                into.oddOverflow = true;
+                continue;
+            }
+            into.odd[into.oddCount++] = OddPair{pair.own, pair.opponent, 0};
+        }
+        into.odd[at].rows += pair.rows;
+    }
+}
 
 bool BuildSetSlice(void*, sqlite3* db) {
     FilterSums* set = SetBuilding();
@@ -484,6 +526,78 @@ CacheAnswer FillRecent(const FilterSums& set, const IdLimits& ids, int limit, bo
 
 }  // namespace
 
+struct MatchupPart {
+    FilterSums sums;
+};
+
+MatchupPart* NewMatchupPart() {
+    MatchupPart* part = static_cast<MatchupPart*>(HeapNew(sizeof(MatchupPart)));
+    if (part) ZeroFill(part, sizeof *part);
+    return part;
+}
+
+void FreeMatchupPart(MatchupPart* part) {
+    if (part) HeapDelete(part);
+}
+
+void CountIntoMatchupPart(MatchupPart* part, sqlite3_value** values) {
+    CountedRow row;
+    if (ReadCountedValues(values, row)) {
+        CountRow(part->sums, row, 1);
+    } else {
+        part->sums.irregular += 1;
+    }
+}
+
+void JoinMatchupParts(MatchupPart* into, const MatchupPart* from) {
+    FilterSums& a = into->sums;
+    const FilterSums& b = from->sums;
+    a.irregular += b.irregular;
+    JoinOdd(a, b);
+    for (int own = 0; own < kCharacterCount; ++own) {
+        JoinRecent(a.own[own], b.own[own]);
+        a.ownRows[own] += b.ownRows[own];
+        for (int opponent = 0; opponent < kCharacterCount; ++opponent) {
+            JoinRecent(a.pair[own][opponent], b.pair[own][opponent]);
+            a.rows[own][opponent] += b.rows[own][opponent];
+            a.wins[own][opponent] += b.wins[own][opponent];
+            a.losses[own][opponent] += b.losses[own][opponent];
+        }
+    }
+}
+
+int HandSetsToWorkers(const char** clauses, int max) {
+    int count = 0;
+    for (int i = 0; i < kMaxSets && count < max; ++i) {
+        FilterSums* set = Cache.sets[i];
+        if (!set || set->complete) continue;
+        set->handed = true;
+        clauses[count++] = set->clause;
+    }
+    return count;
+}
+
+void InstallWorkerSums(const char* clause, MatchupPart* part, int64_t afterSeq, int64_t throughSeq) {
+    for (int i = 0; i < kMaxSets && part; ++i) {
+        FilterSums* set = Cache.sets[i];
+        if (!set || !set->handed || set->complete || lstrcmpA(set->clause, clause) != 0) continue;
+        uint32_t keep = sizeof set->clause + sizeof set->lastUse;
+        memcpy(reinterpret_cast<char*>(set) + keep, reinterpret_cast<const char*>(&part->sums) + keep,
+               sizeof *set - keep);
+        set->complete = true;
+        set->handed = false;
+        set->burstDone = true;
+        if (!ApplyChanges(*set, afterSeq, throughSeq)) FreeSet(i);
+        break;
+    }
+    FreeMatchupPart(part);
+}
+
+void TakeSetsBackFromWorkers() {
+    for (int i = 0; i < kMaxSets; ++i) {
+        if (Cache.sets[i]) Cache.sets[i]->handed = false;
+    }
+}
 
 uint32_t MatchupCacheBytes() {
     uint32_t bytes = 0;

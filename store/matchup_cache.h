@@ -36,5 +36,28 @@ CacheAnswer CachedRecentMatchups(const FilterCondition* items, uint32_t count, i
 // announces when it is done.
 bool CountsStillBuilding();
 
+// The sums of one filter over some of the rows, as workers count them on
+// connections of their own (see store/worker_build); each part belongs to
+// one thread until it is joined.
+struct MatchupPart;
+MatchupPart* NewMatchupPart();
+void FreeMatchupPart(MatchupPart* part);
+// values: timestamp, p1id, p2id, p1win, p2win of a row that passes the filter.
+void CountIntoMatchupPart(MatchupPart* part, sqlite3_value** values);
+// 'into' takes in the rows of 'from' (no row in both).
+void JoinMatchupParts(MatchupPart* into, const MatchupPart* from);
+
+// The sets still building are handed to workers: they wait for the
+// workers' sums instead of being read a slice at a time. Gives their
+// clauses (at most 'max'; the pointers hold until the next call here).
+int HandSetsToWorkers(const char** clauses, int max);
+// The workers' sums of a clause become its set, complete, with this
+// connection's logged changes of (afterSeq, throughSeq] taken in on top (the
+// workers read the file as it was at afterSeq). A set let go or built
+// again meanwhile ignores them. Takes the part.
+void InstallWorkerSums(const char* clause, MatchupPart* part, int64_t afterSeq, int64_t throughSeq);
+// The workers gave up: the handed sets go on a slice at a time.
+void TakeSetsBackFromWorkers();
+
 // Bytes of memory the kept sums hold now.
 uint32_t MatchupCacheBytes();

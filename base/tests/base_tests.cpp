@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/base.h"
 #include "tests/support/test_support.h"
@@ -167,6 +168,42 @@ TEST(FilePathTest, EveryPathBecomesFullAndPrefixed) {
     EXPECT_FALSE(empty.Assign(""));
     EXPECT_TRUE(empty.Empty());
     EXPECT_FALSE(empty.Append("x")) << "nothing to join to";
+}
+
+// A suffix names a file beside the path's own, in the same folder, however
+// deep: the long-path prefix stays in front.
+TEST(FilePathTest, ASuffixNamesAFileBesideItsOwn) {
+    TempDir dir;
+    FilePath folder;
+    ASSERT_TRUE(folder.Assign(dir.path().c_str()));
+    for (int level = 0; level < 4; ++level) {
+        ASSERT_TRUE(folder.Append(std::string(80, static_cast<char>('a' + level)).c_str()));
+        ASSERT_TRUE(CreateDirectoryW(folder.Get(), nullptr));
+    }
+    FilePath own, beside;
+    ASSERT_TRUE(own.AssignWide(folder.Get()));
+    ASSERT_TRUE(own.Append("lmv.ini"));
+    ASSERT_TRUE(beside.AssignSuffixed(own, L".new"));
+    ASSERT_GT(lstrlenW(beside.Get()), MAX_PATH);
+    EXPECT_EQ(std::wstring(beside.Get()), std::wstring(own.Get()) + L".new");
+    HANDLE made = CreateFileW(beside.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    std::wstring pattern = std::wstring(folder.Get()) + L"\\*";
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> names;
+    do {
+        if (found.cFileName[0] != L'.') names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, std::vector<std::wstring>{L"lmv.ini.new"});
+
+    FilePath empty, other;
+    ASSERT_TRUE(other.Assign("C:\\x"));
+    EXPECT_FALSE(other.AssignSuffixed(empty, L".new")) << "nothing to add to";
+    EXPECT_TRUE(other.Empty());
 }
 
 // A file deeper than MAX_PATH characters is written as any other.

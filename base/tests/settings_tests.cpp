@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_path.h"
 #include "base/settings.h"
+#include "base/settings_file.h"
+#include "tests/support/sealed_folder.h"
 #include "tests/support/test_support.h"
 
 using testing_support::ReadFileBytes;
@@ -96,6 +100,69 @@ TEST_F(SettingsFileTest, AFailedWriteIsSilent) {
     settings_.file.Assign(dir_.File("no such folder\\lmv.ini").c_str());
     SettingsWriteInt(settings_, "General", "Mode", 1);
     EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 9), 9u);
+}
+
+// lmv.ini is written whole or not at all: a save that cannot finish leaves
+// the old settings as they were, to be read again.
+TEST_F(SettingsFileTest, ASaveThatCannotFinishLeavesTheOldFileWhole) {
+    const std::string old = "[General]\r\nProfile=a.db\r\nMode=1\r\n";
+    const struct {
+        const char* name;
+        bool sealFolder;
+    } cases[] = {
+        {"no new file can be made beside it", true},
+        {"the disk is full while the new file is written", false},
+    };
+    FilePath file;
+    ASSERT_TRUE(file.Assign(path_.c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(path_, old));
+        std::unique_ptr<testing_support::SealedFolder> sealed;
+        std::unique_ptr<testing_support::FullDiskFile> full;
+        if (c.sealFolder) {
+            sealed.reset(new testing_support::SealedFolder(dir_.path()));
+            ASSERT_TRUE(sealed->sealed());
+        } else {
+            full.reset(new testing_support::FullDiskFile(path_ + ".new"));
+            ASSERT_TRUE(full->made());
+        }
+        IniFile ini;
+        ini.Load(file);
+        ASSERT_TRUE(ini.Set(L"General", L"Mode", L"2"));
+        EXPECT_FALSE(ini.Save(file)) << "a save that did not happen is not reported as done";
+        EXPECT_EQ(ReadFileBytes(path_), old);
+        EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 0), 1u);
+        EXPECT_EQ(ReadText("General", "Profile", ""), "a.db");
+    }
+}
+
+// A save replaces the file with exactly the new text, whatever an earlier
+// crash left beside it, and leaves nothing there itself.
+TEST_F(SettingsFileTest, ASaveReplacesTheFileWholeWhateverACrashLeftBesideIt) {
+    const struct {
+        const char* name;
+        const char* leftover;  // the .new before the save; null: none
+    } cases[] = {
+        {"nothing beside it", nullptr},
+        {"a longer new file of a crash", "[General]\r\nProfile=stale, longer than what is saved now.db\r\n"},
+        {"an empty new file of a crash", ""},
+    };
+    const std::string beside = path_ + ".new";
+    FilePath file;
+    ASSERT_TRUE(file.Assign(path_.c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(path_, "[General]\r\nMode=1\r\n"));
+        if (c.leftover) ASSERT_TRUE(WriteFileBytes(beside, c.leftover));
+        IniFile ini;
+        ini.Load(file);
+        ASSERT_TRUE(ini.Set(L"General", L"Mode", L"2"));
+        EXPECT_TRUE(ini.Save(file));
+        EXPECT_EQ(ReadFileBytes(path_), "[General]\r\nMode=2\r\n");
+        EXPECT_FALSE(testing_support::FileExists(beside));
+        EXPECT_EQ(SettingsReadInt(settings_, "General", "Mode", 0), 2u);
+    }
 }
 
 TEST(ProgramDirectoryTest, TheSettingsFileIsLmvIniInThatFolder) {

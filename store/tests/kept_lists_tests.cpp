@@ -571,9 +571,9 @@ TEST_F(KeptListsTest, ARowAnotherProgramDeletedBeforeItWasReadShowsOnlyItsTime) 
     ReleaseHistorySnapshot(snapshot);
 }
 
-// A snapshot found a slice at a time: between its slices this program
-// inserts, deletes, corrects, undoes, redoes and rolls back, also among the
-// rows the pass has not reached yet. What it has found is always the first
+// A snapshot found a slice at a time, with a limit or without: between its
+// slices this program inserts, deletes, corrects, undoes, redoes and rolls
+// back, also among the rows the pass has not reached yet. What it has found is always the first
 // rows of what the full statement listed when it was started, and at the end
 // all of them; a switch of file in the middle finishes it first.
 TEST_F(KeptListsTest, ASnapshotFoundInSlicesListsWhatTheFullStatementListedAtItsStart) {
@@ -591,14 +591,19 @@ TEST_F(KeptListsTest, ASnapshotFoundInSlicesListsWhatTheFullStatementListedAtIts
             std::vector<std::string> expected;
         };
         std::vector<Gathering> open;
+        // With a limit the pass first counts down from the newest row, a
+        // slice at a time as well; 40 is more than some filters pass.
         for (const HistoryCase& c : HistoryCases()) {
-            HistorySnapshot* snapshot =
-                StartHistorySnapshot(c.filter.data(), static_cast<uint32_t>(c.filter.size()), 0, 1000, TestStore());
-            open.push_back({c.name, snapshot, ReferenceHistory(c.filter, 0)});
+            for (int limit : {0, 1, 40}) {
+                HistorySnapshot* snapshot = StartHistorySnapshot(
+                    c.filter.data(), static_cast<uint32_t>(c.filter.size()), limit, 1000, TestStore());
+                open.push_back({std::string(c.name) + ", limit " + std::to_string(limit), snapshot,
+                                ReferenceHistory(c.filter, limit)});
+            }
         }
         ASSERT_FALSE(HistorySnapshotComplete(open[0].snapshot)) << "150 rows take more than one slice of 7";
         std::vector<std::string> steps;
-        for (int round = 0; round < 60; ++round) {
+        for (int round = 0; round < 120; ++round) {
             bool all = true;
             for (const Gathering& g : open) {
                 bool done = ContinueHistorySnapshot(g.snapshot, 1000);
@@ -626,6 +631,53 @@ TEST_F(KeptListsTest, ASnapshotFoundInSlicesListsWhatTheFullStatementListedAtIts
         EXPECT_TRUE(HistorySnapshotComplete(pending));
         EXPECT_EQ(expected, SnapshotRows(pending));
         ReleaseHistorySnapshot(pending);
+    }
+    SetHistorySliceRows(0);
+}
+
+// The newest rows of a limit, counted down a row a slice: this program
+// deletes and inserts around where the count has got to. Rows deleted
+// before the count reached them were there and count; a row inserted below
+// it was not and does not; the limit's oldest row may be one the count
+// never met in the table.
+TEST_F(KeptListsTest, ALimitCountedInSlicesKeepsTheNewestRowsOfItsStart) {
+    const struct {
+        const char* name;
+        int limit;
+        std::vector<int> deleted;   // of rows 1..6 (6 the newest), after the first slice
+        std::vector<int> inserted;  // tenths above a row, after the first slice
+    } kCases[] = {
+        {"older rows deleted, the limit reached in the table", 3, {1, 2}, {}},
+        {"the limit's oldest deleted before the count met it", 4, {3}, {}},
+        {"the limit reached only among deleted rows", 5, {1, 2}, {}},
+        {"a row inserted below the count", 3, {}, {45}},
+        {"rows inserted and deleted below the count", 4, {4}, {25, 35}},
+        {"a limit above the rows", 9, {2, 5}, {15}},
+    };
+    SetHistorySliceRows(1);
+    int index = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        path_ = dir_.File("limit-" + std::to_string(++index) + ".db");
+        ASSERT_TRUE(Switch(path_));
+        ClearJournal();
+        const int64_t kStep = 10000000;
+        for (int row = 1; row <= 6; ++row) {
+            ASSERT_TRUE(Insert(MakeRecord(kFirstDay + row * kStep, "me", row % 3, 2, "alice", row, 0)));
+        }
+        std::vector<std::string> expected = ReferenceHistory({}, c.limit);
+        HistorySnapshot* snapshot = StartHistorySnapshot(nullptr, 0, c.limit, 1000, TestStore());
+        ASSERT_FALSE(HistorySnapshotComplete(snapshot));
+        BeginTransaction(TestStore());
+        for (int row : c.deleted) DeleteRecord(kFirstDay + row * kStep, TestStore());
+        for (int tenths : c.inserted) {
+            InsertRecord(MakeRecord(kFirstDay + tenths * kStep / 10, "me", 1, 2, "bob", 2, 0), TestStore());
+        }
+        EndTransaction(false, TestStore());
+        int slices = 0;
+        while (!ContinueHistorySnapshot(snapshot, 1000)) ASSERT_LT(++slices, 100);
+        EXPECT_EQ(expected, SnapshotRows(snapshot));
+        ReleaseHistorySnapshot(snapshot);
     }
     SetHistorySliceRows(0);
 }

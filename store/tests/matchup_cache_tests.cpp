@@ -21,6 +21,7 @@
 #include "store/row_count.h"
 #include "store/tests/store_fixture.h"
 #include "store/trackrecord_db.h"
+#include "store/worker_build.h"
 #include "tests/support/test_store.h"
 
 using testing_support::TestStore;
@@ -592,6 +593,192 @@ TEST_P(SlicedBuildTest, EveryAnswerDuringTheBuildIsTheStatementsAnswer) {
 INSTANTIATE_TEST_SUITE_P(Histories, SlicedBuildTest,
                          ::testing::Values(Seed{7, false, false, true}, Seed{8, true, false, true},
                                            Seed{9, false, true, true}),
+                         [](const ::testing::TestParamInfo<Seed>& info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.oddIds ? "OddIds" : "") +
+                                    (info.param.irregular ? "RealRounds" : "");
+                         });
+
+// The build from the table read by six workers on read-only connections
+// of their own, over ranges of the key that start below the oldest row, on
+// a row, between two rows, hold one row, hold none, and start above the
+// newest. With this program's and another program's writes landing before
+// the hand-off, while the workers read, and after their sums are in, every
+// answer given is the statements' answer; afterwards the feed knows the
+// table exactly: the rows no count includes are the statement's, and the
+// check of the old rows finds nothing where nothing changed and finds a
+// change where one was made.
+struct WorkerCase {
+    const char* name;
+    bool ownBefore;       // this program's match, delete and correction before the hand-off
+    bool ownBeforeKnown;  // the same after it, before the workers' reads are known to have begun
+    bool ownWhileRead;    // the same once they are
+    bool appendWhileRead;   // another program appends once the workers are done, before their sums are in
+    bool changeWhileRead;   // another program changes an old row then
+    bool ownAfter;        // this program's writes once the sums are in
+};
+
+const WorkerCase kWorkerCases[] = {
+    {"nothing written", false, false, false, false, false, false},
+    {"own writes before the hand-off", true, false, false, false, false, false},
+    {"own writes before the workers' reads are known", false, true, false, false, false, false},
+    {"own writes while the workers read", false, false, true, false, false, false},
+    {"another program appends while they read", false, false, false, true, false, false},
+    {"another program changes an old row while they read", false, false, false, false, true, false},
+    {"own writes on both sides, then after", true, false, true, false, false, true},
+};
+
+class WorkerBuildTest : public SlicedBuildTest {
+protected:
+    void SetUp() override {
+        SlicedBuildTest::SetUp();
+        // One range each: every worker's sums count.
+        SetBuildWorkers(6);
+    }
+    void TearDown() override {
+        SetBuildWorkers(0);
+        SetWorkerBuildRanges(nullptr, 0);
+        SlicedBuildTest::TearDown();
+    }
+
+    void SplitAtEveryKind() {
+        std::vector<int64_t> s = StampsOf(-1);
+        std::sort(s.begin(), s.end());
+        size_t n = s.size();
+        ASSERT_GT(n, 40u);
+        firsts_ = {INT64_MIN, s[3], s[4], s[4], s[n / 2] + 1, s[n - 1] + 1};
+        SetWorkerBuildRanges(firsts_.data(), static_cast<int>(firsts_.size()));
+    }
+
+    int64_t LeftOutByStatement() {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(other_,
+                                     "SELECT count(*) - (SELECT count(*) FROM trackrecord WHERE " COUNTED_ROW_SQL
+                                     ") FROM trackrecord",
+                                     -1, &s, nullptr),
+                  SQLITE_OK);
+        int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    }
+
+    void OwnWrites() {
+        for (int step : {1, 3, 4}) WriteBetweenSlices(step, -1, -1);
+    }
+
+    // Whether the check of the old rows, run to its end, finds a change.
+    bool CheckFindsAChange() {
+        bool changed = false;
+        for (int i = 0; i < 1000 && OldRowCheckWaiting(); ++i) changed = CheckOldRowStretch() == OldRowsChanged || changed;
+        EXPECT_FALSE(OldRowCheckWaiting());
+        return changed;
+    }
+
+    // The windows' filters answer, and as the statements do.
+    void CheckShown(const std::string& what) {
+        for (const Filter& f : Shown()) {
+            for (int limit : {0, 30}) {
+                MatchupMatrix cached;
+                CacheAnswer answer = limit == 0
+                                         ? CachedMatchups(f.data(), static_cast<uint32_t>(f.size()), cached, TestStore())
+                                         : CachedRecentMatchups(f.data(), static_cast<uint32_t>(f.size()), limit, cached, TestStore());
+                EXPECT_NE(answer, CacheBuilding) << what;
+                Compare(what + (limit ? " last 30" : " matrix"), ScanOutcome(f, limit), answer, cached);
+            }
+        }
+    }
+
+    void WaitForWorkersDone() {
+        DWORD deadline = GetTickCount() + 10000;
+        while (!WorkerBuildFinished() && static_cast<int32_t>(deadline - GetTickCount()) > 0) Sleep(1);
+        ASSERT_TRUE(WorkerBuildFinished());
+    }
+
+    void RunCase(const WorkerCase& c) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Switch(path_));
+        // The windows ask first: their sets are what the workers count.
+        AskDuringTheBuild(std::string(c.name) + ", at the open");
+        if (c.ownBefore) OwnWrites();
+        ASSERT_EQ(BuildDerivedSlice(), DerivedBuildLater);
+        ASSERT_TRUE(WorkersBuilding()) << "the build was not handed to the workers";
+        AskDuringTheBuild(std::string(c.name) + ", while the workers read");
+        if (c.ownBeforeKnown) OwnWrites();
+        DWORD begun = GetTickCount() + 10000;
+        while (WorkerReadsBegun() == 0 && static_cast<int32_t>(begun - GetTickCount()) > 0) Sleep(1);
+        ASSERT_EQ(WorkerReadsBegun(), 1);
+        // A write since the hand-off calls them off; else they read one state of the file.
+        EXPECT_EQ(ConfirmWorkersRead(), !c.ownBeforeKnown);
+        // This program's writes wait for the workers' reads to end.
+        if (c.ownWhileRead) OwnWrites();
+        if (c.appendWhileRead || c.changeWhileRead) {
+            WaitForWorkersDone();
+            std::vector<int64_t> stamps = StampsOf(-1);
+            if (c.appendWhileRead) {
+                int64_t newest = *std::max_element(stamps.begin(), stamps.end());
+                used_.insert(newest + 5);
+                InsertElsewhere(newest + 5, OwnCharacter(), Pick(kCharacterCount), 2, 1);
+            } else {
+                std::sort(stamps.begin(), stamps.end());
+                OtherExec("UPDATE trackrecord SET p1id = 9, p2win = 2 WHERE timestamp = " + std::to_string(stamps[4]));
+            }
+        }
+        int handOffs = 1;
+        bool wasHanded = WorkersBuilding();
+        DWORD deadline = GetTickCount() + 20000;
+        // Until the workers' sums are in (the baseline is known then).
+        while (DerivedBuildWaiting() && (WorkersBuilding() || LeftOutRowCount() < 0) &&
+               static_cast<int32_t>(deadline - GetTickCount()) > 0) {
+            BuildDerivedSlice();
+            if (WorkersBuilding() && !wasHanded) handOffs += 1;
+            wasHanded = WorkersBuilding();
+            if (!WorkersBuilding() && LeftOutRowCount() >= 0) break;
+            AskDuringTheBuild(std::string(c.name) + ", between steps");
+            if (HasFailure()) return;
+        }
+        // Every set the windows asked for answers from the workers' sums, none is read again.
+        EXPECT_FALSE(DerivedBuildWaiting()) << "the build did not end with the workers' sums";
+        CheckShown(std::string(c.name) + ", as the workers' sums are in");
+        // Another program's write found after the workers read makes them read again.
+        EXPECT_EQ(handOffs, c.ownBeforeKnown || c.appendWhileRead || c.changeWhileRead ? 2 : 1);
+        if (c.ownAfter) OwnWrites();
+        CheckEverythingBuilt(std::string(c.name) + ", built");
+        EXPECT_EQ(LeftOutRowCount(), LeftOutByStatement());
+
+        // An append: taken in, and the old rows are as the feed knows them.
+        std::vector<int64_t> stamps = StampsOf(-1);
+        std::sort(stamps.begin(), stamps.end());
+        used_.insert(stamps.back() + 9);
+        InsertElsewhere(stamps.back() + 9, OwnCharacter(), Pick(kCharacterCount), 0, 2);
+        EXPECT_TRUE(TakeOutsideAppends());
+        EXPECT_FALSE(CheckFindsAChange());
+        CheckShown(std::string(c.name) + ", after another program's append");
+        // A change of a row inside a range's first stretch is found.
+        OtherExec("UPDATE trackrecord SET p2name = 'changed " + std::to_string(++changes_) + "' WHERE timestamp = " +
+                  std::to_string(stamps[5]));
+        TakeOutsideAppends();
+        EXPECT_TRUE(CheckFindsAChange());
+    }
+
+    std::vector<int64_t> firsts_;
+    int changes_ = 0;
+};
+
+TEST_P(WorkerBuildTest, EveryAnswerIsTheStatementsAnswerWheneverTheWritesLand) {
+    BuildHistory(300);
+    SplitAtEveryKind();
+    for (const WorkerCase& c : kWorkerCases) {
+        RunCase(c);
+        if (HasFailure()) return;
+        // The last case's change is built again in slices.
+        SetBuildWorkers(0);
+        for (int i = 0; i < 5000 && DerivedBuildWaiting(); ++i) BuildDerivedSlice();
+        SetBuildWorkers(6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, WorkerBuildTest,
+                         ::testing::Values(Seed{11, false, false, true}, Seed{12, true, false, true},
+                                           Seed{13, false, true, true}),
                          [](const ::testing::TestParamInfo<Seed>& info) {
                              return "Seed" + std::to_string(info.param.seed) + (info.param.oddIds ? "OddIds" : "") +
                                     (info.param.irregular ? "RealRounds" : "");

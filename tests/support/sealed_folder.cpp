@@ -22,13 +22,18 @@ std::string UnixPathOf(const std::string& path) {
     return result;
 }
 
-bool Chattr(const std::string& flag, const std::string& unixPath) {
-    HANDLE process = StartProcess("start.exe /wait /unix /usr/bin/chattr " + flag + " \"" + unixPath + "\"");
+// A Unix program run to its end; true when it reported success.
+bool RunUnix(const std::string& command) {
+    HANDLE process = StartProcess("start.exe /wait /unix " + command);
     if (!process) return false;
     DWORD code = 1;
     if (WaitForSingleObject(process, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
     CloseHandle(process);
     return code == 0;
+}
+
+bool Chattr(const std::string& flag, const std::string& unixPath) {
+    return RunUnix("/usr/bin/chattr " + flag + " \"" + unixPath + "\"");
 }
 
 bool Writable(const std::string& file) {
@@ -77,6 +82,34 @@ SealedFile::~SealedFile() {
     if (unixPath_.empty()) return;
     Chattr("-i", unixPath_);
     WaitFor([&] { return Writable(path_); }, 10000);
+}
+
+// The folder's Unix name and the file's own: a file that does not exist yet
+// has no Unix name of its own to ask for.
+FullDiskFile::FullDiskFile(const std::string& file) : path_(file) {
+    size_t cut = file.find_last_of('\\');
+    if (cut == std::string::npos) return;
+    std::string folder = UnixPathOf(file.substr(0, cut));
+    if (folder.empty()) return;
+    unixPath_ = folder + "/" + file.substr(cut + 1);
+    RunUnix("/bin/ln -sfn /dev/full \"" + unixPath_ + "\"");
+    // As for a seal, the outcome is what a write to the file does.
+    made_ = WaitFor(
+        [&] {
+            HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+            if (h == INVALID_HANDLE_VALUE) return false;
+            DWORD written = 0;
+            bool full = !WriteFile(h, "x", 1, &written, nullptr) && GetLastError() == ERROR_DISK_FULL;
+            CloseHandle(h);
+            return full;
+        },
+        10000);
+}
+
+// Wine does not delete a link to a device, so it goes on the Unix side.
+FullDiskFile::~FullDiskFile() {
+    if (!unixPath_.empty()) RunUnix("/bin/rm -f \"" + unixPath_ + "\"");
 }
 
 }  // namespace testing_support

@@ -1,7 +1,8 @@
 // A folder in which nothing can be created or removed, as on a read-only
 // share or under Program Files. Wine runs as root here, which ignores Unix
 // permissions and the read-only attribute of folders, so the folder is made
-// immutable on the Unix side (chattr +i), which binds root too.
+// immutable on the Unix side (chattr +i), which binds root too. Beside them,
+// a file on a full disk.
 #pragma once
 
 #include <string>
@@ -40,6 +41,23 @@ private:
     std::string path_;
     std::string unixPath_;
     bool sealed_ = false;
+};
+
+// A file on a full disk: the path is made a link to the Unix /dev/full, so
+// it opens and is created over as any file, and every write to it fails as
+// on a disk without room. It goes when the owner does.
+class FullDiskFile {
+public:
+    explicit FullDiskFile(const std::string& file);
+    ~FullDiskFile();
+    FullDiskFile(const FullDiskFile&) = delete;
+    FullDiskFile& operator=(const FullDiskFile&) = delete;
+    bool made() const { return made_; }
+
+private:
+    std::string path_;
+    std::string unixPath_;
+    bool made_ = false;
 };
 
 }  // namespace testing_support

@@ -127,15 +127,40 @@ bool WonRow(const NMCUSTOMDRAW& row) {
 
 // What a list still has to do comes a slice at a time between the window's
 // messages, shorter slices while the user's input waits: the rows of a
-// snapshot still being found, each slice shown as it comes, and then a sort
-// a header click asked for, the rows keeping their order until it is done.
+// snapshot still being found, and then a sort a header click asked for, the
+// rows keeping their order until it is done.
 const UINT_PTR kWorkTimer = 0x4C48;
 const UINT kWorkEveryMs = 10;
 const double kSliceMs = 20;
 const double kSliceMsBeforeInput = 8;
+// A new row count sets the list's scroll bars up again, and under Wine each
+// one drawn costs about 10 ms: the rows found are counted in at most this
+// often (while the first screen is not full, at every slice), each time in a
+// turn of its own rather than after a slice.
+const DWORD kCountEveryMs = 250;
+const char kCountShownProperty[] = "lmbvHistCounted";
 
-bool WorkLeft(const HistoryList& history) {
-    return history.snapshot && (!HistorySnapshotComplete(history.snapshot) || history.order.pending);
+int ShownCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+bool WorkLeft(HWND list, const HistoryList& history) {
+    return history.snapshot && (!HistorySnapshotComplete(history.snapshot) || history.order.pending ||
+                                ShownCount(list) != static_cast<int>(RowCount(history)));
+}
+
+// The rows found come after those shown: the view stays where it is.
+void ShowCount(HWND list, const HistoryList& history) {
+    SendMessageW(list, LVM_SETITEMCOUNT, RowCount(history), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    SetPropA(list, kCountShownProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GetTickCount() | 1)));
+}
+
+// Whether this turn goes to counting the rows found in.
+bool CountDue(HWND list, const HistoryList& history) {
+    int shown = ShownCount(list);
+    if (shown == static_cast<int>(RowCount(history))) return false;
+    if (HistorySnapshotComplete(history.snapshot)) return true;
+    int screen = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    DWORD counted = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(GetPropA(list, kCountShownProperty)));
+    return shown <= screen || !counted || GetTickCount() - counted >= kCountEveryMs;
 }
 
 void ShowSortDone(HWND list, const HistoryList& history) {
@@ -145,20 +170,20 @@ void ShowSortDone(HWND list, const HistoryList& history) {
 
 void CALLBACK DoListWork(HWND list, UINT, UINT_PTR timer, DWORD) {
     HistoryList* history = HistoryListOf(list);
-    if (!history || !WorkLeft(*history)) {
+    if (!history || !WorkLeft(list, *history)) {
         KillTimer(list, timer);
         return;
     }
     // Input, or another thread waiting on an answer of this one.
     double budget = HIWORD(GetQueueStatus(QS_INPUT | QS_SENDMESSAGE)) ? kSliceMsBeforeInput : kSliceMs;
-    if (!HistorySnapshotComplete(history->snapshot)) {
+    if (CountDue(list, *history)) {
+        ShowCount(list, *history);
+    } else if (!HistorySnapshotComplete(history->snapshot)) {
         ContinueHistorySnapshot(history->snapshot, budget);
-        // The rows found come after those shown: the view stays where it is.
-        SendMessageW(list, LVM_SETITEMCOUNT, RowCount(*history), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    } else if (ContinueHistorySort(history->order, budget)) {
+    } else if (history->order.pending && ContinueHistorySort(history->order, budget)) {
         ShowSortDone(list, *history);
     }
-    if (!WorkLeft(*history)) KillTimer(list, timer);
+    if (!WorkLeft(list, *history)) KillTimer(list, timer);
 }
 
 void OnColumnClick(HWND list, HistoryList& history, int column) {
@@ -187,6 +212,7 @@ void AttachHistoryList(HWND list, HistoryList* history) {
 void DetachHistoryList(HWND list) {
     KillTimer(list, kWorkTimer);
     RemovePropA(list, kListProperty);
+    RemovePropA(list, kCountShownProperty);
 }
 
 HistoryList* HistoryListOf(HWND list) { return static_cast<HistoryList*>(GetPropA(list, kListProperty)); }
@@ -196,15 +222,15 @@ void ShowHistoryRows(HWND list) {
     SendMessageW(list, LVM_SETITEMCOUNT, history ? RowCount(*history) : 0, 0);
     if (history) ShowListSortArrow(list, history->order.sort);
     InvalidateRect(list, nullptr, FALSE);
-    if (history && WorkLeft(*history)) SetTimer(list, kWorkTimer, kWorkEveryMs, DoListWork);
+    if (history && WorkLeft(list, *history)) SetTimer(list, kWorkTimer, kWorkEveryMs, DoListWork);
 }
 
 void FinishHistoryRows(HWND list) {
     HistoryList* history = HistoryListOf(list);
     if (!history || !history->snapshot || HistorySnapshotComplete(history->snapshot)) return;
     FinishHistorySnapshot(history->snapshot);
-    if (!WorkLeft(*history)) KillTimer(list, kWorkTimer);
-    SendMessageW(list, LVM_SETITEMCOUNT, RowCount(*history), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    ShowCount(list, *history);
+    if (!WorkLeft(list, *history)) KillTimer(list, kWorkTimer);
 }
 
 bool OnHistoryListNotify(NMHDR* header, LRESULT* result) {

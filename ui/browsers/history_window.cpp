@@ -17,6 +17,7 @@
 #include "ui/qib/opponent_page.h"
 #include "ui/common/dialog_reply.h"
 #include "ui/common/file_dialogs.h"
+#include "ui/common/hidden_layout.h"
 #include "ui/common/list_sort.h"
 #include "ui/common/list_view.h"
 #include "ui/common/window_dpi.h"
@@ -39,7 +40,7 @@ void BuildHistoryFilter(const HistoryFilterAnswer& answer, RecordFilter& filter)
 }
 
 const char kViewProperty[] = "lmbvHist";
-const double kFirstRowsMs = 20;
+const double kFirstRowsMs = 5;
 const char kSection[] = "HistoryDlg.Display";
 
 const SystemMenuItem kMenuItems[] = {
@@ -144,6 +145,7 @@ INT_PTR OnInitDialog(HWND dialog, const HistoryOpening& opening) {
     RECT client;
     GetClientRect(dialog, &client);
     SetWindowPos(list, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    LayOutListWhileHidden(list);
     // A window made in place of another is placed and shown by the one who asked.
     if (!opening.replaced) ShowWindow(dialog, SW_SHOW);
     return TRUE;
