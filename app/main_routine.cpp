@@ -71,9 +71,8 @@ void ShowRunningCopy() {
 // not open the database, add a tray icon or start a watcher, since it would
 // leave without taking any of it down again; nor may it write a file.
 int RunSingleInstance(ProgramSettings* settings) {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, kInstanceMutexName);
+    OwnedHandle mutex(CreateMutexA(nullptr, FALSE, kInstanceMutexName));
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
         ShowRunningCopy();
         return 0;
     }
@@ -88,10 +87,7 @@ int RunSingleInstance(ProgramSettings* settings) {
         RunMessageLoop();
         result = 0;
     }
-    if (mutex) {
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-    }
+    if (mutex.Valid()) ReleaseMutex(mutex.Get());
     return result;
 }
 

@@ -52,6 +52,14 @@ HMENU TrayMenu;
 bool NoAutoCount;
 // The watcher's last link event: the game's window found and its process open.
 bool GameAttached;
+// After a match, the work that can wait for the windows (the other timers'
+// ids are their modules'). Well after the cells are shown, so that a look
+// at them (another program's included) is answered first: the tray's line
+// alone asks another process and takes several milliseconds. The result
+// screen is remembered at once after its row is stored, not here: the
+// shorter that gap, the less a crash can count a screen twice.
+const UINT_PTR kAfterMatchTimer = 5;
+const UINT kAfterMatchDelayMs = 100;
 
 UINT TaskbarCreatedMessage;
 // Set once the creation sequence has read every setting. A refused start
@@ -401,13 +409,17 @@ void OnGameEvent(HWND window, WPARAM wParam, LPARAM lParam) {
             ShowTrayBalloon(kTextBalloonCsvTitle, kTextBalloonCsv, true);
         }
         // Only the end of a match writes; the other values change often.
-        if (HIWORD(wParam) == BattleMode) {
-            UpdatePendingNotice(*MainStore);
-            SchedulePendingRetry(window);
-            StartBackupIfDue(window, *Settings, *MainStore);
-            RefreshTrayDayRecord(*MainStore);
-        }
+        // What follows a match waits until the windows have shown it.
+        if (HIWORD(wParam) == BattleMode) SetTimer(window, kAfterMatchTimer, kAfterMatchDelayMs, nullptr);
     }
+}
+
+void AfterMatch(HWND window) {
+    KillTimer(window, kAfterMatchTimer);
+    UpdatePendingNotice(*MainStore);
+    SchedulePendingRetry(window);
+    StartBackupIfDue(window, *Settings, *MainStore);
+    RefreshTrayDayRecord(*MainStore);
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
@@ -419,6 +431,10 @@ void OnTimer(HWND window, UINT_PTR timer) {
     if (timer == kBackupTimer) OnBackupTimer(window, *Settings, *MainStore);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite(*MainStore);
+        return;
+    }
+    if (timer == kAfterMatchTimer) {
+        AfterMatch(window);
         return;
     }
     if (timer == kTrendRowsTimer) {

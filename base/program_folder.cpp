@@ -82,9 +82,11 @@ bool FolderTakesFiles(const char* folder) {
     wsprintfA(name, "~lmv-write-test-%lu.tmp", GetCurrentProcessId());
     FilePath probe;
     if (!probe.Assign(folder) || !probe.Append(name)) return false;
-    HANDLE file = CreateFileW(probe.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
+    OwnedHandle file(
+        CreateFileW(probe.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file.Valid()) return false;
+    // Closed before it can be deleted.
+    file.Reset();
     return DeleteFileW(probe.Get()) != FALSE;
 }
 
@@ -107,8 +109,7 @@ DataFolderChoice Choose(ProgramSettings* settings, const char* perUserFolder) {
     // The file itself marks that the user was told; it starts as a copy of
     // the settings beside the program, or empty.
     if (besideProgram.Empty() || !CopyFileW(besideProgram.Get(), file.Get(), TRUE)) {
-        HANDLE made = CreateFileW(file.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+        OwnedHandle made(CreateFileW(file.Get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     }
     return DataPerUserFirst;
 }

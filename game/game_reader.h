@@ -39,6 +39,20 @@ uint32_t ReadGameValue(uint32_t selector);
 // left as it was).
 bool ReadGameName(uint32_t selector, char (&out)[kProfileNameBytes]);
 
+// Every value a result is made of, read in one go: selectors 0 to 8 in
+// values (-1 where a read failed) and both names (namesRead false where a
+// read failed, the name then all zeros). Each read of the other process is a
+// call to the system (under Wine a round trip to its server), so the objects
+// the chains pass through are read once, and the fields of one object that
+// lie close together in one read; where such a read fails, its fields are
+// read one by one. Every value is what ReadGameValue would give for it.
+struct GameValues {
+    uint32_t values[kPolledValueCount];
+    bool namesRead[2];
+    char names[2][kProfileNameBytes];
+};
+void ReadGameValues(GameValues* out);
+
 // The attached game process, shared by the watcher (which sets and closes
 // it) and the main thread (which reads through it when a match ends). A read
 // holds the handle for its whole chain, so detaching waits for a read in

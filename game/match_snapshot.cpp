@@ -11,10 +11,10 @@ const uint32_t kBattleModeMatchEnd = 4;
 const int kMaxPasses = 8;
 const uint32_t kStoredNameBytes = 31;
 
-// A name as a row holds it: at most 31 bytes, zeros after its end.
-void CopyProfileName(uint32_t selector, char (&out)[36]) {
-    char name[kProfileNameBytes];
-    if (!ReadGameName(selector, name)) return;
+// A name as a row holds it: at most 31 bytes, zeros after its end; empty
+// when it could not be read.
+void CopyProfileName(bool read, const char (&name)[kProfileNameBytes], char (&out)[36]) {
+    if (!read) return;
     memcpy(out, name, kStoredNameBytes);
     out[kStoredNameBytes] = '\0';
     // Bytes after the terminator are not part of the name, and must not make
@@ -30,17 +30,21 @@ void CopyProfileName(uint32_t selector, char (&out)[36]) {
 
 void ReadGamePass(void*, MatchSnapshot* s) {
     ZeroFill(s, sizeof *s);
-    s->battleMode = ReadGameValue(BattleMode);
-    s->scene = ReadGameValue(SceneId);
-    s->commMode = ReadGameValue(CommMode);
-    s->leftCharId = ReadGameValue(LeftCharId);
-    s->rightCharId = ReadGameValue(RightCharId);
-    s->leftWins = ReadGameValue(LeftWins);
-    s->rightWins = ReadGameValue(RightWins);
-    s->peerAddress = ReadGameValue(PeerAddress);
-    s->targetAddress = ReadGameValue(TargetAddress);
-    CopyProfileName(LeftProfileName, s->leftName);
-    CopyProfileName(RightProfileName, s->rightName);
+    // All values in a few reads: the watcher reads passes until two agree,
+    // and the match is not stored before.
+    GameValues v;
+    ReadGameValues(&v);
+    s->battleMode = v.values[BattleMode];
+    s->scene = v.values[SceneId];
+    s->commMode = v.values[CommMode];
+    s->leftCharId = v.values[LeftCharId];
+    s->rightCharId = v.values[RightCharId];
+    s->leftWins = v.values[LeftWins];
+    s->rightWins = v.values[RightWins];
+    s->peerAddress = v.values[PeerAddress];
+    s->targetAddress = v.values[TargetAddress];
+    CopyProfileName(v.namesRead[0], v.names[0], s->leftName);
+    CopyProfileName(v.namesRead[1], v.names[1], s->rightName);
 }
 
 bool SameResult(const MatchSnapshot& a, const MatchSnapshot& b) {

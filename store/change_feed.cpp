@@ -672,6 +672,9 @@ bool HandBuildToWorkers() {
     const char* path = sqlite3_db_filename(Feed.db, "main");
     if (!go || !path || !path[0]) {
         TakeSetsBackFromWorkers();
+        // A database without a file (in memory, temporary) has nothing a
+        // second connection could open: this build goes on in slices.
+        if (go) Hand.refusedAt = Feed.rebuilds + 1;
         return false;
     }
     WorkerBuildRequest request;

@@ -64,10 +64,11 @@ bool Utf8Of(const char* path, char* out, int capacity) {
 }
 
 DWORD WINAPI FinishCopy(void*) {
-    HANDLE file = OpenPath(Job.partPath, GENERIC_WRITE, 0, OPEN_EXISTING, 0);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
-    DWORD error = FlushFileBuffers(file) ? 0 : GetLastError();
-    CloseHandle(file);
+    OwnedHandle file(OpenPath(Job.partPath, GENERIC_WRITE, 0, OPEN_EXISTING, 0));
+    if (!file.Valid()) return GetLastError();
+    DWORD error = FlushFileBuffers(file.Get()) ? 0 : GetLastError();
+    // Closed before the copy can be moved into place.
+    file.Reset();
     if (error) return error;
     if (!MovePath(Job.partPath, Job.finalPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return GetLastError();

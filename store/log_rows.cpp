@@ -167,18 +167,15 @@ void ReleaseLogRows(LogRows& rows) {
 bool ReadLogFile(const char* path, LogRows& rows) {
     SYSTEMTIME day;
     if (!DayOfFileName(path, day)) return false;
-    HANDLE file = OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    OwnedHandle file(OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0));
+    if (!file.Valid()) return false;
     DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
-    if (size == INVALID_FILE_SIZE || high != 0 || size > 0x40000000) {
-        CloseHandle(file);
-        return false;
-    }
+    DWORD size = GetFileSize(file.Get(), &high);
+    if (size == INVALID_FILE_SIZE || high != 0 || size > 0x40000000) return false;
     char* text = static_cast<char*>(DefaultAllocator.Allocate(size + 1));
     DWORD read = 0;
-    bool ok = size == 0 || (ReadFile(file, text, size, &read, nullptr) && read == size);
-    CloseHandle(file);
+    bool ok = size == 0 || (ReadFile(file.Get(), text, size, &read, nullptr) && read == size);
+    file.Reset();
     if (ok) {
         uint32_t lineNumber = 0;
         const char* end = text + size;

@@ -75,11 +75,11 @@ MapWindow* MakeWindow(WindowedFile* f, int64_t start, uint32_t length) {
     Unmap(*slot);
     HANDLE file = FileHandle(f);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
-    HANDLE section = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!section) return nullptr;
-    void* view = MapViewOfFile(section, FILE_MAP_READ, static_cast<DWORD>(start >> 32),
+    OwnedHandle section(CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!section.Valid()) return nullptr;
+    void* view = MapViewOfFile(section.Get(), FILE_MAP_READ, static_cast<DWORD>(start >> 32),
                                static_cast<DWORD>(start & 0xFFFFFFFF), length);
-    CloseHandle(section);
+    section.Reset();
     if (!view) return nullptr;
     slot->start = start;
     slot->length = length;

@@ -52,6 +52,7 @@ void Publish(const Sums& sums, OpponentMatchups& matchups) {
 // statements, so that one opponent page never holds a large part of a
 // 32-bit address space.
 const uint32_t kMostKeptMatches = 1000000;
+uint32_t MostKeptMatches = kMostKeptMatches;
 
 void Append(OpponentMatches& matches, const MatchRecord& record) {
     if (matches.count == matches.capacity) {
@@ -64,23 +65,25 @@ void Append(OpponentMatches& matches, const MatchRecord& record) {
     matches.rows[matches.count++] = {record.timestamp, record.p1id, record.p1win, record.p2id, record.p2win};
 }
 
-// The rows against the name after 'after' (every row for INT64_MIN), each
+// The rows against the name after 'after' up to 'upTo' (INT64_MIN and
+// INT64_MAX for every row), each
 // read as QueryHistory reads it, in timestamp order: the timestamp is the
 // table's key, so the rows come in that order without a sort.
-bool ReadAfter(sqlite3* db, const char* name, int64_t after, OpponentMatches& matches) {
+bool ReadAfter(sqlite3* db, const char* name, int64_t after, int64_t upTo, OpponentMatches& matches) {
     sqlite3_stmt* statement = nullptr;
     bool ok = sqlite3_prepare_v2(db,
-                                 "SELECT * FROM main.trackrecord WHERE timestamp > ?1 AND p2name = ?2 "
-                                 "ORDER BY timestamp",
+                                 "SELECT * FROM main.trackrecord WHERE timestamp > ?1 AND timestamp <= ?3 AND "
+                                 "p2name = ?2 ORDER BY timestamp",
                                  -1, &statement, nullptr) == SQLITE_OK &&
               sqlite3_column_count(statement) == 7;
     if (ok) {
         sqlite3_bind_int64(statement, 1, after);
         sqlite3_bind_text(statement, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(statement, 3, upTo);
     }
     int rc = SQLITE_DONE;
     while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (matches.count >= kMostKeptMatches) {
+        if (matches.count >= MostKeptMatches) {
             ok = false;
             break;
         }
@@ -92,7 +95,85 @@ bool ReadAfter(sqlite3* db, const char* name, int64_t after, OpponentMatches& ma
     return ok && rc == SQLITE_DONE;
 }
 
+double ClockMs() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+uint32_t SliceRows = 0;  // tests: rows looked at per slice at most (0: the time alone)
+
+enum class SliceEnd { Done, More, Failed };
+
+// The key of the row 'ahead' rows after 'after', or INT64_MAX when the table
+// ends before it: a walk over the table's keys, which decodes no row.
+bool KeyAhead(sqlite3* db, int64_t after, uint32_t ahead, int64_t& key) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT timestamp FROM main.trackrecord WHERE timestamp > ?1 ORDER BY timestamp "
+                               "LIMIT 1 OFFSET ?2",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    sqlite3_bind_int64(statement, 1, after);
+    sqlite3_bind_int64(statement, 2, ahead > 0 ? ahead - 1 : 0);
+    int rc = sqlite3_step(statement);
+    key = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : INT64_MAX;
+    sqlite3_finalize(statement);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// One slice of a read in slices: the rows against the name among the next
+// matches.sliceRows rows of the table after the last one looked at, read as
+// the one-pass read reads them. Each slice is a statement of its own, so no
+// read stays open while the window answers; the slice's size follows the
+// time the last one took, so that each takes about budgetMs.
+SliceEnd ReadSlice(sqlite3* db, const char* name, OpponentMatches& matches, double budgetMs) {
+    double start = ClockMs();
+    uint32_t rows = SliceRows ? SliceRows : matches.sliceRows;
+    int64_t last = 0;
+    if (!KeyAhead(db, matches.readTo, rows, last)) return SliceEnd::Failed;
+    if (!ReadAfter(db, name, matches.readTo, last, matches)) return SliceEnd::Failed;
+    matches.readTo = last;
+    if (!SliceRows) {
+        double took = ClockMs() - start;
+        double scaled = took > 0.5 ? rows * budgetMs / took : rows * 4.0;
+        if (scaled > rows * 4.0) scaled = rows * 4.0;
+        matches.sliceRows = scaled < 1024 ? 1024 : scaled > 4000000 ? 4000000 : static_cast<uint32_t>(scaled);
+    }
+    return last == INT64_MAX ? SliceEnd::Done : SliceEnd::More;
+}
+
 }  // namespace
+
+void SetMostKeptOpponentMatches(uint32_t rows) { MostKeptMatches = rows ? rows : kMostKeptMatches; }
+
+void SetOpponentReadSliceRows(uint32_t rows) { SliceRows = rows; }
+
+bool StartReadingOpponentMatches(const char* name, OpponentMatches& matches, const Store& store, double budgetMs) {
+    FreeOpponentMatches(matches);
+    if (!store.db || !TrackrecordIsOwnTable(store)) return true;
+    matches.reading = true;
+    matches.readTo = INT64_MIN;
+    matches.sliceRows = 16384;
+    return ContinueReadingOpponentMatches(name, matches, store, budgetMs);
+}
+
+bool ContinueReadingOpponentMatches(const char* name, OpponentMatches& matches, const Store& store, double budgetMs) {
+    if (!matches.reading) return true;
+    if (!store.db) {
+        FreeOpponentMatches(matches);
+        return true;
+    }
+    BeginMappedRead(store.db);
+    SliceEnd end = ReadSlice(store.db, name, matches, budgetMs);
+    EndMappedRead(store.db);
+    if (end == SliceEnd::More) return false;
+    if (end == SliceEnd::Failed) FreeOpponentMatches(matches);
+    matches.reading = false;
+    matches.kept = end == SliceEnd::Done;
+    return true;
+}
 
 void FreeOpponentMatches(OpponentMatches& matches) {
     if (matches.rows) DefaultAllocator.Free(matches.rows);
@@ -105,7 +186,7 @@ bool ReadOpponentMatches(const char* name, OpponentMatches& matches, const Store
     // Through a memory map, the pass costs the same whether or not the file
     // is in the page cache.
     BeginMappedRead(store.db);
-    bool ok = ReadAfter(store.db, name, INT64_MIN, matches);
+    bool ok = ReadAfter(store.db, name, INT64_MIN, INT64_MAX, matches);
     EndMappedRead(store.db);
     if (!ok) FreeOpponentMatches(matches);
     matches.kept = ok;
@@ -115,7 +196,7 @@ bool ReadOpponentMatches(const char* name, OpponentMatches& matches, const Store
 bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches, const Store& store) {
     if (!matches.kept || !store.db) return false;
     int64_t newest = matches.count ? matches.rows[matches.count - 1].timestamp : INT64_MIN;
-    if (!ReadAfter(store.db, name, newest, matches)) FreeOpponentMatches(matches);
+    if (!ReadAfter(store.db, name, newest, INT64_MAX, matches)) FreeOpponentMatches(matches);
     return matches.kept;
 }
 

@@ -36,14 +36,29 @@ struct OpponentMatches {
     uint32_t count;
     uint32_t capacity;
     bool kept;  // false: not read, or not readable so (see ReadOpponentMatches)
+    bool reading;    // read in slices, up to readTo so far: not to be counted yet
+    int64_t readTo;  // the newest timestamp looked at
+    uint32_t sliceRows;  // rows of the table looked at by the next slice
 };
 
 void FreeOpponentMatches(OpponentMatches& matches);
+// Tests: the most rows kept of one name (a million); 0 restores it.
+void SetMostKeptOpponentMatches(uint32_t rows);
 // Every row against the name, in one pass. Not kept (false) without a
 // connection, when the statement fails, for a name of more than a million
 // rows, or on a table another tool made, whose rows the timestamps may not
 // order or find: those are counted by QueryOpponentMatchups.
 bool ReadOpponentMatches(const char* name, OpponentMatches& matches, const Store& store);
+// The same read in slices, so that the window answers meanwhile: the rows
+// found in about budgetMs, the rest by ContinueReadingOpponentMatches, from
+// where the last slice stopped. True once the read is over, kept or not as
+// ReadOpponentMatches keeps it; until then 'reading' is set. Rows added at the
+// end meanwhile are read with the rest; rows changed among those already read
+// are not, so a rewrite starts the read again.
+bool StartReadingOpponentMatches(const char* name, OpponentMatches& matches, const Store& store, double budgetMs);
+bool ContinueReadingOpponentMatches(const char* name, OpponentMatches& matches, const Store& store, double budgetMs);
+// Tests: at most this many rows looked at per slice; 0 restores the time alone.
+void SetOpponentReadSliceRows(uint32_t rows);
 // After new matches at the end of the table: the rows against the name after
 // the newest kept. False (and not kept) when the read fails.
 bool ReadNewOpponentMatches(const char* name, OpponentMatches& matches, const Store& store);

@@ -316,12 +316,9 @@ bool Utf8Path(const char* path, char* out, int capacity) {
 bool FileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
     wchar_t wide[kLongPathChars];
     if (MultiByteToWideChar(932, 0, path, -1, wide, kLongPathChars) <= 0) return false;
-    HANDLE file = CreateFileW(wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileInformationByHandle(file, &info) != FALSE;
-    CloseHandle(file);
-    return ok;
+    OwnedHandle file(CreateFileW(wide, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
+    return file.Valid() && GetFileInformationByHandle(file.Get(), &info) != FALSE;
 }
 
 bool SameFullPath(const char* pathA, const char* pathB) {

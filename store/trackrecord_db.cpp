@@ -203,10 +203,12 @@ bool ReopenIfNowWritable(Store& store) {
     FilePath path;
     if (!path.Assign(store.path.data)) return false;
     // Asking the file system is cheap; opening the database again is not.
-    HANDLE file = CreateFileW(path.Get(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(file);
+    OwnedHandle file(CreateFileW(path.Get(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return false;
+    // Not held while the database opens the file itself.
+    file.Reset();
     return OpenTrackrecord(store) && store.writable;
 }
 

@@ -10,20 +10,19 @@
 #include "store/statement.h"
 #include "store/trackrecord_db.h"
 #include "store/trend_row_read.h"
+#include "store/trend_rows_packed.h"
 
 namespace {
 
-// A counted row in twelve bytes: at millions of rows the kept copy is half
-// the size of the rows a window holds. A counted row's halves are -1, 0 or
-// 1 (rounds -2 to 2, halved toward zero).
-#pragma pack(push, 4)
+// A counted row as the kept rows take it: its time, and 13 bits for the
+// rest (stored packed, about six bytes a row: store/trend_rows_packed). A
+// counted row's halves are -1, 0 or 1 (rounds -2 to 2, halved toward zero).
 struct KeptRow {
     int64_t timestamp;
     // own in bits 0-3, opponent in 4-7, wins + 1 in 8-9, losses + 1 in
     // 10-11, correction in bit 12.
-    uint32_t bits;
+    uint16_t bits;
 };
-#pragma pack(pop)
 
 enum Phase { Unread, Reading, Complete, Refused };
 
@@ -35,7 +34,7 @@ struct KeptState {
     int64_t readThrough;
     bool readAny;
     uint64_t generation;
-    GrowingArray<KeptRow> rows;
+    PackedTrendRows rows;
 };
 KeptState Kept;
 
@@ -52,13 +51,15 @@ const char kLogSql[] = "SELECT " TREND_COLUMNS ", change FROM temp.lmbv_changes 
 bool Pack(const TrendRow& row, KeptRow& kept) {
     if (row.wins < -1 || row.wins > 1 || row.losses < -1 || row.losses > 1) return false;
     kept.timestamp = row.timestamp;
-    kept.bits = static_cast<uint32_t>(row.own) | static_cast<uint32_t>(row.opponent) << 4 |
-                static_cast<uint32_t>(row.wins + 1) << 8 | static_cast<uint32_t>(row.losses + 1) << 10 |
-                static_cast<uint32_t>(row.correction ? 1 : 0) << 12;
+    kept.bits = static_cast<uint16_t>(static_cast<uint32_t>(row.own) | static_cast<uint32_t>(row.opponent) << 4 |
+                                      static_cast<uint32_t>(row.wins + 1) << 8 |
+                                      static_cast<uint32_t>(row.losses + 1) << 10 |
+                                      static_cast<uint32_t>(row.correction ? 1 : 0) << 12);
     return true;
 }
 
-TrendRow Unpack(const KeptRow& kept) {
+TrendRow Unpack(int64_t timestamp, uint32_t bits) {
+    KeptRow kept = {timestamp, static_cast<uint16_t>(bits)};
     TrendRow row;
     row.timestamp = kept.timestamp;
     row.own = static_cast<uint8_t>(kept.bits & 15);
@@ -70,19 +71,9 @@ TrendRow Unpack(const KeptRow& kept) {
 }
 
 // The first kept row whose timestamp is not below (or, with after, above) the stamp.
-uint32_t LowerBound(int64_t stamp, bool after) {
-    uint32_t low = 0, high = Kept.rows.count;
-    while (low < high) {
-        uint32_t middle = low + (high - low) / 2;
-        int64_t t = Kept.rows.data[middle].timestamp;
-        if (t < stamp || (after && t == stamp)) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
+uint32_t LowerBound(int64_t stamp, bool after) { return Kept.rows.LowerBound(stamp, after); }
+
+TrendRow UnpackAt(uint32_t index) { return Unpack(Kept.rows.TimestampAt(index), Kept.rows.RowBits(index)); }
 
 void Drop(Phase phase) {
     Kept.phase = phase;
@@ -94,43 +85,30 @@ void Drop(Phase phase) {
     LogRead.Finalize();
 }
 
-void MakeRoom() {
-    GrowingArray<KeptRow>& rows = Kept.rows;
-    if (rows.count == rows.capacity) rows.Reserve(rows.count + 1);
-}
-
 // Room for the matches of a while once the read is complete, so that the
 // next ones do not copy millions of rows into a larger array at once.
 const uint32_t kRoomAfterRead = 4096;
 
-void Append(const KeptRow& row) {
-    MakeRoom();
-    Kept.rows.data[Kept.rows.count++] = row;
-}
+void Append(const KeptRow& row) { Kept.rows.Append(row.timestamp, row.bits); }
 
 bool Insert(const KeptRow& row) {
-    GrowingArray<KeptRow>& rows = Kept.rows;
-    if (rows.count == 0 || rows.data[rows.count - 1].timestamp < row.timestamp) {
+    PackedTrendRows& rows = Kept.rows;
+    if (rows.Count() == 0 || rows.TimestampAt(rows.Count() - 1) < row.timestamp) {
         Append(row);
         return true;
     }
-    uint32_t at = LowerBound(row.timestamp, true);
-    MakeRoom();
-    memmove(rows.data + at + 1, rows.data + at, (rows.count - at) * sizeof(KeptRow));
-    rows.data[at] = row;
-    rows.count += 1;
+    rows.InsertAt(LowerBound(row.timestamp, true), row.timestamp, row.bits);
     Kept.generation += 1;
     return true;
 }
 
 // False when no kept row is the removed one: the rows no longer match the file.
 bool Remove(const KeptRow& row) {
-    GrowingArray<KeptRow>& rows = Kept.rows;
-    for (uint32_t at = LowerBound(row.timestamp, false); at < rows.count && rows.data[at].timestamp == row.timestamp;
+    PackedTrendRows& rows = Kept.rows;
+    for (uint32_t at = LowerBound(row.timestamp, false); at < rows.Count() && rows.TimestampAt(at) == row.timestamp;
          ++at) {
-        if (rows.data[at].bits != row.bits) continue;
-        memmove(rows.data + at, rows.data + at + 1, (rows.count - at - 1) * sizeof(KeptRow));
-        rows.count -= 1;
+        if (rows.RowBits(at) != row.bits) continue;
+        rows.RemoveAt(at);
         Kept.generation += 1;
         return true;
     }
@@ -163,7 +141,7 @@ void ForgetRows(void*) {
     if (Kept.phase != Unread) Drop(Unread);
 }
 
-const ChangeFollower kFollower = {TakeChanges, ForgetRows, nullptr};
+const ChangeFollower kFollower = {TakeChanges, ForgetRows, nullptr, nullptr, nullptr};
 
 double MillisecondsSince(const LARGE_INTEGER& start) {
     LARGE_INTEGER now, frequency;
@@ -211,7 +189,9 @@ KeptTrendStep ReadSlice(double budgetMs) {
     EndMappedRead(Kept.db);
     if (rc == SQLITE_DONE) {
         Kept.phase = Complete;
-        Kept.rows.ReserveExactly(Kept.rows.count + kRoomAfterRead);
+        // The arrays grew by an eighth at a time: what they hold, and room
+        // for the matches of a while.
+        Kept.rows.Fit(kRoomAfterRead);
         step = KeptTrendRowsReady;
     } else if (rc != SQLITE_ROW) {
         Drop(Refused);
@@ -284,7 +264,7 @@ bool KeptRowsServe(const FilterCondition* items, uint32_t count) {
     return true;
 }
 
-uint32_t KeptTrendRowCount() { return Kept.phase == Complete ? Kept.rows.count : 0; }
+uint32_t KeptTrendRowCount() { return Kept.phase == Complete ? Kept.rows.Count() : 0; }
 
 uint64_t KeptTrendGeneration() { return Kept.generation; }
 
@@ -307,19 +287,31 @@ void KeptTrendRange(const FilterCondition* items, uint32_t count, uint32_t* from
 uint32_t FirstKeptTrendRowAfter(int64_t after) { return LowerBound(after, true); }
 
 void CopyKeptTrendRows(const FilterCondition* items, uint32_t count, uint32_t from, uint32_t to,
-                       TrendRowArray& rows) {
+                       TrendRowArray& rows, GrowingArray<uint32_t>* indexes) {
     if (to > KeptTrendRowCount()) to = KeptTrendRowCount();
     if (from >= to) return;
-    const KeptRow* kept = Kept.rows.data;
+    PackedTrendCursor kept(Kept.rows, from);
     if (count == 0) {
         rows.Reserve(rows.count + (to - from));
-        for (uint32_t i = from; i < to; ++i) rows.data[rows.count++] = Unpack(kept[i]);
+        if (indexes) indexes->Reserve(indexes->count + (to - from));
+        for (uint32_t i = from; i < to; ++i, kept.Next()) {
+            rows.data[rows.count++] = Unpack(kept.Timestamp(), kept.RowBits());
+            if (indexes) indexes->data[indexes->count++] = i;
+        }
         return;
     }
-    for (uint32_t i = from; i < to; ++i) {
-        TrendRow row = Unpack(kept[i]);
-        if (Passes(items, count, row)) rows.Push(row);
+    for (uint32_t i = from; i < to; ++i, kept.Next()) {
+        TrendRow row = Unpack(kept.Timestamp(), kept.RowBits());
+        if (!Passes(items, count, row)) continue;
+        rows.Push(row);
+        if (indexes) indexes->Push(i);
     }
+}
+
+bool KeptTrendRowAt(const FilterCondition* items, uint32_t count, uint32_t index, TrendRow* row) {
+    if (index >= KeptTrendRowCount()) return false;
+    *row = UnpackAt(index);
+    return Passes(items, count, *row);
 }
 
 void CopyNewestKeptTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows) {
@@ -331,8 +323,8 @@ void CopyNewestKeptTrendRows(const FilterCondition* items, uint32_t count, int p
     // A character with fewer rows than the limit makes this a pass over
     // every row: the own character is looked at before anything is unpacked.
     for (uint32_t i = to; i > from && full < kCharacterCount; --i) {
-        if (taken[Kept.rows.data[i - 1].bits & 15] >= perOwnLimit) continue;
-        TrendRow row = Unpack(Kept.rows.data[i - 1]);
+        if (taken[Kept.rows.RowBits(i - 1) & 15] >= perOwnLimit) continue;
+        TrendRow row = UnpackAt(i - 1);
         if (!Passes(items, count, row)) continue;
         rows.Push(row);
         if (++taken[row.own] == perOwnLimit) ++full;

@@ -42,9 +42,13 @@ void KeptTrendRange(const FilterCondition* items, uint32_t count, uint32_t* from
 // The index of the first kept row newer than 'after'.
 uint32_t FirstKeptTrendRowAfter(int64_t after);
 // Appends to rows the kept rows of [from, to) that pass the filter
-// (KeptRowsServe), oldest first.
+// (KeptRowsServe), oldest first; with 'indexes', each copied row's index
+// among the kept rows is appended there.
 void CopyKeptTrendRows(const FilterCondition* items, uint32_t count, uint32_t from, uint32_t to,
-                       TrendRowArray& rows);
+                       TrendRowArray& rows, GrowingArray<uint32_t>* indexes = nullptr);
+// Kept row 'index' (of the rows as the last Ready left them); false when
+// there is no such row or the filter leaves it out.
+bool KeptTrendRowAt(const FilterCondition* items, uint32_t count, uint32_t index, TrendRow* row);
 // Replaces rows with each own character's perOwnLimit newest rows that pass
 // the filter, oldest first: the selection QueryTrendRows makes with a limit.
 void CopyNewestKeptTrendRows(const FilterCondition* items, uint32_t count, int perOwnLimit, TrendRowArray& rows);

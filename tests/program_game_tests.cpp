@@ -356,7 +356,12 @@ TEST(ProgramGameTest, AStartDuringAResultAlreadyRecordedRecordsNothingNew) {
             ASSERT_TRUE(WaitFor([&] { return CountRows(database) == 1; }, 10000));
             if (killed) {
                 // What the program keeps of that end is written once the match is stored.
-                ASSERT_TRUE(WaitFor([&] { return !ReadIni(program.Ini(), "LastMatchEnd", "End").empty(); }, 10000));
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        std::string end = ReadIni(program.Ini(), "LastMatchEnd", "End");
+                        return !end.empty() && end != "<absent>";
+                    },
+                    10000));
                 HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, program.pid());
                 ASSERT_NE(process, nullptr);
                 TerminateProcess(process, 9);

@@ -1,6 +1,7 @@
 // The reader against the simulated game in another process.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "game/tests/attached_game.h"
@@ -160,6 +161,122 @@ TEST_F(GameReader, NamesAreReadIntoTheCallersBuffers) {
         EXPECT_FALSE(ReadGameName(c.selector, kept)) << c.why;
         EXPECT_EQ(std::string(kept, sizeof kept), std::string(kProfileNameBytes, 'k')) << c.why;
     }
+}
+
+bool Readable(HANDLE process, uint32_t address) {
+    uint32_t value;
+    return ReadProcessMemory(process, reinterpret_cast<LPCVOID>(static_cast<uintptr_t>(address)), &value,
+                             sizeof value, nullptr) != FALSE;
+}
+
+// A page past the game's memory block (which holds its objects) that
+// another process cannot read, right after one it can, found by reading:
+// under Wine memory the system only reserved reads as zeros, so its own map
+// does not tell. 0 when none is found.
+uint32_t EndOfReadableMemory(HANDLE process) {
+    const uint32_t kStride = 0x100000;
+    uint32_t readable = 0x810000 - 0x1000;
+    if (!Readable(process, readable)) return 0;
+    uint32_t unreadable = 0;
+    for (uint32_t at = readable + kStride; at < 0x90000000u; at += kStride) {
+        if (!Readable(process, at)) {
+            unreadable = at;
+            break;
+        }
+        readable = at;
+    }
+    if (unreadable == 0) return 0;
+    // Halved until the two are neighbouring pages.
+    while (unreadable - readable > 0x1000) {
+        uint32_t middle = readable + ((unreadable - readable) / 2 & ~0xFFFu);
+        (Readable(process, middle) ? readable : unreadable) = middle;
+    }
+    return unreadable;
+}
+
+// Reading every value at once gives, value by value, what each selector's
+// own chain gives, also where an object lies at the end of the readable
+// memory (so that one read of its fields fails, and some of them can still
+// be read alone), where a chain is broken, and with a profile whose fields
+// lie too far apart for one read.
+TEST_F(GameReader, EveryValueAtOnceIsWhatEachSelectorGives) {
+    const uint32_t end = EndOfReadableMemory(process_);
+    ASSERT_GT(end, 0x740000u);
+    auto number = [](uint32_t v) { return std::to_string(v); };
+    const struct {
+        const char* why;
+        std::vector<std::string> commands;
+        uint32_t SwrAddressProfile::*field;  // moved in the profile, or null
+        uint32_t value;
+        std::set<uint32_t> failing;          // selectors whose reads fail
+        // Selectors whose chain goes through bytes the test does not write
+        // (the memory below the end belongs to the game's program file).
+        std::set<uint32_t> unsure;
+    } kCases[] = {
+        {"a result in mode 4", {}, nullptr, 0, {}},
+        {"no battle manager", {"set battlemgr 0"}, nullptr, 0, {BattleMode, LeftWins, RightWins}},
+        {"no network object", {"set netobj 0"}, nullptr, 0,
+         {PeerAddress, TargetAddress, LeftProfileName, RightProfileName}},
+        {"an ended address list, no destination", {"set peerend -1", "set targetfamily 0"}, nullptr, 0,
+         {PeerAddress, TargetAddress}},
+        {"an ended address list, a destination", {"set peerend -1"}, nullptr, 0, {PeerAddress}},
+        {"a network object whose second name crosses the end of memory",
+         {"set netobj " + number(end - 0x30)}, nullptr, 0, {PeerAddress, TargetAddress, RightProfileName}},
+        {"a battle manager whose mode lies past the end of memory, its characters before it",
+         {"set battlemgr " + number(end - 0x20)}, nullptr, 0, {BattleMode}, {LeftWins, RightWins}},
+        {"an address-list entry whose end mark lies past the end of memory",
+         {"poke 0x7304B0 " + number(end - 8), "set targetfamily 0"}, nullptr, 0, {PeerAddress, TargetAddress}},
+        {"a scene far from the other fixed addresses", {}, &SwrAddressProfile::sceneId, 0x40E000, {}},
+        {"a destination far from the names", {}, &SwrAddressProfile::toAddrOfs, 0x100000, {}},
+        {"an unreadable character id", {}, &SwrAddressProfile::rCharId, end + 0x10, {RightCharId}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Game("set battlemgr 0x720000");
+        Game("set netobj 0x730000");
+        Game("poke 0x7304B0 0x732000");  // the address list where the game keeps it
+        Game("set scene 13");
+        Game("set comm 4");
+        Game("set battle 4");
+        Game("set lchar 3");
+        Game("set rchar 14");
+        Game("set lwins 2");
+        Game("set rwins 1");
+        Game("set peerend 0");
+        Game("set peer 0x0100007F");
+        Game("set targetfamily 2");
+        Game("set target 0x0200A8C0");
+        Game("set lname Alice");
+        Game("set rname Bob");
+        for (const std::string& command : c.commands) Game(command);
+        SwrAddressProfile profile = profile_;
+        if (c.field) profile.*c.field = c.value;
+        AttachGameProcess(process_, profile);
+
+        GameValues all;
+        ReadGameValues(&all);
+        for (uint32_t s = 0; s < kPolledValueCount; ++s) {
+            uint32_t alone = ReadGameValue(s);
+            EXPECT_EQ(all.values[s], alone) << "selector " << s;
+            if (c.unsure.count(s) == 0) EXPECT_EQ(alone == kFailed, c.failing.count(s) == 1) << "selector " << s;
+        }
+        for (int side = 0; side < 2; ++side) {
+            uint32_t selector = side == 0 ? LeftProfileName : RightProfileName;
+            char name[kProfileNameBytes] = {};
+            bool read = ReadGameName(selector, name);
+            EXPECT_EQ(all.namesRead[side], read) << "name " << side;
+            EXPECT_EQ(read, c.failing.count(selector) == 0) << "name " << side;
+            EXPECT_EQ(std::string(all.names[side], kProfileNameBytes),
+                      read ? std::string(name, kProfileNameBytes) : std::string(kProfileNameBytes, '\0'))
+                << "name " << side;
+        }
+    }
+    AttachGameProcess(process_, profile_);
+    DetachGameProcess();
+    GameValues none;
+    ReadGameValues(&none);
+    for (uint32_t s = 0; s < kPolledValueCount; ++s) EXPECT_EQ(none.values[s], kFailed) << "detached, selector " << s;
+    EXPECT_FALSE(none.namesRead[0] || none.namesRead[1]);
 }
 
 TEST_F(GameReader, EveryReadFailsWithoutAGame) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "store/history_snapshot.h"
+#include "store/opponent_matchups.h"
 #include "store/opponent_sums.h"
 #include "store/queries.h"
 #include "store/record_journal.h"
@@ -455,6 +457,59 @@ TEST_F(KeptListsTest, ALastNSnapshotHoldsEachOwnCharactersNewestRows) {
             EXPECT_EQ(expected[i], SnapshotRows(snapshots[i])) << "after the close, snapshot " << i;
             ReleaseHistorySnapshot(snapshots[i]);
         }
+    }
+}
+
+// One name's rows are kept up to a cap, never cut short: a name with more
+// rows, at the open or after new ones, is not kept at all (its page counts
+// by the statements), and the kept rows count as the statement counts.
+TEST_F(KeptListsTest, OneNamesRowsAreKeptWholeUpToTheirCapOrNotAtAll) {
+    struct CapCase {
+        uint32_t cap;
+        int rows;       // against the name at the read
+        int appended;   // then added and read as new matches
+        bool keptAtRead, keptAfterAppend;
+    } cases[] = {
+        {0, 12, 3, true, true},   // the default cap, far above
+        {12, 12, 0, true, true},  // exactly at the cap
+        {12, 12, 1, true, false}, // crossed by a new match
+        {14, 12, 2, true, true},  // reaching it with new ones
+        {11, 12, 0, false, false},
+    };
+    // The cap goes back for the tests that follow, also after a failed assertion.
+    struct CapBack {
+        ~CapBack() { SetMostKeptOpponentMatches(0); }
+    } capBack;
+    int file = 0;
+    for (const CapCase& c : cases) {
+        SCOPED_TRACE("cap " + std::to_string(c.cap) + ", " + std::to_string(c.rows) + " + " +
+                     std::to_string(c.appended) + " rows");
+        ASSERT_TRUE(Switch(dir_.File("cap" + std::to_string(file++) + ".db")));
+        SetMostKeptOpponentMatches(c.cap);
+        int64_t t = kFirstDay;
+        BeginTransaction(TestStore());
+        for (int i = 0; i < c.rows; ++i) {
+            InsertRecord(MakeRecord(t += 1000, "me", i % 3, i % 2 ? 2 : 0, "alice", i % 5, i % 2 ? 0 : 2), TestStore());
+            InsertRecord(MakeRecord(t += 1000, "me", 1, 2, "bob", 2, 0), TestStore());
+        }
+        EndTransaction(false, TestStore());
+        OpponentMatches matches = {};
+        EXPECT_EQ(ReadOpponentMatches("alice", matches, TestStore()), c.keptAtRead);
+        EXPECT_EQ(matches.kept, c.keptAtRead);
+        BeginTransaction(TestStore());
+        for (int i = 0; i < c.appended; ++i) InsertRecord(MakeRecord(t += 1000, "me", 4, 2, "alice", 6, 0), TestStore());
+        EndTransaction(false, TestStore());
+        EXPECT_EQ(ReadNewOpponentMatches("alice", matches, TestStore()), c.keptAfterAppend);
+        EXPECT_EQ(matches.kept, c.keptAfterAppend);
+        if (matches.kept) {
+            OpponentMatchups kept = {}, counted = {};
+            EXPECT_EQ(CountOpponentMatches(matches, INT64_MIN, INT64_MAX, 0, kept, nullptr),
+                      static_cast<uint32_t>(c.rows + c.appended));
+            ASSERT_TRUE(QueryOpponentMatchups("alice", nullptr, 0, 0, counted, TestStore()));
+            EXPECT_EQ(memcmp(kept.cells, counted.cells, sizeof kept.cells), 0);
+            EXPECT_EQ(kept.rows, c.rows + c.appended);
+        }
+        FreeOpponentMatches(matches);
     }
 }
 

@@ -38,19 +38,20 @@ bool WritePiece(HANDLE file, GrowingText& text) {
 bool SaveHistoryCsv(HistorySnapshot* snapshot, const HistoryOrder& order, const char* path) {
     FilePath where;
     if (!where.Assign(path)) return false;
-    HANDLE file = CreateFileW(where.Get(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    OwnedHandle file(CreateFileW(where.Get(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) return false;
     static const unsigned char kBom[] = {0xEF, 0xBB, 0xBF};
-    bool ok = WriteAll(file, kBom, sizeof kBom);
+    bool ok = WriteAll(file.Get(), kBom, sizeof kBom);
     GrowingText text;
     AppendHistoryCsvHeader(text);
     uint32_t count = HistoryRowCount(snapshot);
     for (uint32_t shown = 0; shown < count && ok; ++shown) {
         AppendRow(text, snapshot, order, shown);
-        if (text.length >= kPieceBytes) ok = WritePiece(file, text);
+        if (text.length >= kPieceBytes) ok = WritePiece(file.Get(), text);
     }
-    if (ok) ok = WritePiece(file, text);
-    ok = CloseHandle(file) && ok;
+    if (ok) ok = WritePiece(file.Get(), text);
+    // A close that fails may have lost what was written; closed before a delete.
+    ok = file.Reset() && ok;
     if (!ok) DeleteFileW(where.Get());
     return ok;
 }

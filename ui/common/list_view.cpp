@@ -1,6 +1,7 @@
 #include "ui/common/list_view.h"
 
 #include <shlwapi.h>
+#include <string.h>
 
 #include "base/base.h"
 #include "ui/common/dialog_keys.h"
@@ -94,23 +95,117 @@ void ShowColumnClickMenu(HWND list) {
     SendMessageW(GetParent(list), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
 }
 
+namespace {
+
+// How a list's scroll bars are drawn: where each lies, its arrows and thumb,
+// and their states.
+struct BarsLook {
+    SCROLLBARINFO bars[2];  // vertical, horizontal
+};
+
+BarsLook LookOfBars(HWND list) {
+    BarsLook look;
+    ZeroFill(&look, sizeof look);
+    const LONG objects[2] = {OBJID_VSCROLL, OBJID_HSCROLL};
+    for (int i = 0; i < 2; ++i) {
+        look.bars[i].cbSize = sizeof look.bars[i];
+        GetScrollBarInfo(list, objects[i], &look.bars[i]);
+    }
+    return look;
+}
+
+// The top of a row in the list's client, also for a row past the last one
+// (where the rows end, or the header's bottom without rows).
+int TopOfRow(HWND list, HWND header, int row, int count) {
+    RECT rect;
+    if (count > 0) {
+        rect.left = LVIR_BOUNDS;
+        int at = row < count ? row : count - 1;
+        if (SendMessageW(list, LVM_GETITEMRECT, at, reinterpret_cast<LPARAM>(&rect))) {
+            return row < count ? rect.top : rect.bottom;
+        }
+    }
+    if (!header || !GetWindowRect(header, &rect)) return 0;
+    MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&rect), 2);
+    return rect.bottom;
+}
+
+// What waits to be painted in a window's client, which holding its drawing drops.
+HRGN TakeWaitingPaint(HWND window) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (region && window && GetUpdateRgn(window, region, FALSE) <= NULLREGION) {
+        DeleteObject(region);
+        region = nullptr;
+    }
+    return region;
+}
+
+void GiveBackWaitingPaint(HWND window, HRGN region) {
+    if (!region) return;
+    RedrawWindow(window, nullptr, region, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    DeleteObject(region);
+}
+
+}  // namespace
+
 // A new count makes the list set its scroll bars again, and each set draws
 // the bar at once, before the rows are painted anyway: about 30 ms a count
-// under Wine, at every key of a search, where painting the whole list once
-// more costs about 15. Drawing is held off for the
-// call with the window's own redraw switch: the list's WM_SETREDRAW would set
-// the bars again when drawing comes back. That switch also drops what waited
-// to be painted, the header's sort arrow among it, so all of the list is
-// painted again afterwards.
-void SetListRowCount(HWND list, int count) {
+// under Wine, at every key of a search. Drawing is held off for the call with
+// the window's own redraw switch: the list's WM_SETREDRAW would set the bars
+// again when drawing comes back. That switch also drops what waited to be
+// painted (the header's sort arrow among it), which is given back. Painting
+// the frame with its scroll bars costs about as much as the rows, so it is
+// painted only when a bar now looks otherwise; nor are rows painted again
+// that show what they showed.
+void SetListRowCount(HWND list, int count, int firstChanged) {
     if (!(GetWindowLongW(list, GWL_STYLE) & WS_VISIBLE)) {
         SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
         return;
     }
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    HRGN listWaiting = TakeWaitingPaint(list);
+    HRGN headerWaiting = TakeWaitingPaint(header);
+    BarsLook before = LookOfBars(list);
+    RECT clientBefore;
+    GetClientRect(list, &clientBefore);
+    int topBefore = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
     DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
+    // Rows that stay where they were need no new paint; the list would
+    // otherwise ask for all of them.
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), LVSICF_NOINVALIDATEALL);
     DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    BarsLook after = LookOfBars(list);
+    RECT clientAfter;
+    GetClientRect(list, &clientAfter);
+    int topAfter = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    if (topAfter != topBefore || !EqualRect(&clientBefore, &clientAfter)) {
+        if (listWaiting) DeleteObject(listWaiting);
+        if (headerWaiting) DeleteObject(headerWaiting);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+        return;
+    }
+    GiveBackWaitingPaint(list, listWaiting);
+    GiveBackWaitingPaint(header, headerWaiting);
+    // A bar whose thumb moved is drawn again alone, which costs about half
+    // of the whole frame with its border and the other bar.
+    const int bars[2] = {SB_VERT, SB_HORZ};
+    for (int i = 0; i < 2; ++i) {
+        if (memcmp(&before.bars[i], &after.bars[i], sizeof before.bars[i]) == 0) continue;
+        SCROLLINFO info;
+        ZeroFill(&info, sizeof info);
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        if (GetScrollInfo(list, bars[i], &info)) SetScrollInfo(list, bars[i], &info, TRUE);
+    }
+    // From the row above the first changed one: Wine draws a row's text past
+    // its bottom (a descender), so the rows are drawn again in the order a
+    // whole repaint draws them. That row may lie under the header, which is
+    // then drawn again over it.
+    int first = firstChanged > topAfter ? firstChanged : topAfter;
+    RECT changed = clientAfter;
+    changed.top = first > 0 ? TopOfRow(list, header, first - 1, count) : TopOfRow(list, header, 0, count);
+    if (changed.top < clientAfter.top) changed.top = clientAfter.top;
+    if (changed.top < changed.bottom) RedrawWindow(list, &changed, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void WidenColumnToHold(HWND list, int column, const char* text) {

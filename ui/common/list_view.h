@@ -29,9 +29,11 @@ void ListFollowsDpi(HWND list, UINT dpi);
 void ShowColumnClickMenu(HWND list);
 // Widens a column, where needed, to hold the text in a cell with its margins.
 void WidenColumnToHold(HWND list, int column, const char* text);
-// Tells an owner-data list how many rows it has now; it draws them, its
-// scroll bar and its header at the next paint, in one go.
-void SetListRowCount(HWND list, int count);
+// Tells an owner-data list how many rows it has now; at the next paint, in
+// one go, it draws its rows from firstChanged on (the rows above it show what
+// they showed), its scroll bars where they now look otherwise (all of it
+// when its rows moved), and what waited to be painted before.
+void SetListRowCount(HWND list, int count, int firstChanged = 0);
 // Appends a row whose column 0 holds the text (null: no text); the row's
 // number is the place it was appended at (0, 1, 2 ...), kept through sorts.
 void AppendListRow(HWND list, const char* text);

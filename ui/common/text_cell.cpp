@@ -1,12 +1,17 @@
 #include "ui/common/text_cell.h"
 
 #include <uxtheme.h>
+#include <windowsx.h>
 #include <vssym32.h>
 
 #include <new>
 
 #include "base/base.h"
 #include "base/program_instance.h"
+#include "base/sjis_text.h"
+#include "base/texts.h"
+#include "ui/common/dialog_keys.h"
+#include "ui/common/list_window.h"
 
 const wchar_t kTextCellClass[] = L"LumbrevalTextCell";
 
@@ -30,6 +35,9 @@ struct TextCell {
     // common controls' edit draws it; null: the plain client edge.
     HTHEME theme;
     bool focused;
+    // The whole text selected, as an edit selects it when Tab brings the
+    // focus (EM_SETSEL 0, -1); a cell has no selection of a part.
+    bool selected;
     // WM_SETREDRAW FALSE: texts are kept without asking for a paint.
     bool held;
 };
@@ -108,6 +116,13 @@ void Draw(HWND window, const TextCell& cell, HDC dc, const RECT& client) {
         if (size.cx > room.right - room.left) align = DT_LEFT;
     }
     UINT format = align | DT_NOPREFIX | DT_SINGLELINE;
+    // A focused edit shows its selection in the highlight colours, behind
+    // the text alone; an edit without the focus hides it.
+    if (cell.selected && cell.focused && cell.length > 0) {
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
     DrawTextW(dc, cell.text, cell.length, &room, format);
     if (kept) SelectObject(dc, kept);
 }
@@ -194,6 +209,83 @@ LRESULT SetReadOnly(HWND window, bool readOnly) {
     return TRUE;
 }
 
+void Select(HWND window, TextCell& cell, bool selected) {
+    if (cell.selected == selected) return;
+    cell.selected = selected;
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// EM_SETSEL: any range of the text selects all of it, an empty one or a
+// start of -1 none.
+LRESULT SetSelection(HWND window, TextCell& cell, WPARAM start, LPARAM end) {
+    int from = static_cast<int>(start), to = static_cast<int>(end);
+    Select(window, cell, from != -1 && from != to && cell.length > 0);
+    return 0;
+}
+
+// EM_GETSEL: the selection's start and end, the caret at the text's end when
+// nothing is selected.
+LRESULT GetSelection(const TextCell& cell, WPARAM start, LPARAM end) {
+    DWORD from = cell.selected ? 0 : static_cast<DWORD>(cell.length);
+    DWORD to = static_cast<DWORD>(cell.length);
+    if (start) *reinterpret_cast<DWORD*>(start) = from;
+    if (end) *reinterpret_cast<DWORD*>(end) = to;
+    return MAKELONG(from, to);
+}
+
+// WM_COPY: the selection on the clipboard as Unicode and as Shift_JIS, as
+// every list of the program copies; nothing selected copies nothing, as in
+// an edit.
+LRESULT Copy(const TextCell& cell) {
+    if (!cell.selected || cell.length == 0) return 0;
+    LocalString sjis;
+    if (!SjisFromUtf16(cell.text, cell.length, &sjis)) return 0;
+    PutClipboardTexts(sjis.data, sjis.length, cell.text, static_cast<uint32_t>(cell.length));
+    return 0;
+}
+
+// The keys an edit copies and selects by.
+bool OnKey(HWND window, TextCell& cell, WPARAM key) {
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    if (!control || GetKeyState(VK_MENU) < 0) return false;
+    if (key == 'C' || key == VK_INSERT) {
+        Copy(cell);
+        return true;
+    }
+    if (key == 'A') {
+        Select(window, cell, cell.length > 0);
+        return true;
+    }
+    return false;
+}
+
+enum CellMenuCommand : UINT { kMenuCopy = 1, kMenuSelectAll };
+
+// An edit's own menu, with the items a read-only text can do; at the mouse,
+// or at the cell for the keyboard (a position of -1, -1).
+void ShowMenu(HWND window, TextCell& cell, LPARAM position) {
+    if (GetFocus() != window) SetFocus(window);
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendMenuW(menu, MF_STRING | (cell.selected && cell.length > 0 ? MF_ENABLED : MF_GRAYED), kMenuCopy,
+                WideText(kTextCellCopy));
+    AppendMenuW(menu, MF_STRING | (!cell.selected && cell.length > 0 ? MF_ENABLED : MF_GRAYED), kMenuSelectAll,
+                WideText(kTextCellSelectAll));
+    UINT chosen = 0;
+    if (position == -1) {
+        chosen = TrackMenuAtControl(menu, window, nullptr);
+    } else {
+        chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY |
+                                                            TPM_RIGHTBUTTON,
+                                                  GET_X_LPARAM(position), GET_Y_LPARAM(position), 0, window, nullptr));
+    }
+    DestroyMenu(menu);
+    // The cell may be gone once the menu's loop has ended.
+    if (!IsWindow(window)) return;
+    if (chosen == kMenuCopy) Copy(cell);
+    if (chosen == kMenuSelectAll) Select(window, cell, true);
+}
+
 LRESULT CALLBACK TextCellProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const CREATESTRUCTW* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -253,18 +345,36 @@ LRESULT CALLBACK TextCellProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_GETDLGCODE:
         // As an edit: the arrows and typed characters stay in the cell
         // rather than moving the focus or choosing another control.
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        // DLGC_HASSETSEL: the dialog manager selects the text when Tab
+        // brings the focus, so that Ctrl+C copies it.
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
     case WM_LBUTTONDOWN:
+        // A click puts the caret in the text and drops the selection.
+        Select(window, *cell, false);
         SetFocus(window);
+        return 0;
+    case WM_KEYDOWN:
+        if (OnKey(window, *cell, wParam)) return 0;
+        break;
+    case WM_COPY:
+        return Copy(*cell);
+    case EM_SETSEL:
+        return SetSelection(window, *cell, wParam, lParam);
+    case EM_GETSEL:
+        return GetSelection(*cell, wParam, lParam);
+    case WM_CONTEXTMENU:
+        ShowMenu(window, *cell, lParam);
         return 0;
     case WM_SETFOCUS:
         cell->focused = true;
         PlaceCaret(window, *cell);
+        if (cell->selected) InvalidateRect(window, nullptr, FALSE);
         if (cell->theme) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return 0;
     case WM_KILLFOCUS:
         cell->focused = false;
         DestroyCaret();
+        if (cell->selected) InvalidateRect(window, nullptr, FALSE);
         if (cell->theme) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return 0;
     case EM_SETREADONLY:

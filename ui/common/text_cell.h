@@ -17,8 +17,12 @@ extern const wchar_t kTextCellClass[];
 
 // The dialog's control id becomes a text cell with the control's place,
 // size, styles, font and text; an edit's cell takes the edit's focus and
-// keys (and EM_SETREADONLY), a static's cell lets the mouse through as the
-// static did. False, and the control stays, when no cell could be made.
+// keys (and EM_SETREADONLY), and copies as a read-only edit does: Tab into
+// it selects its text (shown in the highlight colours while it has the
+// focus), Ctrl+C or Ctrl+Insert copies the selection, Ctrl+A selects, and
+// its context menu offers Copy and Select All. A static's cell lets the
+// mouse through as the static did. False, and the control stays, when no
+// cell could be made.
 bool ReplaceWithTextCell(HWND dialog, int id);
 bool IsTextCell(HWND window);
 

@@ -191,7 +191,26 @@ bool CountKeptRows(PageState& state, const RecordFilter& filter) {
     return state.history.snapshot != nullptr;
 }
 
+// While the name's rows are read in slices: nothing counted yet, said so.
+void ShowCounting(HWND dialog, PageState& state) {
+    // The list's order goes with its rows; the column it is sorted by stays.
+    ListSort order = state.history.order.sort;
+    FreeHistoryOrder(state.history.order);
+    state.history.order.sort = order;
+    ReleaseHistorySnapshot(state.history.snapshot);
+    state.history.snapshot = nullptr;
+    ZeroFill(&state.matchups, sizeof state.matchups);
+    ArrangePairs(state);
+    ShowMatrix(dialog, state);
+    SetItemShownText(dialog, IDC_PAGE_TOTALS, kTextCounting);
+    ShowHistoryRows(HistoryRows(dialog));
+}
+
 void Count(HWND dialog, PageState& state) {
+    if (state.matches.reading) {
+        ShowCounting(dialog, state);
+        return;
+    }
     LocalArray<FilterCondition> filter;
     LocalArray<FilterCondition> none;
     AddPeriodConditions(state.period, none, filter);
@@ -214,6 +233,28 @@ void Count(HWND dialog, PageState& state) {
     ShowTotals(dialog, state, queried);
     SortHistory(state.history.order, state.history.snapshot, order.column >= 0 ? order : ListSort{0, true});
     ShowHistoryRows(HistoryRows(dialog));
+}
+
+// The name's rows are read a slice at a time between the window's messages,
+// so that a name met in millions of rows opens its page at once.
+const UINT_PTR kReadTimer = 0x4F50;
+const UINT kReadEveryMs = 10;
+const double kSliceMs = 20;
+const double kSliceMsBeforeInput = 8;
+
+void StartReading(HWND dialog, PageState& state) {
+    KillTimer(dialog, kReadTimer);
+    if (!StartReadingOpponentMatches(state.name, state.matches, ProgramStore(), kSliceMs)) {
+        SetTimer(dialog, kReadTimer, kReadEveryMs, nullptr);
+    }
+}
+
+void OnReadTimer(HWND dialog, PageState& state) {
+    // Input, or another thread waiting on an answer of this one.
+    double budget = HIWORD(GetQueueStatus(QS_INPUT | QS_SENDMESSAGE)) ? kSliceMsBeforeInput : kSliceMs;
+    if (!ContinueReadingOpponentMatches(state.name, state.matches, ProgramStore(), budget)) return;
+    KillTimer(dialog, kReadTimer);
+    Count(dialog, state);
 }
 
 // The note of the name from the current database's notes file.
@@ -342,7 +383,7 @@ INT_PTR OnInitDialog(HWND dialog, const char* name) {
     GetClientRect(dialog, &client);
     Layout(dialog, *state, client.right, client.bottom);
     LoadNote(dialog, *state);
-    ReadOpponentMatches(state->name, state->matches, ProgramStore());
+    StartReading(dialog, *state);
     Count(dialog, *state);
     JoinDataWindows(dialog);
     return TRUE;
@@ -454,8 +495,13 @@ void Refresh(HWND dialog, PageState& state, WPARAM kinds) {
         // Another database: what was typed belongs to the one it was typed for.
         if (SaveNoteOrSay(dialog, state)) LoadNote(dialog, state);
     }
-    if (otherFile || kinds != kRowsAdded || !ReadNewOpponentMatches(state.name, state.matches, ProgramStore())) {
-        ReadOpponentMatches(state.name, state.matches, ProgramStore());
+    if (otherFile || kinds != kRowsAdded) {
+        StartReading(dialog, state);
+    } else if (state.matches.reading) {
+        // New rows at the end: the read meets them.
+        return;
+    } else if (!ReadNewOpponentMatches(state.name, state.matches, ProgramStore())) {
+        StartReading(dialog, state);
     }
     Count(dialog, state);
 }
@@ -528,6 +574,9 @@ INT_PTR CALLBACK OpponentPageDlg(HWND dialog, UINT message, WPARAM wParam, LPARA
         // New rows, rewritten rows or another file: the counts follow, and
         // the note after a switch.
         Refresh(dialog, *state, wParam);
+        return DialogReply(dialog, 0);
+    case WM_TIMER:
+        if (wParam == kReadTimer) OnReadTimer(dialog, *state);
         return DialogReply(dialog, 0);
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED) Layout(dialog, *state, LOWORD(lParam), HIWORD(lParam));

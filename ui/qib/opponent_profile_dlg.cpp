@@ -95,12 +95,43 @@ void ClearSelection(HWND list) {
     if (focused >= 0) ClearItemState(list, focused, LVIS_FOCUSED);
 }
 
-// Tells the list how many rows it has now; it asks for the texts it paints.
-void ShowRows(HWND dialog, TableState& state) {
+// Tells the list how many rows it has now; it asks for the texts it paints,
+// from firstChanged on (the shown rows above it are the rows they were).
+void ShowRows(HWND dialog, TableState& state, int firstChanged = 0) {
     HWND list = List(dialog);
     ClearSelection(list);
-    SetListRowCount(list, static_cast<int>(state.rows.shownCount));
+    SetListRowCount(list, static_cast<int>(state.rows.shownCount), firstChanged);
     ShowCount(dialog, state.rows);
+}
+
+// The rows on the list's page, so that a narrowing paints only the rows that
+// now show another name: typing on often leaves the first ones as they were.
+struct PageRows {
+    uint32_t top;
+    uint32_t count;
+    uint32_t rows[256];
+};
+
+void TakePageRows(HWND list, const OpponentRows& rows, PageRows& page) {
+    int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    // The row cut by the list's bottom edge is on the page as well.
+    int perPage = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    page.top = top > 0 ? static_cast<uint32_t>(top) : 0;
+    page.count = 0;
+    while (page.count < sizeof page.rows / sizeof page.rows[0] && page.count < static_cast<uint32_t>(perPage) &&
+           page.top + page.count < rows.shownCount) {
+        page.rows[page.count] = rows.shown[page.top + page.count];
+        page.count += 1;
+    }
+}
+
+int FirstChangedRow(const PageRows& page, const OpponentRows& rows) {
+    for (uint32_t i = 0; i < page.count; ++i) {
+        uint32_t row = page.top + i;
+        if (row >= rows.shownCount || rows.shown[row] != page.rows[i]) return static_cast<int>(row);
+    }
+    // Below the rows there were: rows there now, if any.
+    return static_cast<int>(page.top + page.count);
 }
 
 // A failed query leaves what was delivered before it; nothing is shown.
@@ -184,13 +215,15 @@ void OnSysCommand(HWND dialog, TableState& state, WPARAM command) {
 // none of them: the search then shows no name, as any search that matches
 // nothing does, without a message at every key.
 void OnSearchChange(HWND dialog, TableState& state) {
+    PageRows page;
+    TakePageRows(List(dialog), state.rows, page);
     LocalString text;
     if (ReadItemShownText(dialog, IDE_OPPONENT_SEARCH, &text)) {
         NarrowOpponentRows(state.rows, text.data ? text.data : "");
     } else {
         NarrowOpponentRowsToNone(state.rows);
     }
-    ShowRows(dialog, state);
+    ShowRows(dialog, state, FirstChangedRow(page, state.rows));
 }
 
 void OnColumnClick(HWND dialog, TableState& state, int column) {

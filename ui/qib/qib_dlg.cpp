@@ -93,9 +93,10 @@ struct QibState {
     ListSort sort;
     StateLife life;
 };
-const char kStateProperty[] = "lmbvQib";
-
-QibState* StateOf(HWND dialog) { return static_cast<QibState*>(GetPropA(dialog, kStateProperty)); }
+// In the dialog's user slot, read in this process: a window property is
+// asked of the wineserver (about 50 µs), and the state is fetched for every
+// message, each row's custom draw among them.
+QibState* StateOf(HWND dialog) { return reinterpret_cast<QibState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
 // A window made without a store (a test's) counts from the program's.
 QibState* AttachState(HWND dialog, LPARAM creation) {
@@ -107,13 +108,13 @@ QibState* AttachState(HWND dialog, LPARAM creation) {
     state->sort = {-1, false};
     state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     state->store = creation ? reinterpret_cast<Store*>(creation) : &ProgramStore();
-    SetPropA(dialog, kStateProperty, state);
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     return state;
 }
 
 // The window is gone; its state goes once no handler of it runs any more.
 void DetachState(HWND dialog, QibState& state) {
-    RemovePropA(dialog, kStateProperty);
+    SetWindowLongPtrW(dialog, DWLP_USER, 0);
     state.life.ended = true;
 }
 

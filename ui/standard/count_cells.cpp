@@ -16,7 +16,6 @@
 
 namespace {
 
-const char kEditProcProperty[] = "lmbvEditProc";
 const int kCountCellCount = 30;
 
 // The tab and the direction are the cell's window's.
@@ -81,7 +80,7 @@ void ShowCellMenu(HWND cell) {
 }
 
 LRESULT CALLBACK CountCellProc(HWND cell, UINT message, WPARAM wParam, LPARAM lParam) {
-    WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(cell, kEditProcProperty));
+    WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(cell, GWLP_USERDATA));
     switch (message) {
     case WM_LBUTTONDBLCLK:
         Correct(cell, 2);
@@ -108,8 +107,11 @@ void InstallCountCells(HWND dialog) {
         if (!cell) continue;
         // The wide forms: a procedure set with the ANSI ones would have every
         // text passed through the system's code page on its way.
+        // The cell's own procedure is kept in its user data, read in this
+        // process: a window property is asked of the wineserver (about 50 µs)
+        // and a refresh sends the cells well over a hundred messages.
         LONG_PTR previous = GetWindowLongPtrW(cell, GWLP_WNDPROC);
-        SetPropA(cell, kEditProcProperty, reinterpret_cast<HANDLE>(previous));
+        SetWindowLongPtrW(cell, GWLP_USERDATA, previous);
         SetWindowLongPtrW(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountCellProc));
     }
 }
@@ -117,9 +119,9 @@ void InstallCountCells(HWND dialog) {
 void RemoveCountCells(HWND dialog) {
     for (int i = 0; i < kCountCellCount; ++i) {
         HWND cell = GetDlgItem(dialog, IDC_FIRST_CELL + i);
-        HANDLE previous = cell ? GetPropA(cell, kEditProcProperty) : nullptr;
+        LONG_PTR previous = cell ? GetWindowLongPtrW(cell, GWLP_USERDATA) : 0;
         if (!previous) continue;
-        SetWindowLongPtrW(cell, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-        RemovePropA(cell, kEditProcProperty);
+        SetWindowLongPtrW(cell, GWLP_WNDPROC, previous);
+        SetWindowLongPtrW(cell, GWLP_USERDATA, 0);
     }
 }

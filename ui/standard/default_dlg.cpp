@@ -40,7 +40,6 @@
 namespace {
 
 const int kTabCount = 16;
-const char kStateProperty[] = "lmbvStandard";
 
 const PeriodCommand kPeriodCommands[] = {
     {Period::All, IDM_PERIOD_ALL},
@@ -220,13 +219,13 @@ StandardWindowState* AttachState(HWND dialog, LPARAM creation) {
     state->ownDirection = true;
     state->customFilter = RecordFilter{&DefaultAllocator, nullptr, 0, 0};
     state->store = creation ? reinterpret_cast<Store*>(creation) : &ProgramStore();
-    SetPropA(dialog, kStateProperty, state);
+    SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     return state;
 }
 
 // The window is gone; its state goes once no handler of it runs any more.
 void DetachState(HWND dialog, StandardWindowState& state) {
-    RemovePropA(dialog, kStateProperty);
+    SetWindowLongPtrW(dialog, DWLP_USER, 0);
     state.life.ended = true;
 }
 
@@ -425,8 +424,11 @@ INT_PTR OnMessage(HWND dialog, StandardWindowState& state, UINT message, WPARAM 
 
 }  // namespace
 
+// In the dialog's user slot, read in this process: a window property is
+// asked of the wineserver (about 50 µs), and the state is fetched for every
+// message, a cell's colours at each paint among them.
 StandardWindowState* StandardWindowOf(HWND dialog) {
-    return dialog ? static_cast<StandardWindowState*>(GetPropA(dialog, kStateProperty)) : nullptr;
+    return dialog ? reinterpret_cast<StandardWindowState*>(GetWindowLongPtrW(dialog, DWLP_USER)) : nullptr;
 }
 
 // The state is fetched once per message and handed to the handlers.

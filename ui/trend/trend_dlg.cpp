@@ -131,16 +131,25 @@ void ShowTexts(HWND dialog, TrendState& state) {
 
 void ResetPoints(HWND dialog, TrendState& state) {
     ResetSeries(state.series, SelectedData(dialog, IDL_TREND_WIDTH), Narrowing(dialog));
+    ResetFineColumns(state.fine);
     state.hoverPoint = -1;
 }
 
-// The points of the current narrowing and width, from the rows in memory.
-// While rows are still being copied, the points of those copied so far; the
-// rest join as they come.
+void Reload(HWND dialog, TrendState& state);
+
+// The columns the plot draws at its width, from the fine ones.
+void ShowColumns(HWND dialog, TrendState& state) { ColumnsFromFine(state.columns, state.fine, DataWidth(dialog)); }
+
+// The points of the current narrowing and width: from the rows the window
+// holds at once, or by another pass over the kept rows.
 void Rebuild(HWND dialog, TrendState& state) {
+    if (!TrendRowsHeld(state)) {
+        Reload(dialog, state);
+        return;
+    }
     ResetPoints(dialog, state);
-    ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
-    BuildColumns(state.columns, state.series, DataWidth(dialog));
+    ExtendFineColumns(state.series, state.fine, state.rows.data, 0, state.rows.count, nullptr);
+    ShowColumns(dialog, state);
     if (state.loading) return;
     ShowTexts(dialog, state);
 }
@@ -159,23 +168,27 @@ void ReadAllRows(TrendState& state) {
 // come between slices, since a timer's message waits for them.
 const UINT_PTR kLoadTimer = 1;
 
-bool OnlyTimes(const TrendState& state) {
-    for (uint32_t i = 0; i < state.filter.count; ++i) {
-        if (state.filter.data[i].kind != TimeFrom && state.filter.data[i].kind != TimeTo) return false;
-    }
-    return true;
-}
-
 // The columns were folded slice by slice as the points came.
 void EndLoading(HWND dialog, TrendState& state) {
     KillTimer(dialog, kLoadTimer);
     state.loading = false;
     state.hoverPoint = -1;
+    state.chunk.Release();
+    state.chunkIndexes.Release();
+    ShowColumns(dialog, state);
     ShowTexts(dialog, state);
 }
 
-// The copy begins again from the first row of the filter's times, with room
-// made once for every row it can take.
+// Kept rows [from, to) that pass the filter, a chunk at a time through a
+// small buffer, into the series and the fine columns.
+void FoldKeptRows(TrendState& state, uint32_t from, uint32_t to) {
+    state.chunk.Empty();
+    state.chunkIndexes.Empty();
+    CopyKeptTrendRows(state.filter.data, state.filter.count, from, to, state.chunk, &state.chunkIndexes);
+    ExtendFineColumns(state.series, state.fine, state.chunk.data, 0, state.chunk.count, state.chunkIndexes.data);
+}
+
+// The pass begins again from the first row of the filter's times.
 void RestartCopy(HWND dialog, TrendState& state) {
     state.keptGeneration = KeptTrendGeneration();
     uint32_t from, to;
@@ -183,15 +196,6 @@ void RestartCopy(HWND dialog, TrendState& state) {
     state.nextKept = from;
     state.rows.Empty();
     ResetPoints(dialog, state);
-    BuildColumns(state.columns, state.series, DataWidth(dialog));
-    if (state.perOwnLimit > 0) return;
-    // With room for the matches of a while: the first new one then does
-    // not copy millions of rows into a larger array.
-    const uint32_t kRoomForNewRows = 4096;
-    if (OnlyTimes(state)) state.rows.ReserveExactly(to - from + kRoomForNewRows);
-    if (state.series.narrowing.own == kTrendEveryCharacter && state.series.narrowing.opponent == kTrendEveryCharacter) {
-        state.series.points.ReserveExactly(to - from + kRoomForNewRows);
-    }
 }
 
 // One slice: the kept rows are brought up to the file (and read on while
@@ -217,8 +221,7 @@ void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
     if (KeptTrendGeneration() != state.keptGeneration) RestartCopy(dialog, state);
     if (state.perOwnLimit > 0) {
         CopyNewestKeptTrendRows(state.filter.data, state.filter.count, state.perOwnLimit, state.rows);
-        ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
-        UpdateColumns(state.columns, state.series);
+        ExtendFineColumns(state.series, state.fine, state.rows.data, 0, state.rows.count, nullptr);
         EndLoading(dialog, state);
         return;
     }
@@ -228,10 +231,7 @@ void ContinueLoading(HWND dialog, TrendState& state, bool first = false) {
     // At least one chunk a slice: a short history is shown at once.
     while (state.nextKept < to) {
         uint32_t end = to - state.nextKept > kChunk ? state.nextKept + kChunk : to;
-        uint32_t known = state.rows.count;
-        CopyKeptTrendRows(state.filter.data, state.filter.count, state.nextKept, end, state.rows);
-        ExtendSeries(state.series, state.rows.data, known, state.rows.count);
-        UpdateColumns(state.columns, state.series);
+        FoldKeptRows(state, state.nextKept, end);
         state.nextKept = end;
         double spent = SliceClockMs() - start;
         if (spent >= budget || SliceSpent(spent)) break;
@@ -257,7 +257,7 @@ void Reload(HWND dialog, TrendState& state) {
     state.keptGeneration = KeptTrendGeneration() - 1;
     state.rows.Empty();
     ResetPoints(dialog, state);
-    BuildColumns(state.columns, state.series, DataWidth(dialog));
+    ShowColumns(dialog, state);
     if (!wasLoading) {
         HideTrendTip(dialog, state);
         ShowCaption(dialog, state);
@@ -279,10 +279,9 @@ void AddNewRows(HWND dialog, TrendState& state) {
         Reload(dialog, state);
         return;
     }
-    uint32_t known = state.rows.count;
-    int64_t after = known > 0 ? state.rows.data[known - 1].timestamp : INT64_MIN + 1;
+    uint32_t known = state.series.made;
     if (state.fromKept) {
-        // Rows changed anywhere but at the end since the copy (a change
+        // Rows changed anywhere but at the end since the pass (a change
         // found by another window's read first): everything again.
         if (KeepTrendRows(0, ProgramStore()) != KeptTrendRowsReady || KeptTrendGeneration() != state.keptGeneration) {
             Reload(dialog, state);
@@ -290,17 +289,24 @@ void AddNewRows(HWND dialog, TrendState& state) {
         }
         uint32_t from, to;
         KeptTrendRange(state.filter.data, state.filter.count, &from, &to);
-        uint32_t first = FirstKeptTrendRowAfter(after);
-        CopyKeptTrendRows(state.filter.data, state.filter.count, first > from ? first : from, to, state.rows);
-    } else if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows, ProgramStore())) {
-        state.readFailed = true;
-        state.rows.Empty();
-        Rebuild(dialog, state);
-        return;
+        uint32_t first = state.nextKept > from ? state.nextKept : from;
+        if (to > first) FoldKeptRows(state, first, to);
+        if (to > state.nextKept) state.nextKept = to;
+        state.chunk.Release();
+        state.chunkIndexes.Release();
+    } else {
+        uint32_t held = state.rows.count;
+        int64_t after = held > 0 ? state.rows.data[held - 1].timestamp : INT64_MIN + 1;
+        if (!QueryTrendRowsAfter(state.filter.data, state.filter.count, after, state.rows, ProgramStore())) {
+            state.readFailed = true;
+            state.rows.Empty();
+            Rebuild(dialog, state);
+            return;
+        }
+        ExtendFineColumns(state.series, state.fine, state.rows.data, held, state.rows.count, nullptr);
     }
-    if (state.rows.count == known) return;
-    ExtendSeries(state.series, state.rows.data, known, state.rows.count);
-    UpdateColumns(state.columns, state.series);
+    if (state.series.made == known) return;
+    ShowColumns(dialog, state);
     // Every point moves a little to the left: the tip is made anew.
     state.hoverPoint = -1;
     ShowTexts(dialog, state);
@@ -349,7 +355,7 @@ void Layout(HWND dialog, TrendState& state, int width, int height) {
                width - state.linesRightGap - figures.left, figures.bottom - figures.top, TRUE);
     MoveWindow(GetDlgItem(dialog, IDC_TREND_HELP), help.left, height - state.helpBottomGap,
                width - state.linesRightGap - help.left, help.bottom - help.top, TRUE);
-    if (DataWidth(dialog) != state.columns.maxBuckets) BuildColumns(state.columns, state.series, DataWidth(dialog));
+    if (DataWidth(dialog) != state.columns.maxBuckets) ShowColumns(dialog, state);
     InvalidateRect(Plot(dialog), nullptr, FALSE);
 }
 

@@ -215,8 +215,7 @@ void DrawDays(HDC dc, const RECT& area, const TrendPicture& picture, const Trend
     int labelYear = 0;  // the year of the last date shown
     UINT dpi = pens.dpi;
     for (uint32_t i = 0; i < columns.buckets.count; ++i) {
-        uint32_t point = BucketStart(columns, i);
-        int64_t ticks = picture.rows[picture.series->points.data[point].row].timestamp;
+        int64_t ticks = columns.buckets.data[i].firstTimestamp;
         int64_t day = ticks / TicksPerDay;
         if (i > 0 && day == previousDay) continue;
         previousDay = day;

@@ -27,8 +27,7 @@ int TrendPointAt(const RECT& area, int x, uint32_t count);
 
 struct TrendPicture {
     const TrendSeries* series;
-    const TrendColumns* columns;
-    const TrendRow* rows;  // the rows the series points into, for the dates
+    const TrendColumns* columns;  // their buckets carry the dates
     const char* emptyText;  // shown when there is no point
 };
 

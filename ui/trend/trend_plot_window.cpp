@@ -39,9 +39,8 @@ TrendState* TrendStateOf(HWND dialog) { return static_cast<TrendState*>(GetPropA
 const TrendColumns kNothingYet = {};
 
 TrendPicture TrendPictureOf(const TrendState& state) {
-    if (state.loading) return TrendPicture{&state.series, &kNothingYet, state.rows.data, Text(kTextCounting)};
-    return TrendPicture{&state.series, &state.columns, state.rows.data,
-                        Text(state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
+    if (state.loading) return TrendPicture{&state.series, &kNothingYet, Text(kTextCounting)};
+    return TrendPicture{&state.series, &state.columns, Text(state.readFailed ? kTextTrendNoRows : kTextTrendNoMatches)};
 }
 
 void HideTrendTip(HWND dialog, TrendState& state) {
@@ -88,8 +87,13 @@ void ShowPointTip(HWND dialog, TrendState& state, HWND plot, int point, POINT at
     }
     if (point != state.hoverPoint) {
         state.hoverPoint = point;
-        const TrendPoint& p = state.series.points.data[point];
-        const TrendRow& row = state.rows.data[p.row];
+        TrendRow row;
+        float rolling;
+        if (!TrendPointRow(state, static_cast<uint32_t>(point), &row, &rolling)) {
+            SendMessageW(state.tooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+            state.hoverPoint = -1;
+            return;
+        }
         // The names and the rounds are read only for the row under the mouse.
         MatchRecord record;
         ZeroFill(&record, sizeof record);
@@ -101,7 +105,7 @@ void ShowPointTip(HWND dialog, TrendState& state, HWND plot, int point, POINT at
         FilterCondition at[2] = {TicksCondition(TimeFrom, row.timestamp), TicksCondition(TimeTo, row.timestamp)};
         QueryHistory(at, 2, 1, CollectRecord, &record, ProgramStore());
         char text[1024];
-        FormatTrendTip(text, record, row.correction != 0, point + 1, state.series.width, p.rolling);
+        FormatTrendTip(text, record, row.correction != 0, point + 1, state.series.width, rolling);
         // The opponent's name is the database's Shift_JIS bytes.
         Utf16Text wide(text);
         tool.lpszText = const_cast<wchar_t*>(wide.Get());
@@ -122,7 +126,7 @@ RECT DataAreaOf(HWND plot) {
 void ShowTip(HWND dialog, TrendState& state, HWND plot, POINT at) {
     if (!state.tooltip) return;
     RECT area = DataAreaOf(plot);
-    int point = PtInRect(&area, at) && !state.loading ? TrendPointAt(area, at.x, state.series.points.count) : -1;
+    int point = PtInRect(&area, at) && !state.loading ? TrendPointAt(area, at.x, state.fine.points) : -1;
     ShowPointTip(dialog, state, plot, point, at);
 }
 
@@ -136,7 +140,7 @@ bool OnPlotKey(HWND plot, WPARAM key) {
     HWND dialog = GetParent(plot);
     TrendState* state = TrendStateOf(dialog);
     if (!state || !state->tooltip || state->loading) return false;
-    int count = static_cast<int>(state->series.points.count);
+    int count = static_cast<int>(state->fine.points);
     if (count == 0) return false;
     int current = state->hoverPoint >= 0 ? state->hoverPoint : count - 1;
     int page = count / 10 > 1 ? count / 10 : 1;

@@ -123,6 +123,10 @@ void ResetSeries(TrendSeries& series, int width, TrendNarrowing narrowing) {
     series.width = width < 1 ? 1 : width;
     series.narrowing = narrowing;
     series.points.Empty();
+    series.recent.Empty();
+    series.recent.Reserve(static_cast<uint32_t>(series.width));
+    series.recentNext = 0;
+    series.made = 0;
     ClearTally(series.rolling);
     ClearTally(series.cumulative);
     series.streakKind = 0;
@@ -183,44 +187,64 @@ inline void Tally(CellTally& tally, const TrendRow& row, int sign, bool plain) {
 
 }  // namespace
 
+namespace {
+
+// One row of the narrowing into the tallies, the ring of the last N rows
+// and the streaks; the point it makes.
+inline void Step(TrendSeries& series, const TrendRow& row, TrendPoint& point) {
+    bool plain = PlainRow(row);
+    Tally(series.cumulative, row, 1, plain);
+    Tally(series.rolling, row, 1, plain);
+    uint32_t width = static_cast<uint32_t>(series.width);
+    if (series.made >= width) {
+        // The row that falls out of the window of the last N.
+        TrendRow& out = series.recent.data[series.recentNext];
+        Tally(series.rolling, out, -1, PlainRow(out));
+        out = row;
+        series.recentNext = series.recentNext + 1 == width ? 0 : series.recentNext + 1;
+    } else {
+        series.recent.Push(row);
+    }
+    series.made += 1;
+    int64_t wins = series.rolling.clampedWins;
+    int64_t games = wins + series.rolling.clampedLosses;
+    if (games > 0 && games <= kCachedGames && wins >= 0 && wins <= games) {
+        const CachedPoint& cached = CachedRates(static_cast<int>(wins), static_cast<int>(games));
+        point.rolling = cached.rolling;
+        point.low = cached.low;
+        point.high = cached.high;
+    } else {
+        point.rolling = Rate(wins, games - wins);
+        if (games > 0) {
+            BandOf(wins, games, &point.low, &point.high);
+        } else {
+            point.low = kTrendGap;
+            point.high = kTrendGap;
+        }
+    }
+    point.cumulative = Rate(series.cumulative.clampedWins, series.cumulative.clampedLosses);
+    FollowStreak(series, row);
+}
+
+}  // namespace
+
 void ExtendSeries(TrendSeries& series, const TrendRow* rows, uint32_t first, uint32_t end) {
     bool everyRow = series.narrowing.own == kTrendEveryCharacter && series.narrowing.opponent == kTrendEveryCharacter;
     if (everyRow) series.points.Reserve(series.points.count + (end - first));
-    uint32_t width = static_cast<uint32_t>(series.width);
     for (uint32_t r = first; r < end; ++r) {
         const TrendRow& row = rows[r];
         if (!everyRow && !RowMatches(row, series.narrowing)) continue;
-        bool plain = PlainRow(row);
-        Tally(series.cumulative, row, 1, plain);
-        Tally(series.rolling, row, 1, plain);
-        uint32_t seen = series.points.count;
-        if (seen >= width) {
-            // The row that falls out of the window of the last N.
-            const TrendRow& out = rows[series.points.data[seen - width].row];
-            Tally(series.rolling, out, -1, PlainRow(out));
-        }
-        if (series.points.count == series.points.capacity) series.points.Reserve(seen + 1);
+        if (series.points.count == series.points.capacity) series.points.Reserve(series.points.count + 1);
         TrendPoint& point = series.points.data[series.points.count++];
         point.row = r;
-        int64_t wins = series.rolling.clampedWins;
-        int64_t games = wins + series.rolling.clampedLosses;
-        if (games > 0 && games <= kCachedGames && wins >= 0 && wins <= games) {
-            const CachedPoint& cached = CachedRates(static_cast<int>(wins), static_cast<int>(games));
-            point.rolling = cached.rolling;
-            point.low = cached.low;
-            point.high = cached.high;
-        } else {
-            point.rolling = Rate(wins, games - wins);
-            if (games > 0) {
-                BandOf(wins, games, &point.low, &point.high);
-            } else {
-                point.low = kTrendGap;
-                point.high = kTrendGap;
-            }
-        }
-        point.cumulative = Rate(series.cumulative.clampedWins, series.cumulative.clampedLosses);
-        FollowStreak(series, row);
+        Step(series, row, point);
     }
+}
+
+bool NextPoint(TrendSeries& series, const TrendRow& row, TrendPoint& point) {
+    if (!RowMatches(row, series.narrowing)) return false;
+    Step(series, row, point);
+    return true;
 }
 
 TrendFigures SeriesFigures(const TrendSeries& series) {

@@ -49,6 +49,13 @@ struct TrendSeries {
     int width;  // N of the rolling rate
     TrendNarrowing narrowing;
     GrowingArray<TrendPoint> points;
+    // The rows of the last N points, a ring once full (the oldest at
+    // recentNext): the row that leaves the rolling window comes from here,
+    // so the rows a series was built from need not stay in memory.
+    GrowingArray<TrendRow> recent;
+    uint32_t recentNext;
+    // Points made so far, whether kept in 'points' or folded elsewhere.
+    uint32_t made;
     CellTally rolling;
     CellTally cumulative;
     // Streaks over rows with more wins than losses (+1) or the reverse (-1);
@@ -60,9 +67,13 @@ struct TrendSeries {
 };
 
 void ResetSeries(TrendSeries& series, int width, TrendNarrowing narrowing);
-// Adds the rows rows[first .. end) that match the narrowing; rows before
-// 'first' must be the ones the series has already seen.
+// Adds the rows rows[first .. end) that match the narrowing as points; each
+// point's row is its index in 'rows'. The rows may come in pieces from
+// different arrays: the series remembers the last N rows it took.
 void ExtendSeries(TrendSeries& series, const TrendRow* rows, uint32_t first, uint32_t end);
+// The next point of the series without keeping it in 'points': false when
+// the row is outside the narrowing. point.row is left for the caller.
+bool NextPoint(TrendSeries& series, const TrendRow& row, TrendPoint& point);
 
 // The figures of the whole series, as the tables count them.
 struct TrendFigures {

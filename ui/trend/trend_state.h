@@ -21,15 +21,25 @@ struct TrendState {
     char periodLabelBytes[256] = "";
     char periodText[512] = "";
     bool readFailed = false;
-    // Rows copied from the rows the store keeps (a filter of ids and times):
-    // a slice at a time on the window's timer while loading, with the kept
-    // rows' generation the copy began at, and the next kept row to copy.
+    // Points from the rows the store keeps (a filter of ids and times),
+    // which the window does not copy: a chunk at a time on the window's
+    // timer while loading, with the kept rows' generation the pass began
+    // at, and the next kept row to take.
     bool fromKept = false;
     bool loading = false;
     uint64_t keptGeneration = 0;
     uint32_t nextKept = 0;
+    // The rows the window holds itself: what the statements read, or the
+    // last-N selection of the kept rows. Empty for a pass over the kept rows.
     TrendRowArray rows;
+    // The kept rows of the chunk being folded, and their indexes there.
+    TrendRowArray chunk;
+    GrowingArray<uint32_t> chunkIndexes;
+    // The series keeps no point per row: its points are folded into 'fine'
+    // (first rows named as the rows above or the kept rows' indexes), and
+    // the plot draws 'columns', put together from 'fine' for its width.
     TrendSeries series;
+    TrendColumns fine;
     TrendColumns columns;
     TrendPlotBuffers buffers;
     HWND tooltip = nullptr;
@@ -50,8 +60,18 @@ struct TrendState {
         columns.bucketSize = 1;
         columns.maxBuckets = 0;
         columns.points = 0;
+        ResetFineColumns(fine);
     }
 };
+
+// Whether the window holds the rows its points were made from, or they are
+// the kept rows'.
+inline bool TrendRowsHeld(const TrendState& state) { return !state.fromKept || state.perOwnLimit > 0; }
+
+// Point 'point' of the series as it stands: its row and its rolling rate,
+// worked out again from the rows around it. False while loading, or when
+// the kept rows changed since the points were made (a reload is under way).
+bool TrendPointRow(const TrendState& state, uint32_t point, TrendRow* row, float* rolling);
 
 // Attached at WM_INITDIALOG, removed at WM_DESTROY; null before and after.
 void AttachTrendState(HWND dialog, TrendState* state);

@@ -7,7 +7,9 @@
 // and until it holds every row with the newest match last (all rows). Then
 // column headers are clicked: the 2P name (ascending, then again for
 // descending), the 2P character, and the time again, each timed until the
-// list's first row shows what that order puts first. A probe sends WM_NULL
+// list's first row shows what that order puts first. Then it opens the
+// history twice more, with 最大件数 at half the rows and with the most
+// frequent opponent name, timed as the first opens. A probe sends WM_NULL
 // to the statistics window (the same thread) every 50 ms: the longest answer
 // in each part is its pause. Beside them, a full scan of the table by
 // another connection is the floor.
@@ -101,6 +103,74 @@ struct SortStep {
     int column;
     const char* label;
 };
+
+
+// The time column's text of a row, as the list shows it.
+std::wstring TimeText(long long ticks) {
+    FILETIME file;
+    file.dwLowDateTime = static_cast<DWORD>(ticks);
+    file.dwHighDateTime = static_cast<DWORD>(static_cast<unsigned long long>(ticks) >> 32);
+    SYSTEMTIME time;
+    FileTimeToSystemTime(&file, &time);
+    wchar_t text[64];
+    wsprintfW(text, L"%d/%02d/%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute,
+              time.wSecond);
+    return text;
+}
+
+// An open with a condition in the filter dialog: the rows it lists are
+// those of 'rowsSql' (timestamps, oldest first, as the history statement
+// lists them).
+struct ConditionedOpen {
+    const char* label;
+    int box;       // the tick box of the condition
+    int edit;      // its text
+    std::string text;
+    std::string rowsSql;
+};
+
+struct OpenFigures {
+    double first, all, pause;
+    int rows;
+};
+
+// Opens the history with the condition, until the list's first row shows
+// the oldest row's time and then holds every row with the newest last.
+OpenFigures OpenWith(RunningProgram& program, HWND display, PauseProbe& probe, const std::string& db,
+                     const ConditionedOpen& open) {
+    OpenFigures figures = {-1, -1, -1, 0};
+    std::vector<std::string> stamps = Texts(db, open.rowsSql.c_str());
+    if (stamps.empty()) return figures;
+    figures.rows = static_cast<int>(stamps.size());
+    std::wstring firstTime = TimeText(_atoi64(stamps.front().c_str()));
+    std::wstring lastTime = TimeText(_atoi64(stamps.back().c_str()));
+    PostMessageA(display, WM_SYSCOMMAND, IDM_HISTORY, 0);
+    HWND filter = program.WaitForOwnedBox(60000);
+    if (!filter) return figures;
+    SendMessageW(GetDlgItem(filter, open.box), BM_SETCHECK, BST_CHECKED, 0);
+    SetWindowTextW(GetDlgItem(filter, open.edit), WideOf(open.text).c_str());
+    Sleep(200);
+    probe.TakeLongest();
+    double sent = BenchSeconds();
+    PostMessageA(filter, WM_COMMAND, IDOK, 0);
+    HWND list = nullptr, history = nullptr;
+    figures.first = Until(sent, [&] {
+        history = ShownWindow(program.pid(), L"対戦履歴");
+        list = history ? GetDlgItem(history, IDC_HISTORY_LIST) : nullptr;
+        return list && OutsideCellText(list, 0, 0) == firstTime;
+    });
+    if (figures.first >= 0) {
+        figures.all = Until(sent, [&] {
+            return RowCount(list) == figures.rows && OutsideCellText(list, figures.rows - 1, 0) == lastTime;
+        });
+    }
+    figures.pause = probe.TakeLongest();
+    if (history) {
+        PostMessageA(history, WM_COMMAND, IDCANCEL, 0);
+        Until(BenchSeconds(), [&] { return !IsWindow(history); });
+    }
+    return figures;
+}
 
 bool Measure(int n) {
     TempDir dir;
@@ -196,6 +266,27 @@ bool Measure(int n) {
         if (sortMs[s] < 0) sorted = false;
     }
     SIZE_T peak = probe.TakePeak();
+    // With a maximum count of half the rows, and with the most frequent
+    // opponent's name.
+    OpenFigures limited = {-1, -1, -1, 0}, named = {-1, -1, -1, 0};
+    if (history) {
+        PostMessageA(history, WM_COMMAND, IDCANCEL, 0);
+        Until(BenchSeconds(), [&] { return !IsWindow(history); });
+        history = list = nullptr;
+        Sleep(300);
+        int half = n / 2 > 0 ? n / 2 : 1;
+        ConditionedOpen byCount = {"max count", IDX_MAX_COUNT, IDE_MAX_COUNT, std::to_string(half),
+                                   "SELECT timestamp FROM (SELECT timestamp FROM trackrecord ORDER BY timestamp DESC "
+                                   "LIMIT " + std::to_string(half) + ") ORDER BY timestamp"};
+        limited = OpenWith(program, display, probe, db, byCount);
+        Sleep(300);
+        std::string frequent =
+            Texts(db, "SELECT p2name FROM trackrecord GROUP BY p2name ORDER BY count(*) DESC, p2name LIMIT 1")[0];
+        ConditionedOpen byName = {"2P name", IDX_OPPONENT_NAME, IDE_OPPONENT_NAME, frequent,
+                                  "SELECT timestamp FROM trackrecord WHERE p2name = '" + frequent +
+                                      "' ORDER BY timestamp"};
+        named = OpenWith(program, display, probe, db, byName);
+    }
     probe.Stop();
     CloseHandle(process);
     program.Quit();
@@ -204,7 +295,11 @@ bool Measure(int n) {
                floorMs, Median(firstMs), Median(allMs), Longest(openPause),
                sortMs[0], sortPause[0], sortMs[1], sortPause[1], sortMs[2], sortPause[2], sortMs[3], sortPause[3],
                rest.PagefileUsage / mb, (static_cast<double>(peak) - static_cast<double>(rest.PagefileUsage)) / mb);
-    return sorted;
+    BenchPrint("%9d  max count %d: first rows %.0f, all %.0f, pause %.0f;  2P name (%d rows): first rows %.0f, all "
+               "%.0f, pause %.0f\n",
+               n, limited.rows, limited.first, limited.all, limited.pause, named.rows, named.first, named.all,
+               named.pause);
+    return sorted && limited.all >= 0 && named.all >= 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/program_instance.h"
 #include "res/resource.h"
+#include "tests/support/client_pixels.h"
 #include "ui/common/text_cell.h"
 
 namespace {
@@ -31,32 +32,6 @@ protected:
 
     HWND dialog_ = nullptr;
 };
-
-// The client area as drawn for WM_PRINTCLIENT, as 32-bit pixels.
-std::vector<DWORD> Drawn(HWND control) {
-    RECT client;
-    GetClientRect(control, &client);
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ kept = SelectObject(dc, bitmap);
-    // Whatever the control leaves undrawn shows as this colour in both pictures.
-    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-    FillRect(dc, &client, magenta);
-    DeleteObject(magenta);
-    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
-                              static_cast<const DWORD*>(bits) + client.right * client.bottom);
-    SelectObject(dc, kept);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
 
 struct Look {
     HWND previous;  // the control before it in the tab order
@@ -79,7 +54,7 @@ Look LookOf(HWND dialog, int id) {
     wchar_t text[64] = L"";
     GetWindowTextW(control, text, 64);
     look.text = text;
-    look.pixels = Drawn(control);
+    look.pixels = testing_support::ClientPixels(control);
     return look;
 }
 

@@ -143,6 +143,18 @@ void Run(int names) {
         }
     }
     double narrowing = gNarrowing / keys.size();
+    // Wine's own painting, the program's work aside: every shown row and the
+    // header, and the frame with its scroll bars, each painted again alone.
+    HWND list = GetDlgItem(table, IDC_QIB_LIST);
+    std::vector<double> rowsPaint, framePaint;
+    for (int i = 0; i < 9; ++i) {
+        double start = Milliseconds();
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        rowsPaint.push_back(Milliseconds() - start);
+        start = Milliseconds();
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE | RDW_UPDATENOW);
+        framePaint.push_back(Milliseconds() - start);
+    }
     double alone = NarrowingAlone();
     std::vector<double> byName, byRate;
     for (int i = 0; i < 3; ++i) {
@@ -156,9 +168,13 @@ void Run(int names) {
     DestroyWindow(table);
     DestroyWindow(owner);
     CloseTrackrecord(TestStore());
-    printf("| %d | %.1f ms | %.1f ms | %.2f ms (max %.2f) | %.2f ms | %.2f ms | %.1f ms (first %.1f) | %.1f ms |\n",
-           names, Median(scans), Median(opens), Median(keys), Max(keys), narrowing, alone, Median(byName),
-           byName.empty() ? 0 : byName[0], Median(byRate));
+    int slow = 0;
+    for (double k : keys) slow += k > 16.7 ? 1 : 0;
+    printf("| %d | %.1f ms | %.1f ms | %.2f ms (max %.2f; %d of %d keys over a frame) | %.2f ms | %.2f ms | "
+           "%.1f / %.1f ms | %.1f ms (first %.1f) | %.1f ms |\n",
+           names, Median(scans), Median(opens), Median(keys), Max(keys), slow, static_cast<int>(keys.size()),
+           narrowing, alone, Median(rowsPaint), Median(framePaint), Median(byName), byName.empty() ? 0 : byName[0],
+           Median(byRate));
 }
 
 }  // namespace
@@ -171,8 +187,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {1000, 10000, 100000};
     printf("| names | full scan (floor) | open to painted | per key, painted | of it, until the list knows its rows "
-           "(mean) | narrowing alone | sort by name | sort by rate |\n");
-    printf("|---|---|---|---|---|---|---|---|\n");
+           "(mean) | narrowing alone | Wine's paint alone: all rows / frame | sort by name | sort by rate |\n");
+    printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int n : sizes) Run(n);
     return 0;
 }

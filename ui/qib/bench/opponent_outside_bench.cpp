@@ -72,7 +72,7 @@ bool Measure(int names) {
     double openMs = BenchMs() - opened;
     HWND edit = GetDlgItem(table, IDE_OPPONENT_SEARCH);
     const char* words[] = {"Rival0", "表示ソ0", "rIVAL12", "ソ00"};
-    std::vector<double> keys;
+    std::vector<double> keys, trips, texts, paints;
     double longest = 0;
     for (const char* word : words) {
         std::vector<std::string> steps;
@@ -86,11 +86,18 @@ bool Measure(int names) {
         for (int i = static_cast<int>(steps.size()) - 2; i >= 0; --i) steps.push_back(steps[i]);
         steps.push_back("");
         for (const std::string& step : steps) {
+            // An empty round trip first, the floor of any answer from there.
             double start = BenchMs();
+            Answered(list, 60000);
+            trips.push_back(BenchMs() - start);
+            start = BenchMs();
             DWORD_PTR answer = 0;
             SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.c_str()), SMTO_NORMAL, 60000,
                                 &answer);
+            double set = BenchMs();
+            texts.push_back(set - start);
             UpdateWindow(list);
+            paints.push_back(BenchMs() - set);
             Answered(list, 60000);
             double ms = BenchMs() - start;
             keys.push_back(ms);
@@ -100,7 +107,11 @@ bool Measure(int names) {
     }
     char count[128] = "";
     GetDlgItemTextA(table, IDC_OPPONENT_COUNT, count, sizeof count);
-    BenchPrint("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %s\n", names, floorMs, openMs, Median(keys), longest, count);
+    int slow = 0;
+    for (double k : keys) slow += k > 16.7 ? 1 : 0;
+    BenchPrint("%8d  %8.1f  %8.1f  %8.2f  %8.2f  %4d of %d  %6.2f / %6.2f / %6.2f  %s\n", names, floorMs, openMs,
+               Median(keys), longest, slow, static_cast<int>(keys.size()), Median(trips), Median(texts),
+               Median(paints), count);
     program.Quit();
     return true;
 }
@@ -111,8 +122,8 @@ int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
     BenchPrint("Typing into the opponent table, from outside (ms)\n");
-    BenchPrint("   names  scan      open to   per key   longest   last count shown\n");
-    BenchPrint("          (floor)   painted   median    key\n");
+    BenchPrint("   names  scan      open to   per key   longest   keys over   medians: empty round trip /   last count shown\n");
+    BenchPrint("          (floor)   painted   median    key       a frame     text set (narrowed) / paint\n");
     int status = MeasureEachSize(argc, argv, {1000, 100000}, Measure);
     CloseBenchReport();
     return status;

@@ -2,8 +2,8 @@
 // Lumbreval.exe runs in a folder of its own on a database of N realistic
 // matches (300 opponents) written by another SQLite client (Q-IB mode); the
 // opponent table is opened through its menu command, one name typed into
-// its search box and Enter given, and the time runs until the page has
-// answered with its totals; then each period is chosen in the page's list
+// its search box and Enter given, and the time runs until the page is shown
+// and until it has answered with its totals (not "集計中…"); then each period is chosen in the page's list
 // and timed until the page has counted it. Beside every figure, the longest
 // time the program's window took to answer meanwhile (a WM_NULL sent every
 // 10 ms from a thread of the bench's). A full scan of the table by another
@@ -84,11 +84,13 @@ bool Measure(int rows) {
     PostMessageA(table, WM_COMMAND, IDOK, 0);
     std::wstring title = std::wstring(L"相手: ") + WideOf(kName);
     HWND page = WaitForShownWindow(program.pid(), title.c_str(), 300000);
+    double shownMs = (BenchSeconds() - start) * 1000;
     char totals[256] = "";
+    // Counted once the totals no longer say the rows are being read.
     WaitFor(
         [&] {
             GetDlgItemTextA(page, IDC_PAGE_TOTALS, totals, sizeof totals);
-            return page && totals[0] != '\0' && Answered(page);
+            return page && totals[0] != '\0' && std::string(totals) != "集計中…" && Answered(page);
         },
         300000);
     double openMs = (BenchSeconds() - start) * 1000;
@@ -137,8 +139,8 @@ bool Measure(int rows) {
         Sleep(200);
     }
     probe.Stop();
-    BenchPrint("%9d  %8.0f  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)\n", rows, floorMs,
-               openMs, openPause, periodMs[0], periodPause[0], periodMs[1], periodPause[1], periodMs[2], periodPause[2],
+    BenchPrint("%9d  %8.0f  %6.0f  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)  %8.0f (%5.0f)\n", rows,
+               floorMs, shownMs, openMs, openPause, periodMs[0], periodPause[0], periodMs[1], periodPause[1], periodMs[2], periodPause[2],
                Median(appends), appendPause);
     program.Quit();
     return true;
@@ -150,8 +152,8 @@ int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
     BenchPrint("An opponent's page, from outside (ms; in brackets the window's longest wait for an answer)\n");
-    BenchPrint("     rows  scan      open            today           last 30         all             a match appended\n");
-    BenchPrint("           (floor)                                                                   by another client\n");
+    BenchPrint("     rows  scan      page    counted         today           last 30         all             a match appended\n");
+    BenchPrint("           (floor)   shown   (open)                                                          by another client\n");
     int status = MeasureEachSize(argc, argv, {1000000, 5000000}, Measure);
     CloseBenchReport();
     return status;

@@ -14,6 +14,7 @@
 #include "base/data_change.h"
 #include "base/texts.h"
 #include "store/local_time.h"
+#include "store/opponent_matchups.h"
 #include "store/player_notes.h"
 #include "tests/support/list_view.h"
 #include "tests/support/shell_stand_in.h"
@@ -390,6 +391,145 @@ TEST_F(OpponentPageTest, FollowsNewAndRewrittenRowsAsItsStatementCounts) {
             SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 0, 0);
             SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        }
+        DestroyWindow(page);
+    }
+}
+
+// A name of more rows than the page keeps is counted by the statements: the
+// page shows the same figures and rows below the cap, at it, above it from
+// the open, and once new matches take it over (the fixture has 10 rows
+// against the name).
+TEST_F(OpponentPageTest, CountsAsItsStatementsOnBothSidesOfTheKeptRowsCap) {
+    struct CapBack {
+        ~CapBack() { SetMostKeptOpponentMatches(0); }
+    } capBack;
+    int64_t day = 864000000000LL, today = DayTicks(0, 0, 0, 0);
+    const struct {
+        int index;  // in the period list
+        std::string where;
+    } periods[] = {
+        {0, ""},
+        {1, "AND timestamp IN (" + NewestOfEachOwn(30) + ")"},
+        {4, "AND timestamp BETWEEN " + std::to_string(today) + " AND " + std::to_string(today + day - 1)},
+        {5, "AND timestamp BETWEEN " + std::to_string(today - day) + " AND " + std::to_string(today - 1)},
+    };
+    const uint32_t caps[] = {0, 10, 9, 11};
+    for (uint32_t cap : caps) {
+        SCOPED_TRACE("cap " + std::to_string(cap));
+        SetMostKeptOpponentMatches(cap);
+        std::string path = UseDatabase(PageFixture(), ("cap" + std::to_string(cap) + ".db").c_str());
+        if (!qib_) ASSERT_TRUE(OpenQib());
+        HWND page = OpenPage("rival");
+        ASSERT_TRUE(page);
+        for (int appended = 0; appended <= 2; appended += 2) {
+            SCOPED_TRACE(std::to_string(appended) + " matches appended");
+            if (appended) {
+                std::string sql;
+                for (int i = 0; i < appended; ++i) {
+                    sql += "INSERT INTO trackrecord VALUES(" + std::to_string(DayTicks(0, 5, 0, i)) +
+                           ", 'me', 4, 2, 'rival', 9, 0);";
+                }
+                ASSERT_TRUE(ExecElsewhere(path, sql));
+                AnnounceDataChange(kRowsAdded);
+                ShellStandIn::Deliver();
+            }
+            for (const auto& period : periods) {
+                SCOPED_TRACE(period.index);
+                SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, period.index, 0);
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+                std::string totals;
+                EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", period.where, &totals));
+                EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+                EXPECT_EQ(HistoryTimes(page), TimesOf(path,
+                                                      "SELECT timestamp FROM trackrecord WHERE p2name = ?1 " +
+                                                          period.where + " ORDER BY timestamp DESC",
+                                                      "rival"));
+            }
+            SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 0, 0);
+            SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        }
+        DestroyWindow(page);
+    }
+}
+
+// The page opens before the name's rows are read: they are read a slice at
+// a time between its messages, the page saying "集計中…" meanwhile, and then
+// it counts as the statements count, also when another program wrote while it
+// read: matches added at the end (which the read meets), a row removed among
+// those already read (which starts the read again), or both.
+TEST_F(OpponentPageTest, OpensAtOnceAndCountsItsRowsASliceAtATime) {
+    struct SliceBack {
+        ~SliceBack() { SetOpponentReadSliceRows(0); }
+    } sliceBack;
+    std::vector<Row> rows = PageFixture();
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back({DayTicks(3, 1, i / 60, i % 60), i % 4 * 3, i % 3 ? 2 : 0, i % 5, i % 3 ? 0 : 2,
+                        i % 2 ? "rival" : "other"});
+    }
+    int64_t day = 864000000000LL, today = DayTicks(0, 0, 0, 0);
+    auto row = [](int64_t ticks, const char* name) {
+        return "INSERT INTO trackrecord VALUES(" + std::to_string(ticks) + ", 'me', 4, 2, '" + name + "', 9, 0);";
+    };
+    const struct {
+        const char* what;
+        std::string sql;
+        WPARAM kind;
+    } writes[] = {
+        {"nothing written", "", 0},
+        {"matches added at the end", row(DayTicks(0, 6, 0, 0), "rival") + row(DayTicks(0, 6, 0, 1), "other"),
+         kRowsAdded},
+        {"a row removed among the read ones",
+         "DELETE FROM trackrecord WHERE timestamp = " + std::to_string(DayTicks(3, 1, 0, 1)), kRowsRewritten},
+    };
+    int file = 0;
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.what);
+        SetOpponentReadSliceRows(6);
+        std::string path = UseDatabase(rows, ("sliced" + std::to_string(file++) + ".db").c_str());
+        if (!qib_) ASSERT_TRUE(OpenQib());
+        HWND page = OpenPage("rival");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), Text(kTextCounting));
+        EXPECT_TRUE(Matrix(page).empty());
+        EXPECT_TRUE(HistoryTimes(page).empty());
+        // A period chosen meanwhile is the one counted.
+        SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, 4, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+        EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), Text(kTextCounting));
+        if (write.kind) {
+            // The first slice, read at the open, holds the oldest rows: the
+            // removed one among them.
+            ASSERT_TRUE(ExecElsewhere(path, write.sql));
+            AnnounceDataChange(write.kind);
+            ShellStandIn::Deliver();
+        }
+        ASSERT_TRUE(WaitFor([&] { return Item(page, IDC_PAGE_TOTALS) != Text(kTextCounting); }, 20000));
+        const struct {
+            int index;  // in the period list
+            std::string where;
+        } periods[] = {
+            {4, "AND timestamp BETWEEN " + std::to_string(today) + " AND " + std::to_string(today + day - 1)},
+            {0, ""},
+            {1, "AND timestamp IN (" + NewestOfEachOwn(30) + ")"},
+        };
+        for (const auto& period : periods) {
+            SCOPED_TRACE(period.index);
+            if (period.index != 4) {
+                SendDlgItemMessageA(page, IDL_PAGE_PERIOD, CB_SETCURSEL, period.index, 0);
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDL_PAGE_PERIOD, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(GetDlgItem(page, IDL_PAGE_PERIOD)));
+            }
+            std::string totals;
+            EXPECT_EQ(Matrix(page), ExpectedMatrix(path, "rival", period.where, &totals));
+            EXPECT_EQ(Item(page, IDC_PAGE_TOTALS), totals);
+            EXPECT_EQ(HistoryTimes(page), TimesOf(path,
+                                                  "SELECT timestamp FROM trackrecord WHERE p2name = ?1 " +
+                                                      period.where + " ORDER BY timestamp DESC",
+                                                  "rival"));
         }
         DestroyWindow(page);
     }

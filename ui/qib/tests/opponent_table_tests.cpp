@@ -136,33 +136,105 @@ TEST_F(OpponentTableTest, SearchHoldsThroughSortAndRefresh) {
     EXPECT_EQ(Names(table), (std::vector<std::string>{"RYU", "ryuji", "ryo"}));
 }
 
-// Each key leaves the whole list, its header and its scroll bar to be
-// painted again, with the scroll bar there exactly when the rows need one and
-// its range the rows shown; a sort does the same. The list was painted
-// before every step, so nothing of an earlier step is left waiting.
-TEST_F(OpponentTableTest, EveryNarrowingIsPaintedWithItsScrollBar) {
+// A window with its frame as the screen shows it, as 32-bit pixels.
+std::vector<DWORD> ShownPixels(HWND window) {
+    RECT frame;
+    GetWindowRect(window, &frame);
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = GetWindowDC(window);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + width * height);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+// Where two pictures of one window differ, for the failure's message: the
+// first and last differing lines; empty when they are the same.
+std::string Difference(const std::vector<DWORD>& a, const std::vector<DWORD>& b, HWND window) {
+    RECT frame;
+    GetWindowRect(window, &frame);
+    int width = frame.right - frame.left;
+    if (a.size() != b.size()) return "sizes differ";
+    int first = -1, last = -1;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        int y = static_cast<int>(i) / width;
+        if (first < 0) first = y;
+        last = y;
+    }
+    int left = width, right = -1;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        int x = static_cast<int>(i) % width;
+        if (x < left) left = x;
+        if (x > right) right = x;
+    }
+    return first < 0 ? "" : "lines " + std::to_string(first) + " to " + std::to_string(last) + ", columns " +
+                                std::to_string(left) + " to " + std::to_string(right) + " differ";
+}
+
+// After each key and a sort, what the next paint leaves on the screen (rows,
+// header, scroll bar) is what a list painted whole shows, with the scroll bar
+// there exactly when the rows need one and its range the rows shown. The
+// steps keep the first rows, change none, change all with the scroll bar as
+// it was, take the scroll bar away and back, clear a selection on a row that
+// stays, shrink a scrolled list and sort.
+TEST_F(OpponentTableTest, EveryNarrowingIsPaintedAsAWholeRepaintShowsIt) {
     std::vector<std::string> names;
     for (int i = 0; i < 90; ++i) names.push_back((i % 3 ? "many" : "few") + std::to_string(i));
+    for (const char* name : {"ab", "abc", "bd"}) names.push_back(name);
     UseDatabase(NamedRows(names));
     ASSERT_TRUE(OpenQib());
     HWND table = OpenTable();
     ASSERT_TRUE(table);
+    SetWindowPos(table, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     HWND list = List(table);
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-    ASSERT_GT(perPage, 2);
+    ASSERT_GT(perPage, 4);
     ASSERT_LT(perPage, 30);
+    enum Before { kNothing, kSelectSecondRow, kScrollDown };
     const struct {
+        Before before;
         const char* search;  // null: a click on the name column's header
         size_t shown;
-    } steps[] = {{"many", 60}, {"few1", 0}, {"few", 30}, {"few8", 0}, {"few7", 0}, {nullptr, 0}, {"", 90}, {"zz", 0}};
+    } steps[] = {{kNothing, "", 93},      {kSelectSecondRow, "f", 30}, {kNothing, "fe", 30},
+                 {kNothing, "few1", 3},   {kNothing, "few", 30},       {kScrollDown, "few8", 3},
+                 {kNothing, "", 93},      {kScrollDown, "m", 60},      {kSelectSecondRow, "ma", 60},
+                 {kNothing, nullptr, 60}, {kNothing, "many1", 8},      {kNothing, "many2", 8},
+                 {kNothing, "b", 3},      {kNothing, "ab", 2},         {kNothing, "", 93},
+                 {kNothing, "zz", 0}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.search ? step.search : "sort");
         size_t expected = step.search ? Oracle(names, step.search).size() : static_cast<size_t>(RowCount(list));
-        if (step.shown) ASSERT_EQ(expected, step.shown);
+        ASSERT_EQ(expected, step.shown);
+        if (step.before == kSelectSecondRow) {
+            LVITEMA item = {};
+            item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+        } else if (step.before == kScrollDown) {
+            RECT row = {LVIR_BOUNDS, 0, 0, 0};
+            SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+            SendMessageA(list, LVM_SCROLL, 0, (row.bottom - row.top) * 8);
+            ASSERT_GT(SendMessageA(list, LVM_GETTOPINDEX, 0, 0), 0);
+        }
+        // Painted whole first: a scroll under Wine leaves a line a whole
+        // repaint draws otherwise, which is no part of the step.
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
         RedrawWindow(table, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        RECT pending;
-        ASSERT_FALSE(GetUpdateRect(list, &pending, FALSE));
         if (step.search) {
             Search(table, step.search);
         } else {
@@ -170,15 +242,14 @@ TEST_F(OpponentTableTest, EveryNarrowingIsPaintedWithItsScrollBar) {
         }
         EXPECT_TRUE(IsWindowVisible(list));
         EXPECT_EQ(RowCount(list), static_cast<int>(expected));
-        RECT client;
-        GetClientRect(list, &client);
-        ASSERT_TRUE(GetUpdateRect(list, &pending, FALSE));
-        EXPECT_TRUE(EqualRect(&pending, &client));
-        EXPECT_TRUE(GetUpdateRect(header, &pending, FALSE));
+        RedrawWindow(table, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        std::vector<DWORD> painted = ShownPixels(list);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        EXPECT_EQ(Difference(painted, ShownPixels(list), list), "");
         bool scrolls = (GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) != 0;
         EXPECT_EQ(scrolls, static_cast<int>(expected) > perPage);
         if (scrolls) {
-            SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE};
+            SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
             ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
             EXPECT_EQ(info.nMax - info.nMin + 1, static_cast<int>(expected));
         }

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -623,3 +624,119 @@ TEST_F(QibWindowTest, HeaderClickSortsTheCharacterRowsAndRefreshesFollowThem) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(qib_fixture::WindowText(detail), "詳細 - 1P(鈴仙) ");
 }
+
+namespace {
+
+// What the list receives while the window refreshes: each cell text set
+// (row, column) and each paint, with the rows the paint was asked to draw.
+struct ListEvent {
+    UINT message;
+    int row;
+    int column;
+    std::vector<bool> rowsToPaint;
+};
+std::vector<ListEvent> ListEvents;
+WNDPROC RecordedListProc;
+
+LRESULT CALLBACK RecordingListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LVM_SETITEMTEXTW || message == LVM_SETITEMTEXTA) {
+        ListEvents.push_back({message, static_cast<int>(wParam), reinterpret_cast<const LVITEMW*>(lParam)->iSubItem, {}});
+    } else if (message == WM_PAINT) {
+        ListEvent paint = {message, -1, -1, {}};
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        GetUpdateRgn(list, update, FALSE);
+        int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            RECT rect = {LVIR_BOUNDS, 0, 0, 0};
+            SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+            paint.rowsToPaint.push_back(RectInRegion(update, &rect) != FALSE);
+        }
+        DeleteObject(update);
+        ListEvents.push_back(paint);
+    }
+    return CallWindowProcW(RecordedListProc, list, message, wParam, lParam);
+}
+
+struct ListChange {
+    const char* name;
+    bool match;        // a won match of パチュリー against 霊夢 stored first
+    UINT period;       // then chosen, or 0 for a refresh
+    bool anyChange;
+};
+
+class QibListBatchTest : public QibWindowTest, public ::testing::WithParamInterface<ListChange> {};
+
+}  // namespace
+
+// A refresh sets exactly the cells whose text changes, each once, and the
+// list paints once after the last of them, only the rows that changed:
+// the other rows are left as they were drawn, and a refresh that changes
+// nothing neither writes nor paints.
+TEST_P(QibListBatchTest, ARefreshWritesOnlyTheChangedCellsAndPaintsOnlyTheirRowsOnce) {
+    UseDatabase(PeriodFixture());
+    ASSERT_TRUE(OpenQib());
+    ShowWindow(qib_, SW_SHOWNOACTIVATE);
+    UpdateWindow(qib_);
+    testing_support::ShellStandIn::Deliver();
+    const int kRows = 20, kColumns = 6;
+    auto cells = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) texts.push_back(CellText(list(), row, column));
+        }
+        return texts;
+    };
+    std::vector<std::string> before = cells();
+    if (GetParam().match) {
+        MatchRecord match;
+        ZeroFill(&match, sizeof match);
+        match.timestamp = DayTicks(0, 0, 3, 0);
+        match.p1id = 4;
+        match.p1win = 2;
+        BeginTransaction(TestStore());
+        ASSERT_TRUE(InsertRecord(match, TestStore()));
+        EndTransaction(false, TestStore());
+    }
+    ListEvents.clear();
+    RecordedListProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingListProc)));
+    if (GetParam().period) {
+        SysCommand(qib_, GetParam().period);
+    } else {
+        SendMessageA(qib_, WMU_REFRESH, 0, 0);
+    }
+    // Whatever the refresh left to paint is painted now.
+    UpdateWindow(list());
+    SetWindowLongPtrW(list(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordedListProc));
+    std::vector<ListEvent> seen = ListEvents;
+    std::vector<std::string> after = cells();
+
+    std::vector<std::pair<int, int>> changed, written;
+    std::vector<bool> changedRows(kRows, false);
+    for (int i = 0; i < kRows * kColumns; ++i) {
+        if (before[i] == after[i]) continue;
+        changed.push_back({i / kColumns, i % kColumns});
+        changedRows[i / kColumns] = true;
+    }
+    EXPECT_EQ(!changed.empty(), GetParam().anyChange);
+    std::vector<ListEvent> paints;
+    for (const ListEvent& e : seen) {
+        if (e.message == WM_PAINT) {
+            paints.push_back(e);
+        } else {
+            EXPECT_TRUE(paints.empty()) << "cell " << e.row << "," << e.column << " set after a paint";
+            written.push_back({e.row, e.column});
+        }
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, changed);
+    ASSERT_EQ(paints.size(), changed.empty() ? 0u : 1u);
+    if (!paints.empty()) EXPECT_EQ(paints[0].rowsToPaint, changedRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, QibListBatchTest,
+                         ::testing::Values(ListChange{"NothingNew", false, 0, false},
+                                           ListChange{"OneMatch", true, 0, true},
+                                           ListChange{"AnotherPeriod", false, IDM_QIB_PERIOD_TODAY, true},
+                                           ListChange{"TheSamePeriodAgain", false, IDM_QIB_PERIOD_ALL, false}),
+                         [](const ::testing::TestParamInfo<ListChange>& info) { return std::string(info.param.name); });

@@ -175,10 +175,11 @@ bool Measure(int n) {
     CloseHandle(process);
     program.Quit();
     const double mb = 1048576.0;
-    BenchPrint("%9d  %7.0f  %7.0f %6.0f  %7.0f %6.0f %6.0f  %7.0f %6.0f  %7.1f %7.1f\n", n, floorMs,
+    BenchPrint("%9d  %7.0f  %7.0f %6.0f  %7.0f %6.0f %6.0f  %7.0f %6.0f  %7.1f %7.1f %7.1f\n", n, floorMs,
                first.figuresMs, first.pauseMs, Median(laterMs), Longest(laterPauses), Median(laterPauses),
                Median(appendMs), appendPause, rest.PagefileUsage / mb,
-               (static_cast<double>(open.PagefileUsage) - static_cast<double>(rest.PagefileUsage)) / mb);
+               (static_cast<double>(open.PagefileUsage) - static_cast<double>(rest.PagefileUsage)) / mb,
+               (static_cast<double>(open.PeakPagefileUsage) - static_cast<double>(rest.PagefileUsage)) / mb);
     return ok && appendMs.size() == static_cast<size_t>(kAppends);
 }
 
@@ -188,8 +189,8 @@ int main(int argc, char** argv) {
     RunStaticConstructors();
     OpenBenchReport();
     BenchPrint("The trend window, from outside (ms; pause = the longest WM_NULL answer meanwhile)\n");
-    BenchPrint("  matches     scan  first opening   later openings (median)  outside append  resting  trend open\n");
-    BenchPrint("            (floor)  figures  pause  figures  longest median  shown   pause   priv MB  priv MB more\n");
+    BenchPrint("  matches     scan  first opening   later openings (median)  outside append  resting  trend open  peak\n");
+    BenchPrint("            (floor)  figures  pause  figures  longest median  shown   pause   priv MB  MB more  MB more\n");
     int status = MeasureEachSize(argc, argv, {10000, 1000000}, Measure);
     CloseBenchReport();
     return status;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ui/trend/tests/trend_fixture.h"
 #include "ui/trend/trend_columns.h"
 
 namespace {
@@ -100,5 +101,109 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, G, 0.5f, 0.5f, 0.5f}, {2, 0.75f, G, 0.75f, 0.75f}, {2, G, G, G, G},
                      {2, 0.25f, 0.5f, 0.25f, 0.5f}}}),
     [](const ::testing::TestParamInfo<ColumnsCase>& info) { return std::string(info.param.name); });
+
+// A long history is folded without a point kept per row: its rows come a
+// chunk at a time through a buffer used again for each, straight into fine
+// columns, and the plot's columns are put together from those. Against the
+// series of all points kept and folded at once: the same figures, and the
+// same columns bit for bit, first rows included.
+struct FineCase {
+    const char* name;
+    uint32_t rows;
+    uint32_t maxBuckets;
+    TrendNarrowing narrowing;
+    int width;
+    bool oddHalves;  // rows of another program's file: any halves
+};
+
+void PrintTo(const FineCase& c, std::ostream* os) { *os << c.name; }
+
+class FineColumnsTest : public ::testing::TestWithParam<FineCase> {};
+
+std::vector<TrendRow> SeededRows(uint32_t n, bool oddHalves, uint32_t seed) {
+    std::vector<TrendRow> rows;
+    uint32_t x = seed;
+    auto next = [&] { return x = x * 1664525u + 1013904223u; };
+    for (uint32_t i = 0; i < n; ++i) {
+        TrendRow row;
+        row.timestamp = 1000000 + static_cast<int64_t>(i) * 3600 * 10000000LL / 7;
+        int32_t wins = static_cast<int32_t>(next() >> 16) % 3 - 1;
+        int32_t losses = static_cast<int32_t>(next() >> 16) % 3 - 1;
+        if (oddHalves && next() % 50 == 0) wins = (next() % 2 ? 1 : -1) * static_cast<int32_t>(next() % 2000000000u);
+        row.wins = wins;
+        row.losses = losses;
+        row.own = static_cast<uint8_t>(next() % 3);
+        row.opponent = static_cast<uint8_t>(next() % 15);
+        row.correction = next() % 40 == 0 ? 1 : 0;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_P(FineColumnsTest, ChunksThroughABufferFoldAsEveryPointKept) {
+    const FineCase& c = GetParam();
+    for (uint32_t seed : {1u, 77u}) {
+        SCOPED_TRACE(seed);
+        std::vector<TrendRow> rows = SeededRows(c.rows, c.oddHalves, seed);
+        TrendSeries whole;
+        ResetSeries(whole, c.width, c.narrowing);
+        ExtendSeries(whole, rows.data(), 0, static_cast<uint32_t>(rows.size()));
+        TrendColumns expected;
+        BuildColumns(expected, whole, c.maxBuckets, rows.data());
+
+        TrendSeries series;
+        ResetSeries(series, c.width, c.narrowing);
+        TrendColumns fine;
+        ResetFineColumns(fine);
+        std::vector<TrendRow> buffer;
+        std::vector<uint32_t> ids;
+        uint32_t x = seed;
+        for (uint32_t at = 0; at < rows.size();) {
+            x = x * 1103515245u + 12345u;
+            uint32_t size = 1 + (x >> 8) % 5000;
+            uint32_t end = at + size < rows.size() ? at + size : static_cast<uint32_t>(rows.size());
+            // The buffer holds the chunk alone, in other memory each time.
+            buffer.assign(rows.begin() + at, rows.begin() + end);
+            buffer.shrink_to_fit();
+            ids.clear();
+            for (uint32_t i = at; i < end; ++i) ids.push_back(i);
+            ExtendFineColumns(series, fine, buffer.data(), 0, static_cast<uint32_t>(buffer.size()), ids.data());
+            at = end;
+        }
+        TrendColumns got;
+        ColumnsFromFine(got, fine, c.maxBuckets);
+
+        TrendFigures a = SeriesFigures(series), b = SeriesFigures(whole);
+        EXPECT_EQ(a.wins, b.wins);
+        EXPECT_EQ(a.losses, b.losses);
+        EXPECT_EQ(a.streakKind, b.streakKind);
+        EXPECT_EQ(a.streakLength, b.streakLength);
+        EXPECT_EQ(a.longestWinning, b.longestWinning);
+        EXPECT_EQ(a.longestLosing, b.longestLosing);
+        EXPECT_EQ(series.made, whole.points.count);
+        EXPECT_EQ(series.points.count, 0u);
+        trend_fixture::ExpectSameColumns(got, expected);
+        for (uint32_t i = 0; i < got.buckets.count && i < expected.buckets.count; ++i) {
+            ASSERT_EQ(got.buckets.data[i].firstRow, expected.buckets.data[i].firstRow) << i;
+        }
+    }
+}
+
+const TrendNarrowing kEvery = {kTrendEveryCharacter, kTrendEveryCharacter};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FineColumnsTest,
+    ::testing::Values(FineCase{"NoRows", 0, 700, kEvery, 30, false},
+                      FineCase{"OneRow", 1, 700, kEvery, 30, false},
+                      FineCase{"FewerPointsThanTheFineColumns", 9000, 700, kEvery, 50, false},
+                      FineCase{"ExactlyTheFineColumns", kFineColumns, 700, kEvery, 30, false},
+                      FineCase{"OneMoreThanTheFineColumns", kFineColumns + 1, 700, kEvery, 30, false},
+                      FineCase{"ManyTimesTheFineColumnsOnAWidePlot", 150000, kFineColumns, kEvery, 100, false},
+                      FineCase{"OneColumn", 70000, 1, kEvery, 30, false},
+                      FineCase{"NarrowedToAMatchup", 200000, 613, TrendNarrowing{1, 4}, 30, false},
+                      FineCase{"NarrowedToAnOwnCharacter", 90000, 1000, TrendNarrowing{2, kTrendEveryCharacter},
+                               100, false},
+                      FineCase{"AnotherProgramsHalves", 60000, 700, kEvery, 30, true}),
+    [](const ::testing::TestParamInfo<FineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

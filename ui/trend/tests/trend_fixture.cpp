@@ -30,4 +30,23 @@ void TrendTest::UseRows(const std::vector<FixtureRow>& rows, const char* name) {
     ASSERT_TRUE(OpenTrackrecord(TestStore()));
 }
 
+void ExpectSameColumns(const TrendColumns& got, const TrendColumns& expected) {
+    EXPECT_EQ(got.bucketSize, expected.bucketSize);
+    EXPECT_EQ(got.points, expected.points);
+    ASSERT_EQ(got.buckets.count, expected.buckets.count);
+    auto same = [](const TrendLineSummary& a, const TrendLineSummary& b) {
+        return a.first == b.first && a.last == b.last && a.min == b.min && a.max == b.max;
+    };
+    for (uint32_t i = 0; i < got.buckets.count; ++i) {
+        const TrendBucket& a = got.buckets.data[i];
+        const TrendBucket& b = expected.buckets.data[i];
+        ASSERT_EQ(a.points, b.points) << i;
+        ASSERT_TRUE(same(a.rolling, b.rolling)) << i;
+        ASSERT_TRUE(same(a.cumulative, b.cumulative)) << i;
+        ASSERT_EQ(a.bandLow, b.bandLow) << i;
+        ASSERT_EQ(a.bandHigh, b.bandHigh) << i;
+        ASSERT_EQ(a.firstTimestamp, b.firstTimestamp) << i;
+    }
+}
+
 }  // namespace trend_fixture

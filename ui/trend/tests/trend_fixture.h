@@ -11,6 +11,7 @@
 #include "tests/support/fixture_database.h"
 #include "tests/support/shell_stand_in.h"
 #include "tests/support/test_support.h"
+#include "ui/trend/trend_columns.h"
 
 namespace trend_fixture {
 
@@ -29,5 +30,9 @@ protected:
     std::string path_;
     testing_support::OwnWindowSettings settings_;
 };
+
+// Every bucket of two foldings the same, bit for bit: counts, both lines,
+// the band and the first point's time (the row names may differ in kind).
+void ExpectSameColumns(const TrendColumns& got, const TrendColumns& expected);
 
 }  // namespace trend_fixture

@@ -127,6 +127,61 @@ TEST(SeriesExtension, InPiecesEqualsAtOnce) {
     }
 }
 
+// Rows given in pieces, each in memory of its own that is gone before the
+// next (as a long history comes through a buffer): every rolling rate and
+// band is the one of the last N rows of the narrowing counted afresh.
+TEST(SeriesExtension, PiecesFromPassingBuffersCountTheLastNRowsAfresh) {
+    const struct {
+        int width;
+        TrendNarrowing narrowing;
+    } cases[] = {{1, kEvery}, {3, kEvery}, {30, kEvery}, {7, {1, kTrendEveryCharacter}}, {5, {0, 2}}};
+    std::vector<TrendRow> rows;
+    uint32_t x = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        int kind = static_cast<int>(x >> 24) % 10;
+        int own = static_cast<int>(x >> 8) % 3, opponent = static_cast<int>(x >> 12) % 4;
+        rows.push_back(kind < 4 ? Won(own, opponent) : kind < 8 ? Lost(own, opponent) : kind == 8 ? TakeWin(own, opponent)
+                                                                                             : AddWin(own, opponent));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        TrendSeries series;
+        ResetSeries(series, c.width, c.narrowing);
+        std::vector<uint32_t> taken;  // rows of the narrowing, in order
+        uint32_t piece = 1;
+        for (uint32_t at = 0; at < rows.size(); at += piece, piece = piece % 13 + 1) {
+            uint32_t end = at + piece < rows.size() ? at + piece : static_cast<uint32_t>(rows.size());
+            std::vector<TrendRow>* buffer = new std::vector<TrendRow>(rows.begin() + at, rows.begin() + end);
+            ExtendSeries(series, buffer->data(), 0, static_cast<uint32_t>(buffer->size()));
+            // What the freed memory held must not matter.
+            for (TrendRow& row : *buffer) row = TakeLoss(0, 0);
+            delete buffer;
+            for (uint32_t i = at; i < end; ++i) {
+                if (RowMatches(rows[i], c.narrowing)) taken.push_back(i);
+            }
+        }
+        ASSERT_EQ(series.points.count, taken.size());
+        for (uint32_t p = 0; p < taken.size(); ++p) {
+            CellTally fresh;
+            ClearTally(fresh);
+            uint32_t first = p + 1 > static_cast<uint32_t>(c.width) ? p + 1 - c.width : 0;
+            for (uint32_t q = first; q <= p; ++q) TallyRow(fresh, rows[taken[q]], 1);
+            int64_t games = fresh.clampedWins + fresh.clampedLosses;
+            const TrendPoint& point = series.points.data[p];
+            if (games == 0) {
+                ASSERT_EQ(point.rolling, kTrendGap) << p;
+                continue;
+            }
+            ASSERT_EQ(point.rolling, static_cast<float>(static_cast<double>(fresh.clampedWins) / games)) << p;
+            float low, high;
+            WilsonInterval(fresh.clampedWins, games, &low, &high);
+            ASSERT_EQ(point.low, low) << p;
+            ASSERT_EQ(point.high, high) << p;
+        }
+    }
+}
+
 // Published values of the 95 % Wilson score interval.
 struct WilsonCase {
     int wins;

@@ -39,6 +39,7 @@
 
 using testing_support::TestStore;
 using trend_fixture::FixtureRow;
+using trend_fixture::ExpectSameColumns;
 using trend_fixture::TrendTest;
 
 namespace {
@@ -78,6 +79,9 @@ void Choose(HWND trend, int list, int data) {
         if (static_cast<int>(SendMessageA(box, CB_GETITEMDATA, i, 0)) == data) {
             SendMessageA(box, CB_SETCURSEL, i, 0);
             SendMessageA(trend, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+            // Another narrowing or N is another pass over a long history's
+            // rows, a slice at a time between messages.
+            EXPECT_TRUE(testing_support::WaitFor([&] { return Figures(trend) != "集計中…"; }, 20000));
             return;
         }
     }
@@ -275,13 +279,22 @@ void ExpectStatementsAnswer(HWND trend, const std::vector<FilterCondition>& filt
     EXPECT_EQ(Figures(trend), figures);
     const TrendState* state = TrendStateOf(trend);
     ASSERT_TRUE(state);
-    ASSERT_EQ(state->rows.count, reference.count);
-    for (uint32_t i = 0; i < reference.count; ++i) {
-        ASSERT_EQ(state->rows.data[i].timestamp, reference.data[i].timestamp) << i;
-        ASSERT_EQ(state->rows.data[i].wins, reference.data[i].wins) << i;
-        ASSERT_EQ(state->rows.data[i].losses, reference.data[i].losses) << i;
+    // Every point names the statement's row and its rolling rate, and the
+    // plot's columns are the ones folded from the statement's points.
+    ASSERT_EQ(state->fine.points, series.points.count);
+    for (uint32_t i = 0; i < series.points.count; ++i) {
+        TrendRow row;
+        float rolling;
+        ASSERT_TRUE(TrendPointRow(*state, i, &row, &rolling)) << i;
+        const TrendRow& expected = reference.data[series.points.data[i].row];
+        ASSERT_EQ(row.timestamp, expected.timestamp) << i;
+        ASSERT_EQ(row.wins, expected.wins) << i;
+        ASSERT_EQ(row.losses, expected.losses) << i;
+        ASSERT_EQ(rolling, series.points.data[i].rolling) << i;
     }
-    EXPECT_EQ(state->series.points.count, series.points.count);
+    TrendColumns columns;
+    BuildColumns(columns, series, state->columns.maxBuckets, reference.data);
+    ExpectSameColumns(state->columns, columns);
 }
 
 // A long history is copied into the window a slice at a time between
@@ -399,8 +412,8 @@ TEST(TrendPictureTest, WhileRowsAreCopiedNothingOfThemIsDrawn) {
     TrendState state;
     const TrendRow rows[] = {{100, 1, 0, 0, 1, 0}, {200, 0, 1, 0, 1, 0}, {300, 1, 0, 0, 2, 0}};
     for (const TrendRow& row : rows) state.rows.Push(row);
-    ExtendSeries(state.series, state.rows.data, 0, state.rows.count);
-    BuildColumns(state.columns, state.series, 10);
+    ExtendFineColumns(state.series, state.fine, state.rows.data, 0, state.rows.count, nullptr);
+    ColumnsFromFine(state.columns, state.fine, 10);
     for (bool loading : {true, false}) {
         SCOPED_TRACE(loading ? "copying" : "copied");
         state.loading = loading;
