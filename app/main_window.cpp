@@ -22,6 +22,7 @@
 #include "game/game_watcher.h"
 #include "game/match_capture.h"
 #include "res/resource.h"
+#include "store/background_commit.h"
 #include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "store/record_journal.h"
@@ -196,6 +197,11 @@ bool ReadDisplayMode(HWND window, int* mode) {
     return false;
 }
 
+// On the store's commit worker.
+void PostQueueCommitDone(void* window) {
+    PostMessageW(static_cast<HWND>(window), WMU_QUEUECOMMITDONE, 0, 0);
+}
+
 LRESULT OnCreate(HWND window, const MainWindowOpening* opening) {
     if (!opening || !opening->settings || !opening->store) return -1;
     Settings = opening->settings;
@@ -214,6 +220,7 @@ LRESULT OnCreate(HWND window, const MainWindowOpening* opening) {
     NameStartDatabase();
     // Every writer's announcement of a change comes here and goes on to the open windows.
     SetDataChangeListener(window);
+    SetCommitDoneNotice(*MainStore, PostQueueCommitDone, window);
     TaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
     if (!AddTrayIcon(window)) return -1;
     SetTrayGameState(false, false);
@@ -270,7 +277,12 @@ void TakeDown(HWND window) {
     if (Settings) TakeWaitingMatchEnds(*Settings, *MainStore);
     SetDataChangeListener(nullptr);
     DestroyShortcutTable();
-    if (MainStore) CloseTrackrecord(*MainStore);
+    // Closing waits for a chunk's commit still in flight and settles it,
+    // so what it wrote is taken from the queue before the program ends.
+    if (MainStore) {
+        CloseTrackrecord(*MainStore);
+        SetCommitDoneNotice(*MainStore, nullptr, nullptr);
+    }
     Settings = nullptr;
 }
 
@@ -413,6 +425,11 @@ void AfterMatch(HWND window) {
 }
 
 void OnTimer(HWND window, UINT_PTR timer) {
+    // While a chunk of the queue commits on the store's worker, whatever
+    // reads or writes the connection would wait for it: the periodic work
+    // skips its turn (it comes again), and the retry goes on when the chunk
+    // is settled.
+    if (CommitInFlight(*MainStore) && timer != kPendingRetryTimer) return;
     if (timer == kBackupTimer) OnBackupTimer(window, *Settings, *MainStore);
     if (timer == kOutsideWriteTimer) {
         LookForOutsideWrite(*MainStore);
@@ -426,12 +443,26 @@ void OnTimer(HWND window, UINT_PTR timer) {
         OnTrendRowsTimer(window, *MainStore);
         return;
     }
-    if (timer != kPendingRetryTimer) return;
+    if (timer != kPendingRetryTimer || CommitInFlight(*MainStore)) return;
     RetryStartOpen(window);
     if (RetryPendingOnTimer(*MainStore)) AnnounceDataChange(kRowsAdded);
+    if (CommitInFlight(*MainStore)) return;
     SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     // The record follows midnight, corrections and a switch of database
     // without each of them telling the tray.
+    RefreshTrayDayRecord(*MainStore);
+}
+
+void OnQueueCommitDone(HWND window) {
+    if (::OnQueueCommitDone(*MainStore)) AnnounceDataChange(kRowsAdded);
+    // The next chunk of a large queue goes at once when nothing else waits
+    // for the thread (its own retry timer aside, whose tick then skips);
+    // otherwise that tick takes it.
+    if (PendingSliceLeft() && HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) == 0) {
+        OnTimer(window, kPendingRetryTimer);
+        return;
+    }
+    SchedulePendingRetry(window, StartOpenRetrying && !MainStore->db);
     RefreshTrayDayRecord(*MainStore);
 }
 
@@ -514,6 +545,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WMU_DATACHANGE:
         DeliverDataChanges();
+        return 0;
+    case WMU_QUEUECOMMITDONE:
+        OnQueueCommitDone(window);
         return 0;
     }
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {

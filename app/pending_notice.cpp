@@ -8,6 +8,7 @@
 #include "app/left_out_notice.h"
 #include "app/tray_icon.h"
 #include "base/texts.h"
+#include "store/background_commit.h"
 #include "store/change_feed.h"
 #include "store/pending_matches.h"
 #include "store/trackrecord_db.h"
@@ -30,8 +31,8 @@ int SetAsideSeen;
 // The last retry left part of a large queue for the next one.
 bool SliceLeft;
 // Work of one retry tick, so the program answers between slices of a large
-// queue; the next slice comes as soon as no other message waits.
-const DWORD kRetrySliceMs = 20;
+// queue: one chunk, whose COMMIT (the wait for the disk) runs on the store's
+// worker; the next comes as soon as no other message waits.
 const UINT kNextSliceMs = 10;
 // Rows taken from the queue that the windows were not told of yet. Through
 // a large queue they are told when the change log has no room left for the
@@ -107,22 +108,46 @@ void UpdatePendingNotice(const Store& store) {
     }
 }
 
-bool RetryPendingOnTimer(Store& store) {
-    DWORD previous = SetBusyWait(0, store);
-    int written = 0;
-    int savedBefore = SavedFromQueue();
-    if (WaitingSeen > 0) ReopenIfNowWritable(store);
-    RetryOutcome outcome = RetryPendingSlice(kRetrySliceMs, &written, &SliceLeft, store);
-    SetBusyWait(previous, store);
-    // A reopen takes what waits in as it opens.
-    written = SavedFromQueue() - savedBefore;
+namespace {
+
+// Rows taken from the queue (by any path: a retry, a reopen, a settled
+// chunk, the short look after a stored match) that UntoldRows holds.
+int SavedCounted;
+
+bool AfterRetry(RetryOutcome outcome, const Store& store) {
     FailedRetries = outcome == RetryFailed ? FailedRetries + 1 : 0;
     UpdatePendingNotice(store);
-    UntoldRows += written;
+    int saved = SavedFromQueue();
+    UntoldRows += saved - SavedCounted;
+    SavedCounted = saved;
     bool tell = UntoldRows > 0 && (!SliceLeft || ChangeLogRoom() < PendingChunkMostMatches());
     if (tell) UntoldRows = 0;
     return tell;
 }
+
+}  // namespace
+
+bool RetryPendingOnTimer(Store& store) {
+    // The connection is the commit worker's until its chunk is settled: a
+    // retry now would only wait for it.
+    if (CommitInFlight(store)) return false;
+    DWORD previous = SetBusyWait(0, store);
+    if (WaitingSeen > 0) ReopenIfNowWritable(store);
+    RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &SliceLeft, store);
+    SetBusyWait(previous, store);
+    if (outcome == RetryCommitting) return false;
+    return AfterRetry(outcome, store);
+}
+
+bool OnQueueCommitDone(Store& store) {
+    // The worker tells as soon as it is done, so this does not wait.
+    if (!SettleCommit(store, 0)) return false;
+    RetryOutcome outcome;
+    if (!TakeSettledChunk(&outcome, nullptr, &SliceLeft)) return false;
+    return AfterRetry(outcome, store);
+}
+
+bool PendingSliceLeft() { return SliceLeft; }
 
 void SchedulePendingRetry(HWND window, bool openWaits) {
     UINT interval = kPendingRetrySlowMs;

@@ -19,6 +19,11 @@ void UpdatePendingNotice(const Store& store);
 // that the windows are to be told of now (through a large queue, not after
 // every slice: see UntoldRows).
 bool RetryPendingOnTimer(Store& store);
+// At the store's notice that a chunk's COMMIT is over (WMU_QUEUECOMMITDONE):
+// settles it and updates the notice; true as RetryPendingOnTimer.
+bool OnQueueCommitDone(Store& store);
+// Whether the last retry left part of a large queue for the next one.
+bool PendingSliceLeft();
 
 const UINT_PTR kPendingRetryTimer = 1;
 // While matches wait the queue is retried often, so that they are saved soon

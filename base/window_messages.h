@@ -19,6 +19,10 @@ const UINT WMU_GAMEEVENT = 0x800A;
 // Main window -> itself, posted at the end of its creation: the start's
 // notices (first-start balloon, where the files go); wParam 1 at the first start.
 const UINT WMU_STARTNOTICES = 0x800B;
+// The store's commit worker -> main window, through the notice the main
+// window gives the store: a chunk of the queue is committed (or its commit
+// failed) and waits to be settled on the main thread.
+const UINT WMU_QUEUECOMMITDONE = 0x800D;
 // The language switch -> every window of the program it remakes: make a
 // window of your kind again, in the current language, with the state you
 // hold now (what you show, your opening conditions, your choices), and write

@@ -1,6 +1,7 @@
 #include "store/pending_matches.h"
 
 #include "base/possible_match.h"
+#include "store/background_commit.h"
 #include "store/change_feed.h"
 #include "store/record_params.h"
 #include "store/trackrecord_db.h"
@@ -283,8 +284,10 @@ DWORD ChunkBytes = kChunkBytes;
 // names, one-digit numbers): a chunk holds at most ChunkBytes / this many.
 const DWORD kShortestLine = 46;
 // Lines counted per call of PendingMatchCount, so a huge queue is counted
-// over many calls instead of freezing the one that meets it.
-const uint64_t kCountBytesPerCall = 1024 * 1024;
+// over many calls instead of freezing the one that meets it: the tip is
+// brought up to date after every chunk taken from a large queue, and 1 MiB
+// took 20-55 ms of those calls on a busy machine.
+const uint64_t kCountBytesPerCall = 256 * 1024;
 uint64_t CountBytesPerCall = kCountBytesPerCall;
 
 // What is known of one queue file.
@@ -311,8 +314,11 @@ void ResetProgress(QueueFileState& st) {
     st.usable = 0;
 }
 
-// Points the states at the store's database's two queue files.
+// Points the states at the store's database's two queue files. A chunk
+// whose commit is still in flight keeps its file's state until it is
+// settled (a switch settles it before the new file is opened).
 void NameQueueFiles(const Store& store) {
+    if (CommitInFlight(store)) return;
     for (int f = 0; f < kQueueFileCount; ++f) {
         QueuePath now;
         bool named = f == 0 ? BesidePath(now, store) : FallbackPath(now, store);
@@ -604,6 +610,14 @@ struct SetAsideBuffer {
     ~SetAsideBuffer() {
         if (bytes) HeapDelete(bytes);
     }
+    void MoveTo(SetAsideBuffer& other) {
+        other.bytes = bytes;
+        other.length = length;
+        other.lines = lines;
+        bytes = nullptr;
+        length = 0;
+        lines = 0;
+    }
     bool Reserve(uint32_t capacity) {
         bytes = static_cast<char*>(HeapNew(capacity));
         return bytes != nullptr;
@@ -691,6 +705,83 @@ void RemoveTakenFile(QueueFileState& st) {
     ResetProgress(st);
 }
 
+// What follows a chunk's successful COMMIT: its damaged lines set aside,
+// and its place in the file taken as done. False when the lines could not
+// be set aside (the chunk is read again later; its matches are found stored).
+bool FinishChunk(QueueFileState& st, HANDLE file, uint64_t size, DWORD length, const SetAsideBuffer& aside,
+                 int usable) {
+    if (aside.lines > 0 && !SetAside(st, file, size, aside)) return false;
+    uint64_t end = st.consumed + length;
+    // The count of what waits follows what was taken.
+    if (end <= st.counted) {
+        st.usable -= usable;
+    } else {
+        st.counted = end;
+        st.usable = 0;
+    }
+    st.consumed = end;
+    return true;
+}
+
+// The chunk whose COMMIT the store's worker runs: everything its settling
+// needs. Its file stays open until then.
+struct ChunkInFlight {
+    int file;
+    HANDLE handle;
+    uint64_t size;
+    DWORD length;
+    SetAsideBuffer aside;
+    int added;
+    int usable;
+};
+ChunkInFlight Flight;
+
+// The outcome of the last chunk settled, until it is taken.
+struct SettledChunk {
+    bool waiting;
+    RetryOutcome outcome;
+    int written;
+    bool more;
+};
+SettledChunk Settled;
+
+bool HoldsBytesAfter(const QueueFileState& st) {
+    return st.named && FileBytes(st.path.text) > st.consumed;
+}
+
+// On the main thread, once the worker's COMMIT is over. Only now is the
+// chunk's place in the file taken as done and the file removed after its
+// last chunk: a failed COMMIT (a lock, a full disk) leaves the chunk to be
+// read again, as a failed commit on the main thread does.
+void SettleChunk(int result, void*) {
+    QueueFileState& st = States[Flight.file];
+    SettledChunk outcome = {true, RetryFailed, 0, false};
+    if (result != SQLITE_OK) {
+        WaitReason = result;
+    } else if (FinishChunk(st, Flight.handle, Flight.size, Flight.length, Flight.aside, Flight.usable)) {
+        outcome.outcome = RetrySaved;
+        outcome.written = Flight.added;
+        SavedCount += Flight.added;
+        // A match queued while the commit ran lies after what was read.
+        LARGE_INTEGER now;
+        uint64_t size = GetFileSizeEx(Flight.handle, &now) ? static_cast<uint64_t>(now.QuadPart) : Flight.size;
+        bool done = st.consumed >= size;
+        if (done) {
+            CloseHandle(Flight.handle);
+            Flight.handle = INVALID_HANDLE_VALUE;
+            RemoveTakenFile(st);
+        }
+        outcome.more = !done || HoldsBytesAfter(States[1 - Flight.file]);
+    }
+    if (Flight.handle != INVALID_HANDLE_VALUE) CloseHandle(Flight.handle);
+    Flight.handle = INVALID_HANDLE_VALUE;
+    SetAsideBuffer gone;
+    Flight.aside.MoveTo(gone);
+    Settled = outcome;
+}
+
+RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool background, Store& store);
+
 }  // namespace
 
 void SetPendingFallbackFolder(const char* folder) {
@@ -739,8 +830,30 @@ int PendingMatchCount(const Store& store) {
 bool PendingCountComplete() { return CountComplete; }
 
 RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& store) {
+    return RetrySlice(budgetMs, written, more, false, store);
+}
+
+RetryOutcome RetryPendingChunkInBackground(int* written, bool* more, Store& store) {
+    return RetrySlice(0, written, more, true, store);
+}
+
+bool TakeSettledChunk(RetryOutcome* outcome, int* written, bool* more) {
+    if (!Settled.waiting) return false;
+    Settled.waiting = false;
+    *outcome = Settled.outcome;
+    if (written) *written = Settled.written;
+    if (more) *more = Settled.more;
+    return true;
+}
+
+namespace {
+
+RetryOutcome RetrySlice(DWORD budgetMs, int* written, bool* more, bool background, Store& store) {
     if (written) *written = 0;
     if (more) *more = false;
+    // What a chunk in flight wrote is known only once it is settled, and
+    // the connection is its until then.
+    SettleCommit(store);
     NameQueueFiles(store);
     HANDLE files[kQueueFileCount];
     uint64_t sizes[kQueueFileCount] = {0, 0};
@@ -786,7 +899,8 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& 
     DWORD started = GetTickCount();
     int added = 0;
     bool ok = true;
-    for (int f = 0; ok && f < kQueueFileCount; ++f) {
+    bool handedOff = false;
+    for (int f = 0; ok && !handedOff && f < kQueueFileCount; ++f) {
         QueueFileState& st = States[f];
         if (files[f] == INVALID_HANDLE_VALUE) continue;
         // One transaction per chunk: what a chunk wrote is committed before
@@ -811,23 +925,28 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& 
             bool taken = TakeChunk(*chunk, lookUp, aside, &chunkAdded, &usable, store);
             sqlite3_finalize(lookUp.statement);
             lookUp.statement = nullptr;
+            // The worker waits for the disk; the rest is done when it is settled.
+            if (background && taken && HandOffCommit(store, SettleChunk, nullptr)) {
+                Flight.file = f;
+                Flight.handle = files[f];
+                files[f] = INVALID_HANDLE_VALUE;
+                Flight.size = sizes[f];
+                Flight.length = chunk->length;
+                aside.MoveTo(Flight.aside);
+                Flight.added = chunkAdded;
+                Flight.usable = usable;
+                handedOff = true;
+                break;
+            }
             // A chunk whose COMMIT failed sets nothing aside: it is read again.
             bool committed = taken ? Noted(EndWrite(kWriteDone, store)) : EndWrite(false, store);
-            if (!committed || (aside.lines > 0 && !SetAside(st, files[f], sizes[f], aside))) {
+            if (!committed || !FinishChunk(st, files[f], sizes[f], chunk->length, aside, usable)) {
                 ok = false;
                 break;
             }
             added += chunkAdded;
-            uint64_t end = st.consumed + chunk->length;
-            // The count of what waits follows what was taken.
-            if (end <= st.counted) {
-                st.usable -= usable;
-            } else {
-                st.counted = end;
-                st.usable = 0;
-            }
-            st.consumed = end;
         }
+        if (handedOff) break;
         if (ok && st.consumed >= sizes[f]) {
             CloseHandle(files[f]);
             files[f] = INVALID_HANDLE_VALUE;
@@ -835,6 +954,11 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& 
         }
     }
     HeapDelete(chunk);
+    if (handedOff) {
+        closeAll();
+        if (more) *more = true;
+        return RetryCommitting;
+    }
     bool left = false;
     for (int f = 0; f < kQueueFileCount; ++f) {
         if (files[f] != INVALID_HANDLE_VALUE && States[f].consumed < sizes[f]) left = true;
@@ -845,6 +969,8 @@ RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& 
     if (more) *more = ok && left;
     return ok ? RetrySaved : RetryFailed;
 }
+
+}  // namespace
 
 RetryOutcome RetryPendingMatches(int* written, Store& store) {
     if (written) *written = 0;

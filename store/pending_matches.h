@@ -23,13 +23,14 @@ uint32_t PendingLineText(const MatchRecord& record, char (&text)[256]);
 bool QueueMatch(const MatchRecord& record, const Store& store);
 
 // Matches waiting in the queue of the current database (lines that can be
-// written). A large queue is counted over several calls, a few megabytes at
+// written). A large queue is counted over several calls, a quarter megabyte at
 // a time: until PendingCountComplete, the count is what was counted so far.
 int PendingMatchCount(const Store& store);
 bool PendingCountComplete();
 
-// What the last retry met.
-enum RetryOutcome { RetryNothingQueued, RetrySaved, RetryFailed };
+// What the last retry met; RetryCommitting: a chunk's COMMIT runs on the
+// store's worker, and what it meant comes with TakeSettledChunk.
+enum RetryOutcome { RetryNothingQueued, RetrySaved, RetryFailed, RetryCommitting };
 
 // Writes the queued matches of the current database, a slice of the queue
 // at a time, for about budgetMs (at least one slice): each slice's matches in
@@ -42,6 +43,17 @@ enum RetryOutcome { RetryNothingQueued, RetrySaved, RetryFailed };
 // null) gets the number of rows added, *more (may be null) whether the queue
 // holds more than was taken.
 RetryOutcome RetryPendingSlice(DWORD budgetMs, int* written, bool* more, Store& store);
+// One chunk, as a slice takes it, whose COMMIT is handed to the store's
+// worker thread (RetryCommitting, *more true), so the main thread does not
+// wait for the disk; where no worker takes it, the chunk is committed here
+// and the outcome is RetryPendingSlice's. The chunk's lines are taken as
+// done only when the commit is settled (SettleCommit, which every retry and
+// every open or close of the store does first).
+RetryOutcome RetryPendingChunkInBackground(int* written, bool* more, Store& store);
+// What the last settled chunk met (RetrySaved or RetryFailed), the rows it
+// added and whether the queue holds more; once per chunk, false when no
+// settled chunk waits to be taken.
+bool TakeSettledChunk(RetryOutcome* outcome, int* written, bool* more);
 // The same until the whole queue is taken or a slice fails.
 RetryOutcome RetryPendingMatches(int* written, Store& store);
 

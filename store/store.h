@@ -15,6 +15,30 @@
 #include "base/base.h"
 #include "store/statement.h"
 
+// A COMMIT handed to a worker thread, so that the main thread does not wait
+// for the disk's flush (a chunk of the queue at a time). The connection is
+// serialized: a call the main thread makes on it meanwhile waits for the
+// commit instead of meeting it. Only the main thread reads inFlight and the
+// settle function; the worker reads db and writes result before done.
+struct BackgroundCommit {
+    HANDLE thread;
+    HANDLE go;
+    // Set by the worker once it holds the connection's mutex.
+    HANDLE holding;
+    HANDLE done;
+    sqlite3* db;
+    int result;
+    bool stop;
+    bool inFlight;
+    // Runs on the main thread once the commit is over (see SettleCommit).
+    void (*settled)(int result, void* context);
+    void* context;
+    // Runs on the worker right after a commit is over: the owner posts
+    // itself a message whose handler settles it.
+    void (*notice)(void* context);
+    void* noticeContext;
+};
+
 struct Store {
     // The current connection; null before the first successful open and after close.
     sqlite3* db;
@@ -31,9 +55,11 @@ struct Store {
     DWORD waitStart;
     // The row insert, prepared once per connection.
     Statement insert;
+    BackgroundCommit commit;
 };
 
 // A store without a connection and with empty paths (the allocator must
-// exist); Destroy closes nothing, the owner closes the connection first.
+// exist); Destroy closes nothing, the owner closes the connection first
+// (which waits for a commit still in flight); Destroy ends the commit worker.
 void ConstructStore(Store& store);
 void DestroyStore(Store& store);

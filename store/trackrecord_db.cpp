@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "store/background_commit.h"
 #include "store/change_feed.h"
 #include "store/database_backup.h"
 #include "store/history_snapshot.h"
@@ -88,6 +89,8 @@ SchemaState Unreadable(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED
 // is met first.
 }  // namespace
 
+void InstallLockWait(sqlite3* db, Store& store) { sqlite3_busy_handler(db, WaitForLock, &store); }
+
 SchemaState InspectTrackrecordSchema(sqlite3* db) {
     int counts[2] = {0, 0};
     int rc = sqlite3_exec(db,
@@ -139,6 +142,9 @@ OpenResult Refuse(sqlite3* db, OpenFailure why) {
 }  // namespace
 
 OpenResult OpenTrackrecord(Store& store) {
+    // The connection in use stays current if this open fails, so what it
+    // still commits is settled against the file it belongs to first.
+    SettleCommit(store);
     // An empty UTF-8 path would make SQLite open a private temporary
     // database, where every match would vanish at close.
     if (store.pathUtf8.length == 0) return OpenResult{OpenRefused};
@@ -148,16 +154,19 @@ OpenResult OpenTrackrecord(Store& store) {
     // the user's file for a new one.
     sqlite3* db = nullptr;
     bool created = false;
-    if (sqlite3_open_v2(store.pathUtf8.data, &db, SQLITE_OPEN_READWRITE, MappedReadVfs()) != SQLITE_OK) {
+    // Serialized: a queue chunk's COMMIT runs on the store's worker thread.
+    const int kSerialized = SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(store.pathUtf8.data, &db, SQLITE_OPEN_READWRITE | kSerialized, MappedReadVfs()) != SQLITE_OK) {
         sqlite3_close(db);
         db = nullptr;
-        if (sqlite3_open_v2(store.pathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, MappedReadVfs()) !=
+        if (sqlite3_open_v2(store.pathUtf8.data, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kSerialized,
+                            MappedReadVfs()) !=
             SQLITE_OK) {
             return Refuse(db, OpenRefused);
         }
         created = true;
     }
-    sqlite3_busy_handler(db, WaitForLock, &store);
+    InstallLockWait(db, store);
     SchemaState state = InspectTrackrecordSchema(db);
     if (state == SchemaBusy) return Refuse(db, OpenBusy);
     if (state == SchemaUnreadable || state == SchemaForeign) return Refuse(db, OpenRefused);
@@ -206,6 +215,7 @@ bool ReopenIfNowWritable(Store& store) {
 bool TrackrecordWritable(const Store& store) { return store.db && store.writable; }
 
 void CloseTrackrecord(Store& store) {
+    SettleCommit(store);
     if (!store.db) return;
     CloseConnection(store, store.db);
     store.db = nullptr;

@@ -106,6 +106,9 @@ SchemaState InspectTrackrecordSchema(sqlite3* db);
 // cannot be done within the wait is refused (or, a match, queued).
 const DWORD kDefaultBusyWaitMs = 100;
 DWORD SetBusyWait(DWORD milliseconds, Store& store);
+// Makes the connection's statements wait for locks as the store says (the
+// open does; a commit run without a wait puts it back).
+void InstallLockWait(sqlite3* db, Store& store);
 
 // Wide-character room for a database path and the names made from it.
 const int kLongPathChars = 2048;

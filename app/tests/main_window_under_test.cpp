@@ -3,7 +3,11 @@
 #include "base/program_instance.h"
 #include "base/settings.h"
 #include "app/main_window.h"
+#include "app/pending_notice.h"
 #include "app/tray_icon.h"
+#include "base/window_messages.h"
+#include "store/background_commit.h"
+#include "store/store.h"
 #include "tests/support/test_store.h"
 
 namespace {
@@ -39,4 +43,19 @@ std::string TipText() {
     std::string text(size > 0 ? size - 1 : 0, '\0');
     if (size > 1) WideCharToMultiByte(932, 0, tip, -1, &text[0], size, nullptr, nullptr);
     return text;
+}
+
+bool SendRetryTick(HWND window) {
+    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    DWORD start = GetTickCount();
+    while (CommitInFlight(testing_support::TestStore())) {
+        MSG message;
+        if (PeekMessageA(&message, window, WMU_QUEUECOMMITDONE, WMU_QUEUECOMMITDONE, PM_REMOVE)) {
+            DispatchMessageA(&message);
+            continue;
+        }
+        if (GetTickCount() - start > 30000) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+    }
+    return true;
 }

@@ -16,6 +16,12 @@ const ProgramSettings& MainWindowSettings();
 // What the window hands the windows it opens: the test store and those settings.
 ProgramParts MainWindowParts();
 
+// One tick of the queue's retry timer, as the window's own timer gives it,
+// and then the store's notice that a chunk's commit handed to its worker is
+// over, dispatched as the message loop would (other messages stay queued).
+// False when that notice did not come within 30 s.
+bool SendRetryTick(HWND window);
+
 // The tray tip as the user reads it, in Shift_JIS bytes (the form the tests'
 // texts are written in), so that a tip is compared character for character.
 std::string TipText();

@@ -16,7 +16,9 @@
 #include "base/window_messages.h"
 #include "res/resource.h"
 #include "store/change_feed.h"
+#include "store/background_commit.h"
 #include "store/pending_matches.h"
+#include "store/trackrecord_db.h"
 #include "tests/support/test_support.h"
 #include "tests/support/test_store.h"
 
@@ -73,14 +75,14 @@ LUMB_CHILD(TipFollowsTheQueue) {
     // Times in 2009: the queue takes no match stamped before 2000.
     const int64_t t = 128850000000000000LL;
     if (SaveMatch(Match(t + 10000), TestStore()) != MatchQueued || SaveMatch(Match(t + 20000), TestStore()) != MatchQueued) return 2;
-    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!SendRetryTick(window)) return 7;
     if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 3;
     // Still locked: the next retry keeps them waiting.
-    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!SendRetryTick(window)) return 7;
     if (!TipIs(title + "\n未保存の対戦 2 件（保存を再試行中）")) return 4;
 
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!SendRetryTick(window)) return 7;
     // Both went in: the streak counts them (they were played long ago, not today).
     if (!TipIs(title + "・2連勝")) return 5;
     if (CountRows(other) != 2) return 6;
@@ -125,7 +127,7 @@ LUMB_CHILD(LargeQueueTellsTheWindowsWithinTheLogsRoom) {
     int ticks = 0;
     while (GetFileAttributesA(queue.c_str()) != INVALID_FILE_ATTRIBUTES) {
         if (++ticks > 20000) return 1;
-        SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+        if (!SendRetryTick(window)) return 6;
         // What the slice logged must still be what the refresh takes in as added rows.
         if (ChangeFeedBuildsAgain(TestStore())) return 2;
         // The announcements only (the window's own timer stays in the queue,
@@ -150,4 +152,60 @@ LUMB_CHILD(LargeQueueTellsTheWindowsWithinTheLogsRoom) {
 TEST(PendingNoticeTest, ALargeQueueTellsTheWindowsWithinTheChangeLogsRoomAndAtItsEnd) {
     TempDir dir;
     EXPECT_EQ(RunChild("LargeQueueTellsTheWindowsWithinTheLogsRoom", dir.path()), 0u);
+}
+
+// The program asked to quit while a chunk of a large queue commits on the
+// store's worker: the quit waits for the commit and settles the chunk before
+// the connection closes, and what is left is taken at the next start, every
+// match once.
+LUMB_CHILD(QuitWhileAChunkCommits) {
+    std::string folder = ChildArgument();
+    HWND window = MakeMainWindowIn(folder);
+    if (!window) return 100;
+    SetPendingReadSizes(4096, 4096);
+    const int kMatches = 2000;
+    const int64_t t = 128850000000000000LL;
+    std::string text;
+    for (int i = 0; i < kMatches; ++i) {
+        MatchRecord r = Match(t + i * 10000LL);
+        r.p1id = i % 15;
+        char line[256];
+        text.append(line, PendingLineText(r, line));
+    }
+    const std::string queue = folder + "\\Default.db.pending";
+    if (!WriteFileBytes(queue, text)) return 101;
+    int savedBefore = SavedFromQueue();
+    SendMessageA(window, WM_TIMER, kPendingRetryTimer, 0);
+    if (!CommitInFlight(TestStore())) return 1;
+    // The quit, without the worker's notice ever being dispatched.
+    DestroyWindow(window);
+    if (CommitInFlight(TestStore()) || TestStore().db) return 2;
+    int taken = SavedFromQueue() - savedBefore;
+    if (taken <= 0 || taken >= kMatches) return 3;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((folder + "\\Default.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 102;
+    int rows = CountRows(db);
+    if (rows != taken) return 4;
+    if (GetFileAttributesA(queue.c_str()) == INVALID_FILE_ATTRIBUTES) return 5;
+    // The next start takes the rest.
+    if (!OpenTrackrecord(TestStore())) return 103;
+    if (RetryPendingMatches(nullptr, TestStore()) == RetryFailed) return 6;
+    CloseTrackrecord(TestStore());
+    sqlite3_stmt* s = nullptr;
+    int distinct = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(DISTINCT timestamp) FROM trackrecord", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        distinct = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+    rows = CountRows(db);
+    sqlite3_close(db);
+    if (rows != kMatches || distinct != kMatches) return 7;
+    if (GetFileAttributesA(queue.c_str()) != INVALID_FILE_ATTRIBUTES) return 8;
+    return 0;
+}
+
+TEST(PendingNoticeTest, AQuitWhileAChunkCommitsWaitsForItAndLosesOrDoublesNothing) {
+    TempDir dir;
+    EXPECT_EQ(RunChild("QuitWhileAChunkCommits", dir.path()), 0u);
 }

@@ -5,10 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/possible_match.h"
+#include "store/background_commit.h"
 #include "store/trackrecord_db.h"
 #include "store/change_feed.h"
 #include "store/pending_matches.h"
@@ -609,3 +611,166 @@ TEST_F(PendingTest, SlicesOfALargeQueueStayWithinTheChangeLogsRoom) {
 
 }  // namespace
 
+
+namespace {
+
+// A chunk whose COMMIT runs on the store's worker: what the main thread
+// does meanwhile (a quit, a switch, a match stored or queued) waits for it,
+// finds it settled, and nothing is lost or doubled. The worker is held in
+// its COMMIT for a while, so each step happens while the commit is really
+// under way.
+DWORD TestThread;
+int HoldTheWorkersCommit(void*) {
+    if (GetCurrentThreadId() != TestThread) Sleep(300);
+    return 0;
+}
+
+enum InFlightStep { QuitMeanwhile, SwitchMeanwhile, MatchStoredMeanwhile, MatchQueuedMeanwhile };
+
+struct InFlightCase {
+    const char* name;
+    InFlightStep step;
+};
+
+void PrintTo(const InFlightCase& c, std::ostream* os) { *os << c.name; }
+
+class CommitInFlightTest : public PendingTest, public ::testing::WithParamInterface<InFlightCase> {};
+
+TEST_P(CommitInFlightTest, WaitsForTheLastChunkAndTakesItOnce) {
+    ChunkSizes chunks(kGroupChunk);
+    SetAsideQueue q = MakeSetAsideQueue(kT);
+    ASSERT_TRUE(WriteFileBytes(Queue(), q.text));
+    // The other database has a queue of its own, which must not be taken for this one's.
+    const std::string other = dir_.File("other.db");
+    SetAsideQueue otherQueue = MakeSetAsideQueue(kT + 1000000000LL);
+    ASSERT_TRUE(WriteFileBytes(other + ".pending", otherQueue.text));
+    // Where the chunks end: the whole lines of each next kGroupChunk bytes.
+    std::vector<size_t> ends;
+    for (size_t at = 0; at < q.text.size();) {
+        size_t end = q.text.size() - at <= kGroupChunk ? q.text.size() : q.text.rfind('\n', at + kGroupChunk - 1) + 1;
+        ends.push_back(end);
+        at = end;
+    }
+    ASSERT_GE(ends.size(), 3u);
+    // All but the last chunk go in as usual; the last one's COMMIT is handed over.
+    for (size_t c = 0; c + 1 < ends.size(); ++c) ASSERT_EQ(RetryPendingSlice(0, nullptr, nullptr, TestStore()), RetrySaved);
+    const size_t lastStart = ends[ends.size() - 2];
+    int lastMatches = 0;
+    for (size_t at = lastStart; at < q.text.size(); at = q.text.find('\n', at) + 1) {
+        lastMatches += q.text.compare(at, 4, "LMQ1") == 0 ? 1 : 0;
+    }
+    ASSERT_GT(lastMatches, 0);
+    ASSERT_NE(q.text.find("XMQ1", lastStart), std::string::npos);
+    ASSERT_EQ(StoredTimestamps(path_).size(), q.matches.size() - lastMatches);
+
+    TestThread = GetCurrentThreadId();
+    sqlite3_commit_hook(TestStore().db, HoldTheWorkersCommit, nullptr);
+    // The first hand-off of a run starts the worker, the slowest to take
+    // the connection: the main thread must not get in before it.
+    StopCommitWorker(TestStore());
+    int savedBefore = SavedFromQueue();
+    bool more = false;
+    ASSERT_EQ(RetryPendingChunkInBackground(nullptr, &more, TestStore()), RetryCommitting);
+    EXPECT_TRUE(more);
+    ASSERT_TRUE(CommitInFlight(TestStore()));
+    std::vector<MatchRecord> expected = q.matches;
+    const MatchRecord meanwhile = MakeRecord(kT + 900000000LL, "meanwhile", 4, 2, "", 5, 0);
+
+    const InFlightStep step = GetParam().step;
+    if (step == QuitMeanwhile) {
+        CloseTrackrecord(TestStore());
+    } else if (step == SwitchMeanwhile) {
+        ASSERT_TRUE(Switch(other));
+    } else if (step == MatchStoredMeanwhile) {
+        EXPECT_EQ(SaveMatch(meanwhile, TestStore()), MatchStored);
+        expected.push_back(meanwhile);
+    } else {
+        // A match queued needs nothing of the connection; the chunk is
+        // settled when the worker's notice comes, and must not take the new
+        // line for a part of what it read.
+        ASSERT_TRUE(QueueMatch(meanwhile, TestStore()));
+        EXPECT_TRUE(CommitInFlight(TestStore()));
+        ASSERT_TRUE(SettleCommit(TestStore()));
+        expected.push_back(meanwhile);
+    }
+    // The chunk is settled by now: its matches are in the file, its damaged
+    // lines set aside, and the queue is gone unless a match came after it.
+    // (After a switch the open took the other queue in: it counts more.)
+    EXPECT_FALSE(CommitInFlight(TestStore()));
+    if (step != SwitchMeanwhile) EXPECT_EQ(SavedFromQueue() - savedBefore, lastMatches);
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
+    EXPECT_EQ(FileExists(Queue()), step == MatchQueuedMeanwhile);
+    std::vector<MatchRecord> stored = q.matches;
+    if (step == MatchStoredMeanwhile) stored.push_back(meanwhile);
+    std::sort(stored.begin(), stored.end(),
+              [](const MatchRecord& a, const MatchRecord& b) { return a.timestamp < b.timestamp; });
+    ExpectRowsAre(path_, stored);
+
+    if (step == SwitchMeanwhile) {
+        EXPECT_NE(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
+        ExpectRowsAre(other, otherQueue.matches);
+        EXPECT_EQ(ReadFileBytes(other + ".pending.bad"), otherQueue.damaged);
+    }
+    // A start after that takes whatever still waits, once.
+    ASSERT_TRUE(Switch(path_));
+    EXPECT_NE(RetryPendingMatches(nullptr, TestStore()), RetryFailed);
+    std::sort(expected.begin(), expected.end(),
+              [](const MatchRecord& a, const MatchRecord& b) { return a.timestamp < b.timestamp; });
+    ExpectRowsAre(path_, expected);
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
+    EXPECT_FALSE(FileExists(Queue()));
+    EXPECT_FALSE(FileExists(Queue() + ".taken"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CommitInFlightTest,
+                         ::testing::Values(InFlightCase{"Quit", QuitMeanwhile},
+                                           InFlightCase{"SwitchToAnotherDatabase", SwitchMeanwhile},
+                                           InFlightCase{"AMatchStored", MatchStoredMeanwhile},
+                                           InFlightCase{"AMatchQueued", MatchQueuedMeanwhile}),
+                         [](const ::testing::TestParamInfo<InFlightCase>& info) { return std::string(info.param.name); });
+
+// A COMMIT the worker cannot make (a reader's lock) is rolled back before
+// the main thread can reach the connection again; the chunk is not taken as
+// done, and once the lock goes every match is stored once.
+TEST_F(PendingTest, AChunkWhoseCommitFailsOnTheWorkerIsReadAgain) {
+    ChunkSizes chunks(kGroupChunk);
+    SetAsideQueue q = MakeSetAsideQueue(kT);
+    ASSERT_TRUE(WriteFileBytes(Queue(), q.text));
+    {
+        LockHolder reader;
+        ASSERT_TRUE(reader.Take(path_, kHoldShared));
+        for (int tries = 0; tries < 3; ++tries) {
+            bool more = false;
+            ASSERT_EQ(RetryPendingChunkInBackground(nullptr, &more, TestStore()), RetryCommitting);
+            ASSERT_TRUE(SettleCommit(TestStore(), 30000));
+            RetryOutcome outcome = RetrySaved;
+            int written = -1;
+            ASSERT_TRUE(TakeSettledChunk(&outcome, &written, &more));
+            EXPECT_EQ(outcome, RetryFailed);
+            EXPECT_EQ(written, 0);
+            EXPECT_FALSE(TakeSettledChunk(&outcome, &written, &more));
+            EXPECT_EQ(QueueWaitReason() & 0xFF, SQLITE_BUSY);
+            // No transaction is left open for the main thread to fall into.
+            EXPECT_NE(sqlite3_get_autocommit(TestStore().db), 0);
+            EXPECT_EQ(PendingMatchCount(TestStore()), static_cast<int>(q.matches.size()));
+        }
+        EXPECT_TRUE(StoredTimestamps(path_).empty());
+        EXPECT_FALSE(FileExists(Queue() + ".bad"));
+    }
+    int written = 0;
+    for (bool more = true; more;) {
+        RetryOutcome outcome = RetryPendingChunkInBackground(nullptr, &more, TestStore());
+        if (outcome != RetryCommitting) break;
+        ASSERT_TRUE(SettleCommit(TestStore(), 30000));
+        int chunk = 0;
+        ASSERT_TRUE(TakeSettledChunk(&outcome, &chunk, &more));
+        ASSERT_EQ(outcome, RetrySaved);
+        written += chunk;
+    }
+    EXPECT_EQ(written, static_cast<int>(q.matches.size()));
+    ExpectRowsAre(path_, q.matches);
+    EXPECT_EQ(ReadFileBytes(Queue() + ".bad"), q.damaged);
+    EXPECT_FALSE(FileExists(Queue()));
+}
+
+}  // namespace
